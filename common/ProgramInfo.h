@@ -1,0 +1,16 @@
+#pragma once
+// Program-wide constants: version texts and the executable suffix.
+
+#include <QString>
+
+// The log's first line and the captions carry these texts.
+inline constexpr const char* kProgramVersionText = "Ver.3.51";
+inline constexpr const char* kProgramLevelText = "Lev.01";
+
+// The names "TolvexViewer.exe" and "update.exe" name files to find or start;
+// on Linux the programs carry no suffix, so this is appended instead of ".exe".
+// Words that travel on a command line (the marker "update.exe") stay as they are.
+extern const QString ProgramSuffix;
+
+QString MainProgramFileName();    // "TolvexViewer" + ProgramSuffix
+QString UpdateProgramFileName();  // "update" + ProgramSuffix

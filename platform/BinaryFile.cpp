@@ -1,0 +1,166 @@
+#include "platform/BinaryFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+template <typename T>
+T FromLittle(const std::uint8_t* p)
+{
+    T v{};
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof(T));
+    } else {
+        std::uint8_t b[sizeof(T)];
+        for (std::size_t i = 0; i < sizeof(T); ++i) b[i] = p[sizeof(T) - 1 - i];
+        std::memcpy(&v, b, sizeof(T));
+    }
+    return v;
+}
+
+template <typename T>
+void ToLittle(T v, std::uint8_t* p)
+{
+    std::memcpy(p, &v, sizeof(T));
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(p[i], p[sizeof(T) - 1 - i]);
+    }
+}
+
+template <typename T>
+bool ReadField(BinaryReader& r, T& v)
+{
+    const std::uint8_t* p = r.Take(sizeof(T));
+    if (!p) return false;
+    v = FromLittle<T>(p);
+    return true;
+}
+}  // namespace
+
+bool BinaryReader::Seek(std::size_t position)
+{
+    if (position > size_) return false;
+    pos_ = position;
+    return true;
+}
+
+bool BinaryReader::Skip(std::size_t count)
+{
+    if (count > Remaining()) return false;
+    pos_ += count;
+    return true;
+}
+
+const std::uint8_t* BinaryReader::Take(std::size_t count)
+{
+    if (count > Remaining()) return nullptr;
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += count;
+    return p;
+}
+
+bool BinaryReader::ReadBytes(void* dst, std::size_t count)
+{
+    const std::uint8_t* p = Take(count);
+    if (!p) return false;
+    if (count) std::memcpy(dst, p, count);
+    return true;
+}
+
+bool BinaryReader::ReadU8(std::uint8_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadI8(std::int8_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadU16(std::uint16_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadI16(std::int16_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadU32(std::uint32_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadI32(std::int32_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadU64(std::uint64_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadI64(std::int64_t& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadF32(float& v) { return ReadField(*this, v); }
+bool BinaryReader::ReadF64(double& v) { return ReadField(*this, v); }
+
+BinaryFile::BinaryFile() = default;
+BinaryFile::~BinaryFile() { Close(); }
+
+bool BinaryFile::Open(const QString& path)
+{
+    Close();
+    file_ = std::make_unique<QFile>(path);
+    if (!file_->open(QIODevice::ReadOnly)) {
+        file_.reset();
+        return false;
+    }
+    const qint64 size = file_->size();
+    if (size == 0) {
+        reader_ = BinaryReader();
+        open_ = true;
+        return true;
+    }
+    if (uchar* p = file_->map(0, size)) {
+        reader_ = BinaryReader(p, std::size_t(size));
+    } else {
+        copy_ = file_->readAll();
+        if (copy_.size() != size) {
+            Close();
+            return false;
+        }
+        reader_ = BinaryReader(copy_);
+    }
+    open_ = true;
+    return true;
+}
+
+void BinaryFile::Close()
+{
+    reader_ = BinaryReader();
+    copy_.clear();
+    if (file_) file_->close();
+    file_.reset();
+    open_ = false;
+}
+
+void BinaryWriter::PutBytes(const void* src, std::size_t count)
+{
+    buf_.append(static_cast<const char*>(src), qsizetype(count));
+}
+
+void BinaryWriter::PutZeros(std::size_t count) { buf_.append(qsizetype(count), '\0'); }
+
+void BinaryWriter::PutU8(std::uint8_t v) { buf_.append(char(v)); }
+
+#define TOLVEX_PUT(NAME, TYPE)                  \
+    void BinaryWriter::NAME(TYPE v)             \
+    {                                           \
+        std::uint8_t b[sizeof(TYPE)];           \
+        ToLittle(v, b);                         \
+        PutBytes(b, sizeof(TYPE));              \
+    }
+TOLVEX_PUT(PutU16, std::uint16_t)
+TOLVEX_PUT(PutU32, std::uint32_t)
+TOLVEX_PUT(PutU64, std::uint64_t)
+TOLVEX_PUT(PutF32, float)
+TOLVEX_PUT(PutF64, double)
+#undef TOLVEX_PUT
+
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray b = f.readAll();
+    if (b.size() != f.size()) return false;
+    out = std::move(b);
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "platform/BinaryFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+TEST(BinaryFile, ReadsLittleEndianFields)
+{
+    BinaryWriter w;
+    w.PutU8(0xAB);
+    w.PutI16(-2);
+    w.PutU32(0x01020304);
+    w.PutI32(-123456);
+    w.PutF64(0.1);
+    w.PutF32(1.5f);
+    w.PutI64(-5);
+    const QByteArray& b = w.Bytes();
+    ASSERT_EQ(b.size(), 1 + 2 + 4 + 4 + 8 + 4 + 8);
+    EXPECT_EQ(QByteArray(b.constData() + 3, 4), QByteArray("\x04\x03\x02\x01"));
+
+    BinaryReader r(b);
+    std::uint8_t u8;
+    std::int16_t i16;
+    std::uint32_t u32;
+    std::int32_t i32;
+    double f64;
+    float f32;
+    std::int64_t i64;
+    ASSERT_TRUE(r.ReadU8(u8) && r.ReadI16(i16) && r.ReadU32(u32) && r.ReadI32(i32) && r.ReadF64(f64) &&
+                r.ReadF32(f32) && r.ReadI64(i64));
+    EXPECT_EQ(u8, 0xAB);
+    EXPECT_EQ(i16, -2);
+    EXPECT_EQ(u32, 0x01020304u);
+    EXPECT_EQ(i32, -123456);
+    EXPECT_EQ(f64, 0.1);
+    EXPECT_EQ(f32, 1.5f);
+    EXPECT_EQ(i64, -5);
+    EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(BinaryFile, ReadPastEndFailsAndLeavesValue)
+{
+    // An exactly sized heap block: ASan flags any read past it.
+    for (std::size_t size = 0; size < 8; ++size) {
+        auto block = std::make_unique<std::uint8_t[]>(size ? size : 1);
+        std::memset(block.get(), 0x11, size);
+        BinaryReader r(block.get(), size);
+        std::uint64_t v64 = 7;
+        EXPECT_FALSE(r.ReadU64(v64));
+        EXPECT_EQ(v64, 7u);
+        std::uint32_t v32 = 7;
+        EXPECT_EQ(r.ReadU32(v32), size >= 4);
+        char buf[16] = {};
+        EXPECT_FALSE(r.ReadBytes(buf, 16));
+        EXPECT_EQ(r.Take(size + 1), nullptr);
+        EXPECT_FALSE(r.Skip(r.Remaining() + 1));
+        EXPECT_FALSE(r.Seek(size + 1));
+        EXPECT_TRUE(r.Seek(size));
+        std::uint8_t v8 = 9;
+        EXPECT_FALSE(r.ReadU8(v8));
+        EXPECT_EQ(v8, 9);
+    }
+}
+
+TEST(BinaryFile, OpensFilesAndAtomicWriteKeepsOldOnFailure)
+{
+    testsupport::TempProgramFolder dir;
+    const QString path = dir.File(QStringLiteral("rec.bin"));
+    ASSERT_TRUE(WriteFileAtomic(path, QByteArray("\x01\x00\x00\x00", 4)));
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path));
+    std::int32_t v = 0;
+    EXPECT_TRUE(f.Reader().ReadI32(v));
+    EXPECT_EQ(v, 1);
+    f.Close();
+
+    EXPECT_FALSE(f.Open(dir.File(QStringLiteral("missing.bin"))));
+    // A target in a folder that does not exist cannot be written; the old file stays.
+    EXPECT_FALSE(WriteFileAtomic(dir.File(QStringLiteral("nofolder/rec.bin")), QByteArray("x")));
+    QByteArray back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back.size(), 4);
+}
+
+}  // namespace

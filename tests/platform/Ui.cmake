@@ -1,0 +1,2 @@
+list(APPEND PLATFORM_TESTS
+)

@@ -1,0 +1,38 @@
+// Shared main of every test program: an offscreen QApplication, a private
+// home and configuration folder, and the dialog responder.
+
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+class DialogResponderListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { testsupport::InstallDefaultDialogResponder(); }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    QTemporaryDir home;
+    if (!home.isValid()) return 2;
+    const QByteArray homePath = QDir(home.path()).absolutePath().toUtf8();
+    const QByteArray configPath = homePath + "/.config";
+    QDir().mkpath(QString::fromUtf8(configPath));
+    setenv("HOME", homePath.constData(), 1);
+    setenv("XDG_CONFIG_HOME", configPath.constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TolvexViewerTests"));
+
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogResponderListener);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Shared helpers of the test programs.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// A temporary program folder (kept with a trailing separator, as the program
+// keeps its own) that disappears with the object.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    const QString& Path() const { return path_; }
+    // Path of a file or folder inside, made from a relative name with "/".
+    QString File(const QString& relative) const { return path_ + relative; }
+    bool WriteFile(const QString& relative, const QByteArray& bytes) const;
+    bool MakeFolder(const QString& relative) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString path_;
+};
+
+// The user configuration folder of this test run ($XDG_CONFIG_HOME), made
+// fresh by the shared main so that no test touches the real home.
+QString UserConfigFolder();
+
+// Installed by the shared main before every test: answers every question with
+// its default and records every message, so an unexpected modal window fails
+// the test instead of blocking it.
+void InstallDefaultDialogResponder();
+
+}  // namespace testsupport

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds, and runs the program or the tests.
+#   tools/dev.sh run    install packages, build (release), make the demo folder, start TolvexViewer
+#   tools/dev.sh test   install packages, build (debug, ASan+UBSan), run every test
+#   tools/dev.sh deps   install packages only
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev libgl-dev libvulkan-dev
+  libturbojpeg0-dev libzip-dev libcurl4-openssl-dev libsodium-dev libicu-dev liblnk-dev
+  fonts-ipafont-gothic
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-pyftpdlib
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+install_deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 4; }
+
+case "${1:-}" in
+  deps)
+    install_deps
+    ;;
+  run)
+    install_deps
+    cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEX_TESTS=OFF -DTOLVEX_BENCH=OFF
+    cmake --build "$ROOT/build/release" -j"$(jobs)"
+    BIN="$ROOT/build/release/bin"
+    if [ -x "$BIN/MakeDemoFolder" ]; then
+      "$BIN/MakeDemoFolder" "$BIN/"
+    fi
+    SCENE=$(find "$BIN/ワーキング" -iname '*.qva' 2>/dev/null | sort | head -n 1 || true)
+    if [ -n "$SCENE" ]; then
+      exec "$BIN/TolvexViewer" "$SCENE"
+    else
+      exec "$BIN/TolvexViewer"
+    fi
+    ;;
+  test)
+    install_deps
+    cmake -S "$ROOT" -B "$ROOT/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEX_SANITIZE=ON
+    cmake --build "$ROOT/build/test" -j"$(jobs)"
+    ctest --test-dir "$ROOT/build/test" --output-on-failure -j"$(jobs)"
+    ;;
+  *)
+    echo "usage: $0 run|test|deps" >&2
+    exit 2
+    ;;
+esac
