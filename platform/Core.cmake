@@ -2,4 +2,5 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Strings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnsiCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Memory.cpp
 )

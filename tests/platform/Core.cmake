@@ -1,5 +1,6 @@
 list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/AnsiCodecTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MemoryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringsTest.cpp
 )
