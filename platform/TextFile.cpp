@@ -72,7 +72,13 @@ bool TextFile::OpenRead(const QString& path, CodePage cp)
     }
     ::close(fd);
     if (!ok) return false;
+    return OpenBytes(bytes, cp);
+}
 
+bool TextFile::OpenBytes(QByteArray bytes, CodePage cp)
+{
+    Close();
+    if (bytes.size() > kTextFileMaxBytes) return false;
     // A line feed is never the second byte of a double-byte character in
     // CP932 or CP936, so the line ends can be found before decoding.
     bytes.replace("\r\n", "\n");

@@ -53,6 +53,8 @@ public:
 
     // "rt": false when the file does not exist, is a folder or cannot be read.
     bool OpenRead(const QString& path, CodePage cp = CurrentCodePage());
+    // Reads text already in memory (a downloaded body) as OpenRead reads a file.
+    bool OpenBytes(QByteArray bytes, CodePage cp = CurrentCodePage());
     // "wt": creates the file or empties an existing one; false when it cannot.
     bool OpenWrite(const QString& path, FileCreation creation = FileCreation::Default,
                    CodePage cp = CurrentCodePage());
