@@ -6,15 +6,40 @@
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
 
+class QImage;
+
 class TFileAc {
 public:
-    // --- opening a scene and its companion image ---
-    // Opens a ".BMP", ".JPG" or ".QVA" file into the working image by its extension.
+    // ===== QVA scene file and companion image =====
+    // (files/QvaFile.cpp, QvaWrite.cpp, QvaThumb.cpp, CompanionImageFile.cpp)
+
+    // Opens a ".BMP", ".JPG" or ".QVA" file into the working image by its
+    // upper-cased extension; false for a missing file or any other extension.
     bool FileOpen(UnicodeString usPath, int& iWidth, int& iHeight);
     // Loads the ".BME" beside usFileName into BImage, keeping the picture in BImageM.
     bool BMELoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
     // The same without remaking BImageM or keeping the current picture.
     bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
+    // Reads a scene into the main form (picture, "BME" layer, masks, meshes,
+    // mesh-panel list, scene number, distance calibration). The size is set
+    // as soon as the header is known to be a scene header. Every failure
+    // shows the reader's message.
+    bool QVALoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // Writes the scene as version 16 (and the ".uni" page-name list for
+    // language 2); the previous file stays whole when the write fails.
+    bool QVASaveToFile(UnicodeString usFileName);
+    // Width and height from the first 254 bytes, whatever the magic.
+    bool QVALoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // The scene's thumbnail: the ".PXW" cache beside it when there is one,
+    // else the file's own thumbnail block. True when the scene header is valid.
+    bool ViewQVALoadFromImage(UnicodeString usFileName, QImage& image);
+
+    // Services of the data files that the scene file uses (placeholders in
+    // files/Pending.cpp until the data files land).
+    bool BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    bool JPGLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    bool MakeMeshLayerPlane();
+    // ===== end of QVA scene file =====
 
     // --- display pixel conversion (files/DisplayPixel.cpp) ---
     // Bilinear sample of a 24-bit picture at a fractional position.

@@ -3,9 +3,16 @@
 // the distance calibration and the house-scene switch. The house model's
 // polygon store and page tables join here with the house renderer.
 
+#include <QByteArray>
+
 struct TMfHouseState {
     // HouseDistanceBaseDot image pixels are HouseDistanceLen house units (mm).
     int HouseDistanceBaseDot = 0;
     int HouseDistanceLen = 0;
     bool HouseProjectMode = false;
+    // The rest of the calibration as scene and house-structure files keep it:
+    // whether it was set, its two points and the length as typed (ANSI text).
+    bool HouseDistanceSetFlag = false;
+    int HouseDistancePoint[2] = {};
+    QByteArray HouseDistanceKeyBoard;
 };

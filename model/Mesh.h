@@ -31,6 +31,12 @@ public:
     // The file name is text in the ANSI code page, as the material opening passes it.
     bool BMPLoadFromFile(const QByteArray& asFileName, int iFlag);
 
+    // --- kite meshes: completes the 9 handle points of Mesh[page] / MeshX[page]
+    // from the even ones (placeholder in files/Pending.cpp until the kite
+    // meshes land) ---
+    void KiteHandleChange(int iPage);
+    void KiteHandleChangeX(int iPage);
+
     // --- working buffers of the engine (model/MaterialBitmaps.cpp) ---
     bool CreatePixelTable(int iWidth, int iHeight);
     void ClearPixelTable(int iWidth, int iHeight);
