@@ -88,6 +88,14 @@ struct SceneReader {
     // Reads a mesh record after its lead and name into m (null: read and drop).
     bool ReadMeshBody(MESH* m, bool alternate, int page);
     bool PeekUnevenSize(std::size_t nameBytes, int& side) const;
+    // Every record has the version's size plus its embedded material images;
+    // a record that read otherwise described itself wrongly.
+    bool RecordInStep(std::size_t start) const
+    {
+        return std::int64_t(r.Position() - start) == qva::MeshRecordSize(h.version) + embedded;
+    }
+
+    std::int64_t embedded = 0;  // embedded image bytes of the record being read
 };
 
 bool SceneReader::ReadLayers()
@@ -218,6 +226,7 @@ bool SceneReader::PeekUnevenSize(std::size_t nameBytes, int& side) const
 bool SceneReader::ReadMeshBody(MESH* m, bool alternate, int page)
 {
     const int v = h.version;
+    embedded = 0;
     const std::uint8_t* head = r.Take(kHeadSize);
     if (!head) return false;
     const int side = I32(head + 28);
@@ -334,8 +343,9 @@ bool SceneReader::ReadMeshBody(MESH* m, bool alternate, int page)
             const std::int32_t mw = I32(image);
             const std::int32_t mh = I32(image + 4);
             if (mw < 0 || mh < 0) return false;
-            if (!Skip64(r, RowBytes(mw) * mh + 2)) return false;
-            if (v >= 9 && !r.Skip(200)) return false;
+            const std::int64_t imageBytes = RowBytes(mw) * mh + 2 + (v >= 9 ? 200 : 0);
+            if (!Skip64(r, imageBytes)) return false;
+            embedded += 20 + imageBytes;
         }
         // Materials come from the patterns, not from the scene.
         if (m) {
@@ -425,6 +435,7 @@ bool SceneReader::ReadMeshes()
     const std::size_t nameBytes = h.version >= 11 ? 257 : 31;
     std::vector<QString> names;
     for (int rec = 0; rec < h.meshCount; ++rec) {
+        const std::size_t start = r.Position();
         const std::uint8_t* lead = r.Take(5);
         if (!lead) return false;
         // The unevenness side decides the tables made with the record: the
@@ -458,7 +469,7 @@ bool SceneReader::ReadMeshes()
             std::memcpy(m->PageName, cut, sizeof cut);
             std::memcpy(m->PageDirectory, folder, sizeof folder);
             m->AtMarkFlag = atMark;
-            if (!ReadMeshBody(m, false, n)) return false;
+            if (!ReadMeshBody(m, false, n) || !RecordInStep(start)) return false;
             continue;
         }
         const int p = int(found - names.begin());
@@ -473,7 +484,7 @@ bool SceneReader::ReadMeshes()
             if (atMark) std::memcpy(owner->PageDirectory, folder, sizeof folder);
             alt->AtMarkFlag = atMark;
         }
-        if (!ReadMeshBody(alt, true, q)) return false;
+        if (!ReadMeshBody(alt, true, q) || !RecordInStep(start)) return false;
     }
     return true;
 }
@@ -551,6 +562,13 @@ bool TFileAc::QVALoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeigh
         return true;
     }
     if (!reader.ReadMasks()) return Fail();
+    // The layers and masks must have ended where the header puts the meshes.
+    const std::int64_t meshStart = announced - std::int64_t(h.meshCount) * qva::MeshRecordSize(h.version) -
+                                   (h.materialMode != 0 ? h.materialTotal : 0) -
+                                   (h.version >= 14 ? std::int64_t(h.panelRows) * h.panelRowSize +
+                                                          qva::kPanelTrailerSize
+                                                    : 0);
+    if (std::int64_t(r.Position()) != meshStart) return Fail();
     // The panel table closes the file; it is found from the end, so that it
     // is read also when the meshes stopped early.
     const std::int64_t panelStart =
