@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace {
 std::int32_t I32(const std::uint8_t* p)
 {
@@ -50,10 +52,13 @@ bool TFileAc::ViewQVALoadFromImage(UnicodeString usFileName, QImage& image)
     const bool valid = qva::ParseHeader(headerBytes, h);
     if (cached || !valid) return valid;
 
-    // The thumbnail is never larger than the scene, and its block lies in the file.
+    // The thumbnail is never larger than the scene (a scene smaller than a
+    // thumbnail still gets one 350 pixels long), and its block lies in the file.
     const int tw = h.thumbWidth;
     const int th = h.thumbHeight;
-    if (tw <= 0 || th <= 0 || tw > h.width || th > h.height || tw > qva::kMaxSide || th > qva::kMaxSide) return false;
+    const int maxW = std::max(h.width, qva::kThumbnailSide);
+    const int maxH = std::max(h.height, qva::kThumbnailSide);
+    if (tw <= 0 || th <= 0 || tw > maxW || th > maxH || tw > qva::kMaxSide || th > qva::kMaxSide) return false;
     const std::int64_t stride = qva::RowBytes(tw);
     const std::int64_t blockBytes = stride * th + 2;
     if (h.thumbOffset < 0 || std::int64_t(h.thumbOffset) + blockBytes > std::int64_t(r.Size())) return false;
