@@ -72,6 +72,18 @@ bool LoadKey(Key& key)
     return ok;
 }
 
+// For file systems without hard links: create the key file in place, never
+// replacing one that exists.
+bool CreateKeyExclusive(const QByteArray& target, const Key& key)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno == EEXIST;
+    bool ok = WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlink(target.constData());
+    return ok;
+}
+
 // Writes a fresh key to a private temporary file and links it into place, so
 // that a reader never sees half a key and two programs creating it at once
 // end up sharing the first one.
@@ -89,7 +101,11 @@ bool CreateKey()
     const QByteArray target = QFile::encodeName(ProtectKeyFilePath());
     // link() refuses to replace an existing key: a key made elsewhere in the
     // meantime wins and is used below.
-    if (ok && ::link(tmpl.constData(), target.constData()) != 0 && errno != EEXIST) ok = false;
+    if (ok && ::link(tmpl.constData(), target.constData()) != 0) {
+        const int err = errno;
+        if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) ok = CreateKeyExclusive(target, fresh.key);
+        else if (err != EEXIST) ok = false;
+    }
     ::unlink(tmpl.constData());
     return ok;
 }

@@ -162,7 +162,8 @@ bool TRegistry::Raw(const UnicodeString& name, QString& text) const
     const QString key = GroupOf(current_) + QLatin1Char('/') + name;
     const QVariant v = settings_->value(key);
     if (!v.isValid()) return false;
-    text = v.toString();
+    // An entry edited by hand with unquoted commas parses as a list.
+    text = v.userType() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
     return true;
 }
 

@@ -38,6 +38,8 @@ TEST_F(Registry, MissingKeyAndValuesReadAsZeroOrEmpty)
 TEST_F(Registry, WrittenValuesReadBackWithTheirTypesInANewSession)
 {
     const QString japanese = QStringLiteral("表示ソ①～");
+    // INI syntax in a value: list commas, quotes, comments, escapes, blanks at the ends.
+    const QString awkward = QStringLiteral(" C:\\a, b;c=\"d\" #e\\ @Variant(x) ");
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(kKey, true));
@@ -50,6 +52,7 @@ TEST_F(Registry, WrittenValuesReadBackWithTheirTypesInANewSession)
         EXPECT_TRUE(reg.WriteString(QStringLiteral("IntenetSmtpHost"), QStringLiteral("dword:00000001")));
         EXPECT_TRUE(reg.WriteString(QStringLiteral("IntenetSmtpUser"), QStringLiteral("sz:x")));
         EXPECT_TRUE(reg.WriteString(QStringLiteral("IntenetSmtpAdress"), QString()));
+        EXPECT_TRUE(reg.WriteString(QStringLiteral("SimImageInteriorFolder"), awkward));
         reg.CloseKey();
     }
     TRegistry reg;
@@ -63,6 +66,7 @@ TEST_F(Registry, WrittenValuesReadBackWithTheirTypesInANewSession)
     EXPECT_EQ(reg.ReadString(QStringLiteral("IntenetSmtpUser")), QStringLiteral("sz:x"));
     EXPECT_TRUE(reg.ValueExists(QStringLiteral("IntenetSmtpAdress")));
     EXPECT_EQ(reg.ReadString(QStringLiteral("IntenetSmtpAdress")), QString());
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SimImageInteriorFolder")), awkward);
 
     // A value of the other type reads as the default, and the Try* readers say so.
     EXPECT_EQ(reg.GetDataType(QStringLiteral("MeshApproMode")), rdInteger);
