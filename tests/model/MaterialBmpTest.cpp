@@ -3,8 +3,10 @@
 #include "model/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
+#include "platform/Jpeg.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -327,4 +329,40 @@ TEST_F(MaterialBmpFile, LoadsIntoTheActiveRecordsSlot)
     EXPECT_EQ(m.BImgMat[2][14], 100);
 }
 
+}  // namespace
+
+namespace {
+using MaterialJpeg = ModelTest;
+
+TEST_F(MaterialJpeg, DecodedRowsFillTheSlotBottomUp)
+{
+    testsupport::TempProgramFolder folder;
+    // 1 x 1: a block of 4 + 2 bytes.
+    const std::uint8_t one[4] = {10, 200, 30, 0};
+    QByteArray jpeg;
+    ASSERT_TRUE(JpegEncode(one, 1, 1, 4, jpeg, 100));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("one.jpg"), jpeg));
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    ASSERT_TRUE(MeshForm->JPGLoadFromFile(folder.File(QStringLiteral("one.jpg")), 0));
+    const TMf::MESH& m = *Mf->Mesh[0];
+    EXPECT_EQ(m.BInfMat[0]->biWidth, 1);
+    EXPECT_EQ(m.BInfMat[0]->biSizeImage, 6u);
+    EXPECT_NEAR(m.BImgMat[0][1], 200, 8);
+
+    // Top half white, bottom half black: the block's first row is the bottom.
+    const int w = 16, h = 16, stride = 48;
+    std::vector<std::uint8_t> bits(std::size_t(stride * h), 0);
+    for (int r = h / 2; r < h; ++r) std::memset(bits.data() + r * stride, 255, std::size_t(stride));
+    ASSERT_TRUE(JpegEncode(bits.data(), w, h, stride, jpeg, 95));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("halves.jpg"), jpeg));
+    ASSERT_TRUE(MeshForm->VuxtPanelJPGLoadFromFile(folder.File(QStringLiteral("halves.jpg"))));
+    EXPECT_LT(m.VuxtPanelBImgMat[0], 20);
+    EXPECT_GT(m.VuxtPanelBImgMat[(h - 1) * stride], 235);
+
+    // A file that does not decode leaves the slot as it was.
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("bad.jpg"), jpeg.left(40)));
+    EXPECT_FALSE(MeshForm->JPGLoadFromFile(folder.File(QStringLiteral("bad.jpg")), 0));
+    EXPECT_EQ(m.BInfMat[0]->biWidth, 1);
+    EXPECT_FALSE(MeshForm->JPGLoadFromFile(folder.File(QStringLiteral("missing.jpg")), 0));
+}
 }  // namespace
