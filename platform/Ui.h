@@ -36,7 +36,9 @@
 //   Position of a TProgressBar in code runs no event; TScrollBar runs
 //   OnChange for every change of Position, in code or by the user.
 //
-// Does not emulate: the owner/parent distinction (the Qt parent is both),
+// Does not emulate: a sorted TListBox's locale order (Qt sorts by code
+// unit), TScrollBar's separate LargeChange while a PageSize is set (the
+// page step is the PageSize then), the owner/parent distinction (the Qt parent is both),
 // form streaming, anchors and alignment, docking, hints, tab order, the
 // control's own canvas outside TImage, Windows messages, and the form
 // creation events (forms are C++ classes whose constructors do the work).

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,33 @@ TEST(Canvas, StretchDIBitsCountsSourceRowsFromTheBottom)
     bad.biWidth = -2;
     EXPECT_EQ(StretchDIBits(c, 0, 0, 2, 2, 0, 0, 2, 2, bits, &bad), 0);
     EXPECT_EQ(StretchDIBits(c, 0, 0, 2, 2, 0, 0, 2, 2, nullptr, &bi), 0);
+}
+
+TEST(Canvas, APainterCanvasKeepsTheSameRules)
+{
+    // The printer draws through a painter it keeps open; a QImage stands in.
+    QImage page(8, 6, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        TCanvas c(&painter);
+        c.Brush.Color = clRed;
+        c.FillRect(Rect(0, 0, 4, 3));
+        c.Pen.Color = clBlack;
+        c.MoveTo(0, 5);
+        c.LineTo(5, 5);
+        EXPECT_EQ(c.Pixels(0, 0), CLR_INVALID);  // nothing to read back from a page
+    }
+    int red = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (page.pixel(x, y) == qRgb(255, 0, 0)) {
+                ++red;
+                EXPECT_TRUE(x < 4 && y < 3);
+            }
+    EXPECT_EQ(red, 12);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(page.pixel(x, 5), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(page.pixel(5, 5), qRgb(255, 255, 255));
 }
 
 TEST(Bitmap, GrowingKeepsPixelsAndAssignCopies)
