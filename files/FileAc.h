@@ -6,6 +6,11 @@
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
 
+#include <QByteArray>
+
+// Units of the web user code buffer (TMf::WebUserID): 10 and a terminator.
+inline constexpr int kWebUserCodeCapacity = 11;
+
 class TFileAc {
 public:
     // --- opening a scene and its companion image ---
@@ -23,6 +28,63 @@ public:
     // Weighted mean of the pixels under a rectangle of fractional size.
     void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY, BYTE* bImage,
                           int& iSetR, int& iSetG, int& iSetB);
+
+    // ===== data files: palette, small settings, patterns, photos, thumbnails =====
+    // (files/PaletteFile.cpp, SmallFiles.cpp, PtlFile.cpp, PhotoFiles.cpp, Thumbnails.cpp)
+
+    // --- colour palette "TolvexView.col" (files/PaletteFile.cpp) ---
+    // Fills SelCol and ColorGroupName; false only when the file does not exist.
+    bool ColorFileRead(UnicodeString usFileName);
+    // Writes them beside the old file and renames over it; false (old file
+    // kept) when the new file cannot be written.
+    bool ColorFileWrite(UnicodeString usFileName);
+    // Fills ColorSheetNumber from a colour-sheet number table; true once its
+    // 4-byte header could be read.
+    bool LoadColorSheetFile(UnicodeString asFileName);
+    // Up to iByte bytes from a file descriptor; false on an error or at the end.
+    bool MeshRead(int handle, void* Buff, int iByte);
+
+    // --- small settings files (files/SmallFiles.cpp) ---
+    // "UserAuther.ini" in the program folder. The read copies the first line,
+    // without its line break, cut to iCapacity - 1 units (wcUserCode holds
+    // iCapacity units); an empty file leaves wcUserCode as it was.
+    bool UserAuthernticationFileRead(char16_t* wcUserCode, int iCapacity = kWebUserCodeCapacity);
+    // Written owner-only (0600): the code is the key to the user's web folder.
+    bool UserAuthernticationFileWrite(const char16_t* wcUserCode);
+    // "Zarar.ini": cOpeCode holds 256 bytes.
+    bool OperationCodeFileRead(char* cOpeCode);
+    bool OperationCodeFileWrite(const char* cOpeCode);
+    // Operations kept for callers that never came; each does nothing.
+    bool QorvAreaFileRead(int& iArea);
+    bool QorvAreaFileWrite(int iArea);
+    bool PrintANameFileRead();
+    bool PrintANameFileWrite();
+    bool PrintAMatFileRead(UnicodeString asFileName);
+    bool PrintAMatFileWrite(UnicodeString asFileName);
+    bool LoadBenFromFile(UnicodeString asFileName);
+    bool SaveBenFromFile(UnicodeString asFileName);
+    bool ListPltLoadFromFile(UnicodeString asFileName);
+    bool ListPltSaveToFile(UnicodeString asFileName);
+    bool LoadConceptFromFile(UnicodeString usFileName);
+    bool SaveConceptFromFile(UnicodeString usFileName);
+
+    // --- PTL pattern file (files/PtlFile.cpp) ---
+    // Applies the file to the current set of Setdata by mesh page name; false
+    // only when the file does not exist.
+    bool LoadPtlFromFile(UnicodeString usFileName);
+    // Writes patterns 0 to 9 in version 8; false when an existing file is not
+    // writable (after the access-denied message) or the file cannot be written
+    // (the old one is then kept).
+    bool SavePtlFromFile(UnicodeString asFileName);
+
+    // --- photo readers and writers (files/PhotoFiles.cpp) ---
+    bool BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    bool JPGLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // The layer composite when the scene has layers, else the working image.
+    bool BMPSaveToFile(UnicodeString usFileName);
+    bool JPGSaveToFile(UnicodeString usFileName);
+    bool BMPLoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // ===== end of data files =====
 };
 
 extern TFileAc* PFileAc;

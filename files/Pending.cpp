@@ -1,0 +1,13 @@
+// Services of other subsystems that the data files call but that are built
+// with their own modules. Until they are, each fails cleanly.
+
+#include "files/FileAcInternal.h"
+
+// Shortcut resolution arrives with the shared file helpers
+// (TFileCom::GetLinkFileReferFile); until then no shortcut resolves and the
+// page keeps its folder.
+bool PtlShortcutTarget(const QString&, QString&) { return false; }
+
+// Message boxes arrive with the platform's dialog service; until then the
+// message is not shown (the writer still returns false).
+void ShowPtlAccessDenied(const QString&) {}
