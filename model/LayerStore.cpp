@@ -113,6 +113,10 @@ bool TLayerForm::MakeLayer()
     if (Mf->LayerPageCnt == 0) {
         if (!LayerProMemoryAlloc()) return false;
         Mf->BImageToBImageL();
+        // Pages of the first scene have never been reset (the reset runs only
+        // when pages existed): give them their defaults, so that they are
+        // shown and opaque like the pages of every later scene.
+        InitTable(0);
     }
     if (Mf->LayerPageCnt < kMaxLayerPages) {
         Mf->Layer[Mf->LayerPageCnt].PageFront = Mf->LayerPageCnt;
