@@ -7,10 +7,12 @@
 #include "model/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Files.h"
+#include "platform/Jpeg.h"
 #include "platform/Paths.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -77,6 +79,33 @@ bool TFileAc::BMPSaveToFile(UnicodeString usFileName)
                    info->biSizeImage);
     std::memcpy(bytes.data() + kBmpHeaderBytes, pixels, info->biSizeImage);
     if (!WriteFileAtomic(usFileName, bytes)) return false;
+    ClearReadOnly(usFileName);
+    return true;
+}
+
+bool TFileAc::JPGLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight)
+{
+    // Decoded in full before the working image is replaced: a damaged file
+    // leaves the previous picture in place.
+    JpegImage picture;
+    if (!JpegDecodeFile(usFileName, picture)) return false;
+    iWidth = picture.Width;
+    iHeight = picture.Height;
+    if (!Mf->MakeBInfo(picture.Width, picture.Height) || !Mf->BImage) return false;
+    const std::size_t rows = std::size_t(picture.Stride) * std::size_t(picture.Height);
+    // The spare bytes at the end of the block are left untouched.
+    std::memcpy(Mf->BImage, picture.Bits.data(), std::min<std::size_t>(rows, Mf->BInfo->biSizeImage - 2));
+    return true;
+}
+
+bool TFileAc::JPGSaveToFile(UnicodeString usFileName)
+{
+    const BYTE* pixels = SavedPicture();
+    if (!Mf->BInfo || !pixels) return false;
+    const LPBITMAPINFOHEADER info = Mf->BInfo;
+    if (!JpegSaveFile(usFileName, pixels, info->biWidth, info->biHeight, int(BitmapStride(info->biWidth)),
+                      kJpegDefaultQuality))
+        return false;
     ClearReadOnly(usFileName);
     return true;
 }
