@@ -7,7 +7,3 @@
 // (TFileCom::GetLinkFileReferFile); until then no shortcut resolves and the
 // page keeps its folder.
 bool PtlShortcutTarget(const QString&, QString&) { return false; }
-
-// Message boxes arrive with the platform's dialog service; until then the
-// message is not shown (the writer still returns false).
-void ShowPtlAccessDenied(const QString&) {}

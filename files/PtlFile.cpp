@@ -8,6 +8,7 @@
 #include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -248,6 +249,13 @@ QString PtlAccessDeniedText(int windowsLanguage, const QString& path)
 {
     if (windowsLanguage == 2) return QStringLiteral(u"%1 的访问被 拒绝。").arg(path);
     return QStringLiteral(u"%1 へのアクセスは拒否されました。").arg(path);
+}
+
+void ShowPtlAccessDenied(const QString& text)
+{
+    // The main form becomes the owner once it is a window; until then the
+    // box is centred on the screen.
+    MessageBox(nullptr, text, Mf->DialogName, MB_ICONWARNING | MB_TOPMOST);
 }
 
 bool TFileAc::LoadPtlFromFile(UnicodeString usFileName)

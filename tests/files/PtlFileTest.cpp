@@ -1,6 +1,8 @@
 #include "tests/files/FilesFixture.h"
 
+#include "files/FileAcInternal.h"
 #include "platform/Files.h"
+#include "tests/support/DialogResponder.h"
 
 #include <array>
 
@@ -402,6 +404,15 @@ TEST_F(PtlFileTest, ReadOnlyPatternFileIsNotReplaced)
     MakeTypes({{0}});
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), "old"));
     ASSERT_TRUE(FileSetReadOnly(ptl_, true));
+    Mf->DialogName = QStringLiteral("TolvexView");
+    Mf->WindowsLanguage = 2;
     EXPECT_FALSE(PFileAc->SavePtlFromFile(ptl_));
     EXPECT_EQ(ReadAll(ptl_), QByteArray("old"));
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, ptl_ + QStringLiteral(u" 的访问被 拒绝。"));
+    EXPECT_EQ(messages[0].Caption, QStringLiteral("TolvexView"));
+    EXPECT_EQ(messages[0].Icon, TMsgIcon::Warning);
+    EXPECT_TRUE(messages[0].Topmost);
+    EXPECT_EQ(PtlAccessDeniedText(0, QStringLiteral("p")), QStringLiteral(u"p へのアクセスは拒否されました。"));
 }
