@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 
+class TBitmap;
+class TImage;
+
 // Units of the web user code buffer (TMf::WebUserID): 10 and a terminator.
 inline constexpr int kWebUserCodeCapacity = 11;
 
@@ -84,6 +87,22 @@ public:
     bool BMPSaveToFile(UnicodeString usFileName);
     bool JPGSaveToFile(UnicodeString usFileName);
     bool BMPLoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight);
+
+    // --- thumbnails and their caches (files/Thumbnails.cpp) ---
+    // Sizes Bitmap to fit a square of iViewSize and draws the BMP into it.
+    bool ViewBMPLoadFromFile(UnicodeString usFileName, int iViewSize, TBitmap* Bitmap);
+    // The JPEG at full size.
+    bool ViewJPGLoadFromFile(UnicodeString usFileName, TBitmap* Bitmap);
+    // Texture editor preview (at most 150 x 150); iWidth and iHeight are the
+    // texture's own size, also when the ".VIJ" cache is shown.
+    bool TexSetViewBMPLoadFromFile(UnicodeString usFileName, TImage* Image, int& iWidth, int& iHeight);
+    bool TexSetViewJPGLoadFromFile(UnicodeString usFileName, TImage* Image, int& iWidth, int& iHeight);
+    // Strip cell thumbnail through the ".VMB"/".VMJ" cache beside the texture;
+    // bViewWrite also (re)writes the cache.
+    bool MaterialViewBMPLoadFromFile(UnicodeString usFileName, int iViewWidth, int iViewHeight, TBitmap* Bitmap,
+                                     bool bViewWrite);
+    bool MaterialViewJPGLoadFromFile(UnicodeString usFileName, int iViewWidth, int iViewHeight, TBitmap* Bitmap,
+                                     bool bViewWrite);
     // ===== end of data files =====
 };
 

@@ -7,3 +7,7 @@
 // (TFileCom::GetLinkFileReferFile); until then no shortcut resolves and the
 // page keeps its folder.
 bool PtlShortcutTarget(const QString&, QString&) { return false; }
+
+// The resampler arrives with the shared picture helpers (TFileCom::Stretch);
+// until then the destination is left as it is (black).
+void ThumbStretch(int, int, const BYTE*, int, int, BYTE*) {}
