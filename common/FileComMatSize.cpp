@@ -175,27 +175,31 @@ void TFileCom::ParseFixedMatRecord(const QByteArray& bytes, int iCharSiz, int& i
 {
     const CodePage cp = CurrentCodePage();
     const qsizetype length = bytes.size();
-    auto fits = [length](const FixedField& f) { return f.offset + f.width <= length; };
-    auto at = [&bytes](const FixedField& f) { return bytes.constData() + f.offset; };
+    // Reading goes field by field while the file reaches into the next
+    // field; a field the file ends inside is taken with the bytes there are
+    // (a 60-byte record still gives the start of its information text).
+    auto present = [length](const FixedField& f) { return f.offset < length; };
+    auto field = [&](const FixedField& f) {
+        return QByteArrayView(bytes.constData() + f.offset, qMin<qsizetype>(f.width, length - f.offset));
+    };
     auto number = [&](const FixedField& f) {
-        const char* p = at(f);
-        int n = 0;
-        while (n < f.width && p[n] != 0) ++n;
-        return DecimalPrefix(QByteArrayView(p, n));
+        const QByteArrayView v = field(f);
+        const qsizetype zero = v.indexOf('\0');
+        return DecimalPrefix(zero < 0 ? v : v.first(zero));
     };
 
-    // Fields in offset order; the first one the record is too short for ends reading.
     [&] {
-        if (!fits(kFixedSize)) return;
+        if (!present(kFixedSize)) return;
         const int size = number(kFixedSize);
         if (ValidSize(size)) iMatSize = size;
-        if (!fits(kFixedDirect)) return;
+        if (!present(kFixedDirect)) return;
         iDirect = number(kFixedDirect);
         const std::pair<FixedField, char16_t*> texts[] = {
             {kFixedName, cName}, {kFixedMark, cMark}, {kFixedInfo, cInfo}, {kFixedCorp, cCorp}, {kFixedPric, cPric}};
-        for (const auto& [field, dst] : texts) {
-            if (!fits(field)) return;
-            PutText(dst, iCharSiz, FixedText(at(field), field.width, cp));
+        for (const auto& [f, dst] : texts) {
+            if (!present(f)) return;
+            const QByteArrayView v = field(f);
+            PutText(dst, iCharSiz, FixedText(v.data(), int(v.size()), cp));
         }
     }();
 
@@ -238,8 +242,10 @@ bool TFileCom::SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery,
     QString name = MatSizeTextName(usFileName);
     if (const QString existing = ExistingFile(name); !existing.isEmpty()) name = existing;
 
+    // Read-only is the owner's write bit (what Windows's attribute became),
+    // not whether this process could write: it may run with privileges.
     const QFileInfo fi(name);
-    if (fi.exists() && !fi.isWritable()) {
+    if (fi.exists() && !fi.permission(QFileDevice::WriteOwner)) {
         if (bQuery && AskFileWriteQuery(Owner, name) == 2) return true;
         QFile f(name);
         if (!f.setPermissions(f.permissions() | QFileDevice::WriteOwner)) return true;
