@@ -138,6 +138,7 @@ void TFileCom::ParseTextMatRecord(const QByteArray& bytes, int iCharSiz, int& iM
                                   int& iMatPrice, char16_t* cCorp, char16_t* cName, char16_t* cMark,
                                   char16_t* cPric, char16_t* cInfo)
 {
+    for (char16_t* t : {cCorp, cName, cMark, cPric, cInfo}) ClearText(t, iCharSiz);
     const CodePage cp = CurrentCodePage();
     qsizetype pos = 0;
     int size = 0;
@@ -173,6 +174,7 @@ void TFileCom::ParseFixedMatRecord(const QByteArray& bytes, int iCharSiz, int& i
                                    char16_t* cCorp, char16_t* cName, char16_t* cMark, char16_t* cPric,
                                    char16_t* cInfo)
 {
+    for (char16_t* t : {cCorp, cName, cMark, cPric, cInfo}) ClearText(t, iCharSiz);
     const CodePage cp = CurrentCodePage();
     const qsizetype length = bytes.size();
     // Reading goes field by field while the file reaches into the next
