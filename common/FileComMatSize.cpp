@@ -6,9 +6,9 @@
 #include "common/FileWriteQuery.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
+#include "platform/Paths.h"
 #include "platform/Strings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,19 +91,13 @@ QString OneLine(const char16_t* src)
     return s;
 }
 
-// An existing file of that name; the extension case of the stored records
-// varies ("x.qsb" beside "x.bmp"), so the name is matched without regard to
-// case within its folder when the exact name is not there.
+// The existing file that path names, matched without regard to case where
+// the exact name is not there ("x.qsb" beside "x.bmp"); empty when none.
 QString ExistingFile(const QString& path)
 {
-    if (QFileInfo(path).isFile()) return path;
-    const QFileInfo fi(path);
-    const QDir dir = fi.dir();
-    if (!dir.exists()) return QString();
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& n : names)
-        if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(n);
-    return QString();
+    QString resolved;
+    if (!ResolveExisting(path, resolved) || !QFileInfo(resolved).isFile()) return QString();
+    return resolved;
 }
 
 // One text field of the fixed record: NUL-padded code-page text (the whole
@@ -241,8 +235,7 @@ bool TFileCom::SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery,
                            int iMatPrice, const char16_t* cCorp, const char16_t* cName, const char16_t* cMark,
                            const char16_t* cPric, const char16_t* cInfo) const
 {
-    QString name = MatSizeTextName(usFileName);
-    if (const QString existing = ExistingFile(name); !existing.isEmpty()) name = existing;
+    const QString name = ResolvePath(MatSizeTextName(usFileName));
 
     // Read-only is the owner's write bit (what Windows's attribute became),
     // not whether this process could write: it may run with privileges.

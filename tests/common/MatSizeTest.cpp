@@ -1,12 +1,15 @@
 #include "common/FileCom.h"
+#include "common/FileWriteQuery.h"
 #include "common/MainFormLink.h"
 #include "files/FileAc.h"
 
 #include "platform/AnsiCodec.h"
+#include "tests/common/FormDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,14 +229,34 @@ TEST_F(MatSizeTest, ReadOnlyRecordAnsweredNoStaysUnchanged)
     QFile f(dir.File(QStringLiteral("r.QS2")));
     ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
     const std::u16string t = u"New";
-    EXPECT_TRUE(PFileCom->SaveMatSize(nullptr, dir.File(QStringLiteral("r.bmp")), true, 900, 1, 0, t.c_str(),
-                                      t.c_str(), t.c_str(), t.c_str(), t.c_str()));
+    {
+        FormDriver answerNo([](TForm* form) { QTest::keyClick(form, Qt::Key_Return); });  // "いいえ" is the default
+        EXPECT_TRUE(PFileCom->SaveMatSize(nullptr, dir.File(QStringLiteral("r.bmp")), true, 900, 1, 0, t.c_str(),
+                                          t.c_str(), t.c_str(), t.c_str(), t.c_str()));
+        EXPECT_EQ(answerNo.Seen().size(), 1u);
+    }
     QByteArray now;
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     now = f.readAll();
     f.close();
     EXPECT_EQ(now, old);
     EXPECT_FALSE(QFileInfo(f.fileName()).permission(QFileDevice::WriteOwner));
+
+    // Answered "はい", the record is made writable and replaced.
+    {
+        const std::u16string yes = u"Yes";
+        {
+            FormDriver answerYes([](TForm* form) {
+                QTest::mouseClick(dynamic_cast<TFileWriteQueryForm*>(form)->OKBtn, Qt::LeftButton);
+            });
+            EXPECT_TRUE(PFileCom->SaveMatSize(nullptr, dir.File(QStringLiteral("r.bmp")), true, 800, 1, 0,
+                                              yes.c_str(), yes.c_str(), yes.c_str(), yes.c_str(), yes.c_str()));
+        }
+        Record r;
+        ASSERT_TRUE(Load(dir.File(QStringLiteral("r.bmp")), r));
+        EXPECT_EQ(r.size, 800);
+        ASSERT_TRUE(QFile(f.fileName()).setPermissions(QFileDevice::ReadOwner));
+    }
 
     // Without the question the record is made writable and replaced.
     EXPECT_TRUE(PFileCom->SaveMatSize(nullptr, dir.File(QStringLiteral("r.bmp")), false, 900, 1, 0, t.c_str(),
