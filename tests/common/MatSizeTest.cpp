@@ -210,6 +210,17 @@ TEST_F(MatSizeTest, FixedRecordFieldsSurviveEveryTruncation)
     }
 }
 
+TEST_F(MatSizeTest, RecordNamesMatchWithoutRegardToCase)
+{
+    ASSERT_TRUE(dir.WriteFile(QStringLiteral("lower.qsb"), FixedRecord()));
+    Record r;
+    ASSERT_TRUE(Load(dir.File(QStringLiteral("lower.bmp")), r));
+    EXPECT_EQ(r.size, 1820);
+    ASSERT_TRUE(dir.WriteFile(QStringLiteral("text.qs2"), "0\n640\n"));
+    ASSERT_TRUE(Load(dir.File(QStringLiteral("text.jpg")), r));
+    EXPECT_EQ(r.size, 640);
+}
+
 TEST_F(MatSizeTest, FixedRecordFieldWithoutTerminator)
 {
     QByteArray b = FixedRecord();

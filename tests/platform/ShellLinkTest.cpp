@@ -40,8 +40,8 @@ QByteArray Utf16z(const QString& s)
     return b;
 }
 
-struct LinkSpec {
-    LinkSpec(QString local, bool unicode, QString relative = QString(), bool idList = true, bool extraBlock = true)
+struct LinkShape {
+    LinkShape(QString local, bool unicode, QString relative = QString(), bool idList = true, bool extraBlock = true)
         : localPath(std::move(local)), unicodeLinkInfo(unicode), relativePath(std::move(relative)),
           withIdList(idList), withExtraBlock(extraBlock)
     {
@@ -55,7 +55,7 @@ struct LinkSpec {
 
 // A shell link as Windows writes one: header, a small target ID list,
 // LinkInfo, string data in UTF-16, one extra-data block and the terminal block.
-QByteArray MakeLink(const LinkSpec& s)
+QByteArray MakeLink(const LinkShape& s)
 {
     QByteArray b;
     std::uint32_t flags = 0x80;  // IsUnicode
@@ -146,7 +146,7 @@ TEST_F(ShellLinkTest, ResolvesLocalPathAndRelativePath)
 
     struct Case {
         const char* what;
-        LinkSpec spec;
+        LinkShape shape;
     };
     const Case cases[] = {
         {"code-page LinkInfo", {WindowsStyle(target), false, QString(), true, true}},
@@ -156,7 +156,7 @@ TEST_F(ShellLinkTest, ResolvesLocalPathAndRelativePath)
          {QStringLiteral("C:\\Data\\外壁"), true, QStringLiteral(".\\テクスチャ\\外壁"), true, true}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(dir.WriteFile(QStringLiteral("外壁.lnk"), MakeLink(c.spec)));
+        ASSERT_TRUE(dir.WriteFile(QStringLiteral("外壁.lnk"), MakeLink(c.shape)));
         QString got;
         EXPECT_TRUE(ResolveShellLink(dir.File(QStringLiteral("外壁.lnk")), got)) << c.what;
         EXPECT_EQ(got, target) << c.what;
