@@ -1,13 +1,15 @@
 #pragma once
-// TFileAc: the file readers and writers of the main program. A class without
-// data of its own (global instance PFileAc); its readers fill the main form's
-// members directly.
+// TFileAc: the file readers and writers of the main program, reached through
+// PFileAc. The class holds no data of its own; its readers fill and its
+// writers save the main form's members directly.
 
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
 
 #include <QByteArray>
+#include <QString>
 
+class TForm;
 class TBitmap;
 class TImage;
 
@@ -23,6 +25,20 @@ public:
     bool BMELoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
     // The same without remaking BImageM or keeping the current picture.
     bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
+
+    // --- material real-size records (files/FileAcMatSize.cpp) ---
+    // The material record of a texture, as the rest of the program reads it:
+    // iMatSize starts at the default (1000 mm; 1800 mm in a house scene) and
+    // changes only by a valid stored size; the numeric unit price is dropped.
+    bool LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize, int& iDirect, char16_t* cCorp,
+                     char16_t* cName, char16_t* cMark, char16_t* cPric, char16_t* cInfo) const;
+    // Writes the ".QS2" record with the numeric unit price 0.
+    bool SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery, int iMatSize, int iDirect,
+                     const char16_t* cCorp, const char16_t* cName, const char16_t* cMark, const char16_t* cPric,
+                     const char16_t* cInfo) const;
+
+    static constexpr int kDefaultMatSize = 1000;
+    static constexpr int kDefaultHouseMatSize = 1800;
 
     // --- display pixel conversion (files/DisplayPixel.cpp) ---
     // Bilinear sample of a 24-bit picture at a fractional position.

@@ -4,6 +4,7 @@
 // were reordered.
 
 #include "files/FileAc.h"
+#include "common/FileCom.h"
 #include "files/FileAcInternal.h"
 #include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"
@@ -108,7 +109,8 @@ void ResolveShortcutFolder(TMfSceneState::MESH& mesh)
     if (folder.isEmpty()) return;
     if (FileExists(folder) || DirectoryExists(folder)) return;
     const QString link = folder + QStringLiteral(".lnk");
-    if (!FileExists(link)) return;
+    // A ".lnk" file, or a symbolic link standing for one.
+    if (!FileExists(link) && !DirectoryExists(link)) return;
     QString target;
     if (!PtlShortcutTarget(link, target)) return;
     StrToFixed(mesh.PageDirectory, IncludeTrailingPathDelimiter(target));
@@ -249,6 +251,16 @@ QString PtlAccessDeniedText(int windowsLanguage, const QString& path)
 {
     if (windowsLanguage == 2) return QStringLiteral(u"%1 的访问被 拒绝。").arg(path);
     return QStringLiteral(u"%1 へのアクセスは拒否されました。").arg(path);
+}
+
+bool PtlShortcutTarget(const QString& linkFile, QString& target)
+{
+    char16_t link[260] = {};
+    char16_t refer[260] = {};
+    StrToFixed(link, linkFile);
+    if (!PFileCom || !PFileCom->GetLinkFileReferFile(link, refer)) return false;
+    target = FixedToStr(refer);
+    return !target.isEmpty();
 }
 
 void ShowPtlAccessDenied(const QString& text)

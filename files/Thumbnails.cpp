@@ -3,6 +3,7 @@
 
 #include "files/Thumbnails.h"
 
+#include "common/FileCom.h"
 #include "files/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/FileAcInternal.h"
@@ -144,6 +145,12 @@ void PrepareCell(TBitmap* bitmap, int viewWidth, int viewHeight)
     c->FillRect(Rect(0, 0, viewWidth, viewHeight));
 }
 }  // namespace
+
+void ThumbStretch(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth, int iDestHeight,
+                  BYTE* bDestImage)
+{
+    if (PFileCom) PFileCom->Stretch(iSourceWidth, iSourceHeight, bSourceImage, iDestWidth, iDestHeight, bDestImage);
+}
 
 CellFit FitIntoCell(int width, int height, int viewWidth, int viewHeight)
 {

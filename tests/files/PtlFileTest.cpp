@@ -416,3 +416,22 @@ TEST_F(PtlFileTest, ReadOnlyPatternFileIsNotReplaced)
     EXPECT_TRUE(messages[0].Topmost);
     EXPECT_EQ(PtlAccessDeniedText(0, QStringLiteral("p")), QStringLiteral(u"p へのアクセスは拒否されました。"));
 }
+
+TEST_F(PtlFileTest, PageFolderReplacedByAShortcutIsResolved)
+{
+    MakePages({QStringLiteral("wall")});
+    MakeTypes({{0}});
+    // The page's folder is gone; a shortcut beside its name points to the textures.
+    StrToFixed(Mf->Mesh[0]->PageDirectory, folder_.File(QStringLiteral("moved/")));
+    ASSERT_TRUE(QFile::link(folder_.File(QStringLiteral("tex")), folder_.File(QStringLiteral("moved.lnk"))));
+    Rec r;
+    r.name = "wall";
+    r.material = "wall.bmp";
+    r.ints[0] = 1;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    const QString folder = FixedToStr(Mf->Mesh[0]->PageDirectory);
+    EXPECT_TRUE(folder.endsWith(u'/'));
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("tex/"))) << folder.toStdString();
+    EXPECT_TRUE(Entry(0, 0).MaterialReadFlag);
+}

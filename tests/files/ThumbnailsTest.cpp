@@ -111,6 +111,11 @@ TEST_F(ThumbnailsTest, StripCellUsesWritesAndKeepsCaches)
     EXPECT_EQ(cell.Width(), 142);
     EXPECT_EQ(cell.Height(), 90);
     EXPECT_EQ(cell.Canvas()->Pixels(5, 3), TColor(RGB(128, 128, 128)));  // above the fitted rows
+    const COLORREF inside = COLORREF(cell.Canvas()->Pixels(70, 45));  // resampled texture
+    EXPECT_NEAR(GetRValue(inside), 10, 3);
+    EXPECT_NEAR(GetGValue(inside), 20, 3);
+    EXPECT_NEAR(GetBValue(inside), 30, 3);
+    EXPECT_EQ(cell.Canvas()->Pixels(70, 85), TColor(RGB(128, 128, 128)));
     ASSERT_TRUE(FileExists(Path("tex.VMB")));
     const QByteArray cache = ReadAll(Path("tex.VMB"));
     EXPECT_EQ(cache.size(), 54 + int(BitmapStride(142)) * 90);
