@@ -2,7 +2,8 @@
 
 #include "files/FileMessage.h"
 
-#include "files/Pending.h"
+#include "mainwindow/Main.h"
+#include "platform/Dialogs.h"
 
 namespace {
 FileMessageHook& Hook()
@@ -20,7 +21,7 @@ void ShowFileError(const QString& text)
         Hook()(text);
         return;
     }
-    ShowFileErrorBox(text);
+    MessageBox(nullptr, text, Mf ? Mf->DialogName : QString(), MB_ICONERROR | MB_TOPMOST);
 }
 
 QString SceneReadErrorText(int windowsLanguage)

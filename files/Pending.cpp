@@ -3,14 +3,7 @@
 // shown.
 
 #include "files/FileAc.h"
-#include "files/Pending.h"
 #include "model/Mesh.h"
-
-void ShowFileErrorBox(const QString&) {}
-
-bool TFileAc::BMPLoadFromFile(UnicodeString, int&, int&) { return false; }
-
-bool TFileAc::JPGLoadFromFile(UnicodeString, int&, int&) { return false; }
 
 bool TFileAc::MakeMeshLayerPlane() { return false; }
 

@@ -4,6 +4,7 @@
 #include "files/FileAc.h"
 #include "files/QvaFormat.h"
 #include "platform/BinaryFile.h"
+#include "platform/Graphics.h"
 #include "platform/Paths.h"
 
 #include <QImage>
@@ -76,4 +77,16 @@ bool TFileAc::ViewQVALoadFromImage(UnicodeString usFileName, QImage& image)
     }
     image = picture;
     return true;
+}
+
+bool TFileAc::ViewQVALoadFromFile(UnicodeString usFileName, TBitmap* Bitmap)
+{
+    QImage image;
+    const bool valid = ViewQVALoadFromImage(usFileName, image);
+    // A picture loaded from the cache stays in the bitmap whatever the result.
+    if (Bitmap && !image.isNull()) {
+        Bitmap->SetPixelFormat(pf24bit);
+        Bitmap->SetImage(image);
+    }
+    return valid;
 }

@@ -7,10 +7,10 @@
 // one page. The file goes to disk in one atomic step, so a failed write
 // leaves the previous scene whole.
 
+#include "common/FileCom.h"
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
 #include "files/QvaFormat.h"
-#include "files/Pending.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
@@ -60,27 +60,6 @@ void Set16(std::vector<std::uint8_t>& b, std::size_t at, int v)
 }
 
 std::int32_t Scaled(double value, double by) { return std::int32_t(std::trunc(value * by)); }
-
-// Area-average reduction of a 24-bit block for the thumbnail.
-void ShrinkPicture(int sw, int sh, const BYTE* src, int dw, int dh, BYTE* dst)
-{
-    const std::int64_t sStride = RowBytes(sw);
-    const std::int64_t dStride = RowBytes(dw);
-    for (int dy = 0; dy < dh; ++dy) {
-        const int y0 = int(std::int64_t(dy) * sh / dh);
-        const int y1 = std::max(y0 + 1, int(std::int64_t(dy + 1) * sh / dh));
-        for (int dx = 0; dx < dw; ++dx) {
-            const int x0 = int(std::int64_t(dx) * sw / dw);
-            const int x1 = std::max(x0 + 1, int(std::int64_t(dx + 1) * sw / dw));
-            std::int64_t sum[3] = {};
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    for (int k = 0; k < 3; ++k) sum[k] += src[y * sStride + x * 3 + k];
-            const std::int64_t n = std::int64_t(y1 - y0) * (x1 - x0);
-            for (int k = 0; k < 3; ++k) dst[dy * dStride + dx * 3 + k] = BYTE(sum[k] / n);
-        }
-    }
-}
 
 void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool keepNames)
 {
@@ -305,7 +284,7 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
     w.PutBytes(header.data(), header.size());
 
     std::vector<BYTE> thumb(std::size_t(thumbBytes), 0);
-    ShrinkPicture(W, H, photo, tw, th, thumb.data());
+    PFileCom->Stretch(W, H, photo, tw, th, thumb.data());
     w.PutBytes(thumb.data(), thumb.size());
 
     std::vector<std::uint8_t> background(kLayerRecordSize, 0);

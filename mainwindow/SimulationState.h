@@ -49,6 +49,9 @@ struct TMfSimulationState {
 
     int SimTypeNow = 0;
     int SimPageCnt = 0;
+    // Part types: the number of mesh pages of each and their indexes in Mesh.
+    int SimTypeGroupCnt[kMaxPartTypes] = {};
+    int SimTypeReal[kMaxPartTypes][kMaxPartTypes] = {};
     int OperImagePattern = 0;
     int SetDataNow = 0;
     SETDATA Setdata[kPatternSets][kPatternEntries][kMaxPartTypes] = {};

@@ -6,9 +6,3 @@
 #include "mainwindow/Main.h"
 
 void TMf::DisplayColorPattern(int, bool) {}
-
-bool TFileAc::LoadMatSize(const QString&, int, int&, int&, char16_t*, char16_t*, char16_t*, char16_t*,
-                          char16_t*) const
-{
-    return false;
-}

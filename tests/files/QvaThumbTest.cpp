@@ -2,6 +2,8 @@
 
 #include "tests/files/SceneFixture.h"
 
+#include "platform/Graphics.h"
+
 #include <QImage>
 
 class QvaThumbTest : public SceneTest {};
@@ -61,4 +63,14 @@ TEST_F(QvaThumbTest, ThumbnailOutsideTheSceneOrTheFileIsRefused)
     const QString small = Write(QStringLiteral("small.qva"), good.left(100));
     EXPECT_FALSE(PFileAc->QVALoadFileSize(small, w, h));
     EXPECT_FALSE(PFileAc->ViewQVALoadFromImage(small, image));
+}
+
+TEST_F(QvaThumbTest, AlbumBitmapReceivesTheThumbnail)
+{
+    MakeImage(30, 60);
+    const QString scene = Write(QStringLiteral("b.qva"), Serialize(16));
+    TBitmap bitmap;
+    ASSERT_TRUE(PFileAc->ViewQVALoadFromFile(scene, &bitmap));
+    EXPECT_EQ(bitmap.Width(), 175);
+    EXPECT_EQ(bitmap.Height(), 350);
 }
