@@ -1,5 +1,7 @@
 #include "platform/BinaryFile.h"
 
+#include "platform/Paths.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -87,7 +89,7 @@ BinaryFile::~BinaryFile() { Close(); }
 bool BinaryFile::Open(const QString& path)
 {
     Close();
-    file_ = std::make_unique<QFile>(path);
+    file_ = std::make_unique<QFile>(ResolvePath(path));
     if (!file_->open(QIODevice::ReadOnly)) {
         file_.reset();
         return false;
@@ -146,7 +148,7 @@ TOLVEX_PUT(PutF64, double)
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    QSaveFile f(ResolvePath(path));
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
@@ -157,7 +159,7 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
 
 bool ReadWholeFile(const QString& path, QByteArray& out)
 {
-    QFile f(path);
+    QFile f(ResolvePath(path));
     if (!f.open(QIODevice::ReadOnly)) return false;
     QByteArray b = f.readAll();
     if (b.size() != f.size()) return false;

@@ -1,2 +1,5 @@
 target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Protect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
 )

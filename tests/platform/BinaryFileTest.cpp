@@ -86,6 +86,13 @@ TEST(BinaryFile, OpensFilesAndAtomicWriteKeepsOldOnFailure)
     QByteArray back;
     ASSERT_TRUE(ReadWholeFile(path, back));
     EXPECT_EQ(back.size(), 4);
+
+    // Companion names are derived in fixed case; the file on disk may differ.
+    ASSERT_TRUE(f.Open(dir.File(QStringLiteral("REC.BIN"))));
+    ASSERT_TRUE(WriteFileAtomic(dir.File(QStringLiteral("Rec.Bin")), QByteArray("\x02\x00", 2)));
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, QByteArray("\x02\x00", 2));
+    EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("Rec.Bin"))));
 }
 
 }  // namespace

@@ -1,2 +1,5 @@
 list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/RegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProtectTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JpegTest.cpp
 )
