@@ -36,8 +36,14 @@ void TFileAc::GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, 
     const double dPy = dGetY - iGetY;
 
     const Rgb p1 = ReadPixel(bImage, iSizX, iSizY, iGetX, iGetY);
+    // A neighbour past the last column or row is taken from the edge, so the
+    // last column blends only down and the last row only across (and the
+    // bottom-right pixel is its own colour). Substituting the base pixel for
+    // the diagonal neighbour as well would blend the last column towards the
+    // wrong pixel.
     auto neighbour = [&](int x, int y) {
-        if (x < 0 || x >= iSizX || y < 0 || y >= iSizY) return p1;
+        if (x >= iSizX) x = iSizX - 1;
+        if (y >= iSizY) y = iSizY - 1;
         return ReadPixel(bImage, iSizX, iSizY, x, y);
     };
     const Rgb p2 = neighbour(iGetX + 1, iGetY);

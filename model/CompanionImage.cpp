@@ -5,19 +5,16 @@
 #include "model/CompanionImage.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "platform/AnsiCodec.h"
-#include "platform/BinaryFile.h"
-
-#include <QFileInfo>
-
-#include <algorithm>
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 namespace {
 constexpr int kVariantLineChars = 99;
 const QString kSeparators = QStringLiteral("\\/");
-const QString kJoin = QStringLiteral("/");
+const QString kJoin = QString(kPathSeparator);
 
-bool Exists(const UnicodeString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+// A file or folder of that name, matched whatever its case.
+bool Exists(const UnicodeString& path) { return !path.isEmpty() && (FileExists(path) || DirectoryExists(path)); }
 }  // namespace
 
 UnicodeString SceneFileName(const UnicodeString& scenePath)
@@ -51,15 +48,10 @@ UnicodeString PathWithoutExtension(const UnicodeString& path) { return ChangeFil
 bool ReadVariantRecordLine(const UnicodeString& recordPath, UnicodeString& line)
 {
     line.clear();
-    if (!Exists(recordPath)) return false;
-    QByteArray bytes;
-    if (!ReadWholeFile(recordPath, bytes)) return false;
-    // Text mode: a carriage return before a line feed is dropped.
-    QString text = AnsiDecode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    qsizetype end = text.indexOf(u'\n');
-    end = end < 0 ? text.size() : end + 1;
-    line = text.left(std::min<qsizetype>(end, kVariantLineChars));
+    TextFile file;
+    if (!file.OpenRead(recordPath)) return false;
+    // An empty file reads as an empty line.
+    if (!file.ReadLine(line, kVariantLineChars + 1)) line.clear();
     return true;
 }
 

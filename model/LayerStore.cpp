@@ -113,6 +113,10 @@ bool TLayerForm::MakeLayer()
     if (Mf->LayerPageCnt == 0) {
         if (!LayerProMemoryAlloc()) return false;
         Mf->BImageToBImageL();
+        // Pages of the first scene have never been reset (the reset runs only
+        // when pages existed): give them their defaults, so that they are
+        // shown and opaque like the pages of every later scene.
+        InitTable(0);
     }
     if (Mf->LayerPageCnt < kMaxLayerPages) {
         Mf->Layer[Mf->LayerPageCnt].PageFront = Mf->LayerPageCnt;
@@ -285,11 +289,13 @@ void TLayerForm::DisplayImage()
     MemFree(marker);
 }
 
-void TLayerForm::LayerShowImageMouseDown(int iTag)
+void TLayerForm::LayerShowImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int)
 {
-    if (iTag < 0 || iTag >= kMaxLayerPages) return;
-    Mf->Layer[iTag].PageShow = !Mf->Layer[iTag].PageShow;
+    const auto* control = dynamic_cast<TControl*>(Sender);
+    if (!control || control->Tag < 0 || control->Tag >= kMaxLayerPages) return;
+    Mf->Layer[control->Tag].PageShow = !Mf->Layer[control->Tag].PageShow;
     DisplayImage();
+    Mf->DisplayImage();
 }
 
 bool TLayerForm::MaskMemoryAlloc(int iPage)

@@ -1,11 +1,13 @@
 // Texture readers of the material bitmaps: the BMP reader of the material
-// slots (1, 4, 8, 24 and 32 bits per pixel, uncompressed).
+// slots (1, 4, 8, 24 and 32 bits per pixel, uncompressed) and the JPEG
+// readers of the slots and of the panel texture.
 
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
+#include "platform/Jpeg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,4 +151,38 @@ bool TMeshForm::BMPLoadFromFile(const QByteArray& asFileName, int iFlag)
     return DecodeMaterialBmp(r.Data(), r.Size(), [&](int w, int h) -> BYTE* {
         return MakeBInfMat(iFlag, w, h) ? Mf->Mesh[page]->BImgMat[iFlag] : nullptr;
     });
+}
+
+namespace {
+// Decodes first, so that a file that cannot be read leaves the slot as it was;
+// then makes the bitmap and takes the decoder's bottom-up rows unchanged.
+bool LoadJpegInto(const UnicodeString& path, const std::function<bool(int, int)>& make,
+                  const std::function<BYTE*()>& block)
+{
+    JpegImage image;
+    if (!JpegDecodeFile(path, image)) return false;
+    if (image.Width <= 0 || image.Height <= 0) return false;
+    if (image.Stride != BitmapStride(image.Width)) return false;
+    if (!make(image.Width, image.Height)) return false;
+    std::memcpy(block(), image.Bits.data(), std::size_t(image.Stride) * std::size_t(image.Height));
+    return true;
+}
+}  // namespace
+
+bool TMeshForm::JPGLoadFromFile(UnicodeString usFileName, int iFlag)
+{
+    const int page = Mf->MeshActivePage;
+    if (iFlag < 0 || iFlag >= kMaterialSlots || page < 0 || page >= kMaxMeshPages || !Mf->Mesh[page]) return false;
+    return LoadJpegInto(
+        usFileName, [&](int w, int h) { return MakeBInfMat(iFlag, w, h); },
+        [&] { return Mf->Mesh[page]->BImgMat[iFlag]; });
+}
+
+bool TMeshForm::VuxtPanelJPGLoadFromFile(UnicodeString usFileName)
+{
+    const int page = Mf->MeshActivePage;
+    if (page < 0 || page >= kMaxMeshPages || !Mf->Mesh[page]) return false;
+    return LoadJpegInto(
+        usFileName, [&](int w, int h) { return VuxtPanelMakeBInfMat(w, h); },
+        [&] { return Mf->Mesh[page]->VuxtPanelBImgMat; });
 }

@@ -4,7 +4,7 @@
 // form's mesh records (model/SceneState.h) and buffers (model/ImageState.h).
 //
 // This header holds the material bitmaps of a mesh record, the texture
-// readers that fill them and the engine's working buffers; the mapping engine
+// readers that fill them (BMP of its own, JPEG through platform/Jpeg) and the engine's working buffers; the mapping engine
 // itself joins it. No operation here shows a message: failures are a false
 // result.
 
@@ -30,6 +30,8 @@ public:
     // --- texture readers (model/MaterialReaders.cpp), into the active record ---
     // The file name is text in the ANSI code page, as the material opening passes it.
     bool BMPLoadFromFile(const QByteArray& asFileName, int iFlag);
+    bool JPGLoadFromFile(UnicodeString usFileName, int iFlag);
+    bool VuxtPanelJPGLoadFromFile(UnicodeString usFileName);
 
     // --- working buffers of the engine (model/MaterialBitmaps.cpp) ---
     bool CreatePixelTable(int iWidth, int iHeight);

@@ -27,6 +27,10 @@ bool MakeRecord(MESH*& entry)
 
 void WriteDefaults(MESH& m, bool withMatSelect)
 {
+    // Re-initialising a live record gives back what it owns instead of
+    // losing the blocks behind the cleared pointers.
+    ReleaseMeshBitmaps(m);
+    for (BYTE*& table : m.UnevenTable) MemRelease(table);
     m.PageShow = true;
     for (int s = 0; s < kMaterialSlots; ++s) {
         m.BInfMat[s] = nullptr;

@@ -1,2 +1,5 @@
 target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Ui.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
 )

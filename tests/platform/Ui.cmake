@@ -1,2 +1,5 @@
 list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp
 )

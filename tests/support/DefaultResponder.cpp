@@ -1,8 +1,72 @@
+#include "tests/support/DialogResponder.h"
 #include "tests/support/TestSupport.h"
+
+#include "platform/Ui.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace testsupport {
 
-// Filled in by the dialog service once it exists.
-void InstallDefaultDialogResponder() {}
+namespace {
+std::shared_ptr<ScriptedDialogResponder>& Installed()
+{
+    static std::shared_ptr<ScriptedDialogResponder> responder;
+    return responder;
+}
+}  // namespace
+
+int ScriptedDialogResponder::Message(const TMessageRequest& request)
+{
+    int answer = request.DefaultAnswer();
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    messages_.push_back(RecordedMessage{request.Caption, request.Text, request.Icon, request.Buttons,
+                                        request.Topmost, answer});
+    return answer;
+}
+
+bool ScriptedDialogResponder::FileDialog(const TFileDialogRequest& request, QString& path)
+{
+    fileRequests_.push_back(request);
+    if (files_.empty()) return false;
+    path = files_.front();
+    files_.pop_front();
+    return !path.isEmpty();
+}
+
+void ScriptedDialogResponder::ModalFormStarting(TForm* form)
+{
+    const int serial = ++serial_;
+    modalSerial_.insert(form, serial);
+    QPointer<TForm> guarded(form);
+    std::weak_ptr<ScriptedDialogResponder> self = weak_from_this();
+    QTimer::singleShot(guardMs_, form, [self, guarded, serial] {
+        const std::shared_ptr<ScriptedDialogResponder> me = self.lock();
+        if (!me || !guarded || !guarded->Modal() || me->modalSerial_.value(guarded.data()) != serial) return;
+        me->unexpectedForms_ << guarded->Caption();
+        ADD_FAILURE() << "a form ran modally with nothing to close it: \"" << guarded->Caption().toStdString()
+                      << "\"";
+        guarded->SetModalResult(mrCancel);
+    });
+}
+
+ScriptedDialogResponder& Dialogs()
+{
+    if (!Installed()) InstallDefaultDialogResponder();
+    return *Installed();
+}
+
+void InstallDefaultDialogResponder()
+{
+    Installed() = std::make_shared<ScriptedDialogResponder>();
+    SetDialogResponder(Installed());
+}
 
 }  // namespace testsupport

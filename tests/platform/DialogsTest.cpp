@@ -1,0 +1,100 @@
+#include "platform/Dialogs.h"
+#include "platform/Ui.h"
+#include "tests/support/DialogResponder.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+using testsupport::Dialogs;
+
+TEST(Dialogs, ScriptedAnswersComeBackAndUnscriptedOnesTakeTheDefault)
+{
+    Dialogs().QueueAnswer(IDNO);
+    EXPECT_EQ(MessageBox(nullptr, QStringLiteral("削除しますか？"), QStringLiteral("フォルダ削除"),
+                         MB_YESNOCANCEL | MB_ICONWARNING | MB_TOPMOST),
+              IDNO);
+    // Nothing scripted: the default button answers.
+    EXPECT_EQ(MessageBox(nullptr, QStringLiteral("a"), QStringLiteral("b"), MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBox(nullptr, QStringLiteral("a"), QStringLiteral("b"), MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(MessageBox(nullptr, QStringLiteral("a"), QStringLiteral("b"), MB_YESNOCANCEL | MB_DEFBUTTON3),
+              IDCANCEL);
+    // An answer the box cannot give falls back to the default.
+    Dialogs().QueueAnswer(IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, QStringLiteral("a"), QStringLiteral("b"), MB_YESNO), IDYES);
+}
+
+TEST(Dialogs, MessagesAreRecordedWithCaptionTextAndIcon)
+{
+    MessageBox(nullptr, QStringLiteral("ファイルが読めません"), QStringLiteral("TolvexViewer"),
+               MB_OK | MB_ICONERROR | MB_TOPMOST);
+    MessageBox(nullptr, QStringLiteral("保存しました"), QStringLiteral("保存"), MB_ICONINFORMATION);
+    const auto& m = Dialogs().Messages();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].Caption, QStringLiteral("TolvexViewer"));
+    EXPECT_EQ(m[0].Text, QStringLiteral("ファイルが読めません"));
+    EXPECT_EQ(m[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(m[0].Buttons, TMsgButtons::Ok);
+    EXPECT_TRUE(m[0].Topmost);
+    EXPECT_EQ(m[0].Answer, IDOK);
+    EXPECT_EQ(m[1].Icon, TMsgIcon::Information);
+    EXPECT_FALSE(m[1].Topmost);
+}
+
+TEST(Dialogs, FileDialogsAnswerFromTheScriptAndCancelWithout)
+{
+    TFileDialogRequest save;
+    save.Kind = TFileDialogKind::Save;
+    save.Filter = QStringLiteral("JPEG ファイル (*.jpg)|*.jpg;*.jpeg|ビットマップ|*.bmp");
+    save.DefaultExt = QStringLiteral("jpg");
+    QString path = QStringLiteral("unchanged");
+    EXPECT_FALSE(ExecuteFileDialog(save, path));
+    EXPECT_EQ(path, QStringLiteral("unchanged"));
+    Dialogs().QueueFile(QStringLiteral("/tmp/a.jpg"));
+    EXPECT_TRUE(ExecuteFileDialog(save, path));
+    EXPECT_EQ(path, QStringLiteral("/tmp/a.jpg"));
+    ASSERT_EQ(Dialogs().FileRequests().size(), 2u);
+    EXPECT_EQ(Dialogs().FileRequests()[1].DefaultExt, QStringLiteral("jpg"));
+
+    EXPECT_EQ(ConvertFileFilter(save.Filter),
+              QStringList({QStringLiteral("JPEG ファイル (*.jpg *.jpeg)"), QStringLiteral("ビットマップ (*.bmp)")}));
+}
+
+TEST(Dialogs, NestedCursorScopesRestoreInOrder)
+{
+    ASSERT_EQ(ScreenCursor(), crDefault);
+    {
+        TScopedCursor outer;
+        EXPECT_EQ(ScreenCursor(), crHourGlass);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            TScopedCursor inner(crAppStart);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        }
+        EXPECT_EQ(ScreenCursor(), crHourGlass);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Dialogs, AModalFormNobodyClosesIsClosedAndFailsTheTest)
+{
+    static int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TForm form;
+            form.SetCaption(QStringLiteral("迷子"));
+            Dialogs().SetModalGuardMs(20);
+            result = form.ShowModal();
+        },
+        "nothing to close it");
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(Dialogs().UnexpectedForms(), QStringList{QStringLiteral("迷子")});
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The dialog responder of the test programs: answers message boxes from a
+// script (the box's default button when the script is empty), answers file
+// dialogs from a script (cancel when empty), records every request, and
+// closes a form that runs modally for longer than the guard allows, failing
+// the test, so that nothing ever blocks.
+
+#include "platform/Dialogs.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+struct RecordedMessage {
+    QString Caption;
+    QString Text;
+    TMsgIcon Icon = TMsgIcon::None;
+    TMsgButtons Buttons = TMsgButtons::Ok;
+    bool Topmost = false;
+    int Answer = 0;  // what the responder gave back
+};
+
+class ScriptedDialogResponder : public TDialogResponder,
+                                public std::enable_shared_from_this<ScriptedDialogResponder> {
+public:
+    // The next message box answers id (IDYES, IDNO, IDCANCEL, IDOK).
+    void QueueAnswer(int id) { answers_.push_back(id); }
+    // The next file dialog picks path; an empty path cancels it.
+    void QueueFile(const QString& path) { files_.push_back(path); }
+    // How long a form may run modally before it is closed as unexpected.
+    void SetModalGuardMs(int ms) { guardMs_ = ms; }
+
+    const std::vector<RecordedMessage>& Messages() const { return messages_; }
+    const std::vector<TFileDialogRequest>& FileRequests() const { return fileRequests_; }
+    const QStringList& UnexpectedForms() const { return unexpectedForms_; }
+
+    int Message(const TMessageRequest& request) override;
+    bool FileDialog(const TFileDialogRequest& request, QString& path) override;
+    void ModalFormStarting(TForm* form) override;
+
+private:
+    std::deque<int> answers_;
+    std::deque<QString> files_;
+    std::vector<RecordedMessage> messages_;
+    std::vector<TFileDialogRequest> fileRequests_;
+    QStringList unexpectedForms_;
+    QHash<TForm*, int> modalSerial_;
+    int serial_ = 0;
+    int guardMs_ = 5000;
+};
+
+// The responder InstallDefaultDialogResponder put in place for this test.
+ScriptedDialogResponder& Dialogs();
+
+}  // namespace testsupport
