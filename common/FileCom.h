@@ -99,11 +99,12 @@ public:
     // Record file names derived from a texture path.
     static QString MatSizeTextName(const QString& texturePath);
     static QString MatSizeFixedName(const QString& texturePath);  // empty when none
-    // Parses the fixed 125-byte record (or what there is of it).
+    // Parse the fixed 125-byte record (or what there is of it) and the ".QS2"
+    // text (its bytes in the code page) into the record, as LoadMatSize does
+    // after finding the file; the texts start empty.
     static void ParseFixedMatRecord(const QByteArray& bytes, int iCharSiz, int& iMatSize, int& iDirect,
                                     char16_t* cCorp, char16_t* cName, char16_t* cMark, char16_t* cPric,
                                     char16_t* cInfo);
-    // Parses the ".QS2" text (its bytes in the code page); see LoadMatSize.
     static void ParseTextMatRecord(const QByteArray& bytes, int iCharSiz, int& iMatSize, int& iDirect,
                                    int& iMatPrice, char16_t* cCorp, char16_t* cName, char16_t* cMark,
                                    char16_t* cPric, char16_t* cInfo);

@@ -126,7 +126,8 @@ bool TFileCom::BMPSaveToMarkingFile(const QString& asFileName, const int* iBitCo
     }
 
     // Everything before the pixels and after the rows stays as it was.
-    if (QFileInfo(asFileName).isWritable()) {
+    // A read-only file (no owner write bit) is left as it is.
+    if (QFileInfo(asFileName).permission(QFileDevice::WriteOwner)) {
         QByteArray out = m.bytes;
         std::memcpy(out.data() + m.offset, m.block, std::size_t(m.stride) * m.height);
         WriteFileAtomic(asFileName, out);

@@ -6,9 +6,9 @@
 #include "common/FileWriteQuery.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
+#include "platform/Paths.h"
 #include "platform/Strings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,19 +91,13 @@ QString OneLine(const char16_t* src)
     return s;
 }
 
-// An existing file of that name; the extension case of the stored records
-// varies ("x.qsb" beside "x.bmp"), so the name is matched without regard to
-// case within its folder when the exact name is not there.
+// The existing file that path names, matched without regard to case where
+// the exact name is not there ("x.qsb" beside "x.bmp"); empty when none.
 QString ExistingFile(const QString& path)
 {
-    if (QFileInfo(path).isFile()) return path;
-    const QFileInfo fi(path);
-    const QDir dir = fi.dir();
-    if (!dir.exists()) return QString();
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& n : names)
-        if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(n);
-    return QString();
+    QString resolved;
+    if (!ResolveExisting(path, resolved) || !QFileInfo(resolved).isFile()) return QString();
+    return resolved;
 }
 
 // One text field of the fixed record: NUL-padded code-page text (the whole
@@ -138,6 +132,7 @@ void TFileCom::ParseTextMatRecord(const QByteArray& bytes, int iCharSiz, int& iM
                                   int& iMatPrice, char16_t* cCorp, char16_t* cName, char16_t* cMark,
                                   char16_t* cPric, char16_t* cInfo)
 {
+    for (char16_t* t : {cCorp, cName, cMark, cPric, cInfo}) ClearText(t, iCharSiz);
     const CodePage cp = CurrentCodePage();
     qsizetype pos = 0;
     int size = 0;
@@ -173,29 +168,34 @@ void TFileCom::ParseFixedMatRecord(const QByteArray& bytes, int iCharSiz, int& i
                                    char16_t* cCorp, char16_t* cName, char16_t* cMark, char16_t* cPric,
                                    char16_t* cInfo)
 {
+    for (char16_t* t : {cCorp, cName, cMark, cPric, cInfo}) ClearText(t, iCharSiz);
     const CodePage cp = CurrentCodePage();
     const qsizetype length = bytes.size();
-    auto fits = [length](const FixedField& f) { return f.offset + f.width <= length; };
-    auto at = [&bytes](const FixedField& f) { return bytes.constData() + f.offset; };
+    // Reading goes field by field while the file reaches into the next
+    // field; a field the file ends inside is taken with the bytes there are
+    // (a 60-byte record still gives the start of its information text).
+    auto present = [length](const FixedField& f) { return f.offset < length; };
+    auto field = [&](const FixedField& f) {
+        return QByteArrayView(bytes.constData() + f.offset, qMin<qsizetype>(f.width, length - f.offset));
+    };
     auto number = [&](const FixedField& f) {
-        const char* p = at(f);
-        int n = 0;
-        while (n < f.width && p[n] != 0) ++n;
-        return DecimalPrefix(QByteArrayView(p, n));
+        const QByteArrayView v = field(f);
+        const qsizetype zero = v.indexOf('\0');
+        return DecimalPrefix(zero < 0 ? v : v.first(zero));
     };
 
-    // Fields in offset order; the first one the record is too short for ends reading.
     [&] {
-        if (!fits(kFixedSize)) return;
+        if (!present(kFixedSize)) return;
         const int size = number(kFixedSize);
         if (ValidSize(size)) iMatSize = size;
-        if (!fits(kFixedDirect)) return;
+        if (!present(kFixedDirect)) return;
         iDirect = number(kFixedDirect);
         const std::pair<FixedField, char16_t*> texts[] = {
             {kFixedName, cName}, {kFixedMark, cMark}, {kFixedInfo, cInfo}, {kFixedCorp, cCorp}, {kFixedPric, cPric}};
-        for (const auto& [field, dst] : texts) {
-            if (!fits(field)) return;
-            PutText(dst, iCharSiz, FixedText(at(field), field.width, cp));
+        for (const auto& [f, dst] : texts) {
+            if (!present(f)) return;
+            const QByteArrayView v = field(f);
+            PutText(dst, iCharSiz, FixedText(v.data(), int(v.size()), cp));
         }
     }();
 
@@ -235,11 +235,12 @@ bool TFileCom::SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery,
                            int iMatPrice, const char16_t* cCorp, const char16_t* cName, const char16_t* cMark,
                            const char16_t* cPric, const char16_t* cInfo) const
 {
-    QString name = MatSizeTextName(usFileName);
-    if (const QString existing = ExistingFile(name); !existing.isEmpty()) name = existing;
+    const QString name = ResolvePath(MatSizeTextName(usFileName));
 
+    // Read-only is the owner's write bit (what Windows's attribute became),
+    // not whether this process could write: it may run with privileges.
     const QFileInfo fi(name);
-    if (fi.exists() && !fi.isWritable()) {
+    if (fi.exists() && !fi.permission(QFileDevice::WriteOwner)) {
         if (bQuery && AskFileWriteQuery(Owner, name) == 2) return true;
         QFile f(name);
         if (!f.setPermissions(f.permissions() | QFileDevice::WriteOwner)) return true;

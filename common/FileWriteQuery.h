@@ -1,12 +1,43 @@
 #pragma once
-// The overwrite question for a read-only file, and the pure rules behind it.
+// TFileWriteQueryForm: the question whether a read-only file may be
+// overwritten ("ファイルの上書きの確認"), and the pure rules behind it.
+//
+// The caller makes the dialog with the path and its owner, places it, shows
+// it modally, reads the result (1 overwrite, 2 keep) and deletes it;
+// AskFileWriteQuery does all of that. The focus starts in a hidden-away edit
+// box under the "はい" button, so Enter gives the default answer "いいえ".
 
 #include "platform/AnsiCodec.h"
+#include "platform/Ui.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
 
-class TForm;
+class QShowEvent;
+
+class TFileWriteQueryForm : public TForm {
+public:
+    TFileWriteQueryForm(const char16_t* path, QWidget* Owner);
+
+    // Fills the two lines of the question and puts the focus in DummyEdit.
+    void FormShow(TObject* Sender);
+
+    TLabel* QueryLabel1;
+    TLabel* QueryLabel2;
+    TEdit* DummyEdit;
+    TButton* OKBtn;
+    TButton* CancelBtn;
+    char16_t FullPathName[260];
+    QString FileName;
+
+    static constexpr int kDesignLeft = 186;
+    static constexpr int kDesignTop = 150;
+    static constexpr int kClientWidth = 477;
+    static constexpr int kClientHeight = 93;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
 
 // The path as the question shows it: its first 40 characters and "..." when
 // it is longer than 40 characters.

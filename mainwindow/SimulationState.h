@@ -51,6 +51,9 @@ struct TMfSimulationState {
 
     int SimTypeNow = 0;
     int SimPageCnt = 0;
+    // Part types: the number of mesh pages of each and their indexes in Mesh.
+    int SimTypeGroupCnt[kMaxPartTypes] = {};
+    int SimTypeReal[kMaxPartTypes][kMaxPartTypes] = {};
     int OperImagePattern = 0;
     int SetDataNow = 0;
     SETDATA Setdata[kPatternSets][kPatternEntries][kMaxPartTypes] = {};
@@ -62,8 +65,6 @@ struct TMfSimulationState {
     // --- read by the mesh engine, the hit test and the part outline ---
     // True selects the area mean of the texels under a pixel.
     bool MeshApproMode = false;
-    int SimTypeGroupCnt[kMaxPartTypes] = {};
-    int SimTypeReal[kMaxPartTypes][kMaxMeshPagesPerType] = {};
     // Outline of the selected part in display pixels of the simulation
     // image: a list of kOutlinePoints points made by TMeshForm::SignalBackup
     // (MemAlloc; null while none), DLineCnt of them valid.
@@ -71,7 +72,7 @@ struct TMfSimulationState {
     int GSignal = 0;
     int DLineCnt = 0;
     TPoint* DLinePt = nullptr;
-    // Size in pixels of the simulation image control, kept by the screen.
+    // Size of the simulation image while SimImage is not made (tests).
     int SimImageWidth = 0;
     int SimImageHeight = 0;
 };

@@ -42,10 +42,6 @@ public:
     // === mapping engine (model/MeshEngine.cpp, MeshTexel.cpp, MeshRaster.cpp,
     // MeshHitTest.cpp, MeshOutline.cpp, CurveGrid.cpp, MaterialOpen.cpp) ===
 
-    // --- texture readers still to come with the JPEG materials ---
-    bool JPGLoadFromFile(UnicodeString usFileName, int iFlag);
-    bool VuxtPanelJPGLoadFromFile(UnicodeString usFileName);
-
     // --- material opening and colour sampling (MaterialOpen.cpp) ---
     bool MaterialOpen(int iTag, UnicodeString usFileName);
     bool VuxtPanelMaterialOpen(UnicodeString usFileName);

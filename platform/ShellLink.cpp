@@ -1,6 +1,7 @@
 #include "platform/ShellLink.h"
 
 #include "platform/BinaryFile.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,9 +202,9 @@ bool ResolveShellLink(const QString& linkPath, QString& target)
 
     auto accept = [&](const QString& candidate) {
         if (candidate.isEmpty() || IsNetworkPath(candidate)) return false;
-        QFileInfo fi(candidate);
-        if (!fi.exists()) return false;
-        target = fi.absoluteFilePath();
+        QString resolved;
+        if (!ResolveExisting(candidate, resolved)) return false;
+        target = QFileInfo(resolved).absoluteFilePath();
         return true;
     };
     if (d.hasLinkInfoPath && accept(ConvertStoredPath(d.linkInfoPath))) return true;
