@@ -12,6 +12,8 @@
 inline constexpr int kPatternSets = 1;
 inline constexpr int kPatternEntries = 10;
 inline constexpr int kMaxPartTypes = 100;
+inline constexpr int kMaxMeshPagesPerType = 100;
+inline constexpr int kOutlinePoints = 100000;
 
 struct TMfSimulationState {
     // What one part type wears in one pattern.
@@ -59,4 +61,18 @@ struct TMfSimulationState {
     bool SimDisplayMode = false;
     int SimImageLeftPos = 0;
     int SimImageTopPos = 0;
+
+    // --- read by the mesh engine, the hit test and the part outline ---
+    // True selects the area mean of the texels under a pixel.
+    bool MeshApproMode = false;
+    // Outline of the selected part in display pixels of the simulation
+    // image: a list of kOutlinePoints points made by TMeshForm::SignalBackup
+    // (MemAlloc; null while none), DLineCnt of them valid.
+    bool SignalFlag = false;
+    int GSignal = 0;
+    int DLineCnt = 0;
+    TPoint* DLinePt = nullptr;
+    // Size of the simulation image while SimImage is not made (tests).
+    int SimImageWidth = 0;
+    int SimImageHeight = 0;
 };
