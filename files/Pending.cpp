@@ -3,10 +3,5 @@
 // shown.
 
 #include "files/FileAc.h"
-#include "model/Mesh.h"
 
 bool TFileAc::MakeMeshLayerPlane() { return false; }
-
-void TMeshForm::KiteHandleChange(int) {}
-
-void TMeshForm::KiteHandleChangeX(int) {}
