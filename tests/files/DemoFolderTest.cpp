@@ -24,6 +24,15 @@ TEST_F(SceneTest, DemoFolderSceneTexturesPaletteAndPatternsLoad)
     EXPECT_EQ(h, 320);
     EXPECT_EQ(Mf->MeshPageCnt, 14);
     EXPECT_EQ(Mf->MaskPageCnt, 1);
+    // Each part renders into the layer page with its own index.
+    ASSERT_EQ(Mf->LayerPageCnt, 14);
+    EXPECT_EQ(Mf->LayerActivePage, -1);
+    for (int k = 0; k < Mf->LayerPageCnt; ++k) {
+        EXPECT_EQ(Mf->Layer[k].PageFront, k);
+        EXPECT_TRUE(Mf->Layer[k].PageShow);
+        EXPECT_EQ(Mf->Layer[k].PageClar, 256);
+        EXPECT_FALSE(Mf->Layer[k].PageMake);
+    }
     // The window glass is protected; the wall beside it is not.
     int protectedPixels = 0;
     for (int i = 0; i < w * h; ++i) protectedPixels += Mf->Mask[0].Table[i] == 255;
