@@ -1,0 +1,21 @@
+#pragma once
+// The texture folder tree as the main form holds it: 1000 rows for each of
+// 200 part types.
+
+#include "platform/Strings.h"
+
+inline constexpr int kFolderTreeTypes = 200;
+inline constexpr int kFolderTreeRows = 1000;
+
+// One row of the texture folder tree.
+struct TREEFOLDER {
+    UnicodeString FullPathName;
+    UnicodeString Name;
+    int Generation = 0;  // depth, 1 for the first level
+    int ChildMode = 0;   // 0 no children, 1 expanded, 2 collapsed with subfolders
+};
+
+struct TMfFolderTreeState {
+    TREEFOLDER Folder[kFolderTreeTypes][kFolderTreeRows];
+    int FolderTotal[kFolderTreeTypes] = {};
+};

@@ -1,0 +1,28 @@
+#pragma once
+// TFileAc: the file readers and writers of the main program. A class without
+// data of its own (global instance PFileAc); its readers fill the main form's
+// members directly.
+
+#include "platform/Strings.h"
+#include "platform/WinTypes.h"
+
+class TFileAc {
+public:
+    // --- opening a scene and its companion image ---
+    // Opens a ".BMP", ".JPG" or ".QVA" file into the working image by its extension.
+    bool FileOpen(UnicodeString usPath, int& iWidth, int& iHeight);
+    // Loads the ".BME" beside usFileName into BImage, keeping the picture in BImageM.
+    bool BMELoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
+    // The same without remaking BImageM or keeping the current picture.
+    bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
+
+    // --- display pixel conversion (files/DisplayPixel.cpp) ---
+    // Bilinear sample of a 24-bit picture at a fractional position.
+    void GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bImage, int& iSetR, int& iSetG,
+                         int& iSetB);
+    // Weighted mean of the pixels under a rectangle of fractional size.
+    void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY, BYTE* bImage,
+                          int& iSetR, int& iSetG, int& iSetB);
+};
+
+extern TFileAc* PFileAc;

@@ -1,0 +1,55 @@
+#pragma once
+// Members of the simulation screen that the image model reads: the current
+// scene, part type and pattern, the pattern table and the centring of the
+// simulation image. The screen's other members join with its own code.
+
+#include "platform/Strings.h"
+#include "platform/WinTypes.h"
+
+// The pattern table's first dimension (the "set") is never anything but 0,
+// so it is kept at size 1; SetDataNow stays 0.
+inline constexpr int kPatternSets = 1;
+inline constexpr int kPatternEntries = 10;
+inline constexpr int kMaxPartTypes = 100;
+
+struct TMfSimulationState {
+    // What one part type wears in one pattern.
+    struct SETDATA {
+        bool MaterialReadFlag;
+        char16_t MaterialName[260];
+        bool MaterialColorFlag;
+        int MaterialColorRGB[3];
+        int CorrectionRed;
+        int CorrectionGreen;
+        int CorrectionBlue;
+        int CorrectionBright;
+        bool IvraGroundTexFlag;
+        bool IvraGlazingColFlag;
+        int IvraGlazingColor[3];
+        LPBITMAPINFOHEADER VuxtPanelBInfMat;  // not used in patterns; stays null
+        BYTE* VuxtPanelBImgMat;
+        bool VuxtPanelTextureFlag;
+        char16_t VuxtPanelTextureName[260];
+        bool ChildFolderFlag;
+        char16_t ChildFolderName[260];
+        bool QuenzChildFolderFlag;
+        char16_t QuenzChildFolderName[260];
+        bool HouseWindowColorSetFlag;
+        char16_t HouseWindowPageDirectory[260];
+        char16_t HouseWindowColorName[260];
+        int HouseWindowColor[3];
+        int SelColGroup;
+        int SelColPage;
+        int SelColNumber;
+    };
+
+    int SimTypeNow = 0;
+    int SimPageCnt = 0;
+    int OperImagePattern = 0;
+    int SetDataNow = 0;
+    SETDATA Setdata[kPatternSets][kPatternEntries][kMaxPartTypes] = {};
+    UnicodeString NowQvaFullPathName;
+    bool SimDisplayMode = false;
+    int SimImageLeftPos = 0;
+    int SimImageTopPos = 0;
+};

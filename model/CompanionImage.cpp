@@ -1,0 +1,110 @@
+// The high-resolution companion image: the scaled copy of the scene swapped
+// in for saving and printing, and the variant companion images that a
+// texture's ".BMR" record names.
+
+#include "model/CompanionImage.h"
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+namespace {
+constexpr int kVariantLineChars = 99;
+const QString kSeparators = QStringLiteral("\\/");
+const QString kJoin = QString(kPathSeparator);
+
+// A file or folder of that name, matched whatever its case.
+bool Exists(const UnicodeString& path) { return !path.isEmpty() && (FileExists(path) || DirectoryExists(path)); }
+}  // namespace
+
+UnicodeString SceneFileName(const UnicodeString& scenePath)
+{
+    return scenePath.mid(LastDelimiter(kSeparators, scenePath));
+}
+
+UnicodeString SceneTitle(const UnicodeString& scenePath)
+{
+    const UnicodeString name = SceneFileName(scenePath);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    UnicodeString title = dot >= 0 ? name.left(dot) : UnicodeString();
+    if (title.contains(u'@')) title = name.left(name.lastIndexOf(u'@'));
+    return title.isEmpty() ? name : title;
+}
+
+UnicodeString ScaledFolder(const UnicodeString& scenePath)
+{
+    const int sep = LastDelimiter(kSeparators, scenePath);
+    const UnicodeString folder = sep > 0 ? scenePath.left(sep - 1) : scenePath;
+    return folder + kJoin + SceneTitle(scenePath);
+}
+
+UnicodeString ScaledScenePath(const UnicodeString& scenePath)
+{
+    return ScaledFolder(scenePath) + kJoin + SceneFileName(scenePath);
+}
+
+UnicodeString PathWithoutExtension(const UnicodeString& path) { return ChangeFileExt(path, QString()); }
+
+bool ReadVariantRecordLine(const UnicodeString& recordPath, UnicodeString& line)
+{
+    line.clear();
+    TextFile file;
+    if (!file.OpenRead(recordPath)) return false;
+    // An empty file reads as an empty line.
+    if (!file.ReadLine(line, kVariantLineChars + 1)) line.clear();
+    return true;
+}
+
+bool TMf::ScaledQvaFileExecute()
+{
+    ScaledQvaFileFlag = false;
+    const UnicodeString folder = ScaledFolder(NowQvaFullPathName);
+    const UnicodeString scaled = ScaledScenePath(NowQvaFullPathName);
+    if (!Exists(folder) || !Exists(scaled)) return false;
+    const bool bBmeFlag = BmeFileExistence && Exists(ChangeFileExt(scaled, QStringLiteral(".BME")));
+    int width = 0;
+    int height = 0;
+    if (PFileAc->FileOpen(scaled, width, height) && bBmeFlag) PFileAc->BMELoadFromFile(scaled, width, height);
+    MakeBInfoPattern();
+    ScaledQvaFileFlag = true;
+    DisplayColorPattern(OperImagePattern, false);
+    return true;
+}
+
+void TMf::ScaledQvaFilePutback(bool bScaledFlag)
+{
+    if (!bScaledFlag) return;
+    ScaledQvaFileFlag = false;
+    int width = 0;
+    int height = 0;
+    if (PFileAc->FileOpen(NowQvaFullPathName, width, height) && BmeFileExistence)
+        PFileAc->BMELoadFromFile(NowQvaFullPathName, width, height);
+    MakeBInfoPattern();
+    DisplayColorPattern(OperImagePattern, false);
+}
+
+bool TMf::ReadBmrFile(const char16_t* wcFileName)
+{
+    if (!BImageM || !BInfo || !wcFileName) return false;
+    UnicodeString line;
+    if (!ReadVariantRecordLine(ChangeFileExt(QString::fromUtf16(wcFileName), QStringLiteral(".BMR")), line))
+        return false;
+    if (line.isEmpty()) return false;
+    UnicodeString variant = PathWithoutExtension(NowQvaFullPathName) + line + QStringLiteral(".BME");
+    if (ScaledQvaFileFlag) {
+        const UnicodeString scaled = ScaledScenePath(NowQvaFullPathName);
+        if (Exists(ScaledFolder(NowQvaFullPathName)) && Exists(scaled))
+            variant = PathWithoutExtension(scaled) + line + QStringLiteral(".BME");
+    }
+    if (!PFileAc->BME2LoadFromFile(variant, BInfo->biWidth, BInfo->biHeight)) return false;
+    BmeFileExistence = true;
+    return true;
+}
+
+void TMf::RestoreBmeFile(bool bBmrFlag)
+{
+    if (!bBmrFlag || !BInfo) return;
+    if (PFileAc->BME2LoadFromFile(ChangeFileExt(NowQvaFullPathName, QStringLiteral(".BME")), BInfo->biWidth,
+                                  BInfo->biHeight))
+        BmeFileExistence = true;
+}

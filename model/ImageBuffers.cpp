@@ -1,0 +1,156 @@
+// The main form's image buffers: making and remaking the 24-bit pictures of
+// the open scene, and the display, millimetre and design coordinates.
+
+#include "mainwindow/Main.h"
+#include "model/ImageGeometry.h"
+#include "platform/Memory.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+// Remakes a header-and-block pair. The old block is released before the new
+// one is taken, so the peak use is one block; the new block reads as zero.
+bool RemakePair(TMf& mf, LPBITMAPINFOHEADER& info, BYTE*& block, int width, int height,
+                bool releaseHeaderOnFailure)
+{
+    if (width == 0 || height == 0) return false;
+    if (!BitmapSizeUsable(width, height)) return false;
+    // A header left without a block by an earlier failure is released too.
+    FreeBitmapInfo(info);
+    mf.SetBitmapInfo(info, width, height);
+    MemRelease(block);
+    if (info) block = static_cast<BYTE*>(MemAlloc(info->biSizeImage));
+    if (!block && releaseHeaderOnFailure) FreeBitmapInfo(info);
+    return block != nullptr;
+}
+}  // namespace
+
+void TMf::SetBitmapInfo(LPBITMAPINFOHEADER& bInfo, int iWidth, int iHeight)
+{
+    bInfo = NewBitmapInfo(iWidth, iHeight);
+}
+
+bool TMf::MakeBInfo(int iWidth, int iHeight)
+{
+    return RemakePair(*this, BInfo, BImage, iWidth, iHeight, false);
+}
+
+bool TMf::MakeBInfo2(int iWidth, int iHeight)
+{
+    return RemakePair(*this, BInfo2, BImage2, iWidth, iHeight, false);
+}
+
+bool TMf::MakeBInfoW(int iWidth, int iHeight)
+{
+    return RemakePair(*this, BInfoW, BImageW, iWidth, iHeight, true);
+}
+
+bool TMf::MakeBInfMulti(int iCnt, int iWidth, int iHeight)
+{
+    if (iCnt < 0 || iCnt >= kMultiImages) return false;
+    return RemakePair(*this, BInfMulti[iCnt], BImgMulti[iCnt], iWidth, iHeight, true);
+}
+
+bool TMf::MakeBInfoM(int iWidth, int iHeight)
+{
+    if (iWidth == 0 || iHeight == 0) return false;
+    MemRelease(BImageM);
+    if (!BInfo) return false;
+    BImageM = static_cast<BYTE*>(MemAlloc(BInfo->biSizeImage));
+    return BImageM != nullptr;
+}
+
+bool TMf::MakeBInfBox()
+{
+    int width = 0;
+    int height = 0;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        width = size.width();
+        height = size.height();
+    }
+    FreeBitmapInfo(BInfBox);
+    MemRelease(BImgBox);
+    if (!BitmapSizeUsable(width, height)) return false;
+    SetBitmapInfo(BInfBox, width, height);
+    if (BInfBox) BImgBox = static_cast<BYTE*>(MemAlloc(BInfBox->biSizeImage));
+    return BImgBox != nullptr;
+}
+
+bool TMf::MakeBInfoPattern()
+{
+    // All nine or none: a pattern block must never keep the previous scene's
+    // size, so every old block goes first and a failure takes the new ones back.
+    for (BYTE*& block : BImagePattern) MemRelease(block);
+    if (!BInfo) return false;
+    for (BYTE*& block : BImagePattern) {
+        block = static_cast<BYTE*>(MemAlloc(BInfo->biSizeImage));
+        if (!block) {
+            for (BYTE*& made : BImagePattern) MemRelease(made);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TMf::DisplayPointToRealPoint(int X, int Y, int& iX, int& iY)
+{
+    iX = DisplayToImage(X, ImagePos[0], ScalePar);
+    iY = DisplayToImage(Y, ImagePos[1], ScalePar);
+}
+
+void TMf::RealPointToDisplayPoint(int X, int Y, int& iX, int& iY)
+{
+    iX = ImageToDisplay(X, ImagePos[0], ScalePar);
+    iY = ImageToDisplay(Y, ImagePos[1], ScalePar);
+}
+
+void TMf::PixelPointToMMPoint(int X, int Y, int& iX, int& iY)
+{
+    iX = MulDivTrunc(X, HouseDistanceLen, HouseDistanceBaseDot);
+    iY = MulDivTrunc(Y, HouseDistanceLen, HouseDistanceBaseDot);
+}
+
+void TMf::MMPointToPixelPoint(int X, int Y, int& iX, int& iY)
+{
+    iX = MulDivTrunc(X, HouseDistanceBaseDot, HouseDistanceLen);
+    iY = MulDivTrunc(Y, HouseDistanceBaseDot, HouseDistanceLen);
+}
+
+int TMf::GetPositionDisplayRatio(int iPos)
+{
+    return ScaleDesignPosition(iPos, DisplayRatio);
+}
+
+void TMf::SetDesignLayout(int iControlWidth, int iControlHeight)
+{
+    const DesignFit fit = FitDesignPicture(iControlWidth, iControlHeight);
+    DisplayRatio = fit.ratio;
+    DisplayLeft = fit.left;
+    DisplayTop = fit.top;
+}
+
+void TMf::FreeImageBuffers()
+{
+    FreeBitmapInfo(BInfo);
+    MemRelease(BImage);
+    FreeBitmapInfo(BInfo2);
+    MemRelease(BImage2);
+    MemRelease(BImageM);
+    MemRelease(BImageL);
+    FreeBitmapInfo(BInfoW);
+    MemRelease(BImageW);
+    for (BYTE*& block : BImagePattern) MemRelease(block);
+    FreeBitmapInfo(BInfBox);
+    MemRelease(BImgBox);
+    MemRelease(BLayerActive);
+    MemRelease(LayerActiveTable);
+    MemRelease(MaskTable);
+    MemRelease(MeshPixelTable);
+    MemRelease(MeshExeTable);
+    for (int i = 0; i < kMultiImages; ++i) {
+        FreeBitmapInfo(BInfMulti[i]);
+        MemRelease(BImgMulti[i]);
+    }
+}

@@ -1,0 +1,3 @@
+#include "model/Mask.h"
+
+TMaskForm* MaskForm = nullptr;

@@ -1,0 +1,104 @@
+// One pixel of the main form's buffers as red, green and blue, the copies of
+// the working image, and the changed-area rectangle of the renderers.
+// Callers keep coordinates inside the buffer; nothing here checks them.
+
+#include "mainwindow/Main.h"
+#include "model/ImageGeometry.h"
+
+#include <cstring>
+
+namespace {
+inline constexpr int kUndoEmptyLow = 100000;
+inline constexpr int kUndoEmptyHigh = -100000;
+
+void GetPixel(const BYTE* block, int width, int height, int X, int Y, int& r, int& g, int& b)
+{
+    const std::size_t pos = BitmapPixelOffset(width, height, X, Y);
+    b = block[pos];
+    g = block[pos + 1];
+    r = block[pos + 2];
+}
+
+// Only the low 8 bits of each value are stored, without clamping.
+void SetPixel(BYTE* block, int width, int height, int X, int Y, int r, int g, int b)
+{
+    const std::size_t pos = BitmapPixelOffset(width, height, X, Y);
+    block[pos] = BYTE(b);
+    block[pos + 1] = BYTE(g);
+    block[pos + 2] = BYTE(r);
+}
+}  // namespace
+
+void TMf::BImageColorGet(int X, int Y, int& iR, int& iG, int& iB)
+{
+    GetPixel(BImage, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BImageColorSet(int X, int Y, int iR, int iG, int iB)
+{
+    SetPixel(BImage, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB)
+{
+    GetPixel(BImageL, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BImageLColorSet(int X, int Y, int iR, int iG, int iB)
+{
+    SetPixel(BImageL, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BLayerActiveColorGet(int X, int Y, int& iR, int& iG, int& iB)
+{
+    GetPixel(BLayerActive, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BLayerActiveColorSet(int X, int Y, int iR, int iG, int iB)
+{
+    SetPixel(BLayerActive, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BLayerImageColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
+{
+    const LAYER& layer = Layer[iPage];
+    GetPixel(layer.BImage, layer.BInfo->biWidth, layer.BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, int iB)
+{
+    LAYER& layer = Layer[iPage];
+    SetPixel(layer.BImage, layer.BInfo->biWidth, layer.BInfo->biHeight, X, Y, iR, iG, iB);
+}
+
+void TMf::BImageToBImageW()
+{
+    if (BInfo && BImage && BImageW) std::memcpy(BImageW, BImage, BInfo->biSizeImage);
+}
+
+void TMf::BImageToBImageL()
+{
+    if (BInfo && BImage && BImageL) std::memcpy(BImageL, BImage, BInfo->biSizeImage);
+}
+
+void TMf::InitImageUndoArea()
+{
+    LayerImageArea[0] = kUndoEmptyLow;
+    LayerImageArea[1] = kUndoEmptyLow;
+    LayerImageArea[2] = kUndoEmptyHigh;
+    LayerImageArea[3] = kUndoEmptyHigh;
+}
+
+void TMf::SetImageUndoArea(int iX, int iY)
+{
+    if (iX < LayerImageArea[0]) LayerImageArea[0] = iX;
+    if (iY < LayerImageArea[1]) LayerImageArea[1] = iY;
+    if (iX > LayerImageArea[2]) LayerImageArea[2] = iX;
+    if (iY > LayerImageArea[3]) LayerImageArea[3] = iY;
+    const int w = BInfo ? BInfo->biWidth : 0;
+    const int h = BInfo ? BInfo->biHeight : 0;
+    if (LayerImageArea[0] < 0) LayerImageArea[0] = 0;
+    if (LayerImageArea[1] < 0) LayerImageArea[1] = 0;
+    if (LayerImageArea[2] >= w) LayerImageArea[2] = w - 1;
+    if (LayerImageArea[3] >= h) LayerImageArea[3] = h - 1;
+}

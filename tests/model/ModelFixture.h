@@ -1,0 +1,55 @@
+#pragma once
+// A fresh main form with the module forms of the image model, as start-up
+// makes them, and everything they allocated released afterwards.
+
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+#include "platform/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mf_ = std::make_unique<TMf>();
+        Mf = mf_.get();
+        Mf->ScalePar = 10000;
+        Mf->MeshLotCnt = 5;
+        Mf->MeshUnevenSize = 180;
+        LayerForm = &layerForm_;
+        MeshForm = &meshForm_;
+        MaskForm = &maskForm_;
+        PFileAc = &fileAc_;
+    }
+    void TearDown() override
+    {
+        MemFailNthAllocation(0);
+        LayerForm->InitLayer();
+        LayerForm->InitMesh();
+        LayerForm->InitMeshX();
+        LayerForm->InitMask();
+        Mf->FreeImageBuffers();
+        Mf = nullptr;
+        mf_.reset();
+    }
+
+    // A working image of w x h whose pixel (x, y) has blue x, green y, red x + y.
+    void MakeImage(int w, int h)
+    {
+        ASSERT_TRUE(Mf->MakeBInfo(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, x + y, y, x);
+    }
+
+    std::unique_ptr<TMf> mf_;
+    TLayerForm layerForm_;
+    TMeshForm meshForm_;
+    TMaskForm maskForm_;
+    TFileAc fileAc_;
+};
