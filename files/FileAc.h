@@ -23,6 +23,20 @@ public:
     // Weighted mean of the pixels under a rectangle of fractional size.
     void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY, BYTE* bImage,
                           int& iSetR, int& iSetG, int& iSetB);
+
+    // --- colour palette "TolvexView.col" (files/PaletteFile.cpp) ---
+    // Fills SelCol and ColorGroupName; false only when the file does not exist.
+    bool ColorFileRead(UnicodeString usFileName);
+
+    // --- PTL pattern file (files/PtlFile.cpp) ---
+    // Writes patterns 0 to 9 in version 8; false when an existing file is not
+    // writable (after the access-denied message) or the file cannot be written
+    // (the old one is then kept).
+    bool SavePtlFromFile(UnicodeString asFileName);
+
+    // --- YOL text scene conversion ---
+    // Converts the YOL scene yolPath into a QVA scene at qvaPath; true when written.
+    bool ConvertYolToQvaFile(UnicodeString yolPath, UnicodeString qvaPath);
 };
 
 extern TFileAc* PFileAc;
