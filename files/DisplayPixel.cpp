@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-TFileAc* PFileAc = nullptr;
-
 namespace {
 struct Rgb {
     double r, g, b;

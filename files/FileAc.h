@@ -16,6 +16,11 @@ public:
     // The same without remaking BImageM or keeping the current picture.
     bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
 
+    // The material record of a texture: iMatSize starts at the default and
+    // changes only by a valid stored size; the numeric unit price is dropped.
+    bool LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize, int& iDirect, char16_t* cCorp,
+                     char16_t* cName, char16_t* cMark, char16_t* cPric, char16_t* cInfo) const;
+
     // --- display pixel conversion (files/DisplayPixel.cpp) ---
     // Bilinear sample of a 24-bit picture at a fractional position.
     void GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bImage, int& iSetR, int& iSetG,

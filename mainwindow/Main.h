@@ -22,6 +22,7 @@
 #include "model/HouseState.h"
 #include "model/ImageState.h"
 #include "model/SceneState.h"
+#include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
@@ -170,6 +171,8 @@ public:
     void PixelPointToMMPoint(int X, int Y, int& iX, int& iY);
     void MMPointToPixelPoint(int X, int Y, int& iX, int& iY);
     int GetPositionDisplayRatio(int iPos);
+    // Fits the working image into the simulation image control.
+    void SetScaleAll();
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
@@ -186,9 +189,16 @@ public:
     void BLayerImageColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB);
     void BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, int iB);
     void BImageToBImageW();
+    void ScanPixel(TBitmap* Bitmap, int iX, int iY, int& iR, int& iG, int& iB);
     void BImageToBImageL();
     void InitImageUndoArea();
     void SetImageUndoArea(int iX, int iY);
+
+    // --- display refresh (model/DisplayRefresh.cpp) ---
+    void DisplayRefreshArea();
+    void DisplayRefreshDraw();
+    void DisplayImage();
+    void SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor);
 
     // --- high-resolution companion image (model/CompanionImage.cpp) ---
     bool ScaledQvaFileExecute();

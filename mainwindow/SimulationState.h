@@ -4,6 +4,7 @@
 // simulation image. The screen's other members join with its own code.
 
 #include "platform/Strings.h"
+#include "platform/Ui.h"
 #include "platform/WinTypes.h"
 
 // The pattern table's first dimension (the "set") is never anything but 0,
@@ -42,6 +43,9 @@ struct TMfSimulationState {
         int SelColPage;
         int SelColNumber;
     };
+
+    // The simulation image control; made with the simulation screen.
+    TImage* SimImage = nullptr;
 
     int SimTypeNow = 0;
     int SimPageCnt = 0;

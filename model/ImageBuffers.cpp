@@ -154,3 +154,12 @@ void TMf::FreeImageBuffers()
         MemRelease(BImgMulti[i]);
     }
 }
+
+void TMf::SetScaleAll()
+{
+    if (!SimImage || !BInfo) return;
+    const int scale = ScaleToCover(SimImage->Width(), SimImage->Height(), BInfo->biWidth, BInfo->biHeight);
+    if (scale > 0) ScalePar = scale;
+    SimImage->SetLeft(0);
+    SimImage->SetTop(0);
+}

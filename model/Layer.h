@@ -8,6 +8,7 @@
 // result; nothing here shows a message.
 
 #include "platform/Strings.h"
+#include "platform/Ui.h"
 
 class TLayerForm {
 public:
@@ -24,8 +25,9 @@ public:
     void ImageToActive();
     // Rebuilds the layer composite BImageL from the working image and the shown layers.
     void DisplayImage();
-    // Toggles the shown flag of layer iTag and redraws (bound to no control).
-    void LayerShowImageMouseDown(int iTag);
+    // Toggles the shown flag of the layer whose index is the sender's Tag and
+    // redraws (bound to no control of this build).
+    void LayerShowImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // --- mask store (model/LayerStore.cpp) ---
     bool MaskMemoryAlloc(int iPage);

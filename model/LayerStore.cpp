@@ -289,11 +289,13 @@ void TLayerForm::DisplayImage()
     MemFree(marker);
 }
 
-void TLayerForm::LayerShowImageMouseDown(int iTag)
+void TLayerForm::LayerShowImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int)
 {
-    if (iTag < 0 || iTag >= kMaxLayerPages) return;
-    Mf->Layer[iTag].PageShow = !Mf->Layer[iTag].PageShow;
+    const auto* control = dynamic_cast<TControl*>(Sender);
+    if (!control || control->Tag < 0 || control->Tag >= kMaxLayerPages) return;
+    Mf->Layer[control->Tag].PageShow = !Mf->Layer[control->Tag].PageShow;
     DisplayImage();
+    Mf->DisplayImage();
 }
 
 bool TLayerForm::MaskMemoryAlloc(int iPage)

@@ -102,3 +102,14 @@ void TMf::SetImageUndoArea(int iX, int iY)
     if (LayerImageArea[2] >= w) LayerImageArea[2] = w - 1;
     if (LayerImageArea[3] >= h) LayerImageArea[3] = h - 1;
 }
+
+void TMf::ScanPixel(TBitmap* Bitmap, int iX, int iY, int& iR, int& iG, int& iB)
+{
+    if (!Bitmap) return;
+    // The bitmap stays converted, as the album screen expects.
+    Bitmap->SetPixelFormat(pf32bit);
+    const TColor c = Bitmap->Canvas()->Pixels(iX, iY);
+    iR = c & 0xFF;
+    iG = (c >> 8) & 0xFF;
+    iB = (c >> 16) & 0xFF;
+}

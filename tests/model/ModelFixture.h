@@ -25,7 +25,6 @@ protected:
         LayerForm = &layerForm_;
         MeshForm = &meshForm_;
         MaskForm = &maskForm_;
-        PFileAc = &fileAc_;
     }
     void TearDown() override
     {
@@ -51,5 +50,4 @@ protected:
     TLayerForm layerForm_;
     TMeshForm meshForm_;
     TMaskForm maskForm_;
-    TFileAc fileAc_;
 };

@@ -1,0 +1,7 @@
+#include "files/FileAc.h"
+
+namespace {
+TFileAc g_fileAc;
+}  // namespace
+
+TFileAc* PFileAc = &g_fileAc;

@@ -1,0 +1,221 @@
+#include "tests/model/ModelFixture.h"
+
+#include "model/ImageGeometry.h"
+#include "platform/Graphics.h"
+#include "platform/Ui.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class DisplayRefresh : public ModelTest {
+public:
+    struct Rgb {
+        int r, g, b;
+        friend bool operator==(const Rgb&, const Rgb&) = default;
+    };
+
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        image_ = std::make_unique<TImage>();
+        image_->SetBounds(0, 0, kW, kH);
+        Mf->SimImage = image_.get();
+        Mf->DisplayRatio = 1.0;
+        ASSERT_TRUE(Mf->MakeBInfBox());
+        ASSERT_GE(Mf->BInfBox->biWidth, kW);
+        ASSERT_GE(Mf->BInfBox->biHeight, kH);
+    }
+    void TearDown() override
+    {
+        Mf->SimImage = nullptr;
+        image_.reset();
+        ModelTest::TearDown();
+    }
+    // Colour of a control pixel as red, green, blue.
+    Rgb At(int x, int y) const
+    {
+        const TColor c = image_->Picture()->Bitmap()->Canvas()->Pixels(x, y);
+        return Rgb{c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
+    }
+    static constexpr int kW = 200;
+    static constexpr int kH = 100;
+    std::unique_ptr<TImage> image_;
+};
+
+using Rgb = DisplayRefresh::Rgb;
+
+TEST_F(DisplayRefresh, SmallImageSitsCentredInGrey)
+{
+    MakeImage(50, 30);  // pixel (x, y): red x + y, green y, blue x
+    Mf->DisplayImage();
+    EXPECT_EQ(Mf->SimImageLeftPos, 75);
+    EXPECT_EQ(Mf->SimImageTopPos, 35);
+    EXPECT_EQ(At(75, 35), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(75 + 49, 35 + 29), (Rgb{78, 29, 49}));
+    EXPECT_EQ(At(75 + 7, 35 + 3), (Rgb{10, 3, 7}));
+    for (auto [x, y] : {std::pair{0, 0}, {74, 40}, {125, 40}, {100, 34}, {100, 65}, {199, 99}})
+        EXPECT_EQ(At(x, y), (Rgb{80, 80, 80})) << x << "," << y;
+}
+
+TEST_F(DisplayRefresh, HalfScaleShowsEverySecondPixel)
+{
+    MakeImage(60, 40);
+    Mf->ScalePar = 5000;
+    Mf->DisplayRefreshArea();
+    // Box pixel x of row y shows image pixel (2x, 2y); from w / 2 on it stays grey.
+    const int boxW = Mf->BInfBox->biWidth;
+    const int boxH = Mf->BInfBox->biHeight;
+    auto box = [&](int x, int y) {
+        const BYTE* p = Mf->BImgBox + BitmapPixelOffset(boxW, boxH, x, y);
+        return Rgb{p[2], p[1], p[0]};
+    };
+    for (int y = 0; y < 20; y += 3)
+        for (int x = 0; x < 30; x += 4) ASSERT_EQ(box(x, y), (Rgb{2 * x + 2 * y, 2 * y, 2 * x})) << x << "," << y;
+    EXPECT_EQ(box(30, 0), (Rgb{80, 80, 80}));
+    EXPECT_EQ(box(0, 20), (Rgb{80, 80, 80}));
+
+    // Scrolled by (4, 2) display pixels: box (0, 0) is image (8, 4).
+    Mf->ImagePos[0] = 4;
+    Mf->ImagePos[1] = 2;
+    Mf->DisplayRefreshArea();
+    EXPECT_EQ(box(0, 0), (Rgb{12, 4, 8}));
+}
+
+TEST_F(DisplayRefresh, LayeredScenesShowTheComposite)
+{
+    MakeImage(50, 30);
+    ASSERT_TRUE(LayerForm->MakeLayer());
+    std::memset(Mf->BImageL, 200, Mf->BInfo->biSizeImage);
+    Mf->BImageLColorSet(1, 0, 10, 20, 30);
+    Mf->DisplayImage();
+    EXPECT_EQ(At(75 + 1, 35), (Rgb{10, 20, 30}));
+    EXPECT_EQ(At(75 + 2, 35), (Rgb{200, 200, 200}));
+
+    // Smooth display, enlarged (footprint below one pixel): bilinear between
+    // image pixels 1 and 2 at a quarter of the way.
+    Mf->SimDisplayMode = true;
+    Mf->ScalePar = 40000;
+    Mf->ImagePos[0] = 5;  // display x 0 shows image x 1.25
+    Mf->DisplayRefreshArea();
+    const BYTE* p = Mf->BImgBox + BitmapPixelOffset(Mf->BInfBox->biWidth, Mf->BInfBox->biHeight, 0, 0);
+    EXPECT_EQ(p[2], int(10 + 0.25 * 190));
+}
+
+TEST_F(DisplayRefresh, HintBandDarkensTheBottomRowsAndCentresItsTexts)
+{
+    MakeImage(50, 30);
+    Mf->ScalePar = 40000;  // 200 x 120: covers the control
+    Mf->DisplayImage();
+    std::vector<Rgb> before;
+    for (int y = 75; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) before.push_back(At(x, y));
+
+    // Only the name is set, and it is centred at x 300, beyond this 200-wide
+    // control: the band is all background.
+    Mf->ColorTextureHintFlag = true;
+    Mf->ColorTextureNameHint = QStringLiteral("Brick");
+    Mf->DisplayRefreshDraw();
+    // The band is GetPositionDisplayRatio(24) = 24 rows, each pixel a quarter
+    // of what was drawn; the row above it is untouched.
+    std::size_t i = 0;
+    for (int y = 75; y < kH; ++y)
+        for (int x = 0; x < kW; ++x, ++i) {
+            const Rgb want = y < 76 ? before[i] : Rgb{before[i].r >> 2, before[i].g >> 2, before[i].b >> 2};
+            ASSERT_EQ(At(x, y), want) << x << "," << y;
+        }
+}
+
+TEST_F(DisplayRefresh, InformationTextIsCentredOnItsPoint)
+{
+    MakeImage(10, 10);
+    Mf->DisplayImage();
+    const QString text = QStringLiteral("Maker");
+    Mf->SetColorTextureInformation(image_.get(), Point(100, 50), text, 0xFFFFFF);
+    const TSize extent = image_->Canvas()->TextExtent(text);
+    const int left = 100 - extent.cx / 2;
+    const int top = 50 - extent.cy / 2;
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (At(x, y).r > 160) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0) << "no text drawn";
+    EXPECT_GE(minX, left);
+    EXPECT_LE(maxX, left + extent.cx);  // a bold glyph may overhang its advance by a pixel
+    EXPECT_GE(minY, top);
+    EXPECT_LT(maxY, top + extent.cy);
+    EXPECT_LE(std::abs((minX + maxX) / 2 - 100), 3);  // the ink centres on the point too
+}
+
+TEST_F(DisplayRefresh, BandFollowsTheMaterialOfTheCurrentPart)
+{
+    MakeImage(50, 30);
+    Mf->ScalePar = 40000;
+    auto bottomRed = [&] { return At(10, kH - 1).r; };
+    Mf->DisplayImage();
+    const int plain = bottomRed();
+    ASSERT_GE(plain, 8);
+
+    // The hint flag with four empty texts: no band, whatever the part wears.
+    Mf->ColorTextureHintFlag = true;
+    Mf->Setdata[0][0][0].MaterialColorFlag = true;
+    Mf->DisplayRefreshDraw();
+    EXPECT_EQ(bottomRed(), plain);
+
+    // A colour: band with the palette's texts.
+    Mf->ColorTextureHintFlag = false;
+    Mf->Setdata[0][0][0].SelColGroup = 1;
+    Mf->Setdata[0][0][0].SelColPage = 2;
+    Mf->Setdata[0][0][0].SelColNumber = 3;
+    Mf->SelCol[1][2].Name[3] = QStringLiteral("Ivory");
+    Mf->DisplayRefreshDraw();
+    EXPECT_EQ(bottomRed(), plain >> 2);
+
+    // A texture whose record is missing still darkens the band.
+    Mf->Setdata[0][0][0].MaterialColorFlag = false;
+    Mf->Setdata[0][0][0].MaterialReadFlag = true;
+    StrToFixed(Mf->Setdata[0][0][0].MaterialName, QStringLiteral("none.jpg"));
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    Mf->DisplayRefreshDraw();
+    EXPECT_EQ(bottomRed(), plain >> 2);
+
+    // Neither colour nor texture: no band.
+    Mf->Setdata[0][0][0].MaterialReadFlag = false;
+    Mf->DisplayRefreshDraw();
+    EXPECT_EQ(bottomRed(), plain);
+}
+
+TEST_F(DisplayRefresh, ScaleAllFitsTheControl)
+{
+    MakeImage(3000, 2000);
+    image_->SetBounds(30, 40, 800, 373);
+    Mf->SetScaleAll();
+    EXPECT_EQ(Mf->ScalePar, 1865);
+    EXPECT_EQ(image_->Left(), 0);
+    EXPECT_EQ(image_->Top(), 0);
+}
+
+TEST_F(DisplayRefresh, ScanPixelConvertsTo32BitsAndReadsRedLow)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(3, 2);
+    bitmap.Canvas()->SetPixels(2, 1, RGB(10, 20, 30));
+    int r = 0, g = 0, b = 0;
+    Mf->ScanPixel(&bitmap, 2, 1, r, g, b);
+    EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(g, 20);
+    EXPECT_EQ(b, 30);
+}
+
+}  // namespace
