@@ -23,6 +23,8 @@ struct TMfPaletteState {
     SELCOL SelCol[kPaletteGroups][kPalettePages];
     char16_t ColorGroupName[kPaletteGroups][30] = {};
     UnicodeString GroundPanelFolderName;
+    // Colour-sheet number table; filled only by TFileAc::LoadColorSheetFile.
+    int ColorSheetNumber[33][33][33] = {};
 
     // Set by the strip while the pointer rests on one of its cells.
     bool ColorTextureHintFlag = false;

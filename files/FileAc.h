@@ -1,10 +1,20 @@
 #pragma once
-// TFileAc: the file readers and writers of the main program. A class without
-// data of its own (global instance PFileAc); its readers fill the main form's
-// members directly.
+// TFileAc: the file readers and writers of the main program, reached through
+// PFileAc. The class holds no data of its own; its readers fill and its
+// writers save the main form's members directly.
 
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TForm;
+class TBitmap;
+class TImage;
+
+// Units of the web user code buffer (TMf::WebUserID): 10 and a terminator.
+inline constexpr int kWebUserCodeCapacity = 11;
 
 class TFileAc {
 public:
@@ -16,10 +26,19 @@ public:
     // The same without remaking BImageM or keeping the current picture.
     bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
 
-    // The material record of a texture: iMatSize starts at the default and
+    // --- material real-size records (files/FileAcMatSize.cpp) ---
+    // The material record of a texture, as the rest of the program reads it:
+    // iMatSize starts at the default (1000 mm; 1800 mm in a house scene) and
     // changes only by a valid stored size; the numeric unit price is dropped.
     bool LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize, int& iDirect, char16_t* cCorp,
                      char16_t* cName, char16_t* cMark, char16_t* cPric, char16_t* cInfo) const;
+    // Writes the ".QS2" record with the numeric unit price 0.
+    bool SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery, int iMatSize, int iDirect,
+                     const char16_t* cCorp, const char16_t* cName, const char16_t* cMark, const char16_t* cPric,
+                     const char16_t* cInfo) const;
+
+    static constexpr int kDefaultMatSize = 1000;
+    static constexpr int kDefaultHouseMatSize = 1800;
 
     // --- display pixel conversion (files/DisplayPixel.cpp) ---
     // Bilinear sample of a 24-bit picture at a fractional position.
@@ -29,15 +48,78 @@ public:
     void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY, BYTE* bImage,
                           int& iSetR, int& iSetG, int& iSetB);
 
+    // ===== data files: palette, small settings, patterns, photos, thumbnails =====
+    // (files/PaletteFile.cpp, SmallFiles.cpp, PtlFile.cpp, PhotoFiles.cpp, Thumbnails.cpp)
+
     // --- colour palette "TolvexView.col" (files/PaletteFile.cpp) ---
     // Fills SelCol and ColorGroupName; false only when the file does not exist.
     bool ColorFileRead(UnicodeString usFileName);
+    // Writes them beside the old file and renames over it; false (old file
+    // kept) when the new file cannot be written.
+    bool ColorFileWrite(UnicodeString usFileName);
+    // Fills ColorSheetNumber from a colour-sheet number table; true once its
+    // 4-byte header could be read.
+    bool LoadColorSheetFile(UnicodeString asFileName);
+    // Up to iByte bytes from a file descriptor; false on an error or at the end.
+    bool MeshRead(int handle, void* Buff, int iByte);
+
+    // --- small settings files (files/SmallFiles.cpp) ---
+    // "UserAuther.ini" in the program folder. The read copies the first line,
+    // without its line break, cut to iCapacity - 1 units (wcUserCode holds
+    // iCapacity units); an empty file leaves wcUserCode as it was.
+    bool UserAuthernticationFileRead(char16_t* wcUserCode, int iCapacity = kWebUserCodeCapacity);
+    // Written owner-only (0600): the code is the key to the user's web folder.
+    bool UserAuthernticationFileWrite(const char16_t* wcUserCode);
+    // "Zarar.ini": cOpeCode holds 256 bytes.
+    bool OperationCodeFileRead(char* cOpeCode);
+    bool OperationCodeFileWrite(const char* cOpeCode);
+    // Operations kept for callers that never came; each does nothing.
+    bool QorvAreaFileRead(int& iArea);
+    bool QorvAreaFileWrite(int iArea);
+    bool PrintANameFileRead();
+    bool PrintANameFileWrite();
+    bool PrintAMatFileRead(UnicodeString asFileName);
+    bool PrintAMatFileWrite(UnicodeString asFileName);
+    bool LoadBenFromFile(UnicodeString asFileName);
+    bool SaveBenFromFile(UnicodeString asFileName);
+    bool ListPltLoadFromFile(UnicodeString asFileName);
+    bool ListPltSaveToFile(UnicodeString asFileName);
+    bool LoadConceptFromFile(UnicodeString usFileName);
+    bool SaveConceptFromFile(UnicodeString usFileName);
 
     // --- PTL pattern file (files/PtlFile.cpp) ---
+    // Applies the file to the current set of Setdata by mesh page name; false
+    // only when the file does not exist.
+    bool LoadPtlFromFile(UnicodeString usFileName);
     // Writes patterns 0 to 9 in version 8; false when an existing file is not
     // writable (after the access-denied message) or the file cannot be written
     // (the old one is then kept).
     bool SavePtlFromFile(UnicodeString asFileName);
+
+    // --- photo readers and writers (files/PhotoFiles.cpp) ---
+    bool BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    bool JPGLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // The layer composite when the scene has layers, else the working image.
+    bool BMPSaveToFile(UnicodeString usFileName);
+    bool JPGSaveToFile(UnicodeString usFileName);
+    bool BMPLoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight);
+
+    // --- thumbnails and their caches (files/Thumbnails.cpp) ---
+    // Sizes Bitmap to fit a square of iViewSize and draws the BMP into it.
+    bool ViewBMPLoadFromFile(UnicodeString usFileName, int iViewSize, TBitmap* Bitmap);
+    // The JPEG at full size.
+    bool ViewJPGLoadFromFile(UnicodeString usFileName, TBitmap* Bitmap);
+    // Texture editor preview (at most 150 x 150); iWidth and iHeight are the
+    // texture's own size, also when the ".VIJ" cache is shown.
+    bool TexSetViewBMPLoadFromFile(UnicodeString usFileName, TImage* Image, int& iWidth, int& iHeight);
+    bool TexSetViewJPGLoadFromFile(UnicodeString usFileName, TImage* Image, int& iWidth, int& iHeight);
+    // Strip cell thumbnail through the ".VMB"/".VMJ" cache beside the texture;
+    // bViewWrite also (re)writes the cache.
+    bool MaterialViewBMPLoadFromFile(UnicodeString usFileName, int iViewWidth, int iViewHeight, TBitmap* Bitmap,
+                                     bool bViewWrite);
+    bool MaterialViewJPGLoadFromFile(UnicodeString usFileName, int iViewWidth, int iViewHeight, TBitmap* Bitmap,
+                                     bool bViewWrite);
+    // ===== end of data files =====
 
     // --- YOL text scene conversion ---
     // Converts the YOL scene yolPath into a QVA scene at qvaPath; true when written.

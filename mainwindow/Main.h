@@ -285,7 +285,6 @@ public:
     void DisplaySelectImage();
     void DisplayMainImage();
     void DisplaySimTypePanel();
-    void DisplayRefreshDraw();
     void ResetPrintViewShape(int iType);
     void DisplayPrintImage(int iPrintType);
     void FtpDisconnect();

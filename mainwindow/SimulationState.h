@@ -44,11 +44,14 @@ struct TMfSimulationState {
         int SelColNumber;
     };
 
-    // The simulation image control; made with the simulation screen.
-    TImage* SimImage = nullptr;
+    // The simulation image control SimImage is one of the main form's
+    // controls (mainwindow/Main.h).
 
     int SimTypeNow = 0;
     int SimPageCnt = 0;
+    // Part types: the number of mesh pages of each and their indexes in Mesh.
+    int SimTypeGroupCnt[kMaxPartTypes] = {};
+    int SimTypeReal[kMaxPartTypes][kMaxPartTypes] = {};
     int OperImagePattern = 0;
     int SetDataNow = 0;
     SETDATA Setdata[kPatternSets][kPatternEntries][kMaxPartTypes] = {};

@@ -17,9 +17,3 @@ bool TFileAc::BMELoadFromFile(UnicodeString, int, int) { return false; }
 bool TFileAc::BME2LoadFromFile(UnicodeString, int, int) { return false; }
 
 void TMf::DisplayColorPattern(int, bool) {}
-
-bool TFileAc::LoadMatSize(const QString&, int, int&, int&, char16_t*, char16_t*, char16_t*, char16_t*,
-                          char16_t*) const
-{
-    return false;
-}

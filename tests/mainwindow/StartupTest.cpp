@@ -263,17 +263,35 @@ TEST_F(MainFormTest, ClosingWithUnregisteredPatternsAsks)
     testsupport::Dialogs().QueueAnswer(IDNO);
     Mf->FormCloseQuery(Mf, canClose);
     EXPECT_TRUE(canClose);
-    // Yes: the patterns cannot be written yet, so the program says so and stays.
+    // Yes: the patterns are registered and the program may close.
     testsupport::Dialogs().QueueAnswer(IDYES);
+    Mf->FormCloseQuery(Mf, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_FALSE(Mf->ImageModified);
+    EXPECT_TRUE(QFile::exists(folder_.File(QStringLiteral("scene.ptl"))));
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].Text, QStringLiteral("シミュレーションパターンを登録しますか？"));
+    EXPECT_EQ(messages[0].Caption, QStringLiteral("パターン登録"));
+    EXPECT_EQ(messages[0].Buttons, TMsgButtons::YesNoCancel);
+}
+
+TEST_F(MainFormTest, ClosingKeepsTheProgramWhenRegistrationFails)
+{
+    Start();
+    Mf->ImageModified = true;
+    Mf->NowQvaFullPathName = folder_.File(QStringLiteral("scene.qva"));
+    // A folder where the pattern file should go: it cannot be written.
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("scene.ptl")));
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    bool canClose = true;
     Mf->FormCloseQuery(Mf, canClose);
     EXPECT_FALSE(canClose);
     EXPECT_TRUE(Mf->ImageModified);
     const auto& messages = testsupport::Dialogs().Messages();
-    ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[0].Text, QStringLiteral("シミュレーションパターンを登録しますか？"));
-    EXPECT_EQ(messages[0].Caption, QStringLiteral("パターン登録"));
-    EXPECT_EQ(messages[0].Buttons, TMsgButtons::YesNoCancel);
-    EXPECT_EQ(messages[3].Text, QStringLiteral("正常に保存できませんでした。"));
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages.back().Text, QStringLiteral("正常に保存できませんでした。"));
+    EXPECT_EQ(messages.back().Icon, TMsgIcon::Error);
 }
 
 TEST_F(MainFormTest, TheWindowsCloseHonoursCancel)

@@ -1,2 +1,3 @@
 list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/ShellLinkTest.cpp
 )

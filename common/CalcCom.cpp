@@ -1,0 +1,250 @@
+#include "common/CalcCom.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+TCalcCom g_calcCom;
+
+inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+}  // namespace
+
+TCalcCom* PCalcCom = &g_calcCom;
+
+void TCalcCom::GetVector(double dX0, double dY0, double dX1, double dY1, double& dXv, double& dYv,
+                         double& dLen) const
+{
+    dXv = 0;
+    dYv = 0;
+    const double dx = dX1 - dX0;
+    const double dy = dY1 - dY0;
+    dLen = std::sqrt(dx * dx + dy * dy);
+    if (dLen > 0) {
+        dXv = dx / dLen;
+        dYv = dy / dLen;
+    }
+}
+
+double TCalcCom::GetLength(double dX0, double dY0, double dX1, double dY1) const
+{
+    const double dx = dX1 - dX0;
+    const double dy = dY1 - dY0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool TCalcCom::GetCrossPoint(double dX0, double dY0, double dXv0, double dYv0, double dX1, double dY1, double dXv1,
+                             double dYv1, double& dCrsX, double& dCrsY) const
+{
+    const double det = dXv1 * dYv0 - dXv0 * dYv1;
+    dCrsX = 0;
+    dCrsY = 0;
+    if (std::fabs(det) < kTolParallel) return false;
+    const double w = (dXv1 * (dY1 - dY0) - dYv1 * (dX1 - dX0)) * (1.0 / det);
+    dCrsX = dX0 + dXv0 * w;
+    dCrsY = dY0 + dYv0 * w;
+    return true;
+}
+
+bool TCalcCom::GetCrossInteger(int iX0, int iY0, int iX1, int iY1, int iX2, int iY2, int iX3, int iY3,
+                               double& dCrsX, double& dCrsY) const
+{
+    double xv0, yv0, len0, xv1, yv1, len1;
+    GetVector(iX0, iY0, iX1, iY1, xv0, yv0, len0);
+    GetVector(iX2, iY2, iX3, iY3, xv1, yv1, len1);
+    return GetCrossPoint(iX0, iY0, xv0, yv0, iX2, iY2, xv1, yv1, dCrsX, dCrsY);
+}
+
+double TCalcCom::LineDistance(double dX0, double dY0, double dX1, double dY1) const
+{
+    const double total = dX1 * dX1 + dY1 * dY1;
+    if (total == 0) return 1000000;
+    double t = -(dX0 * dX1 + dY0 * dY1) / total;
+    if (t <= 0) t = 0;
+    if (t >= 1) t = 1;
+    const double px = dX0 + t * dX1;
+    const double py = dY0 + t * dY1;
+    return std::sqrt(px * px + py * py);
+}
+
+bool TCalcCom::GetCrossPointOnLine(double dX0, double dY0, double dX1, double dY1, double dX2, double dY2,
+                                   double dX3, double dY3, double& dCrsX, double& dCrsY) const
+{
+    const double minX0 = std::fmin(dX0, dX1), maxX0 = std::fmax(dX0, dX1);
+    const double minY0 = std::fmin(dY0, dY1), maxY0 = std::fmax(dY0, dY1);
+    const double minX1 = std::fmin(dX2, dX3), maxX1 = std::fmax(dX2, dX3);
+    const double minY1 = std::fmin(dY2, dY3), maxY1 = std::fmax(dY2, dY3);
+    if (minX0 > maxX1 || minX1 > maxX0 || minY0 > maxY1 || minY1 > maxY0) return false;
+
+    double xv0, yv0, len0, xv1, yv1, len1;
+    GetVector(dX0, dY0, dX1, dY1, xv0, yv0, len0);
+    GetVector(dX2, dY2, dX3, dY3, xv1, yv1, len1);
+    const bool crossed = GetCrossPoint(dX0, dY0, xv0, yv0, dX2, dY2, xv1, yv1, dCrsX, dCrsY);
+
+    const double dist0 = LineDistance(dX0 - dCrsX, dY0 - dCrsY, dX1 - dX0, dY1 - dY0);
+    if (!(dist0 >= 0 && dist0 <= kTolOnLine)) return false;
+    const double dist1 = LineDistance(dX2 - dCrsX, dY2 - dCrsY, dX3 - dX2, dY3 - dY2);
+    if (!(dist1 >= 0 && dist1 <= kTolOnLine)) return false;
+    return crossed;
+}
+
+bool TCalcCom::GetCrossX(int iX0, int iY0, int iX1, int iY1, int iY, int& iX, int& iMinX, int& iMaxX) const
+{
+    iMinX = 65535;
+    iMaxX = -65536;
+    bool found = false;
+    auto visit = [&](int x, int y) {
+        if (y != iY) return;
+        if (x < iMinX) iMinX = x;
+        if (x > iMaxX) iMaxX = x;
+        found = true;
+    };
+
+    // Widened so that coordinates far apart cannot overflow the error term.
+    const long long dx = (long long)iX1 - iX0;
+    const long long dy = (long long)iY1 - iY0;
+    const long long adx = dx < 0 ? -dx : dx;
+    const long long ady = dy < 0 ? -dy : dy;
+    const int sx = dx > 0 ? 1 : -1;
+    const int sy = dy > 0 ? 1 : -1;
+
+    if (adx == 0 && ady == 0) {
+        // A single point is its own pixel (the walk below would step off it).
+        visit(iX0, iY0);
+    } else if (adx > ady) {
+        long long e = -adx;
+        const long long d0 = 2 * ady, d1 = 2 * ady - 2 * adx;
+        int y = iY0;
+        int x = iX0;
+        for (long long step = 0; step <= adx; ++step, x += sx) {
+            if (e < 0) {
+                e += d0;
+            } else {
+                e += d1;
+                y += sy;
+            }
+            visit(x, y);
+        }
+    } else {
+        long long e = -ady;
+        const long long d0 = 2 * adx, d1 = 2 * adx - 2 * ady;
+        int x = iX0;
+        int y = iY0;
+        for (long long step = 0; step <= ady; ++step, y += sy) {
+            if (e < 0) {
+                e += d0;
+            } else {
+                e += d1;
+                x += sx;
+            }
+            visit(x, y);
+        }
+    }
+    iX = int(((long long)iMinX + iMaxX) / 2);
+    return found;
+}
+
+bool TCalcCom::MeshConvert(const int* iAreaX, const int* iAreaY, int X, int Y, double& dPitX, double& dPitY) const
+{
+    const double ex = double(iAreaX[0]) - double(X);
+    const double ey = double(iAreaY[0]) - double(Y);
+    const double d1x = double(iAreaX[1]) - double(iAreaX[0]);
+    const double d1y = double(iAreaY[1]) - double(iAreaY[0]);
+    const double d2x = double(iAreaX[3]) - double(iAreaX[0]);
+    const double d2y = double(iAreaY[3]) - double(iAreaY[0]);
+    const double d3x = double(iAreaX[0]) - double(iAreaX[1]) + double(iAreaX[2]) - double(iAreaX[3]);
+    const double d3y = double(iAreaY[0]) - double(iAreaY[1]) + double(iAreaY[2]) - double(iAreaY[3]);
+
+    const double a = Cross(d1x, d1y, d3x, d3y);
+    const double b = Cross(ex, ey, d3x, d3y) + Cross(d1x, d1y, d2x, d2y);
+    const double c = Cross(ex, ey, d2x, d2y);
+    const double bp = Cross(ex, ey, d3x, d3y) + Cross(d2x, d2y, d1x, d1y);
+    const double cp = Cross(ex, ey, d1x, d1y);
+    const double g = Cross(ex, ey, d3x, d3y);
+    const double h = Cross(d1x, d1y, d3x, d3y);
+    const double f = Cross(d2x, d2y, d3x, d3y);
+
+    // v of a given u; false when the cell gives no v at all.
+    auto vRule = [&](double u, double& v) {
+        if (f != 0) {
+            v = -(g + h * u) / f;
+            return true;
+        }
+        if (bp == 0) return false;
+        v = -cp / bp;
+        return true;
+    };
+    auto inUnit = [](double r) { return r >= 0 && r <= 1; };
+    auto nearness = [](double r) { return std::fmin(std::fabs(r), std::fabs(r - 1)); };
+
+    double u;
+    if (a != 0) {
+        double disc = b * b - 4 * a * c;
+        if (disc < 0) disc = std::fabs(disc);
+        const double root = std::sqrt(disc);
+        double u0 = (-b + root) / (2 * a);
+        double u1 = (-b - root) / (2 * a);
+        if (u0 >= kTolRootLow && u0 <= kTolRootHigh && u1 >= kTolRootLow && u1 <= kTolRootHigh) {
+            double v0;
+            if (!vRule(u0, v0)) return false;
+            if (inUnit(v0)) {
+                u1 = 10;
+            } else {
+                double v1;
+                if (!vRule(u1, v1)) return false;
+                u0 = 10;
+            }
+        }
+        if (inUnit(u0))
+            u = u0;
+        else if (inUnit(u1))
+            u = u1;
+        else
+            u = nearness(u0) < nearness(u1) ? u0 : u1;
+    } else {
+        if (b == 0) return false;
+        u = -c / b;
+    }
+
+    double v;
+    if (!vRule(u, v)) return false;
+
+    if (!inUnit(u)) u = std::fabs(u) < std::fabs(u - 1) ? 0.0 : 1.0;
+    if (v < 0) v = 0;
+    if (v > 1) v = 1;
+    dPitX = u;
+    dPitY = v;
+    return true;
+}
+
+void TCalcCom::CharToComma(int iTotalPrice, char* cTotalPrice) const
+{
+    char work[15];
+    std::memset(work, 0, sizeof work);
+    std::memset(cTotalPrice, 0, 15);
+
+    char digits[16];
+    const QByteArray text = QByteArray::number(iTotalPrice);
+    std::memset(digits, 0, sizeof digits);
+    std::memcpy(digits, text.constData(), std::size_t(text.size()));  // at most 11 characters
+
+    int n = 0;
+    const int len = int(text.size());
+    for (int i = 0; i < len; ++i) {
+        const char ch = digits[len - 1 - i];
+        if (i > 0 && i % 3 == 0 && ch != '-') work[n++] = ',';
+        work[n++] = ch;
+    }
+    for (int i = 0; i < n; ++i) cTotalPrice[i] = work[n - 1 - i];
+    cTotalPrice[n] = 0;
+}
+
+bool TCalcCom::CheckEditBoxComma(QString& asEditText) const
+{
+    const qsizetype last = asEditText.lastIndexOf(QLatin1Char('.'));
+    if (last < 0) return false;
+    const QString before = asEditText.left(last);
+    if (!before.contains(QLatin1Char('.'))) return false;
+    asEditText = before;
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "common/WaitCursor.h"
+
+TWaitCursor::TWaitCursor() : oldc(ScreenCursor()) { SetScreenCursor(crHourGlass); }
+
+TWaitCursor::~TWaitCursor() { SetScreenCursor(oldc); }

@@ -1,0 +1,21 @@
+// The material-record forms of TFileAc that the program calls.
+
+#include "files/FileAc.h"
+
+#include "common/FileCom.h"
+#include "common/MainFormLink.h"
+
+bool TFileAc::LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize, int& iDirect, char16_t* cCorp,
+                          char16_t* cName, char16_t* cMark, char16_t* cPric, char16_t* cInfo) const
+{
+    iMatSize = MfHouseProjectMode() ? kDefaultHouseMatSize : kDefaultMatSize;
+    int price = 0;
+    return PFileCom->LoadMatSize(usFileName, iCharSiz, iMatSize, iDirect, price, cCorp, cName, cMark, cPric, cInfo);
+}
+
+bool TFileAc::SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery, int iMatSize, int iDirect,
+                          const char16_t* cCorp, const char16_t* cName, const char16_t* cMark,
+                          const char16_t* cPric, const char16_t* cInfo) const
+{
+    return PFileCom->SaveMatSize(Owner, usFileName, bQuery, iMatSize, iDirect, 0, cCorp, cName, cMark, cPric, cInfo);
+}

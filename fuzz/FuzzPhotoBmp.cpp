@@ -1,0 +1,24 @@
+// The BMP decoder and the photo reader over arbitrary bytes.
+
+#include "files/BmpDecode.h"
+#include "fuzz/FuzzDataFiles.h"
+#include "model/ImageGeometry.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TMf* mf = FuzzMainForm();
+    BmpHeader h;
+    if (ParseBmpHeader(data, size, h) && h.width > 0 && h.height > 0 &&
+        std::int64_t(h.width) * h.height <= 4 * 1024 * 1024) {
+        for (BmpOneBit mode : {BmpOneBit::Palette, BmpOneBit::BlackOnWhite}) {
+            std::vector<BYTE> block(std::size_t(BitmapImageSize(h.width, h.height)));
+            (void)DecodeBmpPixels(data, size, h, block.data(), block.size(), mode);
+        }
+        int w = 0, hh = 0;
+        (void)PFileAc->BMPLoadFromFile(FuzzInputFile(data, size, "photo.bmp"), w, hh);
+        mf->FreeImageBuffers();
+    }
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include "tests/files/FilesFixture.h"
+
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <random>
+#include <vector>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr qint64 kWrittenSize = 555762;
+
+QString PaletteText(std::mt19937& rng)
+{
+    static const char16_t* pool[] = {u"赤", u"Blue", u"ﾐﾄﾞﾘ", u"N-42", u"灰色ｸﾞﾚｰ", u"", u"x"};
+    QString s;
+    const int parts = int(rng() % 4);
+    for (int i = 0; i < parts; ++i) s += QString::fromUtf16(pool[rng() % 7]);
+    return AnsiDecode(AnsiEncodeLimited(s, 20));  // keep within what the file holds
+}
+
+class PaletteFileTest : public FilesTest {
+protected:
+    QString PalettePath() { return folder_.File(QStringLiteral("TolvexView.col")); }
+
+    // A version "0" (8 cells) or "1" file of the given page count, cell
+    // (g, p, c) enabled with colour g * 100000 + p * 10 + c and name "g-p-c".
+    QByteArray Generated(char version, int pages, int cells)
+    {
+        QByteArray b;
+        b.append('T');
+        b.append(version);
+        b.append(2, '\0');
+        Put32(b, 3);
+        Put32(b, pages);
+        for (int g = 0; g < 3; ++g) PutField(b, QByteArray("Group") + char('A' + g), 30);
+        for (int g = 0; g < 3; ++g)
+            for (int p = 0; p < pages; ++p)
+                for (int c = 0; c < cells; ++c) {
+                    Put32(b, 1);
+                    Put32(b, g * 100000 + p * 10 + c);
+                    PutField(b, QByteArray::number(g) + "-" + QByteArray::number(p) + "-" + QByteArray::number(c), 30);
+                    PutField(b, "M", 30);
+                    PutField(b, "I", 30);
+                }
+        return b;
+    }
+};
+}  // namespace
+
+TEST_F(PaletteFileTest, RandomPaletteRoundTripsAndHasTheFixedLayout)
+{
+    std::mt19937 rng(7);
+    for (int g = 0; g < 3; ++g) StrToFixed(Mf->ColorGroupName[g], QStringLiteral(u"外壁%1").arg(g));
+    for (auto& group : Mf->SelCol)
+        for (auto& page : group)
+            for (int c = 0; c < 9; ++c) {
+                page.Enable[c] = rng() % 2;
+                page.Color[c] = TColor(rng() & 0xFFFFFF);
+                page.Name[c] = PaletteText(rng);
+                page.Mark[c] = PaletteText(rng);
+                page.Info[c] = PaletteText(rng);
+            }
+    // A copy of what was written.
+    std::vector<TMfPaletteState::SELCOL> written(Mf->SelCol[0], Mf->SelCol[0] + 3 * 210);
+
+    ASSERT_TRUE(PFileAc->ColorFileWrite(PalettePath()));
+    const QByteArray file = ReadAll(PalettePath());
+    ASSERT_EQ(file.size(), kWrittenSize);
+    EXPECT_EQ(file.left(12).toHex(' '), QByteArray("54 31 00 00 03 00 00 00 d2 00 00 00"));
+
+    for (auto& group : Mf->SelCol)
+        for (auto& page : group)
+            for (int c = 0; c < 9; ++c) {
+                page.Enable[c] = !page.Enable[c];
+                page.Color[c] = 0;
+                page.Name[c].clear();
+                page.Mark[c].clear();
+                page.Info[c].clear();
+            }
+    std::memset(Mf->ColorGroupName, 0, sizeof Mf->ColorGroupName);
+    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_EQ(FixedToStr(Mf->ColorGroupName[g]), QStringLiteral(u"外壁%1").arg(g));
+        for (int p = 0; p < 210; ++p)
+            for (int c = 0; c < 9; ++c) {
+                const auto& a = Mf->SelCol[g][p];
+                const auto& e = written[std::size_t(g * 210 + p)];
+                ASSERT_EQ(a.Enable[c], e.Enable[c]) << g << " " << p << " " << c;
+                ASSERT_EQ(a.Color[c], e.Color[c]);
+                ASSERT_EQ(a.Name[c], e.Name[c]);
+                ASSERT_EQ(a.Mark[c], e.Mark[c]);
+                ASSERT_EQ(a.Info[c], e.Info[c]);
+            }
+    }
+}
+
+TEST_F(PaletteFileTest, TextsAreCutToTwentyBytesOnACharacterBoundary)
+{
+    Mf->SelCol[0][0].Name[0] = QString(11, QChar(u'あ'));             // 22 bytes
+    Mf->SelCol[0][0].Mark[0] = QStringLiteral("a") + QString(10, QChar(u'い'));  // 21 bytes
+    Mf->SelCol[0][0].Info[0] = QStringLiteral("0123456789012345678901234");  // 25 bytes
+    ASSERT_TRUE(PFileAc->ColorFileWrite(PalettePath()));
+    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_EQ(Mf->SelCol[0][0].Name[0], QString(10, QChar(u'あ')));
+    EXPECT_EQ(Mf->SelCol[0][0].Mark[0], QStringLiteral("a") + QString(9, QChar(u'い')));
+    EXPECT_EQ(Mf->SelCol[0][0].Info[0], QStringLiteral("01234567890123456789"));
+}
+
+TEST_F(PaletteFileTest, VersionZeroFileReadsEightCellsAndDisablesTheNinth)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('0', 210, 8)));
+    Mf->SelCol[1][5].Enable[8] = true;
+    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_EQ(FixedToStr(Mf->ColorGroupName[2]), QStringLiteral("GroupC"));
+    for (int g = 0; g < 3; ++g)
+        for (int p : {0, 5, 209}) {
+            for (int c = 0; c < 8; ++c) {
+                EXPECT_TRUE(Mf->SelCol[g][p].Enable[c]);
+                EXPECT_EQ(Mf->SelCol[g][p].Color[c], g * 100000 + p * 10 + c);
+            }
+            EXPECT_FALSE(Mf->SelCol[g][p].Enable[8]);
+        }
+    EXPECT_EQ(Mf->SelCol[2][209].Name[7], QStringLiteral("2-209-7"));
+}
+
+TEST_F(PaletteFileTest, PageCountsOtherThanTheTableKeepGroupsInPlace)
+{
+    // 100 pages: the rest are disabled with their old colours.
+    Mf->SelCol[0][150].Color[3] = 1234;
+    Mf->SelCol[0][150].Enable[3] = true;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('1', 100, 9)));
+    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_EQ(Mf->SelCol[1][99].Color[8], 100000 + 990 + 8);
+    EXPECT_FALSE(Mf->SelCol[0][150].Enable[3]);
+    EXPECT_EQ(Mf->SelCol[0][150].Color[3], 1234);
+
+    // 215 pages: the extra pages are stepped over, group 1 starts where it is stored.
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('1', 215, 9)));
+    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_EQ(Mf->SelCol[0][209].Color[0], 2090);
+    EXPECT_EQ(Mf->SelCol[1][0].Color[0], 100000);
+    EXPECT_EQ(Mf->SelCol[2][209].Name[8], QStringLiteral("2-209-8"));
+}
+
+TEST_F(PaletteFileTest, MissingForeignAndTruncatedFiles)
+{
+    Mf->SelCol[0][0].Enable[0] = true;
+    Mf->SelCol[0][0].Color[0] = 77;
+    EXPECT_FALSE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_FALSE(Mf->SelCol[0][0].Enable[0]);
+    EXPECT_EQ(Mf->SelCol[0][0].Color[0], 77);
+
+    QByteArray foreign = Generated('1', 210, 9);
+    foreign[0] = 'X';
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), foreign));
+    EXPECT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_FALSE(Mf->SelCol[0][0].Enable[0]);
+    QByteArray newer = Generated('2', 210, 9);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), newer));
+    EXPECT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    EXPECT_FALSE(Mf->SelCol[0][0].Enable[0]);
+
+    // Cut inside the third cell of the first page: two cells are read.
+    const QByteArray full = Generated('1', 210, 9);
+    for (int cut : {0, 3, 11, 50, 102 + 2 * 98 + 40}) {
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), full.left(cut)));
+        EXPECT_TRUE(PFileAc->ColorFileRead(PalettePath())) << cut;
+    }
+    EXPECT_TRUE(Mf->SelCol[0][0].Enable[1]);
+    EXPECT_FALSE(Mf->SelCol[0][0].Enable[2]);
+}
+
+TEST_F(PaletteFileTest, ReadOnlyPaletteIsReplaced)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), "old"));
+    ASSERT_TRUE(FileSetReadOnly(PalettePath(), true));
+    EXPECT_TRUE(PFileAc->ColorFileWrite(PalettePath()));
+    EXPECT_EQ(QFile(PalettePath()).size(), kWrittenSize);
+    EXPECT_FALSE(FileIsReadOnly(PalettePath()));
+}
+
+TEST_F(PaletteFileTest, WriteIntoReadOnlyFolderKeepsTheOldFileAndFails)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("sub/TolvexView.col"), "old palette"));
+    const QString sub = folder_.File(QStringLiteral("sub"));
+    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0555), 0);
+    const bool ok = PFileAc->ColorFileWrite(sub + QStringLiteral("/TolvexView.col"));
+    ::chmod(QFile::encodeName(sub).constData(), 0755);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadAll(sub + QStringLiteral("/TolvexView.col")), QByteArray("old palette"));
+    EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(PaletteFileTest, ColorSheetTableIsReadTransposed)
+{
+    QByteArray b("HEAD");
+    for (int n = 0; n < 35937; ++n) Put32(b, n);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("sheet.dat"), b));
+    ASSERT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("sheet.dat"))));
+    EXPECT_EQ(Mf->ColorSheetNumber[1][3][2], 1 * 1089 + 2 * 33 + 3);
+    EXPECT_EQ(Mf->ColorSheetNumber[32][32][32], 35936);
+    EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("none.dat"))));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("short.dat"), ""));
+    EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("short.dat"))));
+}
+
+TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
+{
+    // A file-size limit makes every write past 4 KiB fail, for root as well.
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), "old palette"));
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = PFileAc->ColorFileWrite(PalettePath());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadAll(PalettePath()), QByteArray("old palette"));
+    EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
