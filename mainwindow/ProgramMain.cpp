@@ -1,14 +1,100 @@
-// Entry of the main program: creates the application and its forms and runs
-// the message loop. Everything it runs lives in the tolvexview library.
+// Entry of the main program: creates the application and its forms in their
+// fixed order and runs the message loop. Everything it runs lives in the
+// tolvexview library.
 
 #include "common/ProgramInfo.h"
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/Setting.h"
+#include "mainwindow/StartupArgs.h"
+#include "mainwindow/StartupLogic.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QString>
+#include <QSocketNotifier>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+
+namespace {
+
+// A termination request (SIGTERM, SIGINT) ends the message loop, so the
+// shut-down still frees everything and closes the log with its last lines.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &byte, 1);
+}
+
+void QuitOnTerminateSignals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int Run(QApplication& app)
+{
+    TStartupArgs args;
+    args.ExecutablePath = RunningExecutablePath();
+    args.Arguments = app.arguments().mid(1);
+    SetStartupArgs(args);
+
+    static TFileAc fileAc;
+    PFileAc = &fileAc;
+
+    // 1. The main form; Mf points at it before its start-up runs.
+    Mf = new TMf();
+    Mf->FormCreate(Mf);
+    // 3-5. The module forms of the image model (used through their instances).
+    LayerForm = new TLayerForm;
+    MeshForm = new TMeshForm;
+    MaskForm = new TMaskForm;
+    // 14. The settings dialog's start-up instance (never shown).
+    SettingForm = new TSettingForm(Mf);
+
+    int result = 0;
+    if (Mf->TerminateRequested) {
+        Mf->FormDestroy(Mf);
+    } else {
+        Mf->show();
+        result = app.exec();
+        Mf->FormDestroy(Mf);
+    }
+    delete SettingForm;
+    SettingForm = nullptr;
+    delete Mf;
+    Mf = nullptr;
+    delete MaskForm;
+    delete MeshForm;
+    delete LayerForm;
+    MaskForm = nullptr;
+    MeshForm = nullptr;
+    LayerForm = nullptr;
+    return result;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,11 +104,13 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TolvexViewer"));
-    QLabel window(QStringLiteral("TolvexViewer %1 %2")
-                      .arg(QString::fromLatin1(kProgramVersionText), QString::fromLatin1(kProgramLevelText)));
-    window.setWindowTitle(QStringLiteral("TolvexViewer"));
-    window.resize(640, 400);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return app.exec();
+    QuitOnTerminateSignals(app);
+    try {
+        Run(app);
+    } catch (const std::exception& e) {
+        MessageBox(nullptr, QString::fromLocal8Bit(e.what()), QStringLiteral("TolvexViewer"), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBox(nullptr, QString(), QStringLiteral("TolvexViewer"), MB_OK | MB_ICONERROR);
+    }
+    return 0;
 }

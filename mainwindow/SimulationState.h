@@ -46,8 +46,8 @@ struct TMfSimulationState {
         int SelColNumber;
     };
 
-    // The simulation image control; made with the simulation screen.
-    TImage* SimImage = nullptr;
+    // The simulation image control SimImage is one of the main form's
+    // controls (mainwindow/Main.h).
 
     int SimTypeNow = 0;
     int SimPageCnt = 0;
@@ -62,17 +62,22 @@ struct TMfSimulationState {
     int SimImageLeftPos = 0;
     int SimImageTopPos = 0;
 
-    // --- read by the mesh engine, the hit test and the part outline ---
-    // True selects the area mean of the texels under a pixel.
-    bool MeshApproMode = false;
+    // --- main window: part-type buttons, outline and hover state ---
+    int SimTypeBtnMakeCnt = 0;      // part-type controls made for the open scene
+    bool SimPtnBtnMakeFlag = false;  // the nine pattern buttons exist
+    int SimTypeScrollPos = 0;
+    char16_t SimTypeBtnName[kMaxPartTypes][31] = {};
+    bool ImageModified = false;  // patterns changed since opened or registered
+    char16_t NowImageFileName[260] = {};
     // Outline of the selected part in display pixels of the simulation
     // image: a list of kOutlinePoints points made by TMeshForm::SignalBackup
-    // (MemAlloc; null while none), DLineCnt of them valid.
+    // (MemAlloc; null while none), DLineCnt of them valid; GSignal is the
+    // phase of the animation, 0..5.
     bool SignalFlag = false;
     int GSignal = 0;
     int DLineCnt = 0;
     TPoint* DLinePt = nullptr;
-    // Size of the simulation image while SimImage is not made (tests).
-    int SimImageWidth = 0;
-    int SimImageHeight = 0;
+    int SimTypeTimer[kMaxPartTypes] = {};  // last painted state of each part-type button
+    int FullScreenTimer = 0;
+    int ColTexTimer = 0;
 };

@@ -3,6 +3,8 @@
 // the distance calibration and the house-scene switch. The house model's
 // polygon store and page tables join here with the house renderer.
 
+#include "platform/WinTypes.h"
+
 #include <QByteArray>
 
 struct TMfHouseState {
@@ -15,4 +17,12 @@ struct TMfHouseState {
     bool HouseDistanceSetFlag = false;
     int HouseDistancePoint[2] = {};
     QByteArray HouseDistanceKeyBoard;
+
+    // --- set up by the start-up sequence ---
+    // Work area of the house renderer, made once at start-up; null when it
+    // could not be had (house-mode scenes are then refused).
+    BYTE* HouseArea = nullptr;
+    int HouseFolderCnt = 0;
+    int HouseExclusionCnt = 0;
+    bool HouseSashMode = false;
 };
