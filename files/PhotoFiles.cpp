@@ -1,7 +1,7 @@
 // Photo readers and writers: BMP and JPEG files into and out of the working
 // image (BInfo/BImage), and the BMP size probe.
 
-#include "files/BmpDecode.h"
+#include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
@@ -52,11 +52,11 @@ bool TFileAc::BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeigh
     // A depth we cannot show, a size the image model refuses and pixel data
     // the file does not hold are refused before the working image is
     // replaced, so a failed read leaves the previous picture in place.
-    if (!BitmapSizeUsable(h.width, h.height) || !BmpPixelsPresent(r.Size(), h, BmpOneBit::Palette))
+    if (!BitmapSizeUsable(h.width, h.height) || !BmpPixelsPresent(r.Size(), h, kPhotoBmp))
         return false;
     if (!Mf->MakeBInfo(h.width, h.height) || !Mf->BImage) return false;
     const std::size_t blockSize = Mf->BInfo->biSizeImage;
-    return DecodeBmpPixels(r.Data(), r.Size(), h, Mf->BImage, blockSize, BmpOneBit::Palette);
+    return DecodeBmpPixels(r.Data(), r.Size(), h, Mf->BImage, blockSize, kPhotoBmp);
 }
 
 bool TFileAc::BMPLoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight)

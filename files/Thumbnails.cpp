@@ -4,7 +4,7 @@
 #include "files/Thumbnails.h"
 
 #include "common/FileCom.h"
-#include "files/BmpDecode.h"
+#include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/FileAcInternal.h"
 #include "mainwindow/Main.h"
@@ -63,11 +63,11 @@ bool DecodeThumbBmp(const QString& path, const BmpHeader& h, Block& block, bool&
     if (!file.Open(path)) return false;
     const BinaryReader& r = file.Reader();
     if (h.width <= 0 || h.height <= 0) return true;
-    if (BmpDepthDecoded(h.bits) && !BmpPixelsPresent(r.Size(), h, BmpOneBit::BlackOnWhite)) return false;
+    if (BmpDepthDecoded(h.bits) && !BmpPixelsPresent(r.Size(), h, kThumbnailBmp)) return false;
     if (!block.Make(h.width, h.height)) return true;
     madeBlock = true;
     if (BmpDepthDecoded(h.bits))
-        DecodeBmpPixels(r.Data(), r.Size(), h, block.bits, block.info->biSizeImage, BmpOneBit::BlackOnWhite);
+        DecodeBmpPixels(r.Data(), r.Size(), h, block.bits, block.info->biSizeImage, kThumbnailBmp);
     return true;
 }
 
@@ -119,10 +119,10 @@ bool LoadCacheBitmap(const QString& cachePath, TBitmap* bitmap)
     const BinaryReader& r = file.Reader();
     BmpHeader h;
     if (!ParseBmpHeader(r.Data(), r.Size(), h) || h.width <= 0 || h.height <= 0) return false;
-    if (!BitmapSizeUsable(h.width, h.height) || !BmpPixelsPresent(r.Size(), h, BmpOneBit::Palette)) return false;
+    if (!BitmapSizeUsable(h.width, h.height) || !BmpPixelsPresent(r.Size(), h, kPhotoBmp)) return false;
     Block block;
     if (!block.Make(h.width, h.height)) return false;
-    if (!DecodeBmpPixels(r.Data(), r.Size(), h, block.bits, block.info->biSizeImage, BmpOneBit::Palette))
+    if (!DecodeBmpPixels(r.Data(), r.Size(), h, block.bits, block.info->biSizeImage, kPhotoBmp))
         return false;
     BlockToBitmap(block.bits, h.width, h.height, bitmap);
     return true;

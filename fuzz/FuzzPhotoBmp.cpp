@@ -1,6 +1,7 @@
-// The BMP decoder and the photo reader over arbitrary bytes.
+// The BMP decoder (with the options of every reader) and the photo reader
+// over arbitrary bytes.
 
-#include "files/BmpDecode.h"
+#include "common/BmpDecode.h"
 #include "fuzz/FuzzDataFiles.h"
 #include "model/ImageGeometry.h"
 
@@ -12,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BmpHeader h;
     if (ParseBmpHeader(data, size, h) && h.width > 0 && h.height > 0 &&
         std::int64_t(h.width) * h.height <= 4 * 1024 * 1024) {
-        for (BmpOneBit mode : {BmpOneBit::Palette, BmpOneBit::BlackOnWhite}) {
+        // Every caller's options: each has its own bounds to keep.
+        for (const BmpDecodeOptions& options : {kPhotoBmp, kThumbnailBmp, kMaterialBmp, kCompanionBmp}) {
             std::vector<BYTE> block(std::size_t(BitmapImageSize(h.width, h.height)));
-            (void)DecodeBmpPixels(data, size, h, block.data(), block.size(), mode);
+            (void)DecodeBmpPixels(data, size, h, block.data(), block.size(), options);
         }
         int w = 0, hh = 0;
         (void)PFileAc->BMPLoadFromFile(FuzzInputFile(data, size, "photo.bmp"), w, hh);

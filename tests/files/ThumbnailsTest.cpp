@@ -1,6 +1,6 @@
 #include "tests/files/FilesFixture.h"
 
-#include "files/BmpDecode.h"
+#include "common/BmpDecode.h"
 #include "files/Thumbnails.h"
 #include "model/ImageGeometry.h"
 #include "platform/Files.h"
