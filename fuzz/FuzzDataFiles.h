@@ -6,6 +6,7 @@
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,9 +22,21 @@ inline QString FuzzInputFile(const std::uint8_t* data, std::size_t size, const c
     return path;
 }
 
+// The main form and the module forms are widgets: one application for the
+// whole run, on the offscreen platform unless another is asked for.
+inline void FuzzApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
 inline TMf* FuzzMainForm()
 {
     static TMf* mf = [] {
+        FuzzApplication();
         auto* m = new TMf();
         Mf = m;
         static TFileAc fileAc;

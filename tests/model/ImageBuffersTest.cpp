@@ -35,6 +35,17 @@ TEST(BitmapInfo, HeaderFieldsFollowTheRequestedSize)
     }
 }
 
+TEST(BitmapInfo, UsableSizesEndWhereTheImageSizeLeaves32Bits)
+{
+    EXPECT_TRUE(BitmapSizeUsable(1, 536870911));    // 4 * h + 2 = 2^31 - 2
+    EXPECT_FALSE(BitmapSizeUsable(1, 536870912));   // 2^31 + 2
+    EXPECT_TRUE(BitmapSizeUsable(715827881, 1));    // stride 2^31 - 4
+    EXPECT_FALSE(BitmapSizeUsable(715827882, 1));
+    // Header fields near 2^31 each: refused without forming their product.
+    EXPECT_FALSE(BitmapSizeUsable(0x7FFFFFFF, 0x7FFFFFFF));
+    EXPECT_FALSE(BitmapSizeUsable(0x7FFFFFFF, -1));
+}
+
 using ImageBuffers = ModelTest;
 
 TEST_F(ImageBuffers, MakeBInfoRefusesZeroSizeAndKeepsTheImage)

@@ -171,6 +171,26 @@ TEST(MaterialBmp, OneBitSetBitsAreBlackWhateverThePaletteSays)
     EXPECT_EQ(d.At(1, 0), (Rgb{255, 255, 255}));
 }
 
+TEST(MaterialBmp, OneBitSlotsAreWhiteBeneathTheirPixels)
+{
+    // The block comes zero-filled; a 1-bit texture turns its row padding and
+    // spare bytes white as well, other depths leave them as they were.
+    for (int bits : {1, 8}) {
+        BmpSpec s;
+        s.bits = bits;
+        s.width = 1;
+        s.height = 2;
+        s.palette = {{0, 0, 0}, {0, 0, 0}};
+        s.colorsUsed = 2;
+        s.indexes = {1, 1};
+        const Decoded d = Decode(MakeBmp(s));
+        ASSERT_TRUE(d.ok) << bits;
+        const BYTE beneath = bits == 1 ? 255 : 0;
+        for (std::size_t at : {std::size_t(3), std::size_t(7), std::size_t(8), std::size_t(9)})
+            EXPECT_EQ(d.block[at], beneath) << bits << " bits, byte " << at;
+    }
+}
+
 TEST(MaterialBmp, PaletteFollowsTheDeclaredHeaderAndPixelsTheOffset)
 {
     // A 108-byte header, and a gap between colour table and pixels: the table
