@@ -33,6 +33,12 @@ public:
     bool JPGLoadFromFile(UnicodeString usFileName, int iFlag);
     bool VuxtPanelJPGLoadFromFile(UnicodeString usFileName);
 
+    // --- kite meshes: completes the 9 handle points of Mesh[page] / MeshX[page]
+    // from the even ones (placeholder in files/Pending.cpp until the kite
+    // meshes land) ---
+    void KiteHandleChange(int iPage);
+    void KiteHandleChangeX(int iPage);
+
     // --- working buffers of the engine (model/MaterialBitmaps.cpp) ---
     bool CreatePixelTable(int iWidth, int iHeight);
     void ClearPixelTable(int iWidth, int iHeight);
