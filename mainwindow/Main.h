@@ -283,7 +283,6 @@ public:
     void DisplaySelectImage();
     void DisplayMainImage();
     void DisplaySimTypePanel();
-    void DisplayRefreshDraw();
     void ResetPrintViewShape(int iType);
     void DisplayPrintImage(int iPrintType);
     void FtpDisconnect();

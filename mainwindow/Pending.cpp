@@ -37,9 +37,6 @@ void TMf::DisplayMainImage()
 
 void TMf::DisplaySimTypePanel() {}
 
-// Display refresh of the image model.
-void TMf::DisplayRefreshDraw() {}
-
 // Print screen.
 void TMf::ResetPrintViewShape(int) {}
 void TMf::DisplayPrintImage(int) {}
@@ -66,6 +63,4 @@ bool SelectYolSaveFolder(QWidget* owner, QString&)
 }
 
 // Scene and data files.
-bool TFileAc::ColorFileRead(UnicodeString) { return false; }
-bool TFileAc::SavePtlFromFile(UnicodeString) { return false; }
 bool TFileAc::ConvertYolToQvaFile(UnicodeString, UnicodeString) { return false; }

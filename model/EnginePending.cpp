@@ -1,5 +1,5 @@
 // Services the mesh engine calls that are built with their own parts: the
-// house renderer and the JPEG material readers. Until they are, each fails
+// house renderer. Until they are, each fails
 // cleanly: nothing is rendered, nothing is read.
 
 #include "model/MeHous.h"
@@ -12,10 +12,6 @@ TMeHous g_meHous;
 TMeHous* PMeHous = &g_meHous;
 
 void TMeHous::MeshExecute(int) {}
-
-bool TMeshForm::JPGLoadFromFile(UnicodeString, int) { return false; }
-
-bool TMeshForm::VuxtPanelJPGLoadFromFile(UnicodeString) { return false; }
 
 // House polygons are marked with the house model's own scan line; until the
 // house model is built a house page has no polygons and marks nothing.

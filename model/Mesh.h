@@ -33,12 +33,6 @@ public:
     bool JPGLoadFromFile(UnicodeString usFileName, int iFlag);
     bool VuxtPanelJPGLoadFromFile(UnicodeString usFileName);
 
-    // --- kite meshes: completes the 9 handle points of Mesh[page] / MeshX[page]
-    // from the even ones (placeholder in files/Pending.cpp until the kite
-    // meshes land) ---
-    void KiteHandleChange(int iPage);
-    void KiteHandleChangeX(int iPage);
-
     // --- working buffers of the engine (model/MaterialBitmaps.cpp) ---
     bool CreatePixelTable(int iWidth, int iHeight);
     void ClearPixelTable(int iWidth, int iHeight);
@@ -47,10 +41,6 @@ public:
 
     // === mapping engine (model/MeshEngine.cpp, MeshTexel.cpp, MeshRaster.cpp,
     // MeshHitTest.cpp, MeshOutline.cpp, CurveGrid.cpp, MaterialOpen.cpp) ===
-
-    // --- texture readers still to come with the JPEG materials ---
-    bool JPGLoadFromFile(UnicodeString usFileName, int iFlag);
-    bool VuxtPanelJPGLoadFromFile(UnicodeString usFileName);
 
     // --- material opening and colour sampling (MaterialOpen.cpp) ---
     bool MaterialOpen(int iTag, UnicodeString usFileName);
