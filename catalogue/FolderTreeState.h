@@ -28,4 +28,6 @@ struct TMfFolderTreeState {
     int FolderNameTimer[kFolderTreeRows] = {};
     int FolderClickTag[kFolderTreeTypes] = {};
     int TreeScrollPos = 0;
+    // Current tree folder of each part type, without a trailing separator.
+    UnicodeString FolderClickName[kFolderTreeTypes];
 };
