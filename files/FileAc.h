@@ -45,8 +45,8 @@ public:
     // The same into an album slot's bitmap (24 bits per pixel).
     bool ViewQVALoadFromFile(UnicodeString usFileName, TBitmap* Bitmap);
 
-    // Layer set-up of the house-structure file, which the scene reader calls
-    // last (placeholder in files/Pending.cpp until that file lands).
+    // Replaces the layer pages by one empty, shown, opaque page per mesh page
+    // (files/MeshLayerPlane.cpp); the scene reader calls it last.
     bool MakeMeshLayerPlane();
 
     // ===== end of QVA scene file =====

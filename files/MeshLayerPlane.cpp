@@ -1,5 +1,5 @@
-// One empty layer page per mesh page: the scene reader calls this once all
-// meshes are read, so that mesh page p renders through layer page p.
+// Layer pages of a scene: one empty page per mesh page, so that each part
+// renders into the layer with its own index.
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
@@ -8,17 +8,17 @@
 bool TFileAc::MakeMeshLayerPlane()
 {
     LayerForm->InitLayer();
-    for (int i = 0; i < Mf->MeshPageCnt; ++i) {
+    for (int k = 0; k < Mf->MeshPageCnt; ++k)
         if (!LayerForm->MakeLayer()) return false;
-    }
-    for (int i = 0; i < Mf->LayerPageCnt; ++i) {
-        TMf::LAYER& layer = Mf->Layer[i];
-        layer.PageFront = i;
+    Mf->LayerActivePage = -1;
+    for (int k = 0; k < Mf->LayerPageCnt; ++k) {
+        TMf::LAYER& layer = Mf->Layer[k];
+        layer.PageFront = k;
         layer.PageShow = true;
         layer.PageClar = 256;
         layer.PageMake = false;
         layer.Pos = TPoint{0, 0};
     }
-    Mf->LayerActivePage = -1;
+    Mf->InitImageUndoArea();
     return true;
 }

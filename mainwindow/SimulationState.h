@@ -81,7 +81,7 @@ struct TMfSimulationState {
     int GSignal = 0;  // phase of the outline animation, 0..5
     int DLineCnt = 0;
     TPoint* DLinePt = nullptr;
-    // Size in pixels of the simulation image control, kept by the screen.
+    // Size of the simulation image while SimImage is not made (tests).
     int SimImageWidth = 0;
     int SimImageHeight = 0;
 };

@@ -1,6 +1,6 @@
-// Services the mesh engine calls that are built with their own parts: the
-// house renderer. Until they are, each fails
-// cleanly: nothing is rendered, nothing is read.
+// Services the mesh engine calls that are built with the house model: the
+// house renderer and the house polygons of the part outline. Until they are,
+// each fails cleanly: nothing is rendered, nothing is marked.
 
 #include "model/MeHous.h"
 #include "model/Mesh.h"

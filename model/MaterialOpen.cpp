@@ -173,6 +173,8 @@ int meshengine::OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a,
     return an;
 }
 
+int meshengine::FirstCoverChannel(int c) { return BlendChannel(255, c, 1, 256, 1, 256, 1, 256); }
+
 void TMeshForm::BImgMatColorGet(int iPage, int iOper, int X, int Y, int& iR, int& iG, int& iB)
 {
     const TMf::MESH& m = *Mf->Mesh[iPage];

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using namespace meshengine;
@@ -465,6 +466,8 @@ void TMeshForm::MeshExecute()
             const int clar = std::clamp(m.ExecuteClar, 0, 256);
             const bool shade = !m.ShadowFlag[0] && exe != 0;
             const std::size_t stride = std::size_t(BitmapStride(w));
+            int firstCover[256];
+            for (int c = 0; c < 256; ++c) firstCover[c] = FirstCoverChannel(c);
             for (int y = ry0; y <= ry1; ++y) {
                 for (int x = rx0; x <= rx1; ++x) {
                     const bool inFrame = f.Contains(x, y);
@@ -487,8 +490,18 @@ void TMeshForm::MeshExecute()
                         B = int(std::clamp<long long>(B + add, 0, 255));
                     }
                     BYTE* dst = Mf->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
-                    dst[0] = dst[1] = dst[2] = 255;
                     Mf->LayerActiveTable[std::size_t(y) * w + x] = 0;
+                    if (a == 1) {
+                        // Coverage 1 on the fresh (white, empty) pixel: the blend
+                        // depends on the colour alone, taken from a table.
+                        int r = firstCover[R], g = firstCover[G], b = firstCover[B];
+                        if (std::abs(r - R) < 2 && std::abs(g - G) < 2 && std::abs(b - B) < 2) r = R, g = G, b = B;
+                        dst[0] = BYTE(b);
+                        dst[1] = BYTE(g);
+                        dst[2] = BYTE(r);
+                        continue;
+                    }
+                    dst[0] = dst[1] = dst[2] = 255;
                     SetLayerPixelColor(x, y, R, G, B, a);
                 }
             }
@@ -558,10 +571,23 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     const float fL = float((c1 - c0) / MH);
     const float fR = float((c3 - c2) / MH);
 
-    BYTE* E = MakeEdgeCoverage(m, f, w, h);
-    auto edge = [&](int x, int y) -> int { return f.Contains(x, y) ? E[g_run.Q(x, y)] : 0; };
-
     const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    // The edge coverage of this pass is zero outside its own grid, so its
+    // tables span only that grid's box (a kite's box, not the whole run's).
+    Extent passExtent;
+    passExtent.Add(g);
+    Frame ef{0, 0, 1, 1};
+    if (g_frameMode == MeshEngineFrame::Whole) {
+        ef = Frame{0, 0, w, h};
+    } else if (passExtent.any) {
+        const int ex0 = std::clamp(passExtent.minX, 0, w - 1), ex1 = std::clamp(passExtent.maxX, 0, w - 1);
+        const int ey0 = std::clamp(passExtent.minY, 0, h - 1), ey1 = std::clamp(passExtent.maxY, 0, h - 1);
+        ef = Frame{ex0, ey0, ex1 - ex0 + 1, ey1 - ey0 + 1};
+    }
+    BYTE* E = MakeEdgeCoverage(m, ef, w, h);
+    auto edgeIndex = [&](int x, int y) { return std::size_t(y - ef.y0) * ef.w + std::size_t(x - ef.x0); };
+    auto edge = [&](int x, int y) -> int { return ef.Contains(x, y) ? E[edgeIndex(x, y)] : 0; };
+
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;
     const bool curve = m.DisplayMode != 0;
@@ -660,7 +686,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                                                      ratioX, ratioY, m.MatArrangeMode[0], R, G, B, c))
                                     continue;
                                 a = (a * c) >> 8;
-                                if (E) a = (a * (E[q] + 1)) >> 8;
+                                if (E) a = (a * (edge(x, y) + 1)) >> 8;
                                 int ai = int(std::clamp<long long>(a, 1, 256));
                                 if (bShadowFlag) R = G = B = 0;
                                 BYTE* px = g_run.Pixel(x, y);
@@ -690,7 +716,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
         }
     }
     WorkFree(soft, softBytes);
-    WorkFree(E, std::size_t(f.w) * f.h);
+    WorkFree(E, std::size_t(ef.w) * ef.h);
 }
 
 void TMeshForm::MeshRectExecute(int iPage)

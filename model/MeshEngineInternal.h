@@ -88,6 +88,9 @@ void WorkGave(std::size_t bytes);
 
 // The engine's over-paint of one pixel (colour in r, g, b over the earlier
 // paint v with table value exe); returns the new coverage 1..256.
+// The stored channel of colour c laid with coverage 1 over an empty (white)
+// layer pixel, as the active layer's blend gives it.
+int FirstCoverChannel(int c);
 int OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a, int exe);
 
 }  // namespace meshengine

@@ -7,6 +7,7 @@
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "platform/Memory.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -172,8 +173,9 @@ void TMeshForm::SignalBackup()
     }
     const int w = Mf->BInfo->biWidth;
     const int h = Mf->BInfo->biHeight;
-    const int W = std::max(Mf->SimImageWidth, 0);
-    const int H = std::max(Mf->SimImageHeight, 0);
+    // The control's size; without the control (tests, no screen yet) the sizes kept beside it.
+    const int W = std::max(Mf->SimImage ? Mf->SimImage->Width() : Mf->SimImageWidth, 0);
+    const int H = std::max(Mf->SimImage ? Mf->SimImage->Height() : Mf->SimImageHeight, 0);
     const int boxW = W + 2;
     BYTE* box = MemAllocT<BYTE>(std::size_t(boxW) * std::size_t(H + 2));
     if (!box) {

@@ -262,10 +262,13 @@ TEST_F(QvaFileTest, EveryVersionHasItsRecordSizeAndReadsWithItsDefaults)
         EXPECT_TRUE(SameArray(want.m->Mpx, got.Mpx));
         EXPECT_EQ(got.MatCntX[1], want.m->MatCntX[1]);
         EXPECT_EQ(got.KhdCnt, 9);
-        // Files before version 5 keep the even handle points only; the
-        // reader completes the odd ones from them (TMeshForm::KiteHandleChange).
+        // Files before version 5 keep the even handle points only.
         EXPECT_EQ(got.Khdx[2], want.m->Khdx[2]);
-        if (v >= 5) EXPECT_EQ(got.Khdx[1], want.m->Khdx[1]);
+        // ... and the handle completion fills the odd ones from them.
+        if (v >= 5)
+            EXPECT_EQ(got.Khdx[1], want.m->Khdx[1]);
+        else
+            EXPECT_NE(got.Khdx[1], 0);
         EXPECT_EQ(got.Kmcx[20], v >= 5 ? want.m->Kmcx[20] : 0);
         EXPECT_EQ(got.Kmcx[15], want.m->Kmcx[15]);
         // Fields counted from a later version keep the store's defaults.

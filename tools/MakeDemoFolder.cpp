@@ -1,0 +1,47 @@
+// MakeDemoFolder <programFolder>/ : writes the demo scene, palette and
+// texture catalogue into the program folder.
+
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+#include "tools/DemoFolder.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    // Nothing is shown; the pictures are drawn off screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: MakeDemoFolder <programFolder>/\n");
+        return 2;
+    }
+    auto mf = std::make_unique<TMf>();
+    Mf = mf.get();
+    TLayerForm layerForm;
+    TMeshForm meshForm;
+    TMaskForm maskForm;
+    LayerForm = &layerForm;
+    MeshForm = &meshForm;
+    MaskForm = &maskForm;
+    const QString scene = MakeDemoFolder(args[1]);
+    layerForm.InitLayer();
+    layerForm.InitMesh();
+    layerForm.InitMeshX();
+    layerForm.InitMask();
+    Mf->FreeImageBuffers();
+    Mf = nullptr;
+    if (scene.isEmpty()) {
+        std::fprintf(stderr, "MakeDemoFolder: the demo folder could not be written\n");
+        return 1;
+    }
+    std::printf("%s\n", scene.toLocal8Bit().constData());
+    return 0;
+}
