@@ -18,4 +18,14 @@ struct TREEFOLDER {
 struct TMfFolderTreeState {
     TREEFOLDER Folder[kFolderTreeTypes][kFolderTreeRows];
     int FolderTotal[kFolderTreeTypes] = {};
+
+    // --- rows on screen and their hover state (timer) ---
+    int TextureTreeCharMode = 0;
+    int TextureTreeCharSize = 0;
+    int FolderMakeCnt = 0;
+    int FolderPos[kFolderTreeRows] = {};
+    int FolderWidth[kFolderTreeRows] = {};
+    int FolderNameTimer[kFolderTreeRows] = {};
+    int FolderClickTag[kFolderTreeTypes] = {};
+    int TreeScrollPos = 0;
 };

@@ -32,4 +32,12 @@ struct TMfPaletteState {
     UnicodeString ColorTextureNameHint;
     UnicodeString ColorTextureMarkHint;
     UnicodeString ColorTextureInfoHint;
+
+    // --- strip state that start-up sets ---
+    int OperGroup = 0;
+    int NowColTexMode = 0;
+    int TexDispMax = 0;  // texture slots of the strip
+    int ColorDispPage[kPalettePages] = {};
+    bool TexSortMode = false;
+    bool NowSearchMode = false;
 };

@@ -120,6 +120,10 @@ public:
     bool MaterialViewJPGLoadFromFile(UnicodeString usFileName, int iViewWidth, int iViewHeight, TBitmap* Bitmap,
                                      bool bViewWrite);
     // ===== end of data files =====
+
+    // --- YOL text scene conversion ---
+    // Converts the YOL scene yolPath into a QVA scene at qvaPath; true when written.
+    bool ConvertYolToQvaFile(UnicodeString yolPath, UnicodeString qvaPath);
 };
 
 extern TFileAc* PFileAc;

@@ -6,10 +6,18 @@
 // finds the owner of BImage in model/ImageState.h. The TMf methods of a
 // subsystem are defined in that subsystem's folder (named beside each group
 // below). There is one TMf per run, created on the heap and reached through Mf.
+//
+// The constructor builds the window's controls (the form's design); the
+// start-up sequence FormCreate (mainwindow/MainStartup.cpp) runs right after
+// it, once Mf points at the new form, and FormDestroy (mainwindow/MainLog.cpp)
+// runs the shut-down before the form is deleted.
 
+#include "albums/AlbumState.h"
 #include "catalogue/FolderTreeState.h"
 #include "catalogue/PaletteState.h"
+#include "estimate/PrintState.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/SettingsState.h"
 #include "mainwindow/SimulationState.h"
 #include "model/HouseState.h"
 #include "model/ImageState.h"
@@ -18,19 +26,129 @@
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
+#include "printsheets/PrintSheetState.h"
+#include "web/WebState.h"
 
-// The platform form (TForm) becomes the first base once the platform's
-// windows land; the main window's controls join with it.
-class TMf : public TMfMainState,
+#include <QHash>
+
+class QCloseEvent;
+
+// Painted button states (TMf::SetBtnColor).
+enum { BTN_ACT = 0, BTN_UP = 1, BTN_DOWN = 2 };
+
+// Picture buttons of the main window: the button and its three holders
+// <name>UpBtn (normal), <name>ActBtn (pointer over it), <name>DownBtn (held
+// down), with the panel they sit on.
+#define TOLVEX_PICTURE_BUTTONS(X)  \
+    X(SelectBack, SelectPanel)     \
+    X(SelectNext, SelectPanel)     \
+    X(SelectReturn, SelectPanel)   \
+    X(FileDelete, SelectPanel)     \
+    X(ListPrint, SelectPanel)      \
+    X(SelectReceive, SelectPanel)  \
+    X(Color, SimPanel)             \
+    X(Texture, SimPanel)           \
+    X(IvraGround, SimPanel)        \
+    X(IvraGlazing, SimPanel)       \
+    X(VuxtPanelTexture, SimPanel)  \
+    X(Edit, SimPanel)              \
+    X(TextureWeb, SimPanel)        \
+    X(SimImageCopy, SimPanel)      \
+    X(SimImageClear, SimPanel)     \
+    X(PatternRegist, SimPanel)     \
+    X(EstimateView, SimPanel)      \
+    X(FullScreen, SimPanel)        \
+    X(SimSave, SimPanel)           \
+    X(SimImagePrint, SimPanel)     \
+    X(SimReturn, SimPanel)
+
+// Picture buttons of the print screen: <name>Image with <name>UpImage,
+// <name>ActImage and <name>DownImage.
+#define TOLVEX_PRINT_BUTTONS(X) \
+    X(PrintReturn)              \
+    X(PrintOut)                 \
+    X(PrintLayoutForm)          \
+    X(PrintLayout1)             \
+    X(PrintLayout2)             \
+    X(PrintLayout3)             \
+    X(PrintLayout4)             \
+    X(PrintLayout5)             \
+    X(PrintLayout6)             \
+    X(PrintLayout7)             \
+    X(PrintLayout8)             \
+    X(PrintLayout9)             \
+    X(PrintLayout10)
+
+// Single image controls: name, parent panel, shown at start.
+#define TOLVEX_SINGLE_IMAGES(X)                             \
+    X(InitImage, this, false)                               \
+    X(SelectInitImage, this, false)                         \
+    X(SimInitImage, this, false)                            \
+    X(PrintInitImage, this, false)                          \
+    X(ShipJImage1, this, false)                             \
+    X(ShipJImage2, this, false)                             \
+    X(ColSearchNoneImage, this, false)                      \
+    X(MainImage, MainPanel, true)                           \
+    X(SelectBackImage, SelectPanel, true)                   \
+    X(SelectTypeScrollImage, SelectTypePanel, true)         \
+    X(ScrollTopImage, SelectPanel, true)                    \
+    X(ScrollBottomImage, SelectPanel, true)                 \
+    X(SettingBtn, SelectPanel, true)                        \
+    X(StockroomBtn, SelectPanel, true)                      \
+    X(WebUploadBtn, SelectPanel, true)                      \
+    X(TolvexViewerSettingUpBtn, SelectPanel, false)         \
+    X(TolvexViewerSettingDownBtn, SelectPanel, false)       \
+    X(SelectSelActBtn, SelectPanel, false)                  \
+    X(SelectSelUpBtn, SelectPanel, false)                   \
+    X(SelectSelUpJBtn, SelectPanel, false)                  \
+    X(ListPrintActJBtn, SelectPanel, false)                 \
+    X(ListPrintDownJBtn, SelectPanel, false)                \
+    X(OpeLoginImage, SelectWebPanel, true)                  \
+    X(CdDisplayImage, SelectWebPanel, true)                 \
+    X(SelectNewImage, SelectNewPanel, true)                 \
+    X(SimBackImage, SimPanel, true)                         \
+    X(SimImage, SimImagePanel, true)                        \
+    X(SimTypeScrollImage, SimPanel, true)                   \
+    X(ColTexImage, ColTexPanel, true)                       \
+    X(FolderImage, TreePanel, true)                         \
+    X(FolderTransparentImage, TreePanel, false)             \
+    X(TreeScrollImage, SimTextureTreePanel, true)           \
+    X(SimTextureQorvBtn, SimTextureTreePanel, false)        \
+    X(TextureTreeScrollTopImage, SimTextureTreePanel, true) \
+    X(TextureTreeScrollBottomImage, SimTextureTreePanel, true) \
+    X(SimSearchImage, SimSearchPanel, true)                 \
+    X(SimSearchColorImage, SimSearchPanel, true)            \
+    X(SimSearchTextureImage, SimSearchPanel, false)         \
+    X(SimSearchGoImage, SimSearchPanel, true)               \
+    X(SimSearchStopImage, SimSearchPanel, true)             \
+    X(FrmImage, FrmPanel, true)                             \
+    X(EstimateViewerBtn, SimPanel, true)                    \
+    X(SimBlank2Btn, SimPanel, false)                        \
+    X(ColorClickImage, SimPanel, false)                     \
+    X(TextureNewImage, SimPanel, false)                     \
+    X(PrintBackImage, PrintPanel, true)                     \
+    X(PrintImage, PrintPanel, true)                         \
+    X(PrintViewShape, PrintPanel, true)                     \
+    X(FullScreenImage, FullScreenPanel, true)
+
+class TMf : public TForm,
+            public TMfMainState,
+            public TMfSettingsState,
             public TMfImageState,
             public TMfSceneState,
             public TMfHouseState,
             public TMfSimulationState,
             public TMfPaletteState,
-            public TMfFolderTreeState {
+            public TMfFolderTreeState,
+            public TMfAlbumState,
+            public TMfPrintState,
+            public TMfPrintSheetState,
+            public TMfWebState {
 public:
-    TMf();
-    ~TMf();
+    // Builds the controls of the main window; the start-up values are set by
+    // FormCreate, not here.
+    explicit TMf(QWidget* owner = nullptr);
+    ~TMf() override;
     TMf(const TMf&) = delete;
     TMf& operator=(const TMf&) = delete;
 
@@ -95,6 +213,186 @@ public:
 
     // --- patterns (simulation screen) ---
     void DisplayColorPattern(int iPattern, bool bFlag);
+
+    // ===== main window (mainwindow/) =====
+    // --- start-up (mainwindow/MainStartup.cpp) ---
+    void FormCreate(TObject* Sender);
+    // Loads the pictures of <program folder>/assets/ into the picture
+    // holders and sizes every picture control to its design size.
+    void LoadMainPictures();
+    // False, after telling the user, when the house renderer's work area
+    // could not be made at start-up; a house-mode scene is then not opened.
+    bool CheckHouseAreaReady();
+
+    // --- layout (mainwindow/MainLayout.cpp) ---
+    // Places and sizes every control of the main window from its design
+    // coordinates and paints the start picture and the backgrounds.
+    void PlaceMainWindowControls();
+
+    // --- log and shut-down (mainwindow/MainLog.cpp) ---
+    void DebugStart();
+    void DebugString(const char16_t* text);
+    void DebugString(const UnicodeString& text);
+    void DebugStop();
+    bool QueryMemoryImage(UnicodeString usLabel);
+    void ExecuteTask(UnicodeString usPath);
+    void FormClose(TObject* Sender, int& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void FormDestroy(TObject* Sender);
+
+    // --- painted image buttons (mainwindow/ImageButtons.cpp) ---
+    void SetBtnColor(TImage* Image, int iBtn);
+    void SetSelectBtnName(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor, bool bAutoSize);
+    void SetSimExtBtn(TImage* Image, UnicodeString usName, bool bDownFlag, bool bEnabled);
+    void TImageStretchCopy(TImage* imDes, TImage* imSrc);
+    void TImageResize(TImage* imDes, int iWidth, int iHeight);
+    void ShadowTextOut(TImage* Image, int X, int Y, int iFontSize, UnicodeString usFirstName);
+
+    // --- timer and marked-part outline (mainwindow/MainTimer.cpp) ---
+    void TimerTimer(TObject* Sender);
+    void SignalDisplay();
+    void SignalRestore();
+
+    // --- registry settings (mainwindow/MainRegistry.cpp) ---
+    void SetRegistryTolvexJExePath();
+    UnicodeString CheckSimImageFolder(int iKind);
+    bool CheckMeshApproMode();
+    bool CheckSimDefaultThumbnail();
+    bool CheckTexSortMode();
+    bool CheckWebUploadAutoMode();
+    bool CheckWebUploadSortMode();
+    int CheckTextureTreeCharMode();
+    bool CheckInternetProxy(bool& bMode, UnicodeString& usHttpAdr, UnicodeString& usHttpPort, UnicodeString& usFtpAdr,
+                            UnicodeString& usFtpPort, UnicodeString& usUser, UnicodeString& usPass);
+    bool CheckSmtpMessage(UnicodeString& usHost, UnicodeString& usAddress, UnicodeString& usUser,
+                          UnicodeString& usPass);
+    bool CheckEstimateViewerMode();
+
+    // --- full-width and half-width text (mainwindow/ZenHan.cpp) ---
+    UnicodeString ZenToHan(UnicodeString usText);
+
+    // --- services of screens built with their own subsystems (mainwindow/Pending.cpp) ---
+    void DisplaySimImage();
+    void DisplaySelectImage();
+    void DisplayMainImage();
+    void DisplaySimTypePanel();
+    void ResetPrintViewShape(int iType);
+    void DisplayPrintImage(int iPrintType);
+    void FtpDisconnect();
+    void ShowFontImage(int iRow, int iFolder, int iMode);
+    void SelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // ===== controls of the main window =====
+    // Screens and their panels.
+    TPanel* MainPanel = nullptr;
+    TPanel* SelectPanel = nullptr;
+    TPanel* SelectTypePanel = nullptr;
+    TScrollBar* SelectTypeScrollBar = nullptr;
+    TPanel* SelectBasePanel = nullptr;
+    TPanel* SelectPanelOut0 = nullptr;
+    TPanel* SelectPanelOut1 = nullptr;
+    TPanel* SelectPanelOut2 = nullptr;
+    TPanel* SelectPanelOut3 = nullptr;
+    TPanel* SelectPanelOut4 = nullptr;
+    TPanel* SelectPanelOut5 = nullptr;
+    TPanel* SelectPanel0 = nullptr;
+    TPanel* SelectPanel1 = nullptr;
+    TPanel* SelectPanel2 = nullptr;
+    TPanel* SelectPanel3 = nullptr;
+    TPanel* SelectPanel4 = nullptr;
+    TPanel* SelectPanel5 = nullptr;
+    TImage* SelectImage0 = nullptr;
+    TImage* SelectImage1 = nullptr;
+    TImage* SelectImage2 = nullptr;
+    TImage* SelectImage3 = nullptr;
+    TImage* SelectImage4 = nullptr;
+    TImage* SelectImage5 = nullptr;
+    TLabel* SelectLabel0 = nullptr;
+    TLabel* SelectLabel1 = nullptr;
+    TLabel* SelectLabel2 = nullptr;
+    TLabel* SelectLabel3 = nullptr;
+    TLabel* SelectLabel4 = nullptr;
+    TLabel* SelectLabel5 = nullptr;
+    TPanel* SelectWebPanel = nullptr;
+    TLabel* OpeCodeLabel = nullptr;
+    TEdit* OpeCodeEdit = nullptr;
+    TLabel* CdLabel = nullptr;
+    TListBox* CdDriveComboBox = nullptr;
+    TListBox* DirectoryListBox = nullptr;
+    TPanel* FtpBarPanel = nullptr;
+    TProgressBar* FtpProgressBar = nullptr;
+    TPanel* SelectNewPanel = nullptr;
+    TPanel* SimPanel = nullptr;
+    TPanel* SimImagePanel = nullptr;
+    TScrollBar* ScrollHorz = nullptr;
+    TScrollBar* ScrollVert = nullptr;
+    TPanel* SimTypePanel = nullptr;
+    TScrollBar* SimTypeScrollBar = nullptr;
+    TPanel* ColTexPanel = nullptr;
+    TScrollBar* ColScrollBar = nullptr;
+    TScrollBar* TexScrollBar = nullptr;
+    TPanel* SimTextureTreePanel = nullptr;
+    TPanel* TreePanel = nullptr;
+    TPanel* SimSearchPanel = nullptr;
+    TEdit* SimSearchEdit = nullptr;
+    TPanel* TextureAttrPanel = nullptr;
+    TPanel* ImagePanel = nullptr;
+    TPanel* Bevel = nullptr;
+    TPanel* FrmPanel = nullptr;
+    TPanel* PrintPanel = nullptr;
+    TPanel* FullScreenPanel = nullptr;
+    TListBox* ListBox = nullptr;
+    TListBox* ListBox2 = nullptr;
+    TListBox* ListBoxMat = nullptr;
+    TTimer* Timer = nullptr;
+
+#define TOLVEX_DECLARE_PICTURE_BUTTON(name, parent) \
+    TImage* name##Btn = nullptr;                    \
+    TImage* name##UpBtn = nullptr;                  \
+    TImage* name##ActBtn = nullptr;                 \
+    TImage* name##DownBtn = nullptr;
+    TOLVEX_PICTURE_BUTTONS(TOLVEX_DECLARE_PICTURE_BUTTON)
+#undef TOLVEX_DECLARE_PICTURE_BUTTON
+#define TOLVEX_DECLARE_PRINT_BUTTON(name) \
+    TImage* name##Image = nullptr;        \
+    TImage* name##UpImage = nullptr;      \
+    TImage* name##ActImage = nullptr;     \
+    TImage* name##DownImage = nullptr;
+    TOLVEX_PRINT_BUTTONS(TOLVEX_DECLARE_PRINT_BUTTON)
+#undef TOLVEX_DECLARE_PRINT_BUTTON
+#define TOLVEX_DECLARE_IMAGE(name, parent, shown) TImage* name = nullptr;
+    TOLVEX_SINGLE_IMAGES(TOLVEX_DECLARE_IMAGE)
+#undef TOLVEX_DECLARE_IMAGE
+
+    // Holders of the pattern buttons: SimPtn<n>UpBtn, ActBtn, DownBtn, and
+    // YelBtn for patterns 1 to 8 (index n - 1).
+    TImage* SimPtnUpBtn[9] = {};
+    TImage* SimPtnActBtn[9] = {};
+    TImage* SimPtnDownBtn[9] = {};
+    TImage* SimPtnYelBtn[8] = {};
+
+    // Controls made in code.
+    TImage* ColTexLabelImage[26] = {};
+    TImage* SimTypeBtn[kMaxPartTypes] = {};
+    TPanel* SimTypeTexPanel[kMaxPartTypes] = {};
+    TImage* SimTypeTexImage[kMaxPartTypes] = {};
+    TImage* SimPtnBtn[9] = {};
+
+    // Every picture control by its name, for the picture loader.
+    QHash<QString, TImage*> PictureControls;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    TImage* MakeImage(const char* name, QWidget* parent, bool shown);
+    TPanel* MakePanel(QWidget* parent);
+    bool destroyed_ = false;
 };
 
 extern TMf* Mf;

@@ -59,4 +59,19 @@ struct TMfSimulationState {
     bool SimDisplayMode = false;
     int SimImageLeftPos = 0;
     int SimImageTopPos = 0;
+
+    // --- main window: part-type buttons, outline and hover state ---
+    int SimTypeBtnMakeCnt = 0;      // part-type controls made for the open scene
+    bool SimPtnBtnMakeFlag = false;  // the nine pattern buttons exist
+    int SimTypeScrollPos = 0;
+    char16_t SimTypeBtnName[kMaxPartTypes][31] = {};
+    bool ImageModified = false;  // patterns changed since opened or registered
+    char16_t NowImageFileName[260] = {};
+    bool SignalFlag = false;  // the marked part's outline is animated
+    int GSignal = 0;          // phase of the outline animation, 0..5
+    int DLineCnt = 0;
+    TPoint* DLinePt = nullptr;  // outline points in display coordinates
+    int SimTypeTimer[kMaxPartTypes] = {};  // last painted state of each part-type button
+    int FullScreenTimer = 0;
+    int ColTexTimer = 0;
 };

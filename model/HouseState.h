@@ -3,9 +3,19 @@
 // the distance calibration and the house-scene switch. The house model's
 // polygon store and page tables join here with the house renderer.
 
+#include "platform/WinTypes.h"
+
 struct TMfHouseState {
     // HouseDistanceBaseDot image pixels are HouseDistanceLen house units (mm).
     int HouseDistanceBaseDot = 0;
     int HouseDistanceLen = 0;
     bool HouseProjectMode = false;
+
+    // --- set up by the start-up sequence ---
+    // Work area of the house renderer, made once at start-up; null when it
+    // could not be had (house-mode scenes are then refused).
+    BYTE* HouseArea = nullptr;
+    int HouseFolderCnt = 0;
+    int HouseExclusionCnt = 0;
+    bool HouseSashMode = false;
 };

@@ -1,0 +1,367 @@
+// The creation handler of the main form: the start-up sequence, the
+// top-folder scan, the command line and the loading of the window's pictures.
+
+#include "mainwindow/Main.h"
+#include "mainwindow/Pending.h"
+#include "mainwindow/StartupArgs.h"
+#include "mainwindow/StartupLogic.h"
+
+#include "common/ProgramInfo.h"
+#include "files/FileAc.h"
+#include "model/ImageGeometry.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Memory.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+
+namespace {
+
+TStartupArgs& Args()
+{
+    static TStartupArgs args;
+    return args;
+}
+
+// The house renderer's work area.
+constexpr std::size_t kHouseAreaBytes = 62'400'000;
+
+struct ManifestEntry {
+    QString name;
+    QString file;
+    int width = 0;
+    int height = 0;
+    bool cursor = false;
+    int hotX = 0;
+    int hotY = 0;
+};
+
+QList<ManifestEntry> ReadManifest(const QString& folder)
+{
+    QList<ManifestEntry> entries;
+    QFile file(folder + QStringLiteral("manifest.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return entries;
+    // The manifest is small; a damaged one simply gives fewer pictures.
+    const QStringList lines = QString::fromUtf8(file.read(1 << 20)).split(u'\n');
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList f = line.split(u'\t');
+        if (f.size() < 5) continue;
+        ManifestEntry e;
+        e.name = f[0];
+        e.file = f[1];
+        e.width = f[2].toInt();
+        e.height = f[3].toInt();
+        // Only plain names inside the assets folder.
+        if (e.file.contains(u'/') || e.file.contains(u'\\') || e.file.startsWith(u'.')) continue;
+        if (e.width <= 0 || e.height <= 0 || e.width > 4096 || e.height > 4096) continue;
+        if (f[4] != QStringLiteral("-")) {
+            const QStringList hot = f[4].split(u',');
+            if (hot.size() == 2) {
+                e.cursor = true;
+                e.hotX = hot[0].toInt();
+                e.hotY = hot[1].toInt();
+            }
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// Decoded pictures are kept for the run: the forms of a test program load
+// the same files again and again.
+QImage LoadPicture(const QString& path)
+{
+    static QHash<QString, QImage> cache;
+    auto it = cache.find(path);
+    if (it != cache.end()) return *it;
+    QImage image(path);
+    cache.insert(path, image);
+    return image;
+}
+
+// Cursor numbers of the program's own cursors by resource name.
+int CursorNumber(const QString& name)
+{
+    if (name == QStringLiteral("ARROWNORMAL")) return 5;
+    if (name == QStringLiteral("ARROWMOVE")) return 6;
+    if (name == QStringLiteral("MESHVERTEX")) return 22;
+    if (name == QStringLiteral("MESHLINE")) return 23;
+    return 0;
+}
+
+}  // namespace
+
+void SetStartupArgs(const TStartupArgs& args)
+{
+    Args() = args;
+}
+
+const TStartupArgs& StartupArgs()
+{
+    return Args();
+}
+
+void TMf::LoadMainPictures()
+{
+    QString folder = StartupArgs().AssetFolder;
+    if (folder.isEmpty()) folder = FixedToStr(TolvexJExePath) + QStringLiteral("assets/");
+    const QList<ManifestEntry> entries = ReadManifest(folder);
+    if (entries.isEmpty()) DebugString(QStringLiteral("No pictures in %1").arg(folder));
+    for (const ManifestEntry& e : entries) {
+        const QImage image = LoadPicture(folder + e.file);
+        if (image.isNull()) {
+            DebugString(QStringLiteral("Picture missing: %1").arg(e.file));
+            continue;
+        }
+        if (e.cursor) {
+            if (const int number = CursorNumber(e.name))
+                RegisterScreenCursor(number, QCursor(QPixmap::fromImage(image), e.hotX, e.hotY));
+            continue;
+        }
+        TImage* control = PictureControls.value(e.name);
+        if (!control) continue;
+        control->Picture()->Bitmap()->SetImage(image.convertToFormat(QImage::Format_RGB888));
+        control->SetBounds(control->Left(), control->Top(), e.width, e.height);
+    }
+}
+
+bool TMf::CheckHouseAreaReady()
+{
+    if (HouseArea) return true;
+    MessageBox(this, QStringLiteral("メモリが不足しているため、この物件は開けません。"), DialogName,
+               MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return false;
+}
+
+void TMf::FormCreate(TObject*)
+{
+    const TStartupArgs& args = StartupArgs();
+    // 1. Program folder, with its trailing separator.
+    QString exe = args.ExecutablePath;
+    if (exe.isEmpty()) exe = RunningExecutablePath();
+    StrToFixed(TolvexJExePath, ProgramFolderFromExecutable(exe));
+    const QString exePath = FixedToStr(TolvexJExePath);
+    // 2. Web service.
+    WebHttpAddrName = QStringLiteral("http://www.tolvexj.example/");
+    // 3. Language, and with it the code page of every text file.
+    WindowsLanguage = SystemWindowsLanguage();
+    SetAnsiLanguage(WindowsLanguage);
+    // 4. Captions.
+    DialogName = QStringLiteral("TolvexViewer");
+    ExecuteName = QStringLiteral("TolvexViewer");
+    SetCaption(DialogName);
+    // 5. Log.
+    DebugStart();
+    // 6.
+    ListBox->SetTop(-1000);
+    ListBox2->SetTop(-1000);
+    // 7. Display state.
+    ScalePar = kScaleOne;
+    ImagePos[0] = ImagePos[1] = 0;
+    GSignal = 0;
+    ScrollDrawing = false;
+    // 8. Screen-size working bitmap; without it the program cannot draw.
+    if (!MakeBInfBox()) {
+        DebugString(QStringLiteral("MakeBInfBox failed"));
+        TerminateRequested = true;
+    }
+    // 9. Defaults of members other screens own.
+    SetDataNow = 0;
+    TexDispMax = 10;
+    MeshUnevenSize = 180;
+    MeshLotCnt = 5;
+    OperGroup = 0;
+    for (int i = 0; i < kPalettePages; ++i) ColorDispPage[i] = i;
+    SelectImageNumber = -1;
+    SimTypeBtnMakeCnt = 0;
+    ListPrintBitmapCnt = 0;
+    SimPtnBtnMakeFlag = false;
+    SimDefaultThumbnailMode = false;
+    TextureTreeCharMode = 0;
+    PrintLogoDisplayFlag = true;
+    PrintColorSheetMode = 0;
+    PrintZenoraSelType = 0;
+    PrintArrangeMarginLeftPar = PrintArrangeMarginTopPar = 10;
+    PrintArrangeMarginRightPar = PrintArrangeMarginBottomPar = 10;
+    PrintArrangeRuledLineHor = 5;
+    PrintArrangeRuledLineVer = 4;
+    PrintArrangeTextureTabColor = 0x316E82;
+    HouseFolderCnt = 0;
+    HouseExclusionCnt = 0;
+    HouseSashMode = false;
+    std::fill(std::begin(HouseDunmorUserName), std::end(HouseDunmorUserName), u'\0');
+    std::fill(std::begin(HouseDunmorCorpName), std::end(HouseDunmorCorpName), u'\0');
+    ImageDunmorComCnt = 0;
+    FtpConnectFlag = false;
+    ZararWebHttpCacheFlag = false;
+    ZararWebUserID.clear();
+    ZararWebPassword.clear();
+    PrintVuxtKind = 0;
+    PrintVuxtDisplay = true;
+    GroundPanelFolderName = QStringLiteral("テクスチャ/下地材/");
+    TopItemsTotal = 2;
+    TopItemsFirstDir[0] = QStringLiteral("ワーキング/");
+    // 10.
+    DebugString(QStringLiteral("Hello %1 %2 %3")
+                    .arg(DialogName, QString::fromLatin1(kProgramVersionText),
+                         QString::fromLatin1(kProgramLevelText)));
+    // 11.
+    MainPanelFlag = true;
+    // Pictures of the window, now that the program folder is known.
+    LoadMainPictures();
+    // 12. Full-screen window geometry.
+    const ClientSize client = MainClientSize(ScreenWidth(), ScreenHeight());
+    SetClientWidth(client.width);
+    SetClientHeight(client.height);
+    SetLeft(client.width / 2 - Width() / 2);
+    SetTop(0);
+    MainPanel->SetBounds(0, 0, client.width, client.height);
+    for (TPanel* screen : {SelectPanel, SimPanel, PrintPanel}) screen->SetBounds(0, 0, client.width, client.height);
+    setWindowState(Qt::WindowMaximized);
+    MainImage->SetBounds(0, 0, client.width, client.height);
+    MainImage->Picture()->Bitmap()->SetSize(client.width, client.height);
+    // 13. Layout ratio against the design picture.
+    SetDesignLayout(MainImage->Width(), MainImage->Height());
+    // 15. House renderer's work area.
+    HouseArea = static_cast<BYTE*>(MemAlloc(kHouseAreaBytes));
+    if (!HouseArea) DebugString(QStringLiteral("HouseArea could not be allocated"));
+    // 16. Cursors (registered by the picture loader).
+    crArrowNormal = 5;
+    crArrowMove = 6;
+    crMeshVertex = 22;
+    crMeshLine = 23;
+    // 17. Selection buttons.
+    for (int i = 0; i < kSelectButtons; ++i) {
+        auto* button = new TImage(SelectTypePanel);
+        button->SetBounds(0, 0, 324, 58);
+        button->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            SelectBtnMouseDown(s, b, sh, x, y);
+        };
+        button->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            SelectBtnMouseUp(s, b, sh, x, y);
+        };
+        button->Tag = i;
+        SelectBtn[i] = button;
+    }
+    // 18. Strip labels.
+    for (int i = 0; i < TexDispMax; ++i) {
+        auto* label = new TImage(ColTexPanel);
+        label->SetBounds(0, 0, GetPositionDisplayRatio(150), GetPositionDisplayRatio(14));
+        label->Hide();
+        ColTexLabelImage[i] = label;
+    }
+    // 19. Print layout choice.
+    for (int p = 0; p < 4; ++p) {
+        PrintLayoutSelectPanel[p] = MakePanel(PrintPanel);
+        for (int b = 0; b < 9; ++b) {
+            auto* button = new TImage(PrintLayoutSelectPanel[p]);
+            button->OnMouseDown = [this](TObject* s, TMouseButton mb, TShiftState sh, int x, int y) {
+                PrintLayoutSelectBtnMouseDown(s, mb, sh, x, y);
+            };
+            button->OnMouseUp = [this](TObject* s, TMouseButton mb, TShiftState sh, int x, int y) {
+                PrintLayoutSelectBtnMouseUp(s, mb, sh, x, y);
+            };
+            button->Tag = p * 100 + b;
+            PrintLayoutSelectBtn[p][b] = button;
+        }
+    }
+    // 20. Top scene folders.
+    ListBox->SetSorted(true);
+    for (int i = 0; i < TopItemsTotal; ++i) {
+        ListBox->Clear();
+        const QString root = exePath + TopItemsFirstDir[i];
+        for (const FileEntry& entry : ListFolder(root, QStringLiteral("*."), EntryKind::All))
+            if (!entry.hidden) ListBox->Add(entry.name);
+        QStringList dirs;
+        for (int n = 0; n < ListBox->Count() && dirs.size() < kTopFolderEntries; ++n) dirs.push_back(ListBox->Strings(n));
+        const std::vector<TopFolderEntry> ordered = OrderTopFolderEntries(dirs);
+        TopItemsCnt[i] = int(ordered.size());
+        for (std::size_t k = 0; k < ordered.size(); ++k) {
+            TopItemsDir[i][k] = ordered[k].dir;
+            TopItemsName[i][k] = ordered[k].name;
+        }
+        SelectMode[i] = 0;
+        SelectListMode[i] = 0;
+    }
+    ListBox->Clear();
+    ListBox->SetSorted(false);
+    // 21. Palette.
+    for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
+    if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));
+    ColorSheetReadFlag = false;
+    HouseDunmorFlag = 0;
+    TimerFlag = true;
+    // 22. Registry.
+    SetRegistryTolvexJExePath();
+    WebUploadAutoMode = CheckWebUploadAutoMode();
+    WebUploadSortMode = CheckWebUploadSortMode();
+    DebugString(QStringLiteral("アップロード物件一覧表示：%1")
+                    .arg(WebUploadSortMode ? QStringLiteral("名前順") : QStringLiteral("更新日時順")));
+    // 23. Placement of every control.
+    PlaceMainWindowControls();
+    // 24. Command line.
+    if (!args.Arguments.isEmpty()) {
+        UpdateExecuteFlag = args.Arguments.first() == QStringLiteral("update.exe");
+        const QString path = JoinCommandLine(args.Arguments);
+        if (FileExists(path) || DirectoryExists(path)) {
+            switch (SceneKindOfPath(path)) {
+            case CommandLineScene::Qva:
+                NowMode = 0;
+                UpdateExecuteFlag = true;
+                DirectSimurationMode = true;
+                StrToFixed(DirectSimurationFileName, path);
+                break;
+            case CommandLineScene::Yol: {
+                UpdateExecuteFlag = true;
+                QString target;
+                if (ConvertYolCommandLineScene(this, path, target)) {
+                    DirectYolMode = true;
+                    StrToFixed(DirectSimurationFileName, target);
+                }
+                break;
+            }
+            case CommandLineScene::None:
+                break;
+            }
+        }
+    }
+    // 25. A scene to open at the first tick.
+    DirectBothMode = false;
+    if (DirectSimurationMode || DirectYolMode) {
+        SelectImageNumber = 0;
+        ListBox2->Clear();
+        ListBox2->Add(DirectSceneTitle(FixedToStr(DirectSimurationFileName)));
+        DirectBothMode = true;
+    }
+    // 26.
+    MainPanelFlag = false;
+    DisplayMainImage();
+    Timer->SetEnabled(true);
+}
+
+bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target)
+{
+    QString folder;
+    if (!SelectYolSaveFolder(mf, folder)) return false;
+    const QString name = ChangeFileExt(ExtractFileName(path), QString());
+    target = JoinPath(folder, name + QStringLiteral(".qva"));
+    {
+        TScopedCursor wait;
+        if (!PFileAc || !PFileAc->ConvertYolToQvaFile(path, target)) return false;
+    }
+    // The companion image goes beside the new scene; a failed copy is not reported.
+    const QString source = ChangeFileExt(path, QStringLiteral(".bme"));
+    const QString destination = ChangeFileExt(target, QStringLiteral(".bme"));
+    if (FileExists(destination) && FileIsReadOnly(destination)) FileSetReadOnly(destination, false);
+    CopyFile(source, destination, false);
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Pure steps of the start-up sequence, testable without a window: the
+// program folder, the user-interface language, the command line, the title
+// of a command-line scene, the order of the top scene folders, and the fit
+// of the design picture.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The program's own path as the kernel knows it (/proc/self/exe); empty
+// when it cannot be read.
+QString RunningExecutablePath();
+// The folder part of the executable's path with its trailing "/".
+QString ProgramFolderFromExecutable(const QString& exePath);
+
+// The language from a locale name such as "ja_JP.UTF-8": territory Japan 0,
+// People's Republic of China 2, anything else 1 (the locale's territory
+// stands in for the system's country name).
+int LanguageFromLocaleName(const QString& localeName);
+// The same for the running locale (LC_ALL, LC_MESSAGES, LANG).
+int SystemWindowsLanguage();
+
+// The command-line arguments (without the program) joined with one blank
+// each: a path with blanks that was split into several arguments is put
+// back together.
+QString JoinCommandLine(const QStringList& args);
+
+enum class CommandLineScene { None, Qva, Yol };
+// What an existing path names by its extension, compared upper-cased.
+CommandLineScene SceneKindOfPath(const QString& path);
+
+// The title of a scene named on the command line: its file name, cut before
+// the last at sign (unless the at sign is the first character), without the
+// extension.
+QString DirectSceneTitle(const QString& path);
+
+// One entry of a top scene folder: folder name, what the selection screen
+// shows, and its sort key.
+struct TopFolderEntry {
+    QString dir;
+    QString name;
+    long long key = 0;
+};
+// Display names and keys of a top folder's entries in listing order
+// (title@number sorts by number and shows the title; everything else gets
+// 9999 + place), ordered by the exchange sort of the selection screen.
+std::vector<TopFolderEntry> OrderTopFolderEntries(const QStringList& dirs);
+
+// The client size of the full-screen main window: screen width x (screen
+// height - 66).
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+ClientSize MainClientSize(int screenWidth, int screenHeight);
