@@ -15,6 +15,7 @@
 #include "albums/AlbumState.h"
 #include "catalogue/FolderTreeState.h"
 #include "catalogue/PaletteState.h"
+#include "catalogue/StripState.h"
 #include "estimate/PrintState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SettingsState.h"
@@ -139,6 +140,7 @@ class TMf : public TForm,
             public TMfHouseState,
             public TMfSimulationState,
             public TMfPaletteState,
+            public TMfStripState,
             public TMfFolderTreeState,
             public TMfAlbumState,
             public TMfPrintState,
@@ -213,6 +215,23 @@ public:
 
     // --- patterns (simulation screen) ---
     void DisplayColorPattern(int iPattern, bool bFlag);
+
+    // ===== colour and texture strip, texture lists (catalogue/) =====
+    // --- strip (catalogue/ColorTextureStrip.cpp) ---
+    void DisplayColTexImage(bool bPageSetFlag);
+    void SetNowColTexMode();
+    void DisplayColorPage(int iPosition, int iPage, TBitmap* Bitmap);
+    bool DisplayTexturePage(UnicodeString usFileName, int iWidth, int iHeight, TBitmap* Bitmap, bool bViewWrite);
+    void ColScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void TexScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // The texture list entry that strip slot iSlot shows (a file name in
+    // TextureFullPath, a full path in search mode); false for an empty slot.
+    bool GetStripTextureEntry(int iSlot, UnicodeString& usEntry) const;
+    // --- texture lists and folders (catalogue/TextureLists.cpp) ---
+    void GetTextureFile(UnicodeString usTexturePath);
+    void DisplayTextureTree();
+    // --- folder tree drawing (catalogue/Pending.cpp until the tree is built) ---
+    void DisplayTreeFolder(int iSelect);
 
     // ===== main window (mainwindow/) =====
     // --- start-up (mainwindow/MainStartup.cpp) ---
