@@ -199,3 +199,20 @@ void TMf::ShadowTextOut(TImage* Image, int X, int Y, int iFontSize, UnicodeStrin
     }
     picture->Changed();
 }
+
+void TMf::PictureButtonDown(TImage* button, TImage* downHolder, TShiftState Shift)
+{
+    if (!Shift.Contains(ssLeft)) return;
+    TimerFlag = false;
+    if (button && downHolder) button->Picture()->Assign(downHolder->Picture());
+}
+
+bool TMf::PictureButtonUp(TImage* button, TImage* upHolder, const std::function<void()>& command)
+{
+    // No left press pending on this button.
+    if (TimerFlag) return false;
+    if (command) command();
+    if (button && upHolder) button->Picture()->Assign(upHolder->Picture());
+    TimerFlag = true;
+    return true;
+}

@@ -32,6 +32,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class QCloseEvent;
 
 // Painted button states (TMf::SetBtnColor).
@@ -267,6 +269,12 @@ public:
     void TImageStretchCopy(TImage* imDes, TImage* imSrc);
     void TImageResize(TImage* imDes, int iWidth, int iHeight);
     void ShadowTextOut(TImage* Image, int X, int Y, int iFontSize, UnicodeString usFirstName);
+    // The press and release of a picture button: a left press clears
+    // TimerFlag and shows the held-down picture; the release runs the
+    // command only while the flag is clear, then shows the normal picture
+    // and sets the flag again. True when the command ran.
+    void PictureButtonDown(TImage* button, TImage* downHolder, TShiftState Shift);
+    bool PictureButtonUp(TImage* button, TImage* upHolder, const std::function<void()>& command);
 
     // --- timer and marked-part outline (mainwindow/MainTimer.cpp) ---
     void TimerTimer(TObject* Sender);

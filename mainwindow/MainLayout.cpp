@@ -47,6 +47,15 @@ void TMf::PlaceMainWindowControls()
         const int h = r(design->Height());
         for (TImage* image : images) TImageResize(image, w, h);
     };
+    // Design sizes of the families that share one, taken before any member
+    // is rescaled.
+    const TSize selectBackSize{SelectBackUpBtn->Width(), SelectBackUpBtn->Height()};
+    const TSize colorSize{ColorUpBtn->Width(), ColorUpBtn->Height()};
+    const TSize patternRegistSize{PatternRegistUpBtn->Width(), PatternRegistUpBtn->Height()};
+    const TSize simSaveSize{SimSaveUpBtn->Width(), SimSaveUpBtn->Height()};
+    const auto sizeAs = [&](std::initializer_list<TImage*> images, TSize design) {
+        for (TImage* image : images) TImageResize(image, r(design.cx), r(design.cy));
+    };
 
     // Start picture and backgrounds.
     TCanvas* start = MainImage->Canvas();
@@ -87,9 +96,9 @@ void TMf::PlaceMainWindowControls()
         cellLabels[i]->SetBounds(0, cellH - 6 - labelH, cellW - 6, labelH);
     }
     place(SelectBackBtn, 976, 925);
-    size({SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn}, SelectBackUpBtn);
+    sizeAs({SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn}, selectBackSize);
     place(SelectNextBtn, 1169, 925);
-    size({SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn}, SelectBackUpBtn);
+    sizeAs({SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn}, selectBackSize);
     // Not scaled.
     FileDeleteBtn->SetBounds(42, Height() - 200, FileDeleteUpBtn->Width(), FileDeleteUpBtn->Height());
     place(WebUploadBtn, 81, 620);
@@ -119,7 +128,7 @@ void TMf::PlaceMainWindowControls()
                         {TextureBtn, TextureUpBtn, TextureActBtn, TextureDownBtn},
                         {IvraGroundBtn, IvraGroundUpBtn, IvraGroundActBtn, IvraGroundDownBtn},
                         {IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingActBtn, IvraGlazingDownBtn}})
-        size(family, ColorUpBtn);
+        sizeAs(family, colorSize);
     place(EditBtn, 293, 659);
     size({EditBtn, EditUpBtn, EditActBtn, EditDownBtn}, EditUpBtn);
     place(TextureWebBtn, 116, 659);
@@ -159,14 +168,14 @@ void TMf::PlaceMainWindowControls()
                                                          PatternRegistDownBtn},
                         {EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn},
                         {FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenDownBtn}})
-        size(family, PatternRegistUpBtn);
+        sizeAs(family, patternRegistSize);
     place(SimSaveBtn, 1785, 472);
     place(SimImagePrintBtn, 1785, 584);
     place(SimReturnBtn, 1785, 696);
     for (auto family : {std::initializer_list<TImage*>{SimSaveBtn, SimSaveUpBtn, SimSaveActBtn, SimSaveDownBtn},
                         {SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn},
                         {SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnDownBtn}})
-        size(family, SimSaveUpBtn);
+        sizeAs(family, simSaveSize);
 
     // Print screen.
     place(PrintLayoutFormImage, 66, 487);

@@ -7,6 +7,7 @@
 #include "mainwindow/StartupLogic.h"
 
 #include "common/ProgramInfo.h"
+#include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "model/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
@@ -355,7 +356,7 @@ bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target)
     const QString name = ChangeFileExt(ExtractFileName(path), QString());
     target = JoinPath(folder, name + QStringLiteral(".qva"));
     {
-        TScopedCursor wait;
+        TWaitCursor wait;
         if (!PFileAc || !PFileAc->ConvertYolToQvaFile(path, target)) return false;
     }
     // The companion image goes beside the new scene; a failed copy is not reported.

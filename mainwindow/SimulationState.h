@@ -44,8 +44,8 @@ struct TMfSimulationState {
         int SelColNumber;
     };
 
-    // The simulation image control; made with the simulation screen.
-    TImage* SimImage = nullptr;
+    // The simulation image control SimImage is one of the main form's
+    // controls (mainwindow/Main.h).
 
     int SimTypeNow = 0;
     int SimPageCnt = 0;

@@ -1,0 +1,84 @@
+#pragma once
+// A main form started on a temporary program folder and configuration, with
+// the module forms start-up relies on, shut down afterwards.
+
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/Pending.h"
+#include "mainwindow/StartupArgs.h"
+#include "model/Layer.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Memory.h"
+#include "platform/Registry.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(RegistryFilePath());
+        PendingCalls() = TPendingCalls{};
+        LayerForm = &layerForm_;
+        PFileAc = &fileAc_;
+    }
+    void TearDown() override
+    {
+        MemFailNthAllocation(0);
+        Stop();
+        LayerForm = nullptr;
+        PFileAc = nullptr;
+        SetAnsiLanguage(0);
+    }
+
+    void Start(const QStringList& arguments = {})
+    {
+        TStartupArgs args;
+        args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+        args.Arguments = arguments;
+        args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+        SetStartupArgs(args);
+        mf_ = std::make_unique<TMf>();
+        Mf = mf_.get();
+        Mf->FormCreate(Mf);
+        // Tests drive the timer themselves.
+        Mf->Timer->SetEnabled(false);
+    }
+    void Stop()
+    {
+        if (!mf_) return;
+        Mf->FormDestroy(Mf);
+        Mf = nullptr;
+        mf_.reset();
+    }
+    // The log's lines, decoded from the code page.
+    QStringList LogLines() const
+    {
+        QFile file(folder_.File(QStringLiteral("TolvexView.log")));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QString text = AnsiDecode(file.readAll(), CodePage::CP932);
+        if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+        return text.split(QStringLiteral("\r\n"));
+    }
+    static void WriteSettings(const QList<std::pair<QString, QVariant>>& values)
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation"), true));
+        for (const auto& [name, value] : values) {
+            if (value.typeId() == QMetaType::Int)
+                ASSERT_TRUE(reg.WriteInteger(name, value.toInt()));
+            else
+                ASSERT_TRUE(reg.WriteString(name, value.toString()));
+        }
+    }
+
+    testsupport::TempProgramFolder folder_;
+    std::unique_ptr<TMf> mf_;
+    TLayerForm layerForm_;
+    TFileAc fileAc_;
+};

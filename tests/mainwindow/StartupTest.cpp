@@ -1,0 +1,317 @@
+#include "tests/mainwindow/MainFixture.h"
+
+#include "platform/Protect.h"
+#include "tests/support/DialogResponder.h"
+
+#include <QVariant>
+
+namespace {
+
+TEST_F(MainFormTest, LogStartsWithHelloAndEndsWithGoodbye)
+{
+    Start();
+    Mf->DebugString(QStringLiteral("表①～ソ"));
+    Stop();
+    const QStringList lines = LogLines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.first(), QStringLiteral("Hello TolvexViewer Ver.3.51 Lev.01"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("表①～ソ")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("アップロード物件一覧表示：名前順")));
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Goodbye TolvexViewer"));
+    EXPECT_EQ(lines.last(), QString(68, u'-'));
+    // The log is in the code page, not UTF-16 or UTF-8.
+    QFile file(folder_.File(QStringLiteral("TolvexView.log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(QByteArray("\x95\x5C\x87\x40\x81\x60\x83\x5C")));
+}
+
+TEST_F(MainFormTest, SecondRunReplacesTheLog)
+{
+    Start();
+    Mf->DebugString(QStringLiteral("first run"));
+    Stop();
+    Start();
+    Stop();
+    const QStringList lines = LogLines();
+    EXPECT_FALSE(lines.contains(QStringLiteral("first run")));
+    EXPECT_EQ(lines.count(QStringLiteral("Hello TolvexViewer Ver.3.51 Lev.01")), 1);
+}
+
+TEST_F(MainFormTest, StartUpSetsTheFolderCaptionAndDefaults)
+{
+    Start();
+    EXPECT_EQ(FixedToStr(Mf->TolvexJExePath), folder_.Path());
+    EXPECT_EQ(Mf->Caption(), QStringLiteral("TolvexViewer"));
+    EXPECT_EQ(Mf->ScalePar, 10000);
+    EXPECT_EQ(Mf->TexDispMax, 10);
+    EXPECT_EQ(Mf->MeshUnevenSize, 180);
+    EXPECT_EQ(Mf->SelectImageNumber, -1);
+    EXPECT_EQ(Mf->ColorDispPage[209], 209);
+    EXPECT_EQ(Mf->PrintArrangeTextureTabColor, 0x316E82);
+    EXPECT_EQ(FixedToStr(Mf->ColorGroupName[2]), QStringLiteral("KELDRAVO2"));
+    EXPECT_EQ(Mf->WebSimReceptPath, QStringLiteral("/tolvexj/userid/"));
+    EXPECT_TRUE(Mf->TimerFlag);
+    EXPECT_FALSE(Mf->MainPanelFlag);
+    EXPECT_FALSE(Mf->DirectBothMode);
+    EXPECT_NE(Mf->HouseArea, nullptr);
+    EXPECT_NE(Mf->BImgBox, nullptr);
+    // The client is the screen less 66 pixels, and the fit follows it.
+    EXPECT_EQ(Mf->MainImage->Width(), ScreenWidth());
+    EXPECT_EQ(Mf->MainImage->Height(), ScreenHeight() - 66);
+    EXPECT_GT(Mf->DisplayRatio, 0.0);
+    EXPECT_TRUE(Mf->DisplayLeft == 0 || Mf->DisplayTop == 0);
+    // Start-up made its controls and the data-version check ran once.
+    EXPECT_NE(Mf->SelectBtn[199], nullptr);
+    EXPECT_EQ(Mf->SelectBtn[199]->Tag, 199);
+    EXPECT_EQ(Mf->PrintLayoutSelectBtn[3][8]->Tag, 308);
+    EXPECT_NE(Mf->ColTexLabelImage[9], nullptr);
+    EXPECT_EQ(Mf->ColTexLabelImage[10], nullptr);
+    EXPECT_EQ(PendingCalls().DisplayMainImage, 1);
+    // The pictures came from the assets folder.
+    EXPECT_FALSE(Mf->SimReturnUpBtn->Picture()->Bitmap()->Empty());
+    EXPECT_EQ(Mf->SimReturnUpBtn->Width(), Mf->GetPositionDisplayRatio(120));
+    EXPECT_FALSE(Mf->SimReturnBtn->Picture()->Bitmap()->Empty());
+    // Members of a family share the first member's design size.
+    EXPECT_EQ(Mf->SimReturnBtn->Width(), Mf->GetPositionDisplayRatio(120));
+    EXPECT_EQ(Mf->SelectNextBtn->Width(), Mf->GetPositionDisplayRatio(150));
+    EXPECT_EQ(Mf->TextureBtn->Height(), Mf->GetPositionDisplayRatio(46));
+    EXPECT_EQ(Mf->FullScreenDownBtn->Width(), Mf->GetPositionDisplayRatio(120));
+}
+
+TEST_F(MainFormTest, ScansTheWorkingFolderInNumberOrder)
+{
+    for (const char* name : {"Plain", "Other@10", "Sample@3", ".hidden"})
+        ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/") + QString::fromLatin1(name)));
+    Start();
+    ASSERT_EQ(Mf->TopItemsCnt[0], 3);
+    EXPECT_EQ(Mf->TopItemsName[0][0], QStringLiteral("Sample"));
+    EXPECT_EQ(Mf->TopItemsDir[0][0], QStringLiteral("Sample@3"));
+    EXPECT_EQ(Mf->TopItemsName[0][1], QStringLiteral("Other"));
+    EXPECT_EQ(Mf->TopItemsName[0][2], QStringLiteral("Plain"));
+    // Top folder 1 is the program folder itself: its sub-folder and the
+    // extension-less log-free entries.
+    EXPECT_GE(Mf->TopItemsCnt[1], 1);
+}
+
+TEST_F(MainFormTest, RegistryDefaultsWithoutTheKeyAndNoExePath)
+{
+    Start();
+    EXPECT_TRUE(Mf->CheckMeshApproMode());
+    EXPECT_TRUE(Mf->CheckSimDefaultThumbnail());
+    EXPECT_TRUE(Mf->CheckTexSortMode());
+    EXPECT_TRUE(Mf->WebUploadAutoMode);
+    EXPECT_TRUE(Mf->WebUploadSortMode);
+    EXPECT_EQ(Mf->CheckTextureTreeCharMode(), 0);
+    EXPECT_EQ(Mf->CheckSimImageFolder(0), folder_.Path());
+    EXPECT_EQ(Mf->CheckSimImageFolder(1), folder_.Path());
+    bool mode = true;
+    QString http = QStringLiteral("keep"), port, ftp, ftpPort, user, pass = QStringLiteral("keep");
+    EXPECT_TRUE(Mf->CheckInternetProxy(mode, http, port, ftp, ftpPort, user, pass));
+    EXPECT_TRUE(mode);
+    EXPECT_EQ(http, QStringLiteral("keep"));
+    EXPECT_EQ(pass, QStringLiteral("keep"));
+    EXPECT_FALSE(Mf->CheckEstimateViewerMode());
+    // "ExePath" is written only once the key exists.
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation")));
+}
+
+TEST_F(MainFormTest, WritesExePathAtEveryStartOnceTheKeyExists)
+{
+    WriteSettings({{QStringLiteral("MeshApproMode"), 0}});
+    Start();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation")));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("ExePath")), folder_.Path());
+}
+
+TEST_F(MainFormTest, ReadsStoredSettings)
+{
+    QString protectedPass;
+    ASSERT_TRUE(ProtectString(QStringLiteral("s3cret-proxy"), protectedPass));
+    WriteSettings({{QStringLiteral("MeshApproMode"), 2},
+                   {QStringLiteral("WebUploadSortMode"), 1},
+                   {QStringLiteral("TextureTreeCharMode"), 7},
+                   {QStringLiteral("SimImageInteriorFolder"), QStringLiteral("/srv/images")},
+                   {QStringLiteral("SimImageExteriorFolder"), QStringLiteral("/srv/out/")},
+                   {QStringLiteral("IntenetConectMode"), 1},
+                   {QStringLiteral("IntenetProxyHttpAdr"), QStringLiteral("proxy.local")},
+                   {QStringLiteral("IntenetProxyHttpPort"), QStringLiteral("8080")},
+                   {QStringLiteral("IntenetProxyFtpAdr"), QStringLiteral("ftp.local")},
+                   {QStringLiteral("IntenetProxyFtpPort"), QStringLiteral("21")},
+                   {QStringLiteral("IntenetProxyUser"), QStringLiteral("me")},
+                   {QStringLiteral("IntenetProxyPass"), protectedPass},
+                   {QStringLiteral("IntenetSmtpPass"), QStringLiteral("plain-mail")}});
+    Start();
+    EXPECT_FALSE(Mf->CheckMeshApproMode());
+    EXPECT_FALSE(Mf->WebUploadSortMode);
+    EXPECT_EQ(Mf->CheckTextureTreeCharMode(), 7);
+    EXPECT_EQ(Mf->CheckSimImageFolder(0), QStringLiteral("/srv/images/"));
+    EXPECT_EQ(Mf->CheckSimImageFolder(1), QStringLiteral("/srv/out//"));  // one separator always added
+    EXPECT_EQ(Mf->CheckSimImageFolder(5), folder_.Path());
+    bool mode = false;
+    QString http, port, ftp, ftpPort, user, pass;
+    Mf->CheckInternetProxy(mode, http, port, ftp, ftpPort, user, pass);
+    EXPECT_TRUE(mode);
+    EXPECT_EQ(http, QStringLiteral("proxy.local"));
+    EXPECT_EQ(port, QStringLiteral("8080"));
+    EXPECT_EQ(user, QStringLiteral("me"));
+    EXPECT_EQ(pass, QStringLiteral("s3cret-proxy"));
+    QString host = QStringLiteral("keep"), address, mailUser, mailPass;
+    Mf->CheckSmtpMessage(host, address, mailUser, mailPass);
+    // The mail sequence stops at the missing host; a plain password reads as itself.
+    EXPECT_EQ(host, QStringLiteral("keep"));
+    Stop();
+    for (const QString& line : LogLines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("s3cret-proxy")));
+        EXPECT_FALSE(line.contains(QStringLiteral("plain-mail")));
+    }
+}
+
+TEST_F(MainFormTest, ProxyValuesWithoutAConnectModeLeaveTheOutputs)
+{
+    WriteSettings({{QStringLiteral("IntenetProxyHttpAdr"), QStringLiteral("proxy.local")}});
+    Start();
+    bool mode = true;
+    QString http = QStringLiteral("a"), port = QStringLiteral("b"), ftp, ftpPort, user, pass;
+    Mf->CheckInternetProxy(mode, http, port, ftp, ftpPort, user, pass);
+    EXPECT_TRUE(mode);
+    EXPECT_EQ(http, QStringLiteral("a"));
+    EXPECT_EQ(port, QStringLiteral("b"));
+}
+
+TEST_F(MainFormTest, QvaOnTheCommandLineReachesTheSimulationScreen)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/新築@1/Front@2.qva"), QByteArray("QVA")));
+    const QString scene = folder_.File(QStringLiteral("ワーキング/新築@1/Front@2.qva"));
+    Start({scene});
+    EXPECT_TRUE(Mf->DirectSimurationMode);
+    EXPECT_TRUE(Mf->DirectBothMode);
+    EXPECT_TRUE(Mf->UpdateExecuteFlag);
+    EXPECT_EQ(Mf->SelectImageNumber, 0);
+    ASSERT_EQ(Mf->ListBox2->Count(), 1);
+    EXPECT_EQ(Mf->ListBox2->Strings(0), QStringLiteral("Front"));
+    EXPECT_EQ(PendingCalls().DisplaySimImage, 0);
+    // The first tick opens it (after its wait of one to two seconds).
+    Mf->TimerTimer(Mf);
+    EXPECT_TRUE(Mf->MainPanelFlag);
+    EXPECT_EQ(PendingCalls().DisplaySimImage, 1);
+    EXPECT_EQ(PendingCalls().DisplaySimImageFile, scene);
+    EXPECT_EQ(PendingCalls().DisplaySelectImage, 0);
+    Mf->TimerTimer(Mf);
+    EXPECT_EQ(PendingCalls().DisplaySimImage, 1);
+}
+
+TEST_F(MainFormTest, CommandLinePathWithBlanksAndLowerCaseExtension)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("my scene.qva"), QByteArray("QVA")));
+    const QString path = folder_.File(QStringLiteral("my scene.qva"));
+    const int blank = int(path.lastIndexOf(u' '));
+    Start({path.left(blank), path.mid(blank + 1)});
+    EXPECT_TRUE(Mf->DirectSimurationMode);
+    EXPECT_EQ(FixedToStr(Mf->DirectSimurationFileName), path);
+}
+
+TEST_F(MainFormTest, UpdateMarkerAndMissingFilesOpenNothing)
+{
+    Start({QStringLiteral("update.exe")});
+    EXPECT_TRUE(Mf->UpdateExecuteFlag);
+    EXPECT_FALSE(Mf->DirectBothMode);
+    Stop();
+    Start({folder_.File(QStringLiteral("missing.qva"))});
+    EXPECT_FALSE(Mf->UpdateExecuteFlag);
+    EXPECT_FALSE(Mf->DirectBothMode);
+    Mf->TimerTimer(Mf);
+    EXPECT_EQ(PendingCalls().DisplaySelectImage, 1);
+    EXPECT_EQ(PendingCalls().DisplaySimImage, 0);
+}
+
+TEST_F(MainFormTest, YolOnTheCommandLineIsRefusedCleanly)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("old.YOL"), QByteArray("YOL")));
+    Start({folder_.File(QStringLiteral("old.YOL"))});
+    EXPECT_TRUE(Mf->UpdateExecuteFlag);
+    EXPECT_FALSE(Mf->DirectYolMode);
+    EXPECT_FALSE(Mf->DirectBothMode);
+    EXPECT_EQ(PendingCalls().SelectYolSaveFolder, 1);
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+}
+
+TEST_F(MainFormTest, WithoutTheHouseAreaHouseScenesAreRefused)
+{
+    Start();
+    EXPECT_TRUE(Mf->CheckHouseAreaReady());
+    MemRelease(Mf->HouseArea);
+    EXPECT_FALSE(Mf->CheckHouseAreaReady());
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Error);
+}
+
+TEST_F(MainFormTest, ClosingWithUnregisteredPatternsAsks)
+{
+    Start();
+    bool canClose = false;
+    Mf->FormCloseQuery(Mf, canClose);
+    EXPECT_TRUE(canClose);  // nothing changed: no question
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+
+    Mf->ImageModified = true;
+    Mf->NowQvaFullPathName = folder_.File(QStringLiteral("scene.qva"));
+    testsupport::Dialogs().QueueAnswer(IDCANCEL);
+    Mf->FormCloseQuery(Mf, canClose);
+    EXPECT_FALSE(canClose);
+    testsupport::Dialogs().QueueAnswer(IDNO);
+    Mf->FormCloseQuery(Mf, canClose);
+    EXPECT_TRUE(canClose);
+    // Yes: the patterns are registered and the program may close.
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    Mf->FormCloseQuery(Mf, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_FALSE(Mf->ImageModified);
+    EXPECT_TRUE(QFile::exists(folder_.File(QStringLiteral("scene.ptl"))));
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].Text, QStringLiteral("シミュレーションパターンを登録しますか？"));
+    EXPECT_EQ(messages[0].Caption, QStringLiteral("パターン登録"));
+    EXPECT_EQ(messages[0].Buttons, TMsgButtons::YesNoCancel);
+}
+
+TEST_F(MainFormTest, ClosingKeepsTheProgramWhenRegistrationFails)
+{
+    Start();
+    Mf->ImageModified = true;
+    Mf->NowQvaFullPathName = folder_.File(QStringLiteral("scene.qva"));
+    // A folder where the pattern file should go: it cannot be written.
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("scene.ptl")));
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    bool canClose = true;
+    Mf->FormCloseQuery(Mf, canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_TRUE(Mf->ImageModified);
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages.back().Text, QStringLiteral("正常に保存できませんでした。"));
+    EXPECT_EQ(messages.back().Icon, TMsgIcon::Error);
+}
+
+TEST_F(MainFormTest, TheWindowsCloseHonoursCancel)
+{
+    Start();
+    Mf->show();
+    Mf->ImageModified = true;
+    testsupport::Dialogs().QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(Mf->close());
+    EXPECT_TRUE(Mf->isVisible());
+    testsupport::Dialogs().QueueAnswer(IDNO);
+    EXPECT_TRUE(Mf->close());
+}
+
+TEST_F(MainFormTest, FailedScreenBufferAsksToTerminate)
+{
+    MemFailNthAllocation(1);  // the first block of the start-up is the screen box
+    Start();
+    EXPECT_TRUE(Mf->TerminateRequested);
+    EXPECT_EQ(Mf->BImgBox, nullptr);
+}
+
+}  // namespace
