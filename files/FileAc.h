@@ -6,6 +6,7 @@
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
 
+class QImage;
 #include <QByteArray>
 #include <QString>
 
@@ -18,13 +19,37 @@ inline constexpr int kWebUserCodeCapacity = 11;
 
 class TFileAc {
 public:
-    // --- opening a scene and its companion image ---
-    // Opens a ".BMP", ".JPG" or ".QVA" file into the working image by its extension.
+    // ===== QVA scene file and companion image =====
+    // (files/QvaFile.cpp, QvaWrite.cpp, QvaThumb.cpp, CompanionImageFile.cpp)
+
+    // Opens a ".BMP", ".JPG" or ".QVA" file into the working image by its
+    // upper-cased extension; false for a missing file or any other extension.
     bool FileOpen(UnicodeString usPath, int& iWidth, int& iHeight);
     // Loads the ".BME" beside usFileName into BImage, keeping the picture in BImageM.
     bool BMELoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
     // The same without remaking BImageM or keeping the current picture.
     bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
+    // Reads a scene into the main form (picture, "BME" layer, masks, meshes,
+    // mesh-panel list, scene number, distance calibration). The size is set
+    // as soon as the header is known to be a scene header. Every failure
+    // shows the reader's message.
+    bool QVALoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // Writes the scene as version 16 (and the ".uni" page-name list for
+    // language 2); the previous file stays whole when the write fails.
+    bool QVASaveToFile(UnicodeString usFileName);
+    // Width and height from the first 254 bytes, whatever the magic.
+    bool QVALoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight);
+    // The scene's thumbnail: the ".PXW" cache beside it when there is one,
+    // else the file's own thumbnail block. True when the scene header is valid.
+    bool ViewQVALoadFromImage(UnicodeString usFileName, QImage& image);
+    // The same into an album slot's bitmap (24 bits per pixel).
+    bool ViewQVALoadFromFile(UnicodeString usFileName, TBitmap* Bitmap);
+
+    // Layer set-up of the house-structure file, which the scene reader calls
+    // last (placeholder in files/Pending.cpp until that file lands).
+    bool MakeMeshLayerPlane();
+
+    // ===== end of QVA scene file =====
 
     // --- material real-size records (files/FileAcMatSize.cpp) ---
     // The material record of a texture, as the rest of the program reads it:

@@ -215,6 +215,12 @@ public:
     void DeleteMeshTable(int iPage);
     void DeleteMeshTableX(int iPage);
 
+    // --- texture folder of a mesh page name (files/TextureDirectory.cpp) ---
+    // Cuts wcPageName (257 units) at its last "@" after the first place and
+    // writes the texture folder that the rest names into wcTexturePath (260
+    // units). True when there was such an "@".
+    bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath);
+
     // --- patterns (simulation screen) ---
     void DisplayColorPattern(int iPattern, bool bFlag);
 

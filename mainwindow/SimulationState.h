@@ -12,6 +12,8 @@
 inline constexpr int kPatternSets = 1;
 inline constexpr int kPatternEntries = 10;
 inline constexpr int kMaxPartTypes = 100;
+inline constexpr int kMaxMeshPagesPerType = 100;
+inline constexpr int kOutlinePoints = 100000;
 
 struct TMfSimulationState {
     // What one part type wears in one pattern.
@@ -51,7 +53,7 @@ struct TMfSimulationState {
     int SimPageCnt = 0;
     // Part types: the number of mesh pages of each and their indexes in Mesh.
     int SimTypeGroupCnt[kMaxPartTypes] = {};
-    int SimTypeReal[kMaxPartTypes][kMaxPartTypes] = {};
+    int SimTypeReal[kMaxPartTypes][kMaxMeshPagesPerType] = {};
     int OperImagePattern = 0;
     int SetDataNow = 0;
     SETDATA Setdata[kPatternSets][kPatternEntries][kMaxPartTypes] = {};
@@ -67,11 +69,19 @@ struct TMfSimulationState {
     char16_t SimTypeBtnName[kMaxPartTypes][31] = {};
     bool ImageModified = false;  // patterns changed since opened or registered
     char16_t NowImageFileName[260] = {};
-    bool SignalFlag = false;  // the marked part's outline is animated
-    int GSignal = 0;          // phase of the outline animation, 0..5
-    int DLineCnt = 0;
-    TPoint* DLinePt = nullptr;  // outline points in display coordinates
     int SimTypeTimer[kMaxPartTypes] = {};  // last painted state of each part-type button
     int FullScreenTimer = 0;
     int ColTexTimer = 0;
+
+    // --- read by the mesh engine, the hit test and the part outline ---
+    // Outline of the selected part in display pixels of the simulation
+    // image: a list of kOutlinePoints points made by TMeshForm::SignalBackup
+    // (MemAlloc; null while none), DLineCnt of them valid.
+    bool SignalFlag = false;
+    int GSignal = 0;  // phase of the outline animation, 0..5
+    int DLineCnt = 0;
+    TPoint* DLinePt = nullptr;
+    // Size in pixels of the simulation image control, kept by the screen.
+    int SimImageWidth = 0;
+    int SimImageHeight = 0;
 };

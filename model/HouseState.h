@@ -5,6 +5,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <QByteArray>
+
 struct TMfHouseState {
     // HouseDistanceBaseDot image pixels are HouseDistanceLen house units (mm).
     int HouseDistanceBaseDot = 0;
@@ -18,4 +20,9 @@ struct TMfHouseState {
     int HouseFolderCnt = 0;
     int HouseExclusionCnt = 0;
     bool HouseSashMode = false;
+    // The rest of the calibration as scene and house-structure files keep it:
+    // whether it was set, its two points and the length as typed (ANSI text).
+    bool HouseDistanceSetFlag = false;
+    int HouseDistancePoint[2] = {};
+    QByteArray HouseDistanceKeyBoard;
 };

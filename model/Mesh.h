@@ -38,6 +38,73 @@ public:
     void ClearPixelTable(int iWidth, int iHeight);
     void ClosePixelTable();
     bool MakeBInfoW(int iWidth, int iHeight);
+
+    // === mapping engine (model/MeshEngine.cpp, MeshTexel.cpp, MeshRaster.cpp,
+    // MeshHitTest.cpp, MeshOutline.cpp, CurveGrid.cpp, MaterialOpen.cpp) ===
+
+    // --- material opening and colour sampling (MaterialOpen.cpp) ---
+    bool MaterialOpen(int iTag, UnicodeString usFileName);
+    bool VuxtPanelMaterialOpen(UnicodeString usFileName);
+    bool MaterialColor(int iTag, int iR, int iG, int iB);
+    void SetLayerPixelColor(int iX, int iY, int iColorR, int iColorG, int iColorB, int iColorClar);
+    void BImgMatColorGet(int iPage, int iOper, int X, int Y, int& iR, int& iG, int& iB);
+    void MaterialMixColorGet(int iPage, int X, int Y, int iMatX, int iMatY, int& iR, int& iG, int& iB, int& iC);
+    void BImageVuxtMixColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB);
+    void SetPenPixelColor(int iX, int iY, int iR, int iG, int iB);
+
+    // --- curve grid and kites (CurveGrid.cpp) ---
+    void MeshCurveCalculate(int iPage);
+    void KiteHandleChange(int iPage);
+    void KiteHandleChangeX(int iPage);
+    void KitePointCalculate(int iPage);
+    void MeshResolution(double dWidth, double dHeight, int iLeft, int iTop);
+
+    // --- the engine (MeshEngine.cpp) ---
+    void MeshExecute();
+    void MeNormMeshExecute(bool bShadowFlag, int iPage);
+    void MeshRectExecute(int iPage);
+    void CopyKite2Norm(int iPage, int k);
+    void VuxtRightUnderMeshPosition(int iPage);
+    void FlushMeNormMeshExecute(int iPage, BYTE* bMeshTable);
+    void xMeNormMeshExecute(int iPage, BYTE* bMeshTable);
+
+    // --- texel fetch, gradation and relief (MeshTexel.cpp) ---
+    bool GetConvertPixel(int iPage, int iSizX, int iSizY, double dGetX, double dGetY, int iGraCol, double dCnvX,
+                         double dCnvY, double dPitX, double dPitY, double dMatCntW, double dMatCntH, int* iUneAreaX,
+                         int* iUneAreaY, double dRatX, double dRatY, bool bArrMode, int& iSetR, int& iSetG,
+                         int& iSetB, int& iClar);
+    void SetGraduationPixel(int iPage, int iGraCol, double dCnvX, double dCnvY, double dMatCntW, double dMatCntH,
+                            int& iR, int& iG, int& iB);
+    void SetUnevenPixel(int iPage, double dPitX, double dPitY, int* iUneAreaX, int* iUneAreaY, int& iR, int& iG,
+                        int& iB);
+
+    // --- scan lines and edge coverage (MeshRaster.cpp) ---
+    void PolygonScanLine(int iY, int& iCnt, int* iPtX, int* iSet, int iAntiCnt, const int* iAntiX,
+                         const int* iAntiY);
+    void MeshScanLine(int iY, int iAreaCnt, const int* iAreaX, const int* iAreaY, int& iCnt, int* iPtX, int* iSet);
+    void MaskDataSet(int iAntiCnt, const int* iAntiX, const int* iAntiY, BYTE* AntiAreaTable);
+    void MeshAntiArea(int iPage, BYTE* AntiAreaTable);
+    void KiteAntiArea(int iPage, int k, BYTE* AntiAreaTable);
+
+    // --- hit test, mask values, material rotation (MeshHitTest.cpp) ---
+    bool MeshGetPreviewPoint(int iMouseX, int iMouseY, int& iFindPage);
+    int MaskEnableCheck(int iPage, int iX, int iY, int iPosX = 0, int iPosY = 0, int iWidth = 0, int iHeight = 0,
+                        bool bMaskAntiMode = false, const BYTE* bMaskAnti = nullptr);
+    void GetMaterialRotatePosition(int iPage, int iPrX, int iPrY, double& dMatX, double& dMatY);
+
+    // --- part outline (MeshOutline.cpp) ---
+    bool GetRoundLine(int iType);
+    void MeNormMeshRoundLine(int iPage);
+    void MeKiteMeshRoundLine(int iPage);
+    void MeHousMeshRoundLine(int iPage, int iHead);
+    void SignalBackup();
+
+    // Module state of the panel mapping mode (no operation enables it).
+    bool VuxtExeMode = false;
+    double VuxtLastPosX = 0.0;
+    double VuxtLastPosY = 0.0;
+    LPBITMAPINFOHEADER BInfoVuxt = nullptr;
+    BYTE* BImageVuxt = nullptr;
 };
 
 extern TMeshForm* MeshForm;

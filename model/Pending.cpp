@@ -5,15 +5,4 @@
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 
-bool TFileAc::FileOpen(UnicodeString, int& iWidth, int& iHeight)
-{
-    iWidth = 0;
-    iHeight = 0;
-    return false;
-}
-
-bool TFileAc::BMELoadFromFile(UnicodeString, int, int) { return false; }
-
-bool TFileAc::BME2LoadFromFile(UnicodeString, int, int) { return false; }
-
 void TMf::DisplayColorPattern(int, bool) {}

@@ -1,0 +1,65 @@
+// The scene reader, the thumbnail reader and the companion image loader over
+// arbitrary bytes: they may refuse a file, never read or write outside it.
+
+#include "files/FileAc.h"
+#include "files/FileMessage.h"
+#include "mainwindow/Main.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    static TLayerForm layerForm;
+    static TMeshForm meshForm;
+    static TMaskForm maskForm;
+    static TFileAc fileAc;
+    LayerForm = &layerForm;
+    MeshForm = &meshForm;
+    MaskForm = &maskForm;
+    PFileAc = &fileAc;
+    SetFileMessageHook([](const QString&) {});
+
+    auto mf = std::make_unique<TMf>();
+    Mf = mf.get();
+    Mf->MeshUnevenSize = 180;
+    const QString scene = dir.path() + QStringLiteral("/f.qva");
+    {
+        QFile f(scene);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    int w = 0, h = 0;
+    fileAc.QVALoadFromFile(scene, w, h);
+    QImage thumb;
+    fileAc.ViewQVALoadFromImage(scene, thumb);
+    fileAc.QVALoadFileSize(scene, w, h);
+
+    // The same bytes as a companion image over a picture of the size they declare.
+    if (size >= 26) {
+        const int bw = int(data[18]) | int(data[19]) << 8;
+        const int bh = int(data[22]) | int(data[23]) << 8;
+        if (bw > 0 && bh > 0 && bw <= 512 && bh <= 512 && Mf->MakeBInfo(bw, bh)) {
+            QFile::remove(dir.path() + QStringLiteral("/f.BME"));
+            QFile::copy(scene, dir.path() + QStringLiteral("/f.BME"));
+            fileAc.BMELoadFromFile(scene, bw, bh);
+        }
+    }
+    layerForm.InitLayer();
+    layerForm.InitMesh();
+    layerForm.InitMeshX();
+    layerForm.InitMask();
+    Mf->FreeImageBuffers();
+    Mf = nullptr;
+    return 0;
+}

@@ -1,0 +1,836 @@
+// The mesh mapping engine: renders the active mesh page with the material of
+// its slot 0 into the part's layer page, by way of the active-layer buffers.
+//
+// Every table of a run (the work image, the run's coverage, the per-pass
+// marker, the edge coverage and its sub-samples) spans one frame of the
+// photograph. In the bounded form (the default) the frame is the part's
+// bounding box clamped to the photo, which holds every pixel a pass can
+// reach; the whole form uses the photo itself. Both give identical layers:
+// pixels outside the frame are never painted, and the composite of such a
+// pixel is computed from the photograph alone wherever the layer page keeps it.
+
+#include "common/CalcCom.h"
+#include "mainwindow/Main.h"
+#include "model/ImageGeometry.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/MeHous.h"
+#include "model/Mesh.h"
+#include "model/MeshEngineInternal.h"
+#include "model/MeshNumeric.h"
+#include "platform/Memory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace meshengine;
+
+namespace {
+MeshEngineFrame g_frameMode = MeshEngineFrame::Bounded;
+WorkingMemory g_memory;
+
+// Single-precision constants of the engine as they compare after widening.
+constexpr double kMaterialMargin = double(0.01f);            // 0.009999999776482582
+constexpr double kDegreesPerRadian = double(90.0f / 1.5707963705062866f);  // 57.2957763671875
+
+struct Frame {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    bool Contains(int x, int y) const { return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h; }
+};
+
+// The buffers of one run of MeshExecute.
+struct Run {
+    bool active = false;
+    int w = 0, h = 0;  // the photograph
+    Frame f;
+    std::size_t Q(int x, int y) const { return std::size_t(y - f.y0) * f.w + std::size_t(x - f.x0); }
+    BYTE* Pixel(int x, int y) const { return Mf->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
+};
+Run g_run;
+
+struct Extent {
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    void Add(int x, int y)
+    {
+        if (!any) {
+            minX = maxX = x;
+            minY = maxY = y;
+            any = true;
+            return;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    void Add(const GridView& g)
+    {
+        for (int i = 0; i < g.cnt0; ++i)
+            for (int j = 0; j < g.cnt1; ++j) Add(g.X(i, j), g.Y(i, j));
+    }
+};
+
+// Moves the points of the grid a pass maps. The addition wraps, so moving
+// back restores every point exactly.
+void ShiftGrid(TMf::MESH& m, int dx, int dy)
+{
+    const bool curve = m.DisplayMode != 0;
+    int* px = curve ? &m.Cpx[0][0] : &m.Mpx[0][0];
+    int* py = curve ? &m.Cpy[0][0] : &m.Mpy[0][0];
+    const int stride = curve ? kMaxCurvePoints : kMaxGridPoints;
+    const int c0 = ClampCount(curve ? m.Ccnt[0] : m.Mcnt[0], stride);
+    const int c1 = ClampCount(curve ? m.Ccnt[1] : m.Mcnt[1], stride);
+    for (int i = 0; i < c0; ++i) {
+        for (int j = 0; j < c1; ++j) {
+            const std::size_t q = std::size_t(i) * stride + j;
+            px[q] = int(unsigned(px[q]) + unsigned(dx));
+            py[q] = int(unsigned(py[q]) + unsigned(dy));
+        }
+    }
+}
+
+void DropShadowOffset(const TMf::MESH& m, int& dx, int& dy)
+{
+    const double theta = m.DropShadowSize[0][0] / kDegreesPerRadian;
+    const double distance = m.DropShadowSize[0][1];
+    dx = TruncToInt(std::cos(theta) * distance + 0.5);
+    dy = TruncToInt(std::sin(-theta) * distance + 0.5);
+}
+
+int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
+
+// The control grid of a kite page, kept while its kites are mapped through it.
+struct SavedControlGrid {
+    int displayMode;
+    int mcnt[2];
+    int mpx[kMaxGridPoints][kMaxGridPoints];
+    int mpy[kMaxGridPoints][kMaxGridPoints];
+};
+SavedControlGrid g_savedGrid;
+
+void SaveControlGrid(const TMf::MESH& m)
+{
+    g_savedGrid.displayMode = m.DisplayMode;
+    g_savedGrid.mcnt[0] = m.Mcnt[0];
+    g_savedGrid.mcnt[1] = m.Mcnt[1];
+    const int c0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
+    const int c1 = ClampCount(m.Mcnt[1], kMaxGridPoints);
+    for (int i = 0; i < c0; ++i) {
+        std::memcpy(g_savedGrid.mpx[i], m.Mpx[i], sizeof(int) * c1);
+        std::memcpy(g_savedGrid.mpy[i], m.Mpy[i], sizeof(int) * c1);
+    }
+}
+
+void RestoreControlGrid(TMf::MESH& m)
+{
+    m.DisplayMode = g_savedGrid.displayMode;
+    m.Mcnt[0] = g_savedGrid.mcnt[0];
+    m.Mcnt[1] = g_savedGrid.mcnt[1];
+    const int c0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
+    const int c1 = ClampCount(m.Mcnt[1], kMaxGridPoints);
+    for (int i = 0; i < c0; ++i) {
+        std::memcpy(m.Mpx[i], g_savedGrid.mpx[i], sizeof(int) * c1);
+        std::memcpy(m.Mpy[i], g_savedGrid.mpy[i], sizeof(int) * c1);
+    }
+}
+
+// The frame a run of page p works in: every grid its passes map, clamped
+// to the photo (a cell lying off one side still paints the edge column or
+// row it is clamped to, so the box is clamped, not clipped).
+Frame RunFrame(TMf::MESH& m, int p, int w, int h)
+{
+    if (g_frameMode == MeshEngineFrame::Whole) return Frame{0, 0, w, h};
+    Extent e;
+    auto addPasses = [&](TMf::MESH& rec) {
+        e.Add(PageGrid(rec, Mf->MeshLotCnt));
+        if (!rec.DropShadowFlag[0]) return;
+        int dx = 0, dy = 0;
+        DropShadowOffset(rec, dx, dy);
+        ShiftGrid(rec, dx, dy);
+        e.Add(PageGrid(rec, Mf->MeshLotCnt));
+        ShiftGrid(rec, -dx, -dy);
+    };
+    if (m.Type == 0) {
+        if (m.GhostMode && !m.DropShadowFlag[0]) {
+            const LPBITMAPINFOHEADER info = m.BInfMat[0];
+            if (info && m.BImgMat[0] && info->biWidth > 0 && info->biHeight > 0) {
+                e.Add(0, 0);
+                e.Add(std::min(info->biWidth, w) - 1, std::min(info->biHeight, h) - 1);
+            }
+        } else {
+            addPasses(m);
+        }
+    } else if (m.Type == 1) {
+        SaveControlGrid(m);
+        for (int k = ClampCount(m.KitePage, kMaxKites) - 1; k >= 0; --k) {
+            MeshForm->CopyKite2Norm(p, k);
+            addPasses(m);
+        }
+        RestoreControlGrid(m);
+    }
+    if (!e.any) return Frame{0, 0, 1, 1};
+    const int x0 = std::clamp(e.minX, 0, w - 1);
+    const int x1 = std::clamp(e.maxX, 0, w - 1);
+    const int y0 = std::clamp(e.minY, 0, h - 1);
+    const int y1 = std::clamp(e.maxY, 0, h - 1);
+    return Frame{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Edge coverage of one pass over the frame: E = the share of the pixel's
+// 4 x 4 sub-samples inside the page's blocks, after closing single gaps.
+BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
+{
+    const std::size_t pixels = std::size_t(f.w) * f.h;
+    BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
+    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(16 * pixels)) : nullptr;
+    if (!S) {
+        WorkFree(E, pixels);
+        return nullptr;
+    }
+    SubTable t;
+    t.data = S;
+    t.x0 = 4 * f.x0;
+    t.y0 = 4 * f.y0;
+    t.width = 4 * f.w;
+    t.height = 4 * f.h;
+    t.limitW = 4 * w;
+    t.limitH = 4 * h;
+    FillPageBlocks(PageGrid(m, Mf->MeshLotCnt), t);
+
+    const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
+    const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
+    for (int sy = t.y0; sy < rowEnd; ++sy) {
+        BYTE* row = S + std::size_t(sy - t.y0) * t.width;
+        const int local = colEnd - t.x0;
+        // Sub-samples beyond the frame are 0, so a gap needs x + 2 inside it.
+        const int last = std::min(local, t.width - 2);
+        for (int x = 0; x < last; ++x)
+            if (row[x] == 255 && row[x + 1] == 0 && row[x + 2] == 255) row[x + 1] = 255;
+    }
+    for (int y = 0; y < f.h; ++y) {
+        for (int x = 0; x < f.w; ++x) {
+            int sum = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                const BYTE* s = S + std::size_t(4 * y + sy) * t.width + 4 * x;
+                sum += s[0] + s[1] + s[2] + s[3];
+            }
+            E[std::size_t(y) * f.w + x] = BYTE(sum / 16);
+        }
+    }
+    WorkFree(S, 16 * pixels);
+    return E;
+}
+
+inline int ApplyCorrection(int v, int k)
+{
+    const long long s = (long long)v + k;
+    if (s > 255) return 255;
+    if (s < 0) return 0;
+    return int(s);
+}
+
+// The span rule of one row of a cell: calls paint(left, right) for every
+// span, before the edge growth.
+template <typename F>
+void CellSpans(const int* xs, const int* ys, int y, int cellRight, int w, F&& paint)
+{
+    int ptX[kCellPoints];
+    int set[kCellPoints];
+    int cnt = 0;
+    ScanLine(y, kCellPoints, xs, ys, cnt, ptX, set);
+    int s = 0;
+    int start = 0;
+    for (int c = 0; c < cnt; ++c) {
+        s += set[c];
+        if (s != 0) continue;
+        int left = ptX[start];
+        int right = std::min(ptX[c], cellRight);
+        if (left >= w) left = w - 1;
+        if (right < 0) right = 0;
+        paint(left, right);
+        start = c + 1;
+    }
+}
+
+struct CellGeometry {
+    int xs[kCellPoints];
+    int ys[kCellPoints];
+    int left, top, right, bottom;  // clipped to the photo
+};
+
+void MakeCell(const GridView& g, int ii, int jj, int w, int h, CellGeometry& c)
+{
+    c.xs[0] = g.X(ii, jj);
+    c.ys[0] = g.Y(ii, jj);
+    c.xs[1] = g.X(ii + 1, jj);
+    c.ys[1] = g.Y(ii + 1, jj);
+    c.xs[2] = g.X(ii + 1, jj + 1);
+    c.ys[2] = g.Y(ii + 1, jj + 1);
+    c.xs[3] = g.X(ii, jj + 1);
+    c.ys[3] = g.Y(ii, jj + 1);
+    c.xs[4] = c.xs[0];
+    c.ys[4] = c.ys[0];
+    int minX = c.xs[0], maxX = c.xs[0], minY = c.ys[0], maxY = c.ys[0];
+    for (int k = 1; k < 4; ++k) {
+        minX = std::min(minX, c.xs[k]);
+        maxX = std::max(maxX, c.xs[k]);
+        minY = std::min(minY, c.ys[k]);
+        maxY = std::max(maxY, c.ys[k]);
+    }
+    c.left = std::max(minX, 0);
+    c.top = std::max(minY, 0);
+    c.right = std::min(maxX, w - 1);
+    c.bottom = std::min(maxY, h - 1);
+}
+
+// Block rectangle of the cells [i, i + s0) x [j, j + s1), clipped to the photo.
+void BlockRect(const GridView& g, int i, int j, int w, int h, int& left, int& top, int& right, int& bottom)
+{
+    int minX = 100000, minY = 100000, maxX = -100000, maxY = -100000;
+    for (int ii = i; ii <= i + g.step0; ++ii) {
+        for (int jj = j; jj <= j + g.step1; ++jj) {
+            minX = std::min(minX, g.X(ii, jj));
+            maxX = std::max(maxX, g.X(ii, jj));
+            minY = std::min(minY, g.Y(ii, jj));
+            maxY = std::max(maxY, g.Y(ii, jj));
+        }
+    }
+    left = std::max(minX, 0);
+    top = std::max(minY, 0);
+    right = std::min(maxX, w - 1);
+    bottom = std::min(maxY, h - 1);
+}
+
+inline double Length(int x0, int y0, int x1, int y1)
+{
+    const double dx = double(x1) - x0;
+    const double dy = double(y1) - y0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The photograph's pixel as the work image started (BImageL when layers exist).
+const BYTE* SourceImage() { return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage; }
+}  // namespace
+
+namespace meshengine {
+WorkingMemory& EngineMemory() { return g_memory; }
+
+void WorkTook(std::size_t bytes)
+{
+    g_memory.current += std::int64_t(bytes);
+    g_memory.peak = std::max(g_memory.peak, g_memory.current);
+}
+
+void WorkGave(std::size_t bytes) { g_memory.current -= std::int64_t(bytes); }
+
+void* WorkAlloc(std::size_t bytes)
+{
+    void* p = MemAlloc(bytes);
+    if (p) WorkTook(bytes);
+    return p;
+}
+
+void WorkFree(void* block, std::size_t bytes)
+{
+    if (!block) return;
+    MemFree(block);
+    WorkGave(bytes);
+}
+}  // namespace meshengine
+
+void SetMeshEngineFrame(MeshEngineFrame frame) { g_frameMode = frame; }
+MeshEngineFrame GetMeshEngineFrame() { return g_frameMode; }
+std::int64_t MeshEnginePeakMemory() { return g_memory.peak; }
+void ResetMeshEnginePeakMemory() { g_memory.peak = g_memory.current; }
+
+void TMeshForm::CopyKite2Norm(int iPage, int k)
+{
+    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage] || k < 0 || k >= kMaxKites) return;
+    TMf::MESH& m = *Mf->Mesh[iPage];
+    m.DisplayMode = 0;
+    // A kite holds at most 17 x 17 points; larger stored counts are cut to that.
+    m.Mcnt[0] = ClampCount(m.Kcnt[0], kMaxKitePoints);
+    m.Mcnt[1] = ClampCount(m.Kcnt[1], kMaxKitePoints);
+    for (int i = 0; i < m.Mcnt[0]; ++i) {
+        for (int j = 0; j < m.Mcnt[1]; ++j) {
+            m.Mpx[i][j] = GridView::Bound(std::int64_t(m.Kpx[k][i][j]) + m.Kmcx[k]);
+            m.Mpy[i][j] = GridView::Bound(std::int64_t(m.Kpy[k][i][j]) + m.Kmcy[k]);
+        }
+    }
+}
+
+void TMeshForm::MeshExecute()
+{
+    VuxtExeMode = false;
+    const int p = Mf->MeshActivePage;
+    if (p < 0 || p >= kMaxMeshPages || !Mf->Mesh[p] || !Mf->BInfo) return;
+    TMf::MESH& m = *Mf->Mesh[p];
+    const int w = Mf->BInfo->biWidth;
+    const int h = Mf->BInfo->biHeight;
+    if (w <= 0 || h <= 0) return;
+
+    TMf::LAYER& layer = Mf->Layer[p];
+    if (layer.PageMake && layer.Table && layer.BInfo)
+        std::memset(layer.Table, 0, std::size_t(layer.BInfo->biWidth) * std::size_t(layer.BInfo->biHeight));
+    if (!m.MaterialReadFlag[0] && !m.MaterialColorFlag[0]) return;
+    if (Mf->HouseProjectMode) {
+        PMeHous->MeshExecute(p);
+        return;
+    }
+
+    const Frame f = RunFrame(m, p, w, h);
+    g_run = Run{};
+    g_run.w = w;
+    g_run.h = h;
+    g_run.f = f;
+    const std::size_t framePixels = std::size_t(f.w) * f.h;
+
+    if (Mf->MeshPixelTable) ClosePixelTable();
+    const bool pixelTable = CreatePixelTable(f.w, f.h);
+    if (pixelTable) WorkTook(framePixels);
+    const bool work = MakeBInfoW(f.w, f.h);
+    if (work) WorkTook(Mf->BInfoW->biSizeImage);
+    Mf->MeshExeTable = (pixelTable && work) ? static_cast<BYTE*>(WorkAlloc(framePixels)) : nullptr;
+
+    if (pixelTable && work && Mf->MeshExeTable) {
+        const bool bBmrFlag = Mf->ReadBmrFile(m.TextureName[0]);
+        const BYTE* src = SourceImage();
+        if (src) {
+            if (f.w == w && f.h == h) {
+                std::memcpy(Mf->BImageW, src, Mf->BInfo->biSizeImage);
+            } else {
+                for (int y = f.y0; y < f.y0 + f.h; ++y)
+                    std::memcpy(g_run.Pixel(f.x0, y), src + BitmapPixelOffset(w, h, f.x0, y), std::size_t(f.w) * 3);
+            }
+        }
+        Mf->LayerActivePage = p;
+        Mf->InitImageUndoArea();
+        g_run.active = true;
+
+        int exe = m.ExecuteMode;
+        bool mapped = true;
+        auto passes = [&]() {
+            if (m.DropShadowFlag[0]) {
+                int dx = 0, dy = 0;
+                DropShadowOffset(m, dx, dy);
+                ShiftGrid(m, dx, dy);
+                MeNormMeshExecute(true, p);
+                ShiftGrid(m, -dx, -dy);
+                ClearPixelTable(f.w, f.h);
+                MeNormMeshExecute(false, p);
+            } else {
+                MeNormMeshExecute(m.ShadowFlag[0], p);
+            }
+        };
+        if (m.Type == 0) {
+            ClearPixelTable(f.w, f.h);
+            if (m.DropShadowFlag[0]) {
+                passes();
+            } else if (!m.GhostMode) {
+                ClearPixelTable(f.w, f.h);
+                VuxtRightUnderMeshPosition(p);
+                MeNormMeshExecute(m.ShadowFlag[0], p);
+                if (BImageVuxt) MemRelease(BImageVuxt);
+                FreeBitmapInfo(BInfoVuxt);
+            } else {
+                exe = 0;
+                m.MixFlag = false;
+                MeshRectExecute(p);
+            }
+        } else if (m.Type == 1) {
+            SaveControlGrid(m);
+            for (int k = ClampCount(m.KitePage, kMaxKites) - 1; k >= 0; --k) {
+                ClearPixelTable(f.w, f.h);
+                CopyKite2Norm(p, k);
+                passes();
+            }
+            RestoreControlGrid(m);
+        } else {
+            mapped = false;
+        }
+
+        if (mapped && Mf->BLayerActive && Mf->LayerActiveTable) {
+            // The layer page is fitted first: it does not read the active
+            // buffers, and its rectangle tells which pixels the page keeps.
+            LayerForm->LayerMemoryAlloc(p, false);
+            int rx0 = f.x0, ry0 = f.y0, rx1 = f.x0 + f.w - 1, ry1 = f.y0 + f.h - 1;
+            if (layer.PageMake && layer.BInfo) {
+                rx0 = std::min(rx0, std::max(layer.Pos.x, 0));
+                ry0 = std::min(ry0, std::max(layer.Pos.y, 0));
+                rx1 = std::max(rx1, std::min(layer.Pos.x + layer.BInfo->biWidth - 1, w - 1));
+                ry1 = std::max(ry1, std::min(layer.Pos.y + layer.BInfo->biHeight - 1, h - 1));
+            }
+            const int clar = std::clamp(m.ExecuteClar, 0, 256);
+            const bool shade = !m.ShadowFlag[0] && exe != 0;
+            const std::size_t stride = std::size_t(BitmapStride(w));
+            for (int y = ry0; y <= ry1; ++y) {
+                for (int x = rx0; x <= rx1; ++x) {
+                    const bool inFrame = f.Contains(x, y);
+                    static const BYTE kNoSource[3] = {0, 0, 0};
+                    const BYTE* c = inFrame ? g_run.Pixel(x, y)
+                                            : (src ? src + BitmapPixelOffset(w, h, x, y) : kNoSource);
+                    const int t = inFrame ? Mf->MeshExeTable[g_run.Q(x, y)] : 0;
+                    int R = c[2], G = c[1], B = c[0];
+                    const int a = (clar * (t + 1)) >> 8;
+                    if (shade) {
+                        int pr, pg, pb;
+                        Mf->BImageColorGet(x, y, pr, pg, pb);
+                        float bf = 0.299f * float(pr);
+                        bf = bf + 0.587f * float(pg);
+                        bf = bf + 0.114f * float(pb);
+                        const int bri = int(bf);
+                        const long long add = (long long)bri + m.BaseColor - 128;
+                        R = int(std::clamp<long long>(R + add, 0, 255));
+                        G = int(std::clamp<long long>(G + add, 0, 255));
+                        B = int(std::clamp<long long>(B + add, 0, 255));
+                    }
+                    BYTE* dst = Mf->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
+                    dst[0] = dst[1] = dst[2] = 255;
+                    Mf->LayerActiveTable[std::size_t(y) * w + x] = 0;
+                    SetLayerPixelColor(x, y, R, G, B, a);
+                }
+            }
+            LayerForm->ActiveToImage();
+        }
+        g_run.active = false;
+        WorkFree(Mf->MeshExeTable, framePixels);
+        Mf->MeshExeTable = nullptr;
+        Mf->RestoreBmeFile(bBmrFlag);
+    } else {
+        WorkFree(Mf->MeshExeTable, framePixels);
+        Mf->MeshExeTable = nullptr;
+    }
+    if (Mf->BImageW) {
+        MemRelease(Mf->BImageW);
+        WorkGave(Mf->BInfoW ? Mf->BInfoW->biSizeImage : 0);
+    }
+    if (Mf->MeshPixelTable) WorkGave(framePixels);
+    ClosePixelTable();
+    g_run = Run{};
+}
+
+void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
+{
+    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
+    TMf::MESH& m = *Mf->Mesh[iPage];
+    const int w = g_run.w;
+    const int h = g_run.h;
+    const Frame& f = g_run.f;
+
+    const int maskPage = PageMask(m);
+    BYTE* soft = nullptr;
+    std::size_t softBytes = 0;
+    int softX = 0, softY = 0, softW = 0, softH = 0;
+    if (m.MaskEdgeWaterMode != 0 && maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages)) {
+        const TMf::MASK& mask = Mf->Mask[maskPage];
+        if (mask.Table && mask.Width > 0 && mask.Height > 0) {
+            softBytes = std::size_t(mask.Width) * std::size_t(mask.Height);
+            soft = static_cast<BYTE*>(WorkAlloc(softBytes));
+            if (soft) {
+                std::memcpy(soft, mask.Table, softBytes);
+                softX = mask.Pos.x;
+                softY = mask.Pos.y;
+                softW = mask.Width;
+                softH = mask.Height;
+                MaskForm->MaskAntiAlias(m.MaskEdgeWaterMode, softW, softH, soft);
+            }
+        }
+    }
+
+    Mf->MaterialOper = 0;
+    const LPBITMAPINFOHEADER info = m.BInfMat[0];
+    if (!info || !m.BImgMat[0] || info->biWidth <= 0 || info->biHeight <= 0) {
+        WorkFree(soft, softBytes);
+        return;
+    }
+    const int W = info->biWidth;
+    const int H = info->biHeight;
+    double MW = W * m.MatCntX[0];
+    double MH = H * m.MatCntY[0];
+    if (m.MatMethodMode[0] || m.MatArrangeMode[0]) {
+        MW = W;
+        MH = H;
+    }
+    const int c0 = m.GradColor[0][0], c1 = m.GradColor[0][1], c2 = m.GradColor[0][2], c3 = m.GradColor[0][3];
+    const bool linearGrad = m.GradFlag[0] && m.GradType[0] == 0;
+    const float fL = float((c1 - c0) / MH);
+    const float fR = float((c3 - c2) / MH);
+
+    BYTE* E = MakeEdgeCoverage(m, f, w, h);
+    auto edge = [&](int x, int y) -> int { return f.Contains(x, y) ? E[g_run.Q(x, y)] : 0; };
+
+    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    const int xCnt = g.cnt0;
+    const int yCnt = g.cnt1;
+    const bool curve = m.DisplayMode != 0;
+    const int U = Mf->MeshUnevenSize;
+    const bool shadowPass = bShadowFlag && m.DropShadowFlag[0];
+    const int strength = m.DropShadowSize[0][2];
+    double u = 0.0, v = 0.0;
+    double ratioX = 1.0, ratioY = 1.0;
+    BYTE* const exeTable = Mf->MeshExeTable;
+    BYTE* const pixTable = Mf->MeshPixelTable;
+    CellGeometry cell;
+
+    for (int i = 0; i < xCnt - 1; i += g.step0) {
+        for (int j = 0; j < yCnt - 1; j += g.step1) {
+            int bl, bt, br, bb;
+            BlockRect(g, i, j, w, h, bl, bt, br, bb);
+            for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
+                for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
+                    int uneX[2], uneY[2];
+                    uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
+                    uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
+                    uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
+                    uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
+                    for (int* r : {&uneX[0], &uneX[1], &uneY[0], &uneY[1]})
+                        if (*r > U - 1) *r = U - 1;
+                    if (!curve) {
+                        ++uneX[0];
+                        ++uneY[0];
+                        --uneX[1];
+                        --uneY[1];
+                    } else {
+                        if (ii == i) ++uneX[0];
+                        if (jj == j) ++uneY[0];
+                        if (ii == i + g.step0 - 1) --uneX[1];
+                        if (jj == j + g.step1 - 1) --uneY[1];
+                    }
+                    const double X0 = (MW - kMaterialMargin) * ii / (xCnt - 1);
+                    const double X1 = (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
+                    const double Y0 = (MH - kMaterialMargin) * jj / (yCnt - 1);
+                    const double Y1 = (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
+                    MakeCell(g, ii, jj, w, h, cell);
+                    const int* ax = cell.xs;
+                    const int* ay = cell.ys;
+                    const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
+                    const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
+                    if (lenX > 0 && lenY > 0) {
+                        ratioX = std::max(std::fabs(X1 - X0) / lenX, 1.0);
+                        ratioY = std::max(std::fabs(Y1 - Y0) / lenY, 1.0);
+                    }
+                    for (int y = cell.top; y <= cell.bottom; ++y) {
+                        CellSpans(ax, ay, y, cell.right, w, [&](int left, int right) {
+                            if (E) {
+                                for (int x = left - 1; x >= 0; --x) {
+                                    const int ev = edge(x, y);
+                                    if (!(ev > 0 && ev < 255)) break;
+                                    left = x;
+                                    if (edge(x + 1, y) < ev) break;
+                                }
+                                for (int x = right + 1; x <= w - 1; ++x) {
+                                    const int ev = edge(x, y);
+                                    if (!(ev > 0 && ev < 255)) break;
+                                    right = x;
+                                    if (edge(x - 1, y) < ev) break;
+                                }
+                            }
+                            if (left < 0) left = 0;
+                            if (right >= w) right = w - 1;
+                            // Every span pixel lies in the frame; the bounds keep it so.
+                            left = std::max(left, f.x0);
+                            right = std::min(right, f.x0 + f.w - 1);
+                            for (int x = left; x <= right; ++x) {
+                                const std::size_t q = g_run.Q(x, y);
+                                const int mk = soft ? MaskEnableCheck(maskPage, x, y, softX, softY, softW, softH,
+                                                                      true, soft)
+                                                    : MaskEnableCheck(maskPage, x, y);
+                                if (mk >= 255) continue;
+                                if (!m.MeshMapMethod && pixTable[q] != 0) continue;
+                                PCalcCom->MeshConvert(ax, ay, x, y, u, v);
+                                const double cx = X0 + (X1 - X0) * u;
+                                const double cy = Y0 + (Y1 - Y0) * v;
+                                double tx = MW >= W ? cx - std::trunc(cx / W) * W : cx;
+                                double ty = MH >= H ? cy - std::trunc(cy / H) * H : cy;
+                                int grad = 0;
+                                if (linearGrad) {
+                                    const int gL = c0 + TruncToInt(double(fL) * cy);
+                                    const int gR = c2 + TruncToInt(double(fR) * cy);
+                                    const float fg = float((gR - gL) / MW);
+                                    grad = gL + TruncToInt(double(fg * float(cx)));
+                                }
+                                GetMaterialRotatePosition(iPage, W, H, tx, ty);
+                                long long a = 256;
+                                if (shadowPass) a = ((long long)(strength - 1) * 256) / 100;
+                                if (soft) a = (a * (256 - mk)) >> 8;
+                                int R, G, B, c;
+                                if (!GetConvertPixel(iPage, W, H, tx, ty, grad, cx, cy, u, v, MW, MH, uneX, uneY,
+                                                     ratioX, ratioY, m.MatArrangeMode[0], R, G, B, c))
+                                    continue;
+                                a = (a * c) >> 8;
+                                if (E) a = (a * (E[q] + 1)) >> 8;
+                                int ai = int(std::clamp<long long>(a, 1, 256));
+                                if (bShadowFlag) R = G = B = 0;
+                                BYTE* px = g_run.Pixel(x, y);
+                                if (exeTable[q] > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, exeTable[q]);
+                                B = ApplyCorrection(B, m.CorrectionBlue);
+                                G = ApplyCorrection(G, m.CorrectionGreen);
+                                R = ApplyCorrection(R, m.CorrectionRed);
+                                R = ApplyCorrection(R, m.CorrectionBright);
+                                G = ApplyCorrection(G, m.CorrectionBright);
+                                B = ApplyCorrection(B, m.CorrectionBright);
+                                px[0] = BYTE(B);
+                                px[1] = BYTE(G);
+                                px[2] = BYTE(R);
+                                exeTable[q] = BYTE(ai - 1);
+                                pixTable[q] = 1;
+                            }
+                        });
+                    }
+                }
+            }
+            const int bw = br - bl;
+            const int bh = bb - bt;
+            if (bw > 0 && bh > 0) {
+                Mf->SetImageUndoArea(bl, bt);
+                Mf->SetImageUndoArea(bl + bw, bt + bh);
+            }
+        }
+    }
+    WorkFree(soft, softBytes);
+    WorkFree(E, std::size_t(f.w) * f.h);
+}
+
+void TMeshForm::MeshRectExecute(int iPage)
+{
+    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
+    const TMf::MESH& m = *Mf->Mesh[iPage];
+    const int maskPage = PageMask(m);
+    Mf->MaterialOper = 0;
+    const LPBITMAPINFOHEADER info = m.BInfMat[0];
+    if (!info || !m.BImgMat[0]) return;
+    const int right = std::min(info->biWidth, g_run.w);
+    const int bottom = std::min(info->biHeight, g_run.h);
+    for (int y = 0; y < bottom; ++y) {
+        for (int x = 0; x < right; ++x) {
+            if (!g_run.f.Contains(x, y)) continue;
+            if (MaskEnableCheck(maskPage, x, y) >= 255) continue;
+            int R = 0, G = 0, B = 0, C = 0;
+            MaterialMixColorGet(iPage, x, y, x, y, R, G, B, C);
+            BYTE* px = g_run.Pixel(x, y);
+            px[0] = BYTE(B);
+            px[1] = BYTE(G);
+            px[2] = BYTE(R);
+            Mf->MeshExeTable[g_run.Q(x, y)] = 255;
+            Mf->MeshPixelTable[g_run.Q(x, y)] = 1;
+        }
+    }
+    Mf->SetImageUndoArea(0, 0);
+    Mf->SetImageUndoArea(right, bottom);
+}
+
+void TMeshForm::VuxtRightUnderMeshPosition(int iPage)
+{
+    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage] || !Mf->BInfo) return;
+    const TMf::MESH& m = *Mf->Mesh[iPage];
+    const LPBITMAPINFOHEADER info = m.BInfMat[0];
+    if (!info || info->biWidth <= 0 || info->biHeight <= 0) return;
+    const int w = Mf->BInfo->biWidth;
+    const int h = Mf->BInfo->biHeight;
+    const int W = info->biWidth;
+    const int H = info->biHeight;
+    double MW = W * m.MatCntX[0];
+    double MH = H * m.MatCntY[0];
+    if (m.MatMethodMode[0] || m.MatArrangeMode[0]) {
+        MW = W;
+        MH = H;
+    }
+    const GridView g = ControlGrid(m);
+    // Only the last pixel of the walk counts: search the cells from the end
+    // for it; when its cell position cannot be found, the walk's earlier
+    // pixels decide, so the whole walk is made.
+    CellGeometry cell;
+    auto texel = [&](int ii, int jj, double pu, double pv, double& tx, double& ty) {
+        const double X0 = (MW - kMaterialMargin) * ii / (g.cnt0 - 1);
+        const double X1 = (MW - kMaterialMargin) * (ii + 1) / (g.cnt0 - 1);
+        const double Y0 = (MH - kMaterialMargin) * jj / (g.cnt1 - 1);
+        const double Y1 = (MH - kMaterialMargin) * (jj + 1) / (g.cnt1 - 1);
+        const double cx = X0 + (X1 - X0) * pu;
+        const double cy = Y0 + (Y1 - Y0) * pv;
+        tx = MW >= W ? cx - std::trunc(cx / W) * W : cx;
+        ty = MH >= H ? cy - std::trunc(cy / H) * H : cy;
+    };
+    for (int ii = g.cnt0 - 2; ii >= 0; --ii) {
+        for (int jj = g.cnt1 - 2; jj >= 0; --jj) {
+            MakeCell(g, ii, jj, w, h, cell);
+            for (int y = cell.bottom; y >= cell.top; --y) {
+                int lastX = -1;
+                CellSpans(cell.xs, cell.ys, y, cell.right, w, [&](int left, int right) {
+                    if (left < 0) left = 0;
+                    if (right >= w) right = w - 1;
+                    if (left <= right) lastX = right;
+                });
+                if (lastX < 0) continue;
+                double pu = 0, pv = 0;
+                if (PCalcCom->MeshConvert(cell.xs, cell.ys, lastX, y, pu, pv)) {
+                    texel(ii, jj, pu, pv, VuxtLastPosX, VuxtLastPosY);
+                    return;
+                }
+                // Rare: the walk's previous pixel decides. Walk it all.
+                double u = 0, v = 0;
+                for (int a = 0; a < g.cnt0 - 1; ++a) {
+                    for (int b = 0; b < g.cnt1 - 1; ++b) {
+                        MakeCell(g, a, b, w, h, cell);
+                        for (int yy = cell.top; yy <= cell.bottom; ++yy) {
+                            CellSpans(cell.xs, cell.ys, yy, cell.right, w, [&](int left, int right) {
+                                if (left < 0) left = 0;
+                                if (right >= w) right = w - 1;
+                                for (int x = left; x <= right; ++x) {
+                                    PCalcCom->MeshConvert(cell.xs, cell.ys, x, yy, u, v);
+                                    texel(a, b, u, v, VuxtLastPosX, VuxtLastPosY);
+                                }
+                            });
+                        }
+                    }
+                }
+                return;
+            }
+        }
+    }
+}
+
+namespace {
+void Highlight(int iPage, BYTE* bMeshTable)
+{
+    if (!bMeshTable || !Mf->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
+    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (m.Type != 0) return;
+    const int w = Mf->BInfo->biWidth;
+    const int h = Mf->BInfo->biHeight;
+    const bool layered = Mf->LayerPageCnt > 0;
+    BYTE* target = layered ? Mf->BImageL : Mf->BImage;
+    if (!target) return;
+    const int maskPage = PageMask(m);
+    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    CellGeometry cell;
+    for (int i = 0; i < g.cnt0 - 1; i += g.step0) {
+        for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
+            for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
+                for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
+                    MakeCell(g, ii, jj, w, h, cell);
+                    for (int y = cell.top; y <= cell.bottom; ++y) {
+                        CellSpans(cell.xs, cell.ys, y, cell.right, w, [&](int left, int right) {
+                            if (left < 0) left = 0;
+                            if (right >= w) right = w - 1;
+                            for (int x = left; x <= right; ++x) {
+                                const std::size_t q = std::size_t(y) * w + x;
+                                if (MeshForm->MaskEnableCheck(maskPage, x, y) >= 255 || bMeshTable[q] != 0) continue;
+                                BYTE* px = target + BitmapPixelOffset(w, h, x, y);
+                                px[2] = BYTE(std::min(px[2] + 50, 255));
+                                px[1] = BYTE(std::min(px[1] + 50, 255));
+                                bMeshTable[q] = 255;
+                            }
+                        });
+                    }
+                }
+            }
+        }
+    }
+}
+}  // namespace
+
+void TMeshForm::FlushMeNormMeshExecute(int iPage, BYTE* bMeshTable) { Highlight(iPage, bMeshTable); }
+
+void TMeshForm::xMeNormMeshExecute(int iPage, BYTE* bMeshTable) { Highlight(iPage, bMeshTable); }

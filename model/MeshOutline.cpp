@@ -1,0 +1,215 @@
+// The outline of a part type: its pixels are marked in the pixel table, the
+// table is sampled at display resolution, and the border pixels become the
+// point list that the simulation screen draws as travelling dashes.
+
+#include "mainwindow/Main.h"
+#include "model/Mesh.h"
+#include "model/MeshEngineInternal.h"
+#include "model/MeshNumeric.h"
+#include "platform/Memory.h"
+
+#include <algorithm>
+#include <cstdint>
+
+using namespace meshengine;
+
+// Number of polygons of a house page (the house model's; none until it is built).
+int HousePagePolygonCount(int iPage);
+
+namespace {
+int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
+
+// Marks the pixels of one cell with 1: spans inclusive at both ends, right
+// ends capped at the cell's largest corner x.
+void MarkCell(const GridView& g, int ii, int jj, int maskPage, int w, int h)
+{
+    int xs[kCellPoints], ys[kCellPoints];
+    xs[0] = g.X(ii, jj);
+    ys[0] = g.Y(ii, jj);
+    xs[1] = g.X(ii + 1, jj);
+    ys[1] = g.Y(ii + 1, jj);
+    xs[2] = g.X(ii + 1, jj + 1);
+    ys[2] = g.Y(ii + 1, jj + 1);
+    xs[3] = g.X(ii, jj + 1);
+    ys[3] = g.Y(ii, jj + 1);
+    xs[4] = xs[0];
+    ys[4] = ys[0];
+    int minY = ys[0], maxY = ys[0], maxX = xs[0];
+    for (int k = 1; k < 4; ++k) {
+        minY = std::min(minY, ys[k]);
+        maxY = std::max(maxY, ys[k]);
+        maxX = std::max(maxX, xs[k]);
+    }
+    const int right = std::min(maxX, w - 1);
+    int ptX[kCellPoints], set[kCellPoints];
+    for (int y = std::max(minY, 0); y <= std::min(maxY, h - 1); ++y) {
+        int cnt = 0;
+        ScanLine(y, kCellPoints, xs, ys, cnt, ptX, set);
+        int s = 0, start = 0;
+        for (int c = 0; c < cnt; ++c) {
+            s += set[c];
+            if (s != 0) continue;
+            const int end = std::min(ptX[c], right);
+            for (int x = std::max(ptX[start], 0); x <= end; ++x)
+                if (MeshForm->MaskEnableCheck(maskPage, x, y) < 255) Mf->MeshPixelTable[std::size_t(y) * w + x] = 1;
+            start = c + 1;
+        }
+    }
+}
+
+void MarkGrid(const GridView& g, int maskPage, int w, int h)
+{
+    for (int i = 0; i < g.cnt0 - 1; i += g.step0)
+        for (int j = 0; j < g.cnt1 - 1; j += g.step1)
+            for (int ii = i; ii <= i + g.step0 - 1; ++ii)
+                for (int jj = j; jj <= j + g.step1 - 1; ++jj) MarkCell(g, ii, jj, maskPage, w, h);
+}
+
+const TMf::MESH* PageRecord(int iPage)
+{
+    return (iPage >= 0 && iPage < kMaxMeshPages) ? Mf->Mesh[iPage] : nullptr;
+}
+
+// Chains the points so that each is followed by the first later point within
+// one pixel of it in both directions. An index of the points' positions by
+// display pixel finds that point among the eight neighbours.
+void ChainPoints(TPoint* pt, int n, int W, int H)
+{
+    const std::size_t cells = std::size_t(std::max(W, 0)) * std::size_t(std::max(H, 0));
+    int* where = cells ? MemAllocT<int>(cells) : nullptr;  // position + 1; 0 = no point there
+    if (!where) {
+        for (int i = 0; i + 1 < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                if (std::abs(pt[j].x - pt[i].x) <= 1 && std::abs(pt[j].y - pt[i].y) <= 1) {
+                    std::swap(pt[i + 1], pt[j]);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    auto at = [&](int x, int y) -> int& { return where[std::size_t(y) * W + x]; };
+    for (int i = 0; i < n; ++i) at(pt[i].x, pt[i].y) = i + 1;
+    for (int i = 0; i + 1 < n; ++i) {
+        int best = n;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = pt[i].x + dx;
+                const int y = pt[i].y + dy;
+                if ((dx == 0 && dy == 0) || x < 0 || y < 0 || x >= W || y >= H) continue;
+                const int j = at(x, y) - 1;
+                if (j > i && j < best) best = j;
+            }
+        }
+        if (best == n) continue;
+        std::swap(pt[i + 1], pt[best]);
+        at(pt[i + 1].x, pt[i + 1].y) = i + 2;
+        at(pt[best].x, pt[best].y) = best + 1;
+    }
+    MemFree(where);
+}
+
+void OutlineOff()
+{
+    Mf->DLineCnt = 0;
+    Mf->SignalFlag = false;
+}
+}  // namespace
+
+bool TMeshForm::GetRoundLine(int iType)
+{
+    if (!Mf->BInfo) return true;
+    const int w = Mf->BInfo->biWidth;
+    const int h = Mf->BInfo->biHeight;
+    if (Mf->MeshPixelTable) ClosePixelTable();
+    if (!CreatePixelTable(w, h)) return true;
+    ClearPixelTable(w, h);
+    if (iType >= 0 && iType < kMaxPartTypes) {
+        const int members = ClampCount(Mf->SimTypeGroupCnt[iType], kMaxMeshPagesPerType);
+        for (int c = 0; c < members; ++c) {
+            const int p = Mf->SimTypeReal[iType][c];
+            const TMf::MESH* m = PageRecord(p);
+            if (!m) continue;
+            if (Mf->HouseProjectMode) {
+                for (int head = 0; head < HousePagePolygonCount(p); ++head) MeHousMeshRoundLine(p, head);
+            } else if (m->Type == 0 && !m->ShadowFlag[0]) {
+                MeNormMeshRoundLine(p);
+            } else if (m->Type == 1 && !m->ShadowFlag[0]) {
+                MeKiteMeshRoundLine(p);
+            }
+        }
+    }
+    SignalBackup();
+    ClosePixelTable();
+    return true;
+}
+
+void TMeshForm::MeNormMeshRoundLine(int iPage)
+{
+    const TMf::MESH* m = PageRecord(iPage);
+    if (!m || !Mf->MeshPixelTable || !Mf->BInfo) return;
+    MarkGrid(PageGrid(*m, Mf->MeshLotCnt), PageMask(*m), Mf->BInfo->biWidth, Mf->BInfo->biHeight);
+}
+
+void TMeshForm::MeKiteMeshRoundLine(int iPage)
+{
+    const TMf::MESH* m = PageRecord(iPage);
+    if (!m || !Mf->MeshPixelTable || !Mf->BInfo) return;
+    for (int k = ClampCount(m->KitePage, kMaxKites) - 1; k >= 0; --k)
+        MarkGrid(KiteGrid(*m, k), PageMask(*m), Mf->BInfo->biWidth, Mf->BInfo->biHeight);
+}
+
+void TMeshForm::SignalBackup()
+{
+    if (!Mf->MeshPixelTable || !Mf->BInfo) return;
+    MemRelease(Mf->DLinePt);
+    Mf->DLineCnt = kOutlinePoints;
+    Mf->DLinePt = MemAllocT<TPoint>(kOutlinePoints);
+    if (!Mf->DLinePt) {
+        // No list: the outline is off, so the drawing step reads nothing.
+        OutlineOff();
+        return;
+    }
+    const int w = Mf->BInfo->biWidth;
+    const int h = Mf->BInfo->biHeight;
+    const int W = std::max(Mf->SimImageWidth, 0);
+    const int H = std::max(Mf->SimImageHeight, 0);
+    const int boxW = W + 2;
+    BYTE* box = MemAllocT<BYTE>(std::size_t(boxW) * std::size_t(H + 2));
+    if (!box) {
+        OutlineOff();
+        return;
+    }
+    auto cell = [&](int r, int c) -> BYTE& { return box[std::size_t(r + 1) * boxW + std::size_t(c + 1)]; };
+    const std::int64_t scale = Mf->ScalePar;
+    if (scale > 0) {
+        const std::int64_t posX = Mf->ImagePos[0];
+        const std::int64_t posY = Mf->ImagePos[1];
+        for (int r = -1; r <= H; ++r) {
+            if (posY + r < 0) continue;
+            if (r == H && posY == std::int64_t(h) * scale / 10000 - H) continue;
+            const std::int64_t gy = (posY + r) * 10000 / scale;
+            if (gy < 0 || gy >= h) continue;
+            for (int c = -1; c <= W; ++c) {
+                if (posX + c < 0) continue;
+                if (c == W && posX == std::int64_t(w) * scale / 10000 - W) continue;
+                const std::int64_t gx = (posX + c) * 10000 / scale;
+                if (gx < 0 || gx >= w) continue;
+                if (Mf->MeshPixelTable[std::size_t(gy) * w + std::size_t(gx)] != 0) cell(r, c) = 255;
+            }
+        }
+    }
+    int n = 0;
+    for (int r = 0; r < H && n < kOutlinePoints; ++r) {
+        for (int c = 0; c < W && n < kOutlinePoints; ++c) {
+            if (!cell(r, c)) continue;
+            if (cell(r, c - 1) && cell(r - 1, c) && cell(r, c + 1) && cell(r + 1, c)) continue;
+            // The list holds kOutlinePoints points; a longer border is cut there.
+            Mf->DLinePt[n++] = TPoint{c, r};
+        }
+    }
+    Mf->DLineCnt = n;
+    ChainPoints(Mf->DLinePt, n, W, H);
+    MemFree(box);
+    Mf->SignalFlag = true;
+}

@@ -1,0 +1,467 @@
+// The mapping engine end to end: coverage of flat colours on simple cells,
+// shading, drop shadows, soft masks, ghost images, robustness on extreme
+// records, and the bounded frame against the whole-photo frame.
+
+#include "EngineFixture.h"
+
+#include <cmath>
+#include <random>
+
+namespace {
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    double t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+bool InsideConvex(double px, double py, const double (*pts)[2], int n)
+{
+    bool pos = false, neg = false;
+    for (int i = 0; i < n; ++i) {
+        const double* a = pts[i];
+        const double* b = pts[(i + 1) % n];
+        const double c = (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+        if (c > 0) pos = true;
+        if (c < 0) neg = true;
+    }
+    return !(pos && neg);
+}
+}  // namespace
+
+TEST_F(EngineTest, FlatColourOnConvexCellsIsExactAndFullInsideEmptyOutsidePartialOnlyOnTheRim)
+{
+    struct Shape {
+        const char* name;
+        double pts[4][2];
+    };
+    const Shape shapes[] = {
+        {"rectangle", {{10, 10}, {50, 10}, {50, 40}, {10, 40}}},
+        {"diamond", {{32, 6}, {58, 32}, {32, 58}, {6, 32}}},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        MakePhoto(64, 64, 90, 120, 150);
+        if (Mf->MeshPageCnt == 0) MakePages(1);
+        SetCell(0, int(s.pts[0][0]), int(s.pts[0][1]), int(s.pts[1][0]), int(s.pts[1][1]), int(s.pts[2][0]),
+                int(s.pts[2][1]), int(s.pts[3][0]), int(s.pts[3][1]));
+        SetColour(0, 200, 60, 30);
+        Render(0);
+        int full = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                double d = 1e9;
+                for (int k = 0; k < 4; ++k)
+                    d = std::min(d, SegmentDistance(cx, cy, s.pts[k][0], s.pts[k][1], s.pts[(k + 1) % 4][0],
+                                                    s.pts[(k + 1) % 4][1]));
+                const bool inside = InsideConvex(cx, cy, s.pts, 4);
+                const int cov = Coverage(0, x, y);
+                if (d > 1.5) {
+                    ASSERT_EQ(cov, inside ? 255 : 0) << x << "," << y;
+                }
+                if (cov == 255) {
+                    int r, g, b;
+                    Colour(0, x, y, r, g, b);
+                    ASSERT_EQ(r, 200) << x << "," << y;
+                    ASSERT_EQ(g, 60);
+                    ASSERT_EQ(b, 30);
+                }
+                full += cov == 255;
+            }
+        }
+        EXPECT_GT(full, 500);
+    }
+}
+
+TEST_F(EngineTest, SelfCrossingCellFillsBothLobes)
+{
+    MakePhoto(64, 64, 90, 120, 150);
+    MakePages(1);
+    SetCell(0, 8, 8, 56, 56, 56, 8, 8, 56);
+    SetColour(0, 10, 20, 30);
+    Render(0);
+    EXPECT_EQ(Coverage(0, 14, 32), 255);
+    EXPECT_EQ(Coverage(0, 50, 32), 255);
+    EXPECT_EQ(Coverage(0, 32, 14), 0);
+    EXPECT_EQ(Coverage(0, 32, 50), 0);
+}
+
+TEST_F(EngineTest, ShadingAddsThePhotographsBrightness)
+{
+    struct Case {
+        int photo;
+        int expected;
+    };
+    for (const Case c : {Case{200, 172}, Case{0, 0}}) {
+        MakePhoto(32, 32, c.photo, c.photo, c.photo);
+        if (Mf->MeshPageCnt == 0) MakePages(1);
+        SetRect(0, 4, 4, 28, 28);
+        Page(0).ExecuteMode = 1;
+        Page(0).BaseColor = 0;
+        SetColour(0, 100, 100, 100);
+        Render(0);
+        int r, g, b;
+        Colour(0, 16, 16, r, g, b);
+        EXPECT_EQ(r, c.expected) << c.photo;
+        EXPECT_EQ(Coverage(0, 16, 16), 255);
+    }
+}
+
+TEST_F(EngineTest, ShadowPartPaintsBlackWithToneCorrection)
+{
+    MakePhoto(32, 32, 200, 200, 200);
+    MakePages(1);
+    SetRect(0, 4, 4, 28, 28);
+    Page(0).ShadowFlag[0] = true;
+    Page(0).ExecuteMode = 1;
+    Page(0).CorrectionBright = 20;
+    Page(0).ExecuteClar = 128;
+    SetColour(0, 100, 150, 200);
+    Render(0);
+    int r, g, b;
+    Colour(0, 16, 16, r, g, b);
+    EXPECT_EQ(r, 20);
+    EXPECT_EQ(g, 20);
+    EXPECT_EQ(b, 20);
+    EXPECT_EQ(Coverage(0, 16, 16), 127);  // opacity 128 over full coverage
+}
+
+TEST_F(EngineTest, DropShadowShowsBesideThePartOnControlAndCurveGrids)
+{
+    for (int displayMode : {0, 1}) {
+        SCOPED_TRACE(displayMode);
+        MakePhoto(64, 64, 128, 128, 128);
+        if (Mf->MeshPageCnt == 0) MakePages(1);
+        TMf::MESH& m = Page(0);
+        m.Type = 0;
+        m.Mcnt[0] = m.Mcnt[1] = 5;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                m.Mpx[i][j] = 10 + 8 * i;
+                m.Mpy[i][j] = 10 + 8 * j;
+            }
+        m.DisplayMode = displayMode;
+        if (displayMode) MeshForm->MeshCurveCalculate(0);
+        m.DropShadowFlag[0] = true;
+        m.DropShadowSize[0][0] = 0;    // to the right
+        m.DropShadowSize[0][1] = 10;   // pixels
+        m.DropShadowSize[0][2] = 50;   // percent
+        SetColour(0, 250, 250, 250);
+        Render(0);
+        // Beside the part (x 42..51) only the shadow: black at strength 50 (a = 125).
+        int r, g, b;
+        Colour(0, 46, 20, r, g, b);
+        EXPECT_EQ(Coverage(0, 46, 20), 124);
+        EXPECT_EQ(r, 0);
+        // On the part the material is painted over the shadow.
+        Colour(0, 20, 20, r, g, b);
+        EXPECT_EQ(r, 250);
+        EXPECT_EQ(Coverage(0, 20, 20), 255);
+        EXPECT_EQ(Coverage(0, 55, 20), 0);
+        EXPECT_EQ(m.Mpx[0][0], 10);  // the grid is put back
+        EXPECT_EQ(m.Cpx[0][0], displayMode ? 10 : 0);
+    }
+}
+
+TEST_F(EngineTest, MaskValue254ProtectsOnlyWithTheSoftMask)
+{
+    MakePhoto(32, 32, 128, 128, 128);
+    MakePages(1);
+    MakeMask([](int, int) { return 254; });
+    SetRect(0, 4, 4, 28, 28);
+    SetColour(0, 10, 10, 10);
+    Render(0);
+    EXPECT_EQ(Coverage(0, 16, 16), 255);
+    Page(0).MaskEdgeWaterMode = 1;
+    Render(0);
+    EXPECT_EQ(Coverage(0, 16, 16), 1);  // a = (256 * 2) >> 8 = 2
+}
+
+TEST_F(EngineTest, MaskedPixelsAndOutOfRangeMaskPages)
+{
+    MakePhoto(32, 32, 128, 128, 128);
+    MakePages(1);
+    MakeMask([](int x, int) { return x < 16 ? 255 : 0; });
+    SetRect(0, 4, 4, 28, 28);
+    SetColour(0, 10, 10, 10);
+    Render(0);
+    EXPECT_EQ(Coverage(0, 8, 16), 0);
+    EXPECT_EQ(Coverage(0, 20, 16), 255);
+    // A mask page index outside the scene's pages means no mask.
+    for (int page : {5, 99, 100, 1000, -7}) {
+        Page(0).MaskDefinePage = page;
+        Mf->MaskActivePage = page;
+        Render(0);
+        EXPECT_EQ(Coverage(0, 8, 16), 255) << page;
+    }
+}
+
+TEST_F(EngineTest, GhostImageIsLaidTexelForPixelAndCutAtThePhoto)
+{
+    MakePhoto(20, 16, 0, 0, 0);
+    MakePages(1);
+    SetRect(0, 0, 0, 19, 15);
+    SetTexture(0, 30, 10, [](int x, int y, int& r, int& g, int& b) { r = x, g = y, b = 7; });
+    Page(0).GhostMode = true;
+    Page(0).MixFlag = true;
+    Render(0);
+    EXPECT_FALSE(Page(0).MixFlag);
+    int r, g, b;
+    Colour(0, 19, 9, r, g, b);
+    EXPECT_EQ(r, 19);
+    EXPECT_EQ(g, 9);
+    EXPECT_EQ(Coverage(0, 19, 9), 255);
+    EXPECT_EQ(Coverage(0, 5, 12), 0);  // below the ghost's 10 rows
+}
+
+TEST_F(EngineTest, PageWithoutMaterialOrOfAnotherTypeEndsWithEmptyCoverage)
+{
+    MakePhoto(32, 32, 128, 128, 128);
+    MakePages(1);
+    SetRect(0, 4, 4, 28, 28);
+    SetColour(0, 10, 10, 10);
+    Render(0);
+    ASSERT_EQ(Coverage(0, 16, 16), 255);
+    Page(0).MaterialColorFlag[0] = false;
+    Render(0);
+    EXPECT_EQ(Coverage(0, 16, 16), 0);
+    Page(0).MaterialColorFlag[0] = true;
+    Page(0).Type = 2;
+    Render(0);
+    EXPECT_EQ(Coverage(0, 16, 16), 0);
+    EXPECT_EQ(Mf->BImageW, nullptr);
+    EXPECT_EQ(Mf->MeshPixelTable, nullptr);
+    EXPECT_EQ(meshengine::EngineMemory().current, 0);
+}
+
+TEST_F(EngineTest, WorkingBufferFailureMapsNothing)
+{
+    MakePhoto(32, 32, 128, 128, 128);
+    MakePages(1);
+    SetRect(0, 4, 4, 28, 28);
+    SetColour(0, 10, 10, 10);
+    Render(0);
+    for (int n = 1; n <= 3; ++n) {
+        MemFailNthAllocation(n);
+        Render(0);
+        MemFailNthAllocation(0);
+        EXPECT_EQ(Coverage(0, 16, 16), 0) << n;
+        EXPECT_EQ(meshengine::EngineMemory().current, 0);
+    }
+}
+
+TEST_F(EngineTest, KitesPaintLaterOverEarlierAndAnEmptyKitePageNothing)
+{
+    MakePhoto(48, 48, 128, 128, 128);
+    MakePages(1);
+    TMf::MESH& m = Page(0);
+    m.Type = 1;
+    m.KitePage = 0;
+    SetColour(0, 30, 40, 50);
+    Render(0);
+    EXPECT_EQ(Coverage(0, 10, 10), 0);
+    m.KitePage = 2;
+    m.Kcnt[0] = m.Kcnt[1] = 2;
+    for (int k = 0; k < 2; ++k) {
+        m.Kmcx[k] = 10 + 20 * k;
+        m.Kmcy[k] = 20;
+        const int d[2] = {-6, 6};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                m.Kpx[k][i][j] = d[i];
+                m.Kpy[k][i][j] = d[j];
+            }
+    }
+    m.Mcnt[0] = 3;
+    m.Mpx[2][2] = 777;
+    Render(0);
+    EXPECT_EQ(Coverage(0, 10, 20), 255);
+    EXPECT_EQ(Coverage(0, 30, 20), 255);
+    EXPECT_EQ(Coverage(0, 20, 20), 0);
+    EXPECT_EQ(m.Mcnt[0], 3);  // the control grid is put back
+    EXPECT_EQ(m.Mpx[2][2], 777);
+    EXPECT_EQ(m.DisplayMode, 0);
+}
+
+TEST_F(EngineTest, ExtremeRecordsRenderWithoutReadingOutside)
+{
+    MakePhoto(40, 30, 100, 100, 100);
+    MakePages(1);
+    TMf::MESH& m = Page(0);
+    SetTexture(0, 7, 5, [](int x, int y, int& r, int& g, int& b) { r = 30 * x, g = 40 * y, b = x ^ y; });
+    struct Case {
+        const char* name;
+        int pts[8];
+        double cnt;
+        bool approMode;
+    };
+    const Case cases[] = {
+        {"repeat 250 with turns and mixing", {2, 2, 37, 3, 36, 27, 1, 28}, 250, true},
+        {"repeat 250 single texel", {2, 2, 37, 3, 36, 27, 1, 28}, 250, false},
+        {"points at 1e6", {-1000000, -1000000, 1000000, -1000000, 1000000, 1000000, -1000000, 1000000}, 3, true},
+        {"all corners equal", {15, 15, 15, 15, 15, 15, 15, 15}, 1, true},
+        {"negative repeat", {2, 2, 37, 3, 36, 27, 1, 28}, -3.5, true},
+        {"huge repeat", {2, 2, 37, 3, 36, 27, 1, 28}, 1e300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCell(0, c.pts[0], c.pts[1], c.pts[2], c.pts[3], c.pts[4], c.pts[5], c.pts[6], c.pts[7]);
+        Mf->MeshApproMode = c.approMode;
+        m.MatCntX[0] = m.MatCntY[0] = c.cnt;
+        m.RandomFlag[0] = true;
+        for (int i = 0; i < kRandomTiles; ++i)
+            for (int j = 0; j < kRandomTiles; ++j) {
+                m.RandomTable[0][i][j] = BYTE((i + 2 * j) % 4);
+                m.MixArrangeRandom[i][j] = BYTE((i * 7 + j) % 100);
+            }
+        m.MixFlag = true;
+        m.MixGraphCnt = 2;
+        m.MixArrangePer[0] = 40;
+        m.MixArrangePer[1] = 30;
+        m.MeshRotateMode[0] = 3;
+        m.UnevenFlag[0] = true;
+        m.GradFlag[0] = true;
+        Render(0);
+        EXPECT_EQ(meshengine::EngineMemory().current, 0);
+    }
+}
+
+namespace {
+// Everything a layer page holds, for comparing two renderings.
+struct LayerSnapshot {
+    bool made = false;
+    TPoint pos;
+    int w = 0, h = 0;
+    std::vector<BYTE> image, table;
+    int area[4] = {};
+    bool operator==(const LayerSnapshot& o) const
+    {
+        return made == o.made && pos == o.pos && w == o.w && h == o.h && image == o.image && table == o.table &&
+               std::equal(area, area + 4, o.area);
+    }
+};
+
+LayerSnapshot Snapshot(int p)
+{
+    LayerSnapshot s;
+    const TMf::LAYER& l = Mf->Layer[p];
+    s.made = l.PageMake;
+    std::copy(Mf->LayerImageArea, Mf->LayerImageArea + 4, s.area);
+    if (!l.PageMake || !l.BInfo) return s;
+    s.pos = l.Pos;
+    s.w = l.BInfo->biWidth;
+    s.h = l.BInfo->biHeight;
+    // Only the pixel bytes of each row: the padding is not part of the picture.
+    const std::size_t stride = std::size_t(BitmapStride(s.w));
+    for (int y = 0; y < s.h; ++y)
+        s.image.insert(s.image.end(), l.BImage + y * stride, l.BImage + y * stride + 3 * std::size_t(s.w));
+    s.table.assign(l.Table, l.Table + std::size_t(s.w) * s.h);
+    return s;
+}
+}  // namespace
+
+TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
+{
+    std::mt19937 rng(20240611);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int w = 48, h = 40;
+    MakePhoto(w, h, 0, 0, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, (x * 5) & 255, (y * 7) & 255, (x * y) & 255);
+    MakePages(2);
+    Mf->BImageToBImageL();
+    int differing = 0;
+    for (int scene = 0; scene < 220; ++scene) {
+        SCOPED_TRACE(scene);
+        TMf::MESH& m = Page(0);
+        const int kind = rnd(0, 3);  // 0 control grid, 1 curve grid, 2 kites, 3 ghost
+        m.Type = kind == 2 ? 1 : 0;
+        m.DisplayMode = 0;
+        m.GhostMode = kind == 3;
+        const int n0 = kind == 1 ? rnd(5, 7) : rnd(2, 5);
+        const int n1 = kind == 1 ? rnd(5, 6) : rnd(2, 5);
+        m.Mcnt[0] = n0;
+        m.Mcnt[1] = n1;
+        const int ox = rnd(-20, 40), oy = rnd(-20, 30), sx = rnd(3, 14), sy = rnd(3, 12);
+        for (int i = 0; i < n0; ++i)
+            for (int j = 0; j < n1; ++j) {
+                m.Mpx[i][j] = ox + sx * i + rnd(-3, 3);
+                m.Mpy[i][j] = oy + sy * j + rnd(-3, 3);
+            }
+        if (kind == 1) {
+            m.DisplayMode = 1;
+            MeshForm->MeshCurveCalculate(0);
+        }
+        if (kind == 2) {
+            m.KitePage = rnd(0, 3);
+            m.Kcnt[0] = rnd(2, 4);
+            m.Kcnt[1] = rnd(2, 4);
+            for (int k = 0; k < m.KitePage; ++k) {
+                m.Kmcx[k] = rnd(-10, 55);
+                m.Kmcy[k] = rnd(-10, 45);
+                for (int i = 0; i < m.Kcnt[0]; ++i)
+                    for (int j = 0; j < m.Kcnt[1]; ++j) {
+                        m.Kpx[k][i][j] = -8 + 6 * i + rnd(-2, 2);
+                        m.Kpy[k][i][j] = -8 + 6 * j + rnd(-2, 2);
+                    }
+            }
+        }
+        if (rnd(0, 1)) {
+            const int tw = rnd(1, 9), th = rnd(1, 7);
+            SetTexture(0, tw, th, [&](int, int, int& r, int& g, int& b) { r = rnd(0, 255), g = rnd(0, 255), b = rnd(0, 255); });
+        } else {
+            SetColour(0, rnd(0, 255), rnd(0, 255), rnd(0, 255));
+        }
+        m.MatCntX[0] = rnd(1, 40) / 7.0;
+        m.MatCntY[0] = rnd(1, 40) / 7.0;
+        m.MatMethodMode[0] = rnd(0, 5) == 0;
+        m.MatArrangeMode[0] = rnd(0, 5) == 0;
+        m.MeshMapMethod = rnd(0, 1);
+        m.ExecuteMode = rnd(0, 1);
+        m.BaseColor = rnd(100, 156);
+        m.ExecuteClar = rnd(0, 3) ? 256 : rnd(1, 255);
+        m.ShadowFlag[0] = rnd(0, 6) == 0;
+        m.DropShadowFlag[0] = rnd(0, 2) == 0;
+        m.DropShadowSize[0][0] = rnd(0, 359);
+        m.DropShadowSize[0][1] = rnd(0, 12);
+        m.DropShadowSize[0][2] = rnd(0, 100);
+        m.RandomFlag[0] = rnd(0, 1);
+        for (int i = 0; i < kRandomTiles; ++i)
+            for (int j = 0; j < kRandomTiles; ++j) m.RandomTable[0][i][j] = BYTE(rnd(0, 3));
+        m.MeshRotateMode[0] = rnd(0, 8);
+        m.GradFlag[0] = rnd(0, 2) == 0;
+        m.GradType[0] = rnd(0, 1);
+        for (int k = 0; k < 4; ++k) m.GradColor[0][k] = rnd(0, 255);
+        m.UnevenFlag[0] = rnd(0, 1);
+        if (m.UnevenTable[0])
+            for (int k = 0; k < 180 * 180; ++k) m.UnevenTable[0][k] = BYTE(rnd(100, 156));
+        m.CorrectionRed = rnd(-30, 30);
+        m.CorrectionBright = rnd(-30, 30);
+        Mf->MeshApproMode = rnd(0, 3) != 0;
+        m.MaskEdgeWaterMode = 0;
+        m.MaskDefinePage = -1;
+        if (rnd(0, 2) == 0) {
+            const int mx0 = rnd(0, 30), my0 = rnd(0, 25), mx1 = rnd(mx0, 47), my1 = rnd(my0, 39);
+            MakeMask([&](int x, int y) { return (x >= mx0 && x <= mx1 && y >= my0 && y <= my1) ? 255 : 0; });
+            m.MaskEdgeWaterMode = rnd(0, 2);
+        } else if (Mf->MaskPageCnt > 0) {
+            m.MaskDefinePage = 50;  // no such page
+        }
+        // An earlier rendering of another shape leaves the layer page with a rectangle of its own.
+        const bool keepOld = rnd(0, 1);
+
+        LayerSnapshot result[2];
+        for (int form = 0; form < 2; ++form) {
+            if (!keepOld) LayerForm->LayerMemoryFree(0);
+            SetMeshEngineFrame(form == 0 ? MeshEngineFrame::Whole : MeshEngineFrame::Bounded);
+            Render(0);
+            result[form] = Snapshot(0);
+        }
+        ASSERT_TRUE(result[0] == result[1]);
+        differing += result[0].made;
+    }
+    EXPECT_GT(differing, 100);  // most scenes made a layer page to compare
+}
