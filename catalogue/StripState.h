@@ -31,3 +31,7 @@ struct TMfStripState {
     std::vector<int> SearchTexPage;
     int SearchTexPageCnt = 0;
 };
+
+// Lower edges of the three colour rows of the strip, set whenever a colour
+// strip is drawn and read by TMf::DisplayColorPage.
+extern int DisplayColLine[3];

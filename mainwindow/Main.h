@@ -223,6 +223,23 @@ public:
     // units). True when there was such an "@".
     bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath);
 
+    // ===== colour and texture strip, texture lists (catalogue/) =====
+    // --- strip (catalogue/ColorTextureStrip.cpp) ---
+    void DisplayColTexImage(bool bPageSetFlag);
+    void SetNowColTexMode();
+    void DisplayColorPage(int iPosition, int iPage, TBitmap* Bitmap);
+    bool DisplayTexturePage(UnicodeString usFileName, int iWidth, int iHeight, TBitmap* Bitmap, bool bViewWrite);
+    void ColScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void TexScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // The texture list entry that strip slot iSlot shows (a file name in
+    // TextureFullPath, a full path in search mode); false for an empty slot.
+    bool GetStripTextureEntry(int iSlot, UnicodeString& usEntry) const;
+    // --- texture lists and folders (catalogue/TextureLists.cpp) ---
+    void GetTextureFile(UnicodeString usTexturePath);
+    void DisplayTextureTree();
+    // --- folder tree drawing (catalogue/Pending.cpp until the tree is built) ---
+    void DisplayTreeFolder(int iSelect);
+
     // ===== main window (mainwindow/) =====
     // --- start-up (mainwindow/MainStartup.cpp) ---
     void FormCreate(TObject* Sender);
@@ -360,15 +377,9 @@ public:
     void ScrollHorzScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void ScrollVertScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void SimTypeScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
-    // --- colour and texture strip, search and folder tree (mainwindow/Pending.cpp until they land) ---
-    void DisplayColTexImage(bool bPageSetFlag);
-    bool DisplayTexturePage(UnicodeString usFileName, int iWidth, int iHeight, TBitmap* Bitmap, bool bViewWrite);
-    void DisplayTextureTree();
-    void ColScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
-    void TexScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // --- folder tree and search (mainwindow/Pending.cpp until they land) ---
     void SetMeshChildName(UnicodeString usFolder);
     void DisplayTreeFolderFirst(UnicodeString usFolder);
-    void DisplayTreeFolder(int iMode);
     void SimSearchStop();
     void SimSearchStopImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void DisplayPrintLayoutSelect();

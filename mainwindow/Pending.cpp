@@ -73,17 +73,9 @@ int RunColSetForm(QWidget*) { return mrCancel; }
 int RunTexSetForm(QWidget*, const QString&) { return mrCancel; }
 int RunTextureControlForm(QWidget*, int, int&, int&, int&, int&) { return mrCancel; }
 
-// Colour and texture strip and texture lists (built with the catalogue).
-void TMf::DisplayColTexImage(bool) {}
-bool TMf::DisplayTexturePage(UnicodeString, int, int, TBitmap*, bool) { return false; }
-void TMf::DisplayTextureTree() {}
-void TMf::ColScrollBarScroll(TObject*, TScrollCode, int&) {}
-void TMf::TexScrollBarScroll(TObject*, TScrollCode, int&) {}
-
 // Texture folder tree and search (later catalogue parts).
 void TMf::SetMeshChildName(UnicodeString) {}
 void TMf::DisplayTreeFolderFirst(UnicodeString) {}
-void TMf::DisplayTreeFolder(int) {}
 void TMf::SimSearchStop() { NowSearchMode = false; }
 void TMf::SimSearchStopImageMouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {

@@ -34,11 +34,8 @@ QString UpToLastSeparator(const QString& path)
 // the end of the list.
 QString SlotEntry(TMf& mf, int s)
 {
-    const long long index = (long long)mf.TexturePageTop + s;
-    if (index < 0 || index >= (long long)mf.SearchTexPage.size()) return QString();
-    const int item = mf.SearchTexPage[std::size_t(index)];
-    if (item < 0 || item >= mf.ListBoxMat->Count()) return QString();
-    return mf.ListBoxMat->Strings(item);
+    UnicodeString entry;
+    return mf.GetStripTextureEntry(s, entry) ? entry : QString();
 }
 
 int SlotCount(const TMf& mf)

@@ -56,6 +56,7 @@ TEST_F(EngineTest, OutlineListIsCutAtItsCapacityAndChainedLikeTheRule)
     MakePhoto(600, 400, 0, 0, 0);
     Mf->SimImageWidth = 600;
     Mf->SimImageHeight = 400;
+    if (Mf->SimImage) Mf->SimImage->SetBounds(0, 0, 600, 400);
     ASSERT_TRUE(MeshForm->CreatePixelTable(600, 400));
     // A checkerboard: every set pixel is a border pixel, 120,000 of them.
     for (int y = 0; y < 400; ++y)
@@ -69,6 +70,7 @@ TEST_F(EngineTest, OutlineListIsCutAtItsCapacityAndChainedLikeTheRule)
     MakePhoto(70, 50, 0, 0, 0);
     Mf->SimImageWidth = 70;
     Mf->SimImageHeight = 50;
+    if (Mf->SimImage) Mf->SimImage->SetBounds(0, 0, 70, 50);
     ASSERT_TRUE(MeshForm->CreatePixelTable(70, 50));
     std::srand(3);
     for (int i = 0; i < 70 * 50; ++i) Mf->MeshPixelTable[i] = BYTE(std::rand() % 3 == 0);
