@@ -146,7 +146,12 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
                         if (HouseMultiDispPage[k] == p && HouseMultiDispHead[k] == 0 && HouseMultiDispMat[k] >= 0 &&
                             HouseMultiDispMat[k] < kHouseMultiDisp)
                             HouseWindowMatFullName[HouseMultiDispMat[k]] = inside ? path : QString();
-                if (!inside || !MeshForm->MaterialOpen(0, path)) continue;
+                if (!inside) {
+                    // Refused: the page wears no texture, as after a failed load.
+                    m.MaterialReadFlag[0] = false;
+                    continue;
+                }
+                if (!MeshForm->MaterialOpen(0, path)) continue;
                 if (m.ExtendMeshPage >= 0 && !m.AtMarkFlag) SwapMeshToMeshX(p, m.ExtendMeshPage);
                 int size = 0, direct = 0;
                 char16_t maker[101], title[101], number[101], price[101], info[101];

@@ -461,6 +461,19 @@ bool BuildScene(const House& h, int W, int H)
         }
         m.KhdCnt = kMaxKiteHandles;
         m.ExecuteClar = 256;
+        // Materials take the photograph's light and shade: the brightness
+        // of each pixel against the part's mean brightness at its grid points.
+        long long sum = 0, count = 0;
+        for (int y = 0; y < part.gridY; ++y)
+            for (int x = 0; x < part.gridX; ++x) {
+                const int px = std::clamp(m.Mpx[x][y], 0, W - 1), py = std::clamp(m.Mpy[x][y], 0, H - 1);
+                int r, g, b;
+                Mf->BImageColorGet(px, py, r, g, b);
+                sum += (299 * r + 587 * g + 114 * b) / 1000;
+                ++count;
+            }
+        m.ExecuteMode = 1;
+        m.BaseColor = 128 - int(count ? sum / count : 128);
     }
     qva::RebuildPanelFromGroups(*Mf);
     return true;
