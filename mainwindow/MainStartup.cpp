@@ -6,6 +6,7 @@
 #include "mainwindow/StartupArgs.h"
 #include "mainwindow/StartupLogic.h"
 
+#include "common/MainFormLink.h"
 #include "common/ProgramInfo.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
@@ -156,6 +157,8 @@ void TMf::FormCreate(TObject*)
     // 3. Language, and with it the code page of every text file.
     WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(WindowsLanguage);
+    // The material-record reader's default size depends on the scene kind.
+    SetMfHouseProjectModeProvider([this] { return HouseProjectMode; });
     // 4. Captions.
     DialogName = QStringLiteral("TolvexViewer");
     ExecuteName = QStringLiteral("TolvexViewer");

@@ -91,8 +91,6 @@ void TMf::DisplaySimImagePanel()
                              GetPositionDisplayRatio(867));
     SimImage->SetBounds(0, 0, SimImagePanel->Width(), SimImagePanel->Height());
     SimImage->Picture()->Bitmap()->SetSize(SimImagePanel->Width(), SimImagePanel->Height());
-    SimImageWidth = SimImage->Width();
-    SimImageHeight = SimImage->Height();
     ScrollHorz->SetTop(SimImagePanel->Height() - ScrollHorz->Height());
     ScrollVert->SetLeft(SimImagePanel->Width() - ScrollVert->Width());
 }

@@ -69,19 +69,15 @@ struct TMfSimulationState {
     char16_t SimTypeBtnName[kMaxPartTypes][31] = {};
     bool ImageModified = false;  // patterns changed since opened or registered
     char16_t NowImageFileName[260] = {};
-    int SimTypeTimer[kMaxPartTypes] = {};  // last painted state of each part-type button
-    int FullScreenTimer = 0;
-    int ColTexTimer = 0;
-
-    // --- read by the mesh engine, the hit test and the part outline ---
     // Outline of the selected part in display pixels of the simulation
     // image: a list of kOutlinePoints points made by TMeshForm::SignalBackup
-    // (MemAlloc; null while none), DLineCnt of them valid.
+    // (MemAlloc; null while none), DLineCnt of them valid; GSignal is the
+    // phase of the animation, 0..5.
     bool SignalFlag = false;
     int GSignal = 0;  // phase of the outline animation, 0..5
     int DLineCnt = 0;
     TPoint* DLinePt = nullptr;
-    // Size of the simulation image while SimImage is not made (tests).
-    int SimImageWidth = 0;
-    int SimImageHeight = 0;
+    int SimTypeTimer[kMaxPartTypes] = {};  // last painted state of each part-type button
+    int FullScreenTimer = 0;
+    int ColTexTimer = 0;
 };

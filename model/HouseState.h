@@ -12,6 +12,11 @@ struct TMfHouseState {
     int HouseDistanceBaseDot = 0;
     int HouseDistanceLen = 0;
     bool HouseProjectMode = false;
+    // The rest of the calibration as scene and house-structure files keep it:
+    // whether it was set, its two points and the length as typed (ANSI text).
+    bool HouseDistanceSetFlag = false;
+    int HouseDistancePoint[2] = {};
+    QByteArray HouseDistanceKeyBoard;
 
     // --- set up by the start-up sequence ---
     // Work area of the house renderer, made once at start-up; null when it
@@ -20,9 +25,4 @@ struct TMfHouseState {
     int HouseFolderCnt = 0;
     int HouseExclusionCnt = 0;
     bool HouseSashMode = false;
-    // The rest of the calibration as scene and house-structure files keep it:
-    // whether it was set, its two points and the length as typed (ANSI text).
-    bool HouseDistanceSetFlag = false;
-    int HouseDistancePoint[2] = {};
-    QByteArray HouseDistanceKeyBoard;
 };

@@ -174,8 +174,8 @@ void TMeshForm::SignalBackup()
     const int w = Mf->BInfo->biWidth;
     const int h = Mf->BInfo->biHeight;
     // The control's size; without the control (tests, no screen yet) the sizes kept beside it.
-    const int W = std::max(Mf->SimImage ? Mf->SimImage->Width() : Mf->SimImageWidth, 0);
-    const int H = std::max(Mf->SimImage ? Mf->SimImage->Height() : Mf->SimImageHeight, 0);
+    const int W = Mf->SimImage ? std::max(Mf->SimImage->Width(), 0) : 0;
+    const int H = Mf->SimImage ? std::max(Mf->SimImage->Height(), 0) : 0;
     const int boxW = W + 2;
     BYTE* box = MemAllocT<BYTE>(std::size_t(boxW) * std::size_t(H + 2));
     if (!box) {

@@ -8,7 +8,7 @@
 #include "model/Mesh.h"
 #include "tools/DemoFolder.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <memory>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 {
     // Nothing is shown; the pictures are drawn off screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: MakeDemoFolder <programFolder>/\n");

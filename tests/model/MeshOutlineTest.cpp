@@ -22,8 +22,7 @@ TEST_F(EngineTest, OutlineRunsAlongTheBorderAndSkipsShadowPagesAndMaskedHoles)
 {
     MakePhoto(40, 30, 0, 0, 0);
     MakePages(2);
-    Mf->SimImageWidth = 40;
-    Mf->SimImageHeight = 30;
+    Mf->SimImage->SetBounds(0, 0, 40, 30);
     SetRect(0, 5, 5, 20, 15);
     SetRect(1, 25, 5, 35, 25);
     Page(1).ShadowFlag[0] = true;
@@ -54,9 +53,7 @@ TEST_F(EngineTest, OutlineRunsAlongTheBorderAndSkipsShadowPagesAndMaskedHoles)
 TEST_F(EngineTest, OutlineListIsCutAtItsCapacityAndChainedLikeTheRule)
 {
     MakePhoto(600, 400, 0, 0, 0);
-    Mf->SimImageWidth = 600;
-    Mf->SimImageHeight = 400;
-    if (Mf->SimImage) Mf->SimImage->SetBounds(0, 0, 600, 400);
+    Mf->SimImage->SetBounds(0, 0, 600, 400);
     ASSERT_TRUE(MeshForm->CreatePixelTable(600, 400));
     // A checkerboard: every set pixel is a border pixel, 120,000 of them.
     for (int y = 0; y < 400; ++y)
@@ -68,9 +65,7 @@ TEST_F(EngineTest, OutlineListIsCutAtItsCapacityAndChainedLikeTheRule)
 
     // On a random part the chain is the rule's chain.
     MakePhoto(70, 50, 0, 0, 0);
-    Mf->SimImageWidth = 70;
-    Mf->SimImageHeight = 50;
-    if (Mf->SimImage) Mf->SimImage->SetBounds(0, 0, 70, 50);
+    Mf->SimImage->SetBounds(0, 0, 70, 50);
     ASSERT_TRUE(MeshForm->CreatePixelTable(70, 50));
     std::srand(3);
     for (int i = 0; i < 70 * 50; ++i) Mf->MeshPixelTable[i] = BYTE(std::rand() % 3 == 0);
@@ -91,8 +86,7 @@ TEST_F(EngineTest, OutlineListIsCutAtItsCapacityAndChainedLikeTheRule)
 TEST_F(EngineTest, OutlineIsOffWhenItsListCannotBeMade)
 {
     MakePhoto(20, 20, 0, 0, 0);
-    Mf->SimImageWidth = 20;
-    Mf->SimImageHeight = 20;
+    Mf->SimImage->SetBounds(0, 0, 20, 20);
     Mf->SignalFlag = true;
     ASSERT_TRUE(MeshForm->CreatePixelTable(20, 20));
     for (int fail : {1, 2}) {
