@@ -3,6 +3,7 @@
 #include "tools/DemoFolder.h"
 
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 namespace {
-const QString kTextureRoot = QString::fromUtf16(u"テクスチャ/");
 const QString kSceneFolder = QString::fromUtf16(u"ワーキング/デモ住宅/");
 const QString kSceneName = QString::fromUtf16(u"デモ住宅.qva");
 
@@ -179,7 +179,8 @@ bool WriteTextures(const QString& root, int side)
 {
     QRandomGenerator rnd(20240611);
     for (const Texture& t : Textures()) {
-        const QString folder = root + kTextureRoot + t.folder;
+        // The catalogue lies where the running language's program looks for it.
+        const QString folder = root + TextureRootName(Mf->WindowsLanguage) + t.folder;
         if (!ForceDirectories(folder)) return false;
         if (!ImageToWorking(t.paint(side, rnd))) return false;
         const QString path = folder + t.file;

@@ -265,10 +265,11 @@ TEST_F(QvaFileTest, EveryVersionHasItsRecordSizeAndReadsWithItsDefaults)
         // Files before version 5 keep the even handle points only.
         EXPECT_EQ(got.Khdx[2], want.m->Khdx[2]);
         // ... and the handle completion fills the odd ones from them.
-        if (v >= 5)
+        if (v >= 5) {
             EXPECT_EQ(got.Khdx[1], want.m->Khdx[1]);
-        else
+        } else {
             EXPECT_NE(got.Khdx[1], 0);
+        }
         EXPECT_EQ(got.Kmcx[20], v >= 5 ? want.m->Kmcx[20] : 0);
         EXPECT_EQ(got.Kmcx[15], want.m->Kmcx[15]);
         // Fields counted from a later version keep the store's defaults.

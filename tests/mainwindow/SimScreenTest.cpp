@@ -294,7 +294,7 @@ TEST(SimScreenRules, TexturePathsFromPatternsStayInTheirFolder)
     QString path;
     EXPECT_TRUE(TexturePathInside(QStringLiteral("/p/テクスチャ/外壁/"), QStringLiteral("sub\\a.jpg"), path));
     EXPECT_EQ(path, QStringLiteral("/p/テクスチャ/外壁/sub/a.jpg"));
-    for (const QString bad : {QStringLiteral("../../etc/passwd"), QStringLiteral("/etc/passwd"),
+    for (const QString& bad : {QStringLiteral("../../etc/passwd"), QStringLiteral("/etc/passwd"),
                               QStringLiteral("C:\\x.jpg"), QStringLiteral("sub/../../x.jpg")})
         EXPECT_FALSE(TexturePathInside(QStringLiteral("/p/テクスチャ/外壁/"), bad, path)) << bad.toStdString();
 }
@@ -357,9 +357,12 @@ TEST_F(SimScreenTest, RegisteredPatternsComeBackAfterReopening)
             const TMf::SETDATA& b = Mf->Setdata[0][p][t];
             EXPECT_EQ(a.MaterialReadFlag, b.MaterialReadFlag) << p << " " << t;
             EXPECT_EQ(a.MaterialColorFlag, b.MaterialColorFlag) << p << " " << t;
-            if (a.MaterialColorFlag)
+            if (a.MaterialColorFlag) {
                 for (int c = 0; c < 3; ++c) EXPECT_EQ(a.MaterialColorRGB[c], b.MaterialColorRGB[c]);
-            if (a.MaterialReadFlag) EXPECT_EQ(FixedToStr(a.MaterialName), FixedToStr(b.MaterialName));
+            }
+            if (a.MaterialReadFlag) {
+                EXPECT_EQ(FixedToStr(a.MaterialName), FixedToStr(b.MaterialName));
+            }
         }
     EXPECT_TRUE(Mf->SimPtnSetFlag[3]);
 }
@@ -518,7 +521,9 @@ TEST_F(SimScreenTest, SwappingTwiceRestoresBothRecords)
     EXPECT_EQ(a.Mpx[3][4], 22);
     EXPECT_TRUE(a.AtMarkFlag);
     EXPECT_EQ(b.MatCntX[1], 1.5);
-    if (a.UnevenTable[0]) EXPECT_EQ(a.UnevenTable[0][5], 2);
+    if (a.UnevenTable[0]) {
+        EXPECT_EQ(a.UnevenTable[0][5], 2);
+    }
     Mf->SwapMeshToMeshX(0, 0);
     EXPECT_EQ(std::memcmp(copyA.data(), &a, sizeof a), 0);
     LayerForm->InitMesh();
