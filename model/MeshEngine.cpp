@@ -18,6 +18,7 @@
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshPixelKernels.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -311,6 +312,102 @@ inline double Length(int x0, int y0, int x1, int y1)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// A protection table (a mask page or its softened copy) as MaskEnableCheck
+// reads it: 0 outside its rectangle.
+struct ProtectionPlane {
+    const BYTE* bits = nullptr;
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    // Row y shifted so that At indexes it by image x; null when y is outside.
+    const BYTE* Row(int y) const
+    {
+        if (!bits || y < y0 || y >= y0 + height || width <= 0) return nullptr;
+        return bits + std::size_t(y - y0) * width;
+    }
+    int At(const BYTE* row, int x) const { return (row && x >= x0 && x < x0 + width) ? row[x - x0] : 0; }
+};
+
+// The active layer's colour of channel c laid with coverage a (1..256) over
+// a fresh pixel (white, coverage 0): SetLayerPixelColor's blend depends on
+// the channel and the coverage alone there.
+struct FreshBlendTable {
+    BYTE value[257][256];
+    FreshBlendTable()
+    {
+        for (int c = 0; c < 256; ++c) value[0][c] = 255;
+        for (int a = 1; a <= 256; ++a)
+            for (int c = 0; c < 256; ++c) value[a][c] = BYTE(FreshCoverChannel(c, a));
+    }
+};
+const FreshBlendTable& FreshBlend()
+{
+    static const FreshBlendTable table;
+    return table;
+}
+
+// The final composite of the rows [ry0, ry1] x [rx0, rx1] into the fresh
+// active layer, as the step-by-step form does it with SetLayerPixelColor on
+// pixels first set to white and coverage 0.
+void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar, bool shade, int rx0, int ry0,
+                   int rx1, int ry1)
+{
+    const int w = g_run.w;
+    const int h = g_run.h;
+    const std::size_t stride = std::size_t(BitmapStride(w));
+    const std::size_t workStride = std::size_t(BitmapStride(f.w));
+    const FreshBlendTable& blend = FreshBlend();
+    static const BYTE kNoSource[3] = {0, 0, 0};
+    const int baseColor = m.BaseColor;
+    for (int y = ry0; y <= ry1; ++y) {
+        BYTE* const dstRow = Mf->BLayerActive + std::size_t(h - 1 - y) * stride;
+        BYTE* const tableRow = Mf->LayerActiveTable + std::size_t(y) * w;
+        const BYTE* const srcRow = src ? src + std::size_t(h - 1 - y) * stride : nullptr;
+        const BYTE* const photoRow = shade ? Mf->BImage + std::size_t(h - 1 - y) * stride : nullptr;
+        auto put = [&](int x, const BYTE* c, int t) {
+            int R = c[2], G = c[1], B = c[0];
+            const int a = (clar * (t + 1)) >> 8;
+            if (shade) {
+                const BYTE* p = photoRow + std::size_t(x) * 3;
+                const int pr = p[2], pg = p[1], pb = p[0];
+                float bf = 0.299f * float(pr);
+                bf = bf + 0.587f * float(pg);
+                bf = bf + 0.114f * float(pb);
+                const int bri = int(bf);
+                const long long add = (long long)bri + baseColor - 128;
+                R = int(std::clamp<long long>(R + add, 0, 255));
+                G = int(std::clamp<long long>(G + add, 0, 255));
+                B = int(std::clamp<long long>(B + add, 0, 255));
+            }
+            BYTE* dst = dstRow + std::size_t(x) * 3;
+            if (a <= 0) {
+                dst[0] = dst[1] = dst[2] = 255;
+                tableRow[x] = 0;
+                return;
+            }
+            const BYTE* row = blend.value[a];
+            int r = row[R], g = row[G], b = row[B];
+            if (std::abs(r - R) < 2 && std::abs(g - G) < 2 && std::abs(b - B) < 2) r = R, g = G, b = B;
+            dst[0] = BYTE(b);
+            dst[1] = BYTE(g);
+            dst[2] = BYTE(r);
+            tableRow[x] = BYTE(a - 1);
+        };
+        auto outside = [&](int from, int to) {
+            for (int x = from; x <= to; ++x) put(x, srcRow ? srcRow + std::size_t(x) * 3 : kNoSource, 0);
+        };
+        if (y < f.y0 || y >= f.y0 + f.h) {
+            outside(rx0, rx1);
+            continue;
+        }
+        const int in0 = std::max(rx0, f.x0);
+        const int in1 = std::min(rx1, f.x0 + f.w - 1);
+        outside(rx0, std::min(rx1, in0 - 1));
+        const BYTE* const workRow = Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+        const BYTE* const exeRow = Mf->MeshExeTable + std::size_t(y - f.y0) * f.w;
+        for (int x = in0; x <= in1; ++x) put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
+        outside(std::max(rx0, in1 + 1), rx1);
+    }
+}
+
 // The photograph's pixel as the work image started (BImageL when layers exist).
 const BYTE* SourceImage() { return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage; }
 }  // namespace
@@ -466,9 +563,13 @@ void TMeshForm::MeshExecute()
             const int clar = std::clamp(m.ExecuteClar, 0, 256);
             const bool shade = !m.ShadowFlag[0] && exe != 0;
             const std::size_t stride = std::size_t(BitmapStride(w));
+            if (g_frameMode != MeshEngineFrame::Whole) {
+                CompositeRows(m, f, src, clar, shade, rx0, ry0, rx1, ry1);
+                LayerForm->ActiveToImage();
+            }
             int firstCover[256];
             for (int c = 0; c < 256; ++c) firstCover[c] = FirstCoverChannel(c);
-            for (int y = ry0; y <= ry1; ++y) {
+            for (int y = ry0; y <= ry1 && g_frameMode == MeshEngineFrame::Whole; ++y) {
                 for (int x = rx0; x <= rx1; ++x) {
                     const bool inFrame = f.Contains(x, y);
                     static const BYTE kNoSource[3] = {0, 0, 0};
@@ -505,7 +606,7 @@ void TMeshForm::MeshExecute()
                     SetLayerPixelColor(x, y, R, G, B, a);
                 }
             }
-            LayerForm->ActiveToImage();
+            if (g_frameMode == MeshEngineFrame::Whole) LayerForm->ActiveToImage();
         }
         g_run.active = false;
         WorkFree(Mf->MeshExeTable, framePixels);
@@ -600,6 +701,34 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     BYTE* const pixTable = Mf->MeshPixelTable;
     CellGeometry cell;
 
+    // The bounded form paints through the kernels with their constants taken
+    // once per pass and cell; the whole form keeps the step-by-step calls.
+    const bool kernels = g_frameMode != MeshEngineFrame::Whole;
+    TexelFetch fetch;
+    TexelTurn turn;
+    CellInverse inverse;
+    ProtectionPlane protect;
+    if (kernels) {
+        fetch.Set(m, Mf->MeshApproMode, U);
+        turn.Set(m.MeshRotateMode[0], W, H);
+        if (soft) {
+            protect = ProtectionPlane{soft, softX, softY, softW, softH};
+        } else if (maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages) && Mf->Mask[maskPage].Table) {
+            const TMf::MASK& mask = Mf->Mask[maskPage];
+            protect = ProtectionPlane{mask.Table, mask.Pos.x, mask.Pos.y, mask.Width, mask.Height};
+        }
+    }
+    const bool wrapX = MW >= W;
+    const bool wrapY = MH >= H;
+    const double dW = W;
+    const double dH = H;
+    const long long baseClar = shadowPass ? ((long long)(strength - 1) * 256) / 100 : 256;
+    const bool mapOver = m.MeshMapMethod;
+    const bool arrange = m.MatArrangeMode[0];
+    const int corrR = m.CorrectionRed, corrG = m.CorrectionGreen, corrB = m.CorrectionBlue;
+    const int corrBright = m.CorrectionBright;
+    const std::size_t workStride = std::size_t(BitmapStride(f.w));
+
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;
@@ -631,6 +760,9 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                     MakeCell(g, ii, jj, w, h, cell);
                     const int* ax = cell.xs;
                     const int* ay = cell.ys;
+                    if (kernels) inverse.Set(ax, ay);
+                    const double dX = X1 - X0;
+                    const double dY = Y1 - Y0;
                     const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
                     const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
                     if (lenX > 0 && lenY > 0) {
@@ -658,6 +790,64 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                             // Every span pixel lies in the frame; the bounds keep it so.
                             left = std::max(left, f.x0);
                             right = std::min(right, f.x0 + f.w - 1);
+                            if (kernels) {
+                                if (left > right) return;
+                                const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+                                BYTE* const exeRow = exeTable + rowQ;
+                                BYTE* const pixRow = pixTable + rowQ;
+                                BYTE* const workRow =
+                                    Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+                                const BYTE* const protectRow = protect.Row(y);
+                                const BYTE* const edgeRow =
+                                    (E && y >= ef.y0 && y < ef.y0 + ef.h) ? E + std::size_t(y - ef.y0) * ef.w : nullptr;
+                                const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
+                                for (int x = left; x <= right; ++x) {
+                                    const int mk = protect.At(protectRow, x);
+                                    if (mk >= 255) continue;
+                                    if (!mapOver && pixRow[x - f.x0] != 0) continue;
+                                    inverse.Convert(x, y, u, v);
+                                    const double cx = X0 + dX * u;
+                                    const double cy = Y0 + dY * v;
+                                    double tx = wrapX ? cx - std::trunc(cx / dW) * dW : cx;
+                                    double ty = wrapY ? cy - std::trunc(cy / dH) * dH : cy;
+                                    int grad = 0;
+                                    if (linearGrad) {
+                                        const int gL = c0 + TruncToInt(double(fL) * cy);
+                                        const int gR = c2 + TruncToInt(double(fR) * cy);
+                                        const float fg = float((gR - gL) / MW);
+                                        grad = gL + TruncToInt(double(fg * float(cx)));
+                                    }
+                                    turn.Apply(tx, ty);
+                                    long long a = baseClar;
+                                    if (soft) a = (a * (256 - mk)) >> 8;
+                                    int R, G, B, c;
+                                    if (!fetch.Fetch(tx, ty, grad, cx, cy, u, v, MW, MH, uneX, uneY, ratioX, ratioY,
+                                                     arrange, R, G, B, c))
+                                        continue;
+                                    a = (a * c) >> 8;
+                                    if (E) {
+                                        const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
+                                        a = (a * (ev + 1)) >> 8;
+                                    }
+                                    int ai = int(std::clamp<long long>(a, 1, 256));
+                                    if (bShadowFlag) R = G = B = 0;
+                                    BYTE* px = workRow + std::size_t(x - f.x0) * 3;
+                                    const int old = exeRow[x - f.x0];
+                                    if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+                                    B = ApplyCorrection(B, corrB);
+                                    G = ApplyCorrection(G, corrG);
+                                    R = ApplyCorrection(R, corrR);
+                                    R = ApplyCorrection(R, corrBright);
+                                    G = ApplyCorrection(G, corrBright);
+                                    B = ApplyCorrection(B, corrBright);
+                                    px[0] = BYTE(B);
+                                    px[1] = BYTE(G);
+                                    px[2] = BYTE(R);
+                                    exeRow[x - f.x0] = BYTE(ai - 1);
+                                    pixRow[x - f.x0] = 1;
+                                }
+                                return;
+                            }
                             for (int x = left; x <= right; ++x) {
                                 const std::size_t q = g_run.Q(x, y);
                                 const int mk = soft ? MaskEnableCheck(maskPage, x, y, softX, softY, softW, softH,

@@ -91,6 +91,8 @@ void WorkGave(std::size_t bytes);
 // The stored channel of colour c laid with coverage 1 over an empty (white)
 // layer pixel, as the active layer's blend gives it.
 int FirstCoverChannel(int c);
+// The same for coverage a (1..256): SetLayerPixelColor on a fresh layer pixel.
+int FreshCoverChannel(int c, int a);
 int OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a, int exe);
 
 }  // namespace meshengine
