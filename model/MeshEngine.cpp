@@ -180,10 +180,112 @@ Frame RunFrame(TMf::MESH& m, int p, int w, int h)
     return Frame{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// For x in [0, last): a 0 between two 255s becomes 255, reading row[0, last + 2).
+// A filled gap never makes or spoils another (its neighbours are 255), so
+// runs of eight equal sub-samples, where no gap can be, are passed at once.
+void CloseSingleGaps(BYTE* row, int last)
+{
+    int x = 0;
+    while (x < last) {
+        if (x + 7 < last) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x + 1, sizeof word);
+            if (word == 0 || word == ~std::uint64_t(0)) {
+                x += 8;
+                continue;
+            }
+        }
+        if (row[x] == 255 && row[x + 1] == 0 && row[x + 2] == 255) row[x + 1] = 255;
+        ++x;
+    }
+}
+
 // Edge coverage of one pass over the frame: E = the share of the pixel's
 // 4 x 4 sub-samples inside the page's blocks, after closing single gaps.
+// The bounded form of the same: the sub-samples are made for a band of
+// pixel rows at a time (every sub-sample row depends on its own scan line
+// only, and a pixel sums the four rows of its own band), so the sub-sample
+// table spans one band instead of the frame.
+BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
+{
+    constexpr int kBandRows = 32;
+    const std::size_t pixels = std::size_t(f.w) * f.h;
+    const int bandRows = std::min(kBandRows, f.h);
+    const std::size_t bandBytes = 16 * std::size_t(f.w) * bandRows;
+    BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
+    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes)) : nullptr;
+    if (!S) {
+        WorkFree(E, pixels);
+        return nullptr;
+    }
+    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    // Rows (sub-sample units) of every block, so that a band visits only its own blocks.
+    struct BlockRows {
+        int i, j, minY, maxY;
+    };
+    const std::size_t most = std::size_t(std::max(0, (g.cnt0 - 1 + g.step0 - 1) / g.step0)) *
+                             std::size_t(std::max(0, (g.cnt1 - 1 + g.step1 - 1) / g.step1));
+    const std::size_t blockBytes = std::max<std::size_t>(most, 1) * sizeof(BlockRows);
+    BlockRows* blocks = static_cast<BlockRows*>(WorkAlloc(blockBytes));
+    if (!blocks) {
+        WorkFree(S, bandBytes);
+        WorkFree(E, pixels);
+        return nullptr;
+    }
+    std::size_t blockCount = 0;
+    BlockOutline o;
+    for (int i = 0; i < g.cnt0 - 1; i += g.step0)
+        for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
+            MakeBlockOutline(g, i, j, o);
+            if (o.n < 2 || blockCount >= most) continue;
+            blocks[blockCount++] =
+                BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
+        }
+
+    SubTable t;
+    t.data = S;
+    t.x0 = 4 * f.x0;
+    t.width = 4 * f.w;
+    t.limitW = 4 * w;
+    t.limitH = 4 * h;
+    const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
+    const int local = colEnd - t.x0;
+    const int last = std::min(local, t.width - 2);
+    for (int by = 0; by < f.h; by += bandRows) {
+        const int rows = std::min(bandRows, f.h - by);
+        t.y0 = 4 * (f.y0 + by);
+        t.height = 4 * rows;
+        std::memset(S, 0, std::size_t(t.width) * t.height);
+        for (std::size_t k = 0; k < blockCount; ++k) {
+            const BlockRows& b = blocks[k];
+            // A polygon fills the rows [minY, maxY) of the photo.
+            if (b.maxY <= t.y0 || b.minY >= t.y0 + t.height) continue;
+            MakeBlockOutline(g, b.i, b.j, o);
+            FillPolygon(o.n, o.xs, o.ys, t);
+        }
+        const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
+        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(S + std::size_t(sy - t.y0) * t.width, last);
+        for (int y = 0; y < rows; ++y) {
+            BYTE* const e = E + std::size_t(by + y) * f.w;
+            const BYTE* const s0 = S + std::size_t(4 * y) * t.width;
+            for (int x = 0; x < f.w; ++x) {
+                int sum = 0;
+                for (int sy = 0; sy < 4; ++sy) {
+                    const BYTE* s = s0 + std::size_t(sy) * t.width + 4 * x;
+                    sum += s[0] + s[1] + s[2] + s[3];
+                }
+                e[x] = BYTE(sum / 16);
+            }
+        }
+    }
+    WorkFree(blocks, blockBytes);
+    WorkFree(S, bandBytes);
+    return E;
+}
+
 BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
 {
+    if (g_frameMode != MeshEngineFrame::Whole) return MakeEdgeCoverageBanded(m, f, w, h);
     const std::size_t pixels = std::size_t(f.w) * f.h;
     BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
     BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(16 * pixels)) : nullptr;

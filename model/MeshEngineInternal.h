@@ -72,6 +72,14 @@ struct SubTable {
 };
 void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t);
 void FillPageBlocks(const GridView& g, const SubTable& t);
+// The outline of block (i, j) of a page in sub-sample units, as
+// FillPageBlocks fills it (at most 4 x 10 + 1 points).
+struct BlockOutline {
+    int n = 0;
+    int xs[44];
+    int ys[44];
+};
+void MakeBlockOutline(const GridView& g, int i, int j, BlockOutline& o);
 
 // Working memory of the engine: every block it takes for a run is counted,
 // so that benchmarks can report the peak.
