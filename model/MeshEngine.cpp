@@ -46,6 +46,21 @@ struct Run {
     bool active = false;
     int w = 0, h = 0;  // the photograph
     Frame f;
+    // Frame rows [dirtyY0, dirtyY1] may hold marks in the pixel table.
+    int dirtyY0 = 0, dirtyY1 = -1;
+    void MarkRows(int y0, int y1)
+    {
+        y0 = std::max(y0, f.y0);
+        y1 = std::min(y1, f.y0 + f.h - 1);
+        if (y0 > y1) return;
+        if (dirtyY0 > dirtyY1) {
+            dirtyY0 = y0;
+            dirtyY1 = y1;
+            return;
+        }
+        dirtyY0 = std::min(dirtyY0, y0);
+        dirtyY1 = std::max(dirtyY1, y1);
+    }
     std::size_t Q(int x, int y) const { return std::size_t(y - f.y0) * f.w + std::size_t(x - f.x0); }
     BYTE* Pixel(int x, int y) const { return Mf->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
 };
@@ -510,6 +525,22 @@ void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar
     }
 }
 
+// Clears the run's pixel table between passes: the whole form clears the
+// frame, the bounded form the rows that earlier passes marked.
+void ClearRunPixelTable()
+{
+    const Frame& f = g_run.f;
+    if (g_frameMode == MeshEngineFrame::Whole) {
+        MeshForm->ClearPixelTable(f.w, f.h);
+        return;
+    }
+    if (!Mf->MeshPixelTable || g_run.dirtyY0 > g_run.dirtyY1) return;
+    std::memset(Mf->MeshPixelTable + std::size_t(g_run.dirtyY0 - f.y0) * f.w, 0,
+                std::size_t(g_run.dirtyY1 - g_run.dirtyY0 + 1) * f.w);
+    g_run.dirtyY0 = 0;
+    g_run.dirtyY1 = -1;
+}
+
 // The photograph's pixel as the work image started (BImageL when layers exist).
 const BYTE* SourceImage() { return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage; }
 }  // namespace
@@ -618,18 +649,18 @@ void TMeshForm::MeshExecute()
                 ShiftGrid(m, dx, dy);
                 MeNormMeshExecute(true, p);
                 ShiftGrid(m, -dx, -dy);
-                ClearPixelTable(f.w, f.h);
+                ClearRunPixelTable();
                 MeNormMeshExecute(false, p);
             } else {
                 MeNormMeshExecute(m.ShadowFlag[0], p);
             }
         };
         if (m.Type == 0) {
-            ClearPixelTable(f.w, f.h);
+            ClearRunPixelTable();
             if (m.DropShadowFlag[0]) {
                 passes();
             } else if (!m.GhostMode) {
-                ClearPixelTable(f.w, f.h);
+                ClearRunPixelTable();
                 VuxtRightUnderMeshPosition(p);
                 MeNormMeshExecute(m.ShadowFlag[0], p);
                 if (BImageVuxt) MemRelease(BImageVuxt);
@@ -642,7 +673,7 @@ void TMeshForm::MeshExecute()
         } else if (m.Type == 1) {
             SaveControlGrid(m);
             for (int k = ClampCount(m.KitePage, kMaxKites) - 1; k >= 0; --k) {
-                ClearPixelTable(f.w, f.h);
+                ClearRunPixelTable();
                 CopyKite2Norm(p, k);
                 passes();
             }
@@ -1007,6 +1038,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             }
         }
     }
+    g_run.MarkRows(ef.y0, ef.y0 + ef.h - 1);
     WorkFree(soft, softBytes);
     WorkFree(E, std::size_t(ef.w) * ef.h);
 }
@@ -1035,6 +1067,7 @@ void TMeshForm::MeshRectExecute(int iPage)
             Mf->MeshPixelTable[g_run.Q(x, y)] = 1;
         }
     }
+    g_run.MarkRows(0, bottom - 1);
     Mf->SetImageUndoArea(0, 0);
     Mf->SetImageUndoArea(right, bottom);
 }
