@@ -941,8 +941,10 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                                     inverse.Convert(x, y, u, v);
                                     const double cx = X0 + dX * u;
                                     const double cy = Y0 + dY * v;
-                                    double tx = wrapX ? cx - std::trunc(cx / dW) * dW : cx;
-                                    double ty = wrapY ? cy - std::trunc(cy / dH) * dH : cy;
+                                    const double qx = cx / dW;
+                                    const double qy = cy / dH;
+                                    double tx = wrapX ? cx - std::trunc(qx) * dW : cx;
+                                    double ty = wrapY ? cy - std::trunc(qy) * dH : cy;
                                     int grad = 0;
                                     if (linearGrad) {
                                         const int gL = c0 + TruncToInt(double(fL) * cy);
@@ -954,7 +956,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                                     long long a = baseClar;
                                     if (soft) a = (a * (256 - mk)) >> 8;
                                     int R, G, B, c;
-                                    if (!fetch.Fetch(tx, ty, grad, cx, cy, u, v, MW, MH, uneX, uneY, ratioX, ratioY,
+                                    if (!fetch.Fetch(tx, ty, grad, cx, cy, qx, qy, u, v, MW, MH, uneX, uneY, ratioX, ratioY,
                                                      arrange, R, G, B, c))
                                         continue;
                                     a = (a * c) >> 8;

@@ -183,19 +183,27 @@ public:
         uneven_ = m.UnevenFlag[0] && unevenSize > 0;
         U_ = unevenSize;
         unevenTable_ = m.UnevenTable[0];
+        uniform_ = UniformColour(planes_[0], uniformR_, uniformG_, uniformB_);
+        for (int s = 1; s < kMaterialSlots && uniform_ && mix_; ++s) {
+            if (!planes_[s].bits) continue;
+            int r, g, b;
+            uniform_ = UniformColour(planes_[s], r, g, b) && r == uniformR_ && g == uniformG_ && b == uniformB_;
+        }
     }
 
     // GetConvertPixel(iPage, W, H, dGetX, dGetY, ...) of slot 0 of a plane
     // of W x H (the caller's W and H are the plane's).
-    bool Fetch(double dGetX, double dGetY, int iGraCol, double dCnvX, double dCnvY, double dPitX, double dPitY,
-               double dMatCntW, double dMatCntH, const int* iUneAreaX, const int* iUneAreaY, double dRatX,
-               double dRatY, bool bArrMode, int& iSetR, int& iSetG, int& iSetB, int& iClar) const
+    // quotX and quotY are dCnvX / W and dCnvY / H, which the caller has formed already.
+    bool Fetch(double dGetX, double dGetY, int iGraCol, double dCnvX, double dCnvY, double quotX, double quotY,
+               double dPitX, double dPitY, double dMatCntW, double dMatCntH, const int* iUneAreaX,
+               const int* iUneAreaY, double dRatX, double dRatY, bool bArrMode, int& iSetR, int& iSetG, int& iSetB,
+               int& iClar) const
     {
         const int iSizX = W_;
         const int iSizY = H_;
         if (iSizX <= 0 || iSizY <= 0) return false;
-        const int iMatX = TruncToInt(dCnvX / iSizX);
-        const int iMatY = TruncToInt(dCnvY / iSizY);
+        const int iMatX = TruncToInt(quotX);
+        const int iMatY = TruncToInt(quotY);
         double x = dGetX;
         double y = dGetY;
         if (random_) {
@@ -253,6 +261,36 @@ public:
             return 1.0;
         };
         double total = 0, sumR = 0, sumG = 0, sumB = 0, sumC = 0;
+        if (uniform_) {
+            // Every texel of the footprint is the same colour v (after the
+            // shifts), so the weighted mean sum(v * area) / sum(area) is v
+            // within a relative error of a few hundred ulps: at most 121
+            // areas are summed, each 0 or a normal number (its factors are 1
+            // or fractions of positions near 1000). That is far inside the
+            // 0.5 the rounding leaves, so the mean rounds to v and the
+            // clarity 255 + 1.5 to 256. Only whether any area counts needs
+            // the footprint walk.
+            for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
+                const double hy = edgeWeight(gy, tt, top, tb, bottom);
+                for (std::int64_t gx = tl; gx <= tr; gx += stepX) {
+                    const double wx = edgeWeight(gx, tl, left, tr, right);
+                    const std::int64_t cx = gx - 1000;
+                    const std::int64_t cy = gy - 1000;
+                    if (bArrMode && (cx < 0 || cy < 0 || cx >= iSizX || cy >= iSizY)) continue;
+                    total += wx * hy;
+                }
+            }
+            if (!(total > 0)) return false;
+            R = uniformR_;
+            G = uniformG_;
+            B = uniformB_;
+            Shift(gradOffset, unevenOffset, R, G, B);
+            iSetR = R;
+            iSetG = G;
+            iSetB = B;
+            iClar = 256;
+            return true;
+        }
         for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
             const double hy = edgeWeight(gy, tt, top, tb, bottom);
             for (std::int64_t gx = tl; gx <= tr; gx += stepX) {
@@ -287,6 +325,22 @@ public:
     }
 
 private:
+    // Whether every texel of the plane is one colour (a plain-colour material is one texel).
+    static bool UniformColour(const MaterialPlane& p, int& r, int& g, int& b)
+    {
+        if (!p.bits || p.width <= 0 || p.height <= 0) return false;
+        const BYTE* first = p.At(0, 0);
+        b = first[0];
+        g = first[1];
+        r = first[2];
+        for (int y = 0; y < p.height; ++y) {
+            const BYTE* row = p.At(0, y);
+            for (int x = 0; x < p.width; ++x, row += 3)
+                if (row[0] != b || row[1] != g || row[2] != r) return false;
+        }
+        return true;
+    }
+
     const MaterialPlane* MixPlane(int iMatX, int iMatY) const
     {
         if (!mix_) return nullptr;
@@ -369,6 +423,8 @@ private:
     bool uneven_ = false;
     int U_ = 0;
     const BYTE* unevenTable_ = nullptr;
+    bool uniform_ = false;
+    int uniformR_ = 0, uniformG_ = 0, uniformB_ = 0;
 };
 
 }  // namespace meshengine
