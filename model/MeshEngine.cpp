@@ -862,6 +862,28 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     const int corrBright = m.CorrectionBright;
     const std::size_t workStride = std::size_t(BitmapStride(f.w));
 
+    // Per grid line k: the material position (MW - margin) * k / (count - 1)
+    // and the relief index of the cells' sides, the same for every cell
+    // that shares the line. A block of a grid whose count is not one plus a
+    // multiple of the block size reaches up to step lines beyond the last.
+    struct GridLine {
+        double material;
+        int uneven;
+    };
+    GridLine lineX[kMaxCurvePoints + 12];
+    GridLine lineY[kMaxCurvePoints + 12];
+    if (kernels && xCnt >= 2 && yCnt >= 2) {
+        auto fill = [&](GridLine* line, int cnt, int step, double M) {
+            for (int k = 0; k <= cnt + step && k < kMaxCurvePoints + 12; ++k) {
+                line[k].material = (M - kMaterialMargin) * k / (cnt - 1);
+                int r = TruncToInt(double(k) * U / (cnt - 1) + 0.5);
+                if (r > U - 1) r = U - 1;
+                line[k].uneven = r;
+            }
+        };
+        fill(lineX, xCnt, g.step0, MW);
+        fill(lineY, yCnt, g.step1, MH);
+    }
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;
@@ -869,12 +891,19 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
                 for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
                     int uneX[2], uneY[2];
-                    uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
-                    uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
-                    uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
-                    uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
-                    for (int* r : {&uneX[0], &uneX[1], &uneY[0], &uneY[1]})
-                        if (*r > U - 1) *r = U - 1;
+                    if (kernels) {
+                        uneX[0] = lineX[ii].uneven;
+                        uneX[1] = lineX[ii + 1].uneven;
+                        uneY[0] = lineY[jj].uneven;
+                        uneY[1] = lineY[jj + 1].uneven;
+                    } else {
+                        uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
+                        uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
+                        uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
+                        uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
+                        for (int* r : {&uneX[0], &uneX[1], &uneY[0], &uneY[1]})
+                            if (*r > U - 1) *r = U - 1;
+                    }
                     if (!curve) {
                         ++uneX[0];
                         ++uneY[0];
@@ -886,10 +915,12 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                         if (ii == i + g.step0 - 1) --uneX[1];
                         if (jj == j + g.step1 - 1) --uneY[1];
                     }
-                    const double X0 = (MW - kMaterialMargin) * ii / (xCnt - 1);
-                    const double X1 = (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
-                    const double Y0 = (MH - kMaterialMargin) * jj / (yCnt - 1);
-                    const double Y1 = (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
+                    const double X0 = kernels ? lineX[ii].material : (MW - kMaterialMargin) * ii / (xCnt - 1);
+                    const double X1 =
+                        kernels ? lineX[ii + 1].material : (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
+                    const double Y0 = kernels ? lineY[jj].material : (MH - kMaterialMargin) * jj / (yCnt - 1);
+                    const double Y1 =
+                        kernels ? lineY[jj + 1].material : (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
                     MakeCell(g, ii, jj, w, h, cell);
                     const int* ax = cell.xs;
                     const int* ay = cell.ys;
