@@ -291,6 +291,70 @@ public:
             iClar = 256;
             return true;
         }
+        // The columns of the footprint are the same on every row: their
+        // weights and texel positions are formed once (there are at most 11).
+        constexpr int kMostColumns = 16;
+        double colWeight[kMostColumns];
+        int colTexel[kMostColumns];
+        bool colSkip[kMostColumns];    // outside the tile in arrange mode
+        bool colInside[kMostColumns];  // inside the mixed slot as well
+        int columns = 0;
+        for (std::int64_t gx = tl; gx <= tr && columns <= kMostColumns; gx += stepX) {
+            if (columns == kMostColumns) {
+                columns = kMostColumns + 1;
+                break;
+            }
+            std::int64_t cx = gx - 1000;
+            bool skip = false;
+            if (bArrMode) {
+                skip = cx < 0 || cx >= iSizX;
+            } else {
+                if (cx < 0) cx = std::max<std::int64_t>(iSizX + cx, 0);
+                if (cx >= iSizX) cx = cx - iSizX < iSizX ? cx - iSizX : cx % iSizX;
+            }
+            colSkip[columns] = skip;
+            colWeight[columns] = skip ? 0.0 : edgeWeight(gx, tl, left, tr, right);
+            colTexel[columns] = skip ? 0 : int(cx);
+            colInside[columns] = mixPlane && !skip && cx < mixPlane->width;
+            ++columns;
+        }
+        if (columns <= kMostColumns) {
+            const MaterialPlane& base = planes_[0];
+            for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
+                const double hy = edgeWeight(gy, tt, top, tb, bottom);
+                std::int64_t cy = gy - 1000;
+                if (bArrMode) {
+                    if (cy < 0 || cy >= iSizY) continue;
+                } else {
+                    if (cy < 0) cy = std::max<std::int64_t>(iSizY + cy, 0);
+                    if (cy >= iSizY) cy = cy - iSizY < iSizY ? cy - iSizY : cy % iSizY;
+                }
+                const BYTE* const baseRow = base.At(0, int(cy));
+                const bool mixRow = mixPlane && cy < mixPlane->height;
+                const BYTE* const mixBits = mixRow ? mixPlane->At(0, int(cy)) : nullptr;
+                for (int k = 0; k < columns; ++k) {
+                    if (colSkip[k]) continue;
+                    const double area = colWeight[k] * hy;
+                    total += area;
+                    const std::size_t off = std::size_t(colTexel[k]) * 3;
+                    const BYTE* p = (mixRow && colInside[k]) ? mixBits + off : baseRow + off;
+                    B = p[0];
+                    G = p[1];
+                    R = p[2];
+                    Shift(gradOffset, unevenOffset, R, G, B);
+                    sumR += R * area;
+                    sumG += G * area;
+                    sumB += B * area;
+                    sumC += C * area;
+                }
+            }
+            if (!(total > 0)) return false;
+            iSetR = TruncToInt(sumR / total + 0.5);
+            iSetG = TruncToInt(sumG / total + 0.5);
+            iSetB = TruncToInt(sumB / total + 0.5);
+            iClar = TruncToInt(sumC / total + 1.5);
+            return true;
+        }
         for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
             const double hy = edgeWeight(gy, tt, top, tb, bottom);
             for (std::int64_t gx = tl; gx <= tr; gx += stepX) {
