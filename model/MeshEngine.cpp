@@ -855,6 +855,8 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     const bool wrapY = MH >= H;
     const double dW = W;
     const double dH = H;
+    const bool unitW = W == 1;
+    const bool unitH = H == 1;
     const long long baseClar = shadowPass ? ((long long)(strength - 1) * 256) / 100 : 256;
     const bool mapOver = m.MeshMapMethod;
     const bool arrange = m.MatArrangeMode[0];
@@ -972,8 +974,9 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                                     inverse.Convert(x, y, u, v);
                                     const double cx = X0 + dX * u;
                                     const double cy = Y0 + dY * v;
-                                    const double qx = cx / dW;
-                                    const double qy = cy / dH;
+                                    // x / 1 is x exactly: a plain colour needs no division.
+                                    const double qx = unitW ? cx : cx / dW;
+                                    const double qy = unitH ? cy : cy / dH;
                                     double tx = wrapX ? cx - std::trunc(qx) * dW : cx;
                                     double ty = wrapY ? cy - std::trunc(qy) * dH : cy;
                                     int grad = 0;
