@@ -187,7 +187,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
         // 6. Textures of the current folder (or the search hits).
         ColScrollBar->Hide();
         canvas->Brush.Color = kStripBackground;
-        canvas->FillRect(TRect(0, 0, strip.Width(), strip.Height()));
+        canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
         QString folder;
         if (SimTypeNow >= 0 && SimTypeNow < kFolderTreeTypes) folder = FolderClickName[SimTypeNow] + kPathSeparator;
         if (windowPage)
@@ -216,8 +216,8 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
             TBitmap thumb;
             if (DisplayTexturePage(full, g.thumbWidth, g.thumbHeight, &thumb, true) && !thumb.Empty()) {
                 canvas->SetStretchBltMode(HALFTONE);
-                canvas->CopyRect(TRect(s * g.slot + 1, 1, s * g.slot + g.thumbWidth, g.thumbHeight), thumb.Canvas(),
-                                 TRect(0, 0, thumb.Width(), thumb.Height()));
+                canvas->CopyRect(Rect(s * g.slot + 1, 1, s * g.slot + g.thumbWidth, g.thumbHeight), thumb.Canvas(),
+                                 Rect(0, 0, thumb.Width(), thumb.Height()));
             }
             if (TextureInUse(NowColTexMode, worn, fileName))
                 DrawInUseMark(canvas, ColorClickImage, s * g.slot + 5, 10);
@@ -236,7 +236,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
                 text.SetSize(std::max(g.slot, 1), std::max(g.labelHeight, 1));
                 text.Canvas()->Brush.Style = bsSolid;
                 text.Canvas()->Brush.Color = kStripBackground;
-                text.Canvas()->FillRect(TRect(0, 0, text.Width(), text.Height()));
+                text.Canvas()->FillRect(Rect(0, 0, text.Width(), text.Height()));
                 text.Canvas()->Brush.Style = bsClear;
                 text.Canvas()->Font.Color = kLabelText;
                 text.Canvas()->Font.SetSize(g.labelFont);
@@ -251,7 +251,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
         // 7. Palette pages on their grid.
         TexScrollBar->Hide();
         canvas->Brush.Color = clWhite;
-        canvas->FillRect(TRect(0, 0, strip.Width(), strip.Height()));
+        canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
         canvas->Pen.Color = clBlack;
         canvas->Pen.Style = psSolid;
         const int w = strip.Width();
@@ -295,7 +295,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
         }
     } else {
         canvas->Brush.Color = kStripBackground;
-        canvas->FillRect(TRect(0, 0, strip.Width(), strip.Height()));
+        canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
         ColScrollBar->Hide();
         TexScrollBar->Hide();
     }
@@ -351,7 +351,7 @@ void TMf::DisplayColorPage(int iPosition, int iPage, TBitmap* Bitmap)
         const int x = x0 + i * a;
         canvas->Brush.Style = bsSolid;
         canvas->Brush.Color = page.Enable[i] ? page.Color[i] : kDisabledCell;
-        canvas->FillRect(TRect(x, top, x + a - 1, bottom));
+        canvas->FillRect(Rect(x, top, x + a - 1, bottom));
         if (NowSearchMode && none && !none->Empty()) {
             bool hit = false;
             for (int j = 0; j < std::min(ColorSearchCnt, kPalettePages) && !hit; ++j)
@@ -361,7 +361,7 @@ void TMf::DisplayColorPage(int iPosition, int iPage, TBitmap* Bitmap)
                 const int w = std::min(a - 1, none->Width());
                 const int h = std::min(bottom - top, none->Height());
                 if (w > 0 && h > 0)
-                    canvas->CopyRect(TRect(x, top, x + w, bottom), none->Canvas(), TRect(0, 0, w, h));
+                    canvas->CopyRect(Rect(x, top, x + w, bottom), none->Canvas(), Rect(0, 0, w, h));
             }
         }
         if (page.Enable[i] && ColorCellInUse(worn, iPage, i)) DrawInUseMark(canvas, ColorClickImage, x + 5, top + 10);

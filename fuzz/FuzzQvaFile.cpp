@@ -2,6 +2,7 @@
 // arbitrary bytes: they may refuse a file, never read or write outside it.
 
 #include "files/FileAc.h"
+#include "fuzz/FuzzDataFiles.h"
 #include "files/FileMessage.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
@@ -19,6 +20,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    FuzzApplication();
     static QTemporaryDir dir;
     static TLayerForm layerForm;
     static TMeshForm meshForm;

@@ -98,5 +98,8 @@ void FreeBitmapInfo(LPBITMAPINFOHEADER& header)
 bool BitmapSizeUsable(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    return BitmapImageSize(width, height) <= std::int64_t(std::numeric_limits<std::int32_t>::max());
+    // stride * height + 2 <= limit, compared by division: for sides near the
+    // int range the product itself would overflow 64 bits.
+    const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+    return BitmapStride(width) <= (limit - 2) / height;
 }

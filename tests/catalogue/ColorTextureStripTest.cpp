@@ -41,9 +41,9 @@ protected:
         TBitmap* mark = Mf->ColorClickImage->Picture()->Bitmap();
         mark->SetSize(11, 11);
         mark->Canvas()->Brush.Color = clRed;
-        mark->Canvas()->FillRect(TRect(0, 0, 11, 11));
+        mark->Canvas()->FillRect(Rect(0, 0, 11, 11));
         mark->Canvas()->Brush.Color = kMarkColor;
-        mark->Canvas()->FillRect(TRect(3, 3, 8, 8));
+        mark->Canvas()->FillRect(Rect(3, 3, 8, 8));
         ASSERT_TRUE(Mf->MakeMeshTable(0));
         Mf->SimPageCnt = 1;
         Mf->SimTypeGroupCnt[0] = 1;

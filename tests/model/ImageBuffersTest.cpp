@@ -3,6 +3,7 @@
 #include "model/ImageGeometry.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -32,6 +33,30 @@ TEST(BitmapInfo, HeaderFieldsFollowTheRequestedSize)
         EXPECT_EQ(h->biClrUsed, 0u);
         EXPECT_EQ(BitmapStride(c.w), c.stride);
         FreeBitmapInfo(h);
+    }
+}
+
+TEST(BitmapInfo, UsableSizesFitTheImageSizeField)
+{
+    const int maxInt = std::numeric_limits<int>::max();
+    const struct {
+        int w, h;
+        bool usable;
+    } cases[] = {
+        {1, 1, true},
+        {20000, 20000, true},
+        {30000, 30000, false},  // 2.7 GB: past the 32-bit image size
+        {0, 5, false},
+        {5, -1, false},
+        {46340, 15447, true},    // 139020 * 15447 + 2 = 2147441942, inside 2^31 - 1
+        {46340, 15448, false},   // one row more passes 2^31 - 1
+        {maxInt, 1, false},
+        {maxInt, maxInt, false},  // the product passes 64 bits
+        {2139062143, 2139062143, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EXPECT_EQ(BitmapSizeUsable(c.w, c.h), c.usable);
     }
 }
 
