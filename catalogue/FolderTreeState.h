@@ -18,6 +18,9 @@ struct TREEFOLDER {
 struct TMfFolderTreeState {
     TREEFOLDER Folder[kFolderTreeTypes][kFolderTreeRows];
     int FolderTotal[kFolderTreeTypes] = {};
+    // Folder chosen in the tree of each part type, without a trailing
+    // separator; the texture strip lists it.
+    UnicodeString FolderClickName[kFolderTreeTypes];
 
     // --- rows on screen and their hover state (timer) ---
     int TextureTreeCharMode = 0;

@@ -1,5 +1,6 @@
 #include "common/CalcCom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -225,11 +226,15 @@ void TCalcCom::CharToComma(int iTotalPrice, char* cTotalPrice) const
 
     char digits[16];
     const QByteArray text = QByteArray::number(iTotalPrice);
+    // An int has at most 11 characters ("-2147483648"), which with its three
+    // commas fill 14 of the 15 bytes. The bound is stated so that the
+    // compiler, which cannot know the length of the text, sees it too.
+    constexpr int kMaxDigits = 11;
+    const int len = std::min(int(text.size()), kMaxDigits);
     std::memset(digits, 0, sizeof digits);
-    std::memcpy(digits, text.constData(), std::size_t(text.size()));  // at most 11 characters
+    std::memcpy(digits, text.constData(), std::size_t(len));
 
     int n = 0;
-    const int len = int(text.size());
     for (int i = 0; i < len; ++i) {
         const char ch = digits[len - 1 - i];
         if (i > 0 && i % 3 == 0 && ch != '-') work[n++] = ',';

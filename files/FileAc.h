@@ -146,6 +146,10 @@ public:
                                      bool bViewWrite);
     // ===== end of data files =====
 
+    // --- house-structure file ".QSI" (placeholder in mainwindow/Pending.cpp
+    // until the house model lands: refuses, so no house scene opens) ---
+    bool LoadMeshIntegrate(UnicodeString sFileName);
+
     // --- YOL text scene conversion ---
     // Converts the YOL scene yolPath into a QVA scene at qvaPath; true when written.
     bool ConvertYolToQvaFile(UnicodeString yolPath, UnicodeString qvaPath);

@@ -22,21 +22,23 @@ inline QString FuzzInputFile(const std::uint8_t* data, std::size_t size, const c
     return path;
 }
 
-// The main form and the module forms are widgets: one application for the
-// whole run, on the offscreen platform unless another is asked for.
+// The forms are widgets: they need an application, here without a screen.
 inline void FuzzApplication()
 {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
 }
 
 inline TMf* FuzzMainForm()
 {
+    FuzzApplication();
     static TMf* mf = [] {
-        FuzzApplication();
         auto* m = new TMf();
         Mf = m;
         static TFileAc fileAc;
@@ -44,4 +46,19 @@ inline TMf* FuzzMainForm()
         return m;
     }();
     return mf;
+}
+
+// The application, the fonts and the main form come up once before the first
+// input: their one-time set-up (fontconfig keeps blocks it never frees) is no
+// input's leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzMainForm();
+    return 0;
+}
+
+// fontconfig's caches are never freed; they are not the readers' leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
 }

@@ -2,8 +2,8 @@
 // arbitrary bytes: they may refuse a file, never read or write outside it.
 
 #include "files/FileAc.h"
-#include "files/FileMessage.h"
 #include "fuzz/FuzzDataFiles.h"
+#include "files/FileMessage.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
 #include "model/Mask.h"

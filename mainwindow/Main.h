@@ -15,9 +15,11 @@
 #include "albums/AlbumState.h"
 #include "catalogue/FolderTreeState.h"
 #include "catalogue/PaletteState.h"
+#include "catalogue/StripState.h"
 #include "estimate/PrintState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SettingsState.h"
+#include "mainwindow/SimScreenState.h"
 #include "mainwindow/SimulationState.h"
 #include "model/HouseState.h"
 #include "model/ImageState.h"
@@ -141,6 +143,8 @@ class TMf : public TForm,
             public TMfHouseState,
             public TMfSimulationState,
             public TMfPaletteState,
+            public TMfStripState,
+            public TMfSimScreenState,
             public TMfFolderTreeState,
             public TMfAlbumState,
             public TMfPrintState,
@@ -219,8 +223,22 @@ public:
     // units). True when there was such an "@".
     bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath);
 
-    // --- patterns (simulation screen) ---
-    void DisplayColorPattern(int iPattern, bool bFlag);
+    // ===== colour and texture strip, texture lists (catalogue/) =====
+    // --- strip (catalogue/ColorTextureStrip.cpp) ---
+    void DisplayColTexImage(bool bPageSetFlag);
+    void SetNowColTexMode();
+    void DisplayColorPage(int iPosition, int iPage, TBitmap* Bitmap);
+    bool DisplayTexturePage(UnicodeString usFileName, int iWidth, int iHeight, TBitmap* Bitmap, bool bViewWrite);
+    void ColScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void TexScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // The texture list entry that strip slot iSlot shows (a file name in
+    // TextureFullPath, a full path in search mode); false for an empty slot.
+    bool GetStripTextureEntry(int iSlot, UnicodeString& usEntry) const;
+    // --- texture lists and folders (catalogue/TextureLists.cpp) ---
+    void GetTextureFile(UnicodeString usTexturePath);
+    void DisplayTextureTree();
+    // --- folder tree drawing (catalogue/Pending.cpp until the tree is built) ---
+    void DisplayTreeFolder(int iSelect);
 
     // ===== main window (mainwindow/) =====
     // --- start-up (mainwindow/MainStartup.cpp) ---
@@ -287,10 +305,8 @@ public:
     UnicodeString ZenToHan(UnicodeString usText);
 
     // --- services of screens built with their own subsystems (mainwindow/Pending.cpp) ---
-    void DisplaySimImage();
     void DisplaySelectImage();
     void DisplayMainImage();
-    void DisplaySimTypePanel();
     void ResetPrintViewShape(int iType);
     void DisplayPrintImage(int iPrintType);
     void FtpDisconnect();
@@ -299,6 +315,75 @@ public:
     void SelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // ===== simulation screen (mainwindow/Sim*.cpp) =====
+    // --- opening a scene (mainwindow/SimOpen.cpp) ---
+    void DisplaySimImage();
+    void DisplaySimImagePanel();
+    // Deletes the part-type and pattern buttons made for the open scene.
+    void FreeSimScreenControls();
+    // --- part-type column and pattern bar (mainwindow/SimPartTypes.cpp) ---
+    void DisplaySimTypePanel();
+    void ChangeSimTypeScroll(int Y);
+    void SimTypeBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimTypeBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimTypeTexImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimPtnBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimPtnBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void GetColorPageMax();
+    void SetComandBtn();
+    // --- patterns and their rendering (mainwindow/SimPatterns.cpp) ---
+    void DisplayColorPattern(int iSim, bool bMode);
+    bool LoadSimPattern();
+    void SetColorPattern();
+    // Copies the working picture into the stored picture of the current
+    // pattern (patterns 0 to 7 only).
+    void StoreCurrentPatternImage();
+    // --- clearing and alternate meshes (mainwindow/SimMeshSwap.cpp) ---
+    void SwapMeshToMeshX(int iPage, int iPageX);
+    void SetSimMatClear(int iTag);
+    // --- registering patterns and saving images (mainwindow/SimSave.cpp) ---
+    bool SaveSimPattern(void* hHandle);  // the handle is not used
+    bool SaveSimImage();
+    // --- applying a colour or texture (mainwindow/SimApply.cpp) ---
+    void ColTexImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ColTexImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    // --- commands (mainwindow/SimCommands.cpp) ---
+    // Binds the simulation screen's controls to their handlers (once).
+    void AttachSimScreenEvents();
+    void SimReturnBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimReturnBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FullScreenBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FullScreenBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FullScreenPanelClick(TObject* Sender);
+    void PatternRegistBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void EstimateViewBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimImageCopyBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimImageClearBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimSaveBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimImagePrintBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ModeBtnMouseUp(int iMode);
+    void TextureWebBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void EditBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimTextureQorvBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void EstimateViewerBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- image view mouse and scrolling (mainwindow/SimMouse.cpp) ---
+    void SimImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void SimTypeScrollImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimTypeScrollImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimTypeScrollImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void ScrollHorzScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void ScrollVertScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    void SimTypeScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // --- folder tree and search (mainwindow/Pending.cpp until they land) ---
+    void SetMeshChildName(UnicodeString usFolder);
+    void DisplayTreeFolderFirst(UnicodeString usFolder);
+    void SimSearchStop();
+    void SimSearchStopImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DisplayPrintLayoutSelect();
+    bool SimScreenEventsAttached = false;
 
     // ===== controls of the main window =====
     // Screens and their panels.

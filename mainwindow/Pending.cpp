@@ -14,15 +14,6 @@ TPendingCalls& PendingCalls()
     return calls;
 }
 
-// Simulation screen: opening the scene DirectSimurationFileName or the
-// album's choice.
-void TMf::DisplaySimImage()
-{
-    ++PendingCalls().DisplaySimImage;
-    PendingCalls().DisplaySimImageFile = FixedToStr(DirectSimurationFileName);
-    DebugString(QStringLiteral("DisplaySimImage: %1").arg(PendingCalls().DisplaySimImageFile));
-}
-
 // Selection screen: the start picture stays until it is built.
 void TMf::DisplaySelectImage()
 {
@@ -34,8 +25,6 @@ void TMf::DisplayMainImage()
 {
     ++PendingCalls().DisplayMainImage;
 }
-
-void TMf::DisplaySimTypePanel() {}
 
 // Print screen.
 void TMf::ResetPrintViewShape(int) {}
@@ -64,3 +53,40 @@ bool SelectYolSaveFolder(QWidget* owner, QString&)
 
 // Scene and data files.
 bool TFileAc::ConvertYolToQvaFile(UnicodeString, UnicodeString) { return false; }
+
+// Estimates and printing.
+namespace {
+TTolvexEstimateViewForm g_estimateView;
+TEstimateViewerForm g_estimateViewer;
+TTolvexEstimateForm g_estimateForm;
+}  // namespace
+TTolvexEstimateViewForm* TolvexEstimateViewForm = &g_estimateView;
+TEstimateViewerForm* EstimateViewerForm = &g_estimateViewer;
+TTolvexEstimateForm* TolvexEstimateForm = &g_estimateForm;
+void TMf::DisplayPrintLayoutSelect() {}
+
+// Dialogs of later subsystems: nothing is shown, the caller sees a cancel.
+int RunTolvexEstimateViewForm(QWidget*, bool&) { return mrCancel; }
+int RunImageCopyForm(QWidget*, bool, int, int&) { return mrCancel; }
+int RunBuildWebForm(QWidget*) { return mrCancel; }
+int RunColSetForm(QWidget*) { return mrCancel; }
+int RunTexSetForm(QWidget*, const QString&) { return mrCancel; }
+int RunTextureControlForm(QWidget*, int, int&, int&, int&, int&) { return mrCancel; }
+
+// Texture folder tree and search (later catalogue parts).
+void TMf::SetMeshChildName(UnicodeString) {}
+void TMf::DisplayTreeFolderFirst(UnicodeString) {}
+void TMf::SimSearchStop() { NowSearchMode = false; }
+void TMf::SimSearchStopImageMouseDown(TObject*, TMouseButton, TShiftState, int, int)
+{
+    SimSearchStop();
+    DisplayColTexImage(true);
+}
+
+// House-structure file: without the house model no house-mode scene opens.
+bool TFileAc::LoadMeshIntegrate(UnicodeString)
+{
+    MessageBox(Mf, QStringLiteral("この物件の家屋構造は開けません。"), Mf ? Mf->DialogName : QString(),
+               MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return false;
+}

@@ -11,8 +11,6 @@ class QWidget;
 class TMf;
 
 struct TPendingCalls {
-    int DisplaySimImage = 0;
-    QString DisplaySimImageFile;  // DirectSimurationFileName at the call
     int DisplaySelectImage = 0;
     int DisplayMainImage = 0;
     int SelectYolSaveFolder = 0;
@@ -27,3 +25,40 @@ bool SelectYolSaveFolder(QWidget* owner, QString& folder);
 // the target folder, converts the scene and copies its companion image;
 // true with the new scene's path in target.
 bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target);
+
+// --- estimates and printing (subsystem 7): stand-ins with the forms' names ---
+// The estimate total of the open scene stays 0 until the estimate files land.
+class TTolvexEstimateViewForm {
+public:
+    int CheckNowTolvexEstimate() { return 0; }
+};
+class TEstimateViewerForm {
+public:
+    void DisplayLabel() {}
+    bool Visible() const { return false; }
+    void SetVisible(bool) {}
+};
+class TTolvexEstimateForm {
+public:
+    void LoadAreaInfoFile() {}
+    bool SimTypeFlag[100] = {};
+    bool InfoPriceFlag = false;
+    bool InfoGroundworkFlag = false;
+};
+extern TTolvexEstimateViewForm* TolvexEstimateViewForm;
+extern TEstimateViewerForm* EstimateViewerForm;
+extern TTolvexEstimateForm* TolvexEstimateForm;
+
+// --- dialogs of later subsystems, shown modally over owner; each returns
+// the modal result (mrCancel until its dialog lands) ---
+// Estimate sheet (TTolvexEstimateViewForm); viewerFlag in and out.
+int RunTolvexEstimateViewForm(QWidget* owner, bool& viewerFlag);
+// Pattern copy (TImageCopyForm): destination pattern in destination.
+int RunImageCopyForm(QWidget* owner, bool cameraFlag, int sourcePattern, int& destination);
+// Web building-material catalogue (TBuildWebForm).
+int RunBuildWebForm(QWidget* owner);
+// Palette editor (TColSetForm) and texture information editor (TTexSetForm).
+int RunColSetForm(QWidget* owner);
+int RunTexSetForm(QWidget* owner, const QString& folder);
+// Tone correction of part type (TTextureControlForm): 1 OK, 3 clear.
+int RunTextureControlForm(QWidget* owner, int partType, int& red, int& green, int& blue, int& bright);

@@ -53,7 +53,7 @@ struct TMfSimulationState {
     int SimPageCnt = 0;
     // Part types: the number of mesh pages of each and their indexes in Mesh.
     int SimTypeGroupCnt[kMaxPartTypes] = {};
-    int SimTypeReal[kMaxPartTypes][kMaxPartTypes] = {};
+    int SimTypeReal[kMaxPartTypes][kMaxMeshPagesPerType] = {};
     int OperImagePattern = 0;
     int SetDataNow = 0;
     SETDATA Setdata[kPatternSets][kPatternEntries][kMaxPartTypes] = {};
@@ -74,7 +74,7 @@ struct TMfSimulationState {
     // (MemAlloc; null while none), DLineCnt of them valid; GSignal is the
     // phase of the animation, 0..5.
     bool SignalFlag = false;
-    int GSignal = 0;
+    int GSignal = 0;  // phase of the outline animation, 0..5
     int DLineCnt = 0;
     TPoint* DLinePt = nullptr;
     int SimTypeTimer[kMaxPartTypes] = {};  // last painted state of each part-type button

@@ -98,8 +98,8 @@ void FreeBitmapInfo(LPBITMAPINFOHEADER& header)
 bool BitmapSizeUsable(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    // Divided rather than multiplied: stride * height of two header fields
-    // near 2^31 would not fit in 64 bits.
-    const std::int64_t most = std::numeric_limits<std::int32_t>::max();
-    return BitmapStride(width) <= (most - 2) / height;
+    // stride * height + 2 <= limit, compared by division: for sides near the
+    // int range the product itself would overflow 64 bits.
+    const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+    return BitmapStride(width) <= (limit - 2) / height;
 }

@@ -204,14 +204,19 @@ void TLayerForm::ActiveToImage()
     const int H = ImageHeight();
     const int lw = layer.BInfo->biWidth;
     const int lh = layer.BInfo->biHeight;
-    ForLayerPixelsInImage(layer, [&](int j, int i, int x, int y) {
-        const BYTE* src = Mf->BLayerActive + BitmapPixelOffset(W, H, x, y);
-        BYTE* dst = layer.BImage + BitmapPixelOffset(lw, lh, j, i);
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-        layer.Table[std::size_t(i) * lw + j] = Mf->LayerActiveTable[std::size_t(y) * W + x];
-    });
+    // Row by row: the part of each layer row that lies inside the image.
+    const int j0 = std::max(0, -layer.Pos.x);
+    const int j1 = std::min(lw, W - layer.Pos.x);
+    if (j0 >= j1) return;
+    const std::size_t n = std::size_t(j1 - j0);
+    for (int i = 0; i < lh; ++i) {
+        const int y = i + layer.Pos.y;
+        if (y < 0 || y >= H) continue;
+        const int x0 = j0 + layer.Pos.x;
+        std::memcpy(layer.BImage + BitmapPixelOffset(lw, lh, j0, i), Mf->BLayerActive + BitmapPixelOffset(W, H, x0, y),
+                    3 * n);
+        std::memcpy(layer.Table + std::size_t(i) * lw + j0, Mf->LayerActiveTable + std::size_t(y) * W + x0, n);
+    }
 }
 
 void TLayerForm::ImageToActive()

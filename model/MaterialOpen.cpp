@@ -175,6 +175,8 @@ int meshengine::OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a,
 
 int meshengine::FirstCoverChannel(int c) { return BlendChannel(255, c, 1, 256, 1, 256, 1, 256); }
 
+int meshengine::FreshCoverChannel(int c, int a) { return BlendChannel(255, c, a, 257 - a, 1, 256, a, 257 - a); }
+
 void TMeshForm::BImgMatColorGet(int iPage, int iOper, int X, int Y, int& iR, int& iG, int& iB)
 {
     const TMf::MESH& m = *Mf->Mesh[iPage];

@@ -18,6 +18,7 @@
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshPixelKernels.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -45,6 +46,21 @@ struct Run {
     bool active = false;
     int w = 0, h = 0;  // the photograph
     Frame f;
+    // Frame rows [dirtyY0, dirtyY1] may hold marks in the pixel table.
+    int dirtyY0 = 0, dirtyY1 = -1;
+    void MarkRows(int y0, int y1)
+    {
+        y0 = std::max(y0, f.y0);
+        y1 = std::min(y1, f.y0 + f.h - 1);
+        if (y0 > y1) return;
+        if (dirtyY0 > dirtyY1) {
+            dirtyY0 = y0;
+            dirtyY1 = y1;
+            return;
+        }
+        dirtyY0 = std::min(dirtyY0, y0);
+        dirtyY1 = std::max(dirtyY1, y1);
+    }
     std::size_t Q(int x, int y) const { return std::size_t(y - f.y0) * f.w + std::size_t(x - f.x0); }
     BYTE* Pixel(int x, int y) const { return Mf->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
 };
@@ -179,10 +195,112 @@ Frame RunFrame(TMf::MESH& m, int p, int w, int h)
     return Frame{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// For x in [0, last): a 0 between two 255s becomes 255, reading row[0, last + 2).
+// A filled gap never makes or spoils another (its neighbours are 255), so
+// runs of eight equal sub-samples, where no gap can be, are passed at once.
+void CloseSingleGaps(BYTE* row, int last)
+{
+    int x = 0;
+    while (x < last) {
+        if (x + 7 < last) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x + 1, sizeof word);
+            if (word == 0 || word == ~std::uint64_t(0)) {
+                x += 8;
+                continue;
+            }
+        }
+        if (row[x] == 255 && row[x + 1] == 0 && row[x + 2] == 255) row[x + 1] = 255;
+        ++x;
+    }
+}
+
 // Edge coverage of one pass over the frame: E = the share of the pixel's
 // 4 x 4 sub-samples inside the page's blocks, after closing single gaps.
+// The bounded form of the same: the sub-samples are made for a band of
+// pixel rows at a time (every sub-sample row depends on its own scan line
+// only, and a pixel sums the four rows of its own band), so the sub-sample
+// table spans one band instead of the frame.
+BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
+{
+    constexpr int kBandRows = 32;
+    const std::size_t pixels = std::size_t(f.w) * f.h;
+    const int bandRows = std::min(kBandRows, f.h);
+    const std::size_t bandBytes = 16 * std::size_t(f.w) * bandRows;
+    BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
+    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes)) : nullptr;
+    if (!S) {
+        WorkFree(E, pixels);
+        return nullptr;
+    }
+    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    // Rows (sub-sample units) of every block, so that a band visits only its own blocks.
+    struct BlockRows {
+        int i, j, minY, maxY;
+    };
+    const std::size_t most = std::size_t(std::max(0, (g.cnt0 - 1 + g.step0 - 1) / g.step0)) *
+                             std::size_t(std::max(0, (g.cnt1 - 1 + g.step1 - 1) / g.step1));
+    const std::size_t blockBytes = std::max<std::size_t>(most, 1) * sizeof(BlockRows);
+    BlockRows* blocks = static_cast<BlockRows*>(WorkAlloc(blockBytes));
+    if (!blocks) {
+        WorkFree(S, bandBytes);
+        WorkFree(E, pixels);
+        return nullptr;
+    }
+    std::size_t blockCount = 0;
+    BlockOutline o;
+    for (int i = 0; i < g.cnt0 - 1; i += g.step0)
+        for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
+            MakeBlockOutline(g, i, j, o);
+            if (o.n < 2 || blockCount >= most) continue;
+            blocks[blockCount++] =
+                BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
+        }
+
+    SubTable t;
+    t.data = S;
+    t.x0 = 4 * f.x0;
+    t.width = 4 * f.w;
+    t.limitW = 4 * w;
+    t.limitH = 4 * h;
+    const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
+    const int local = colEnd - t.x0;
+    const int last = std::min(local, t.width - 2);
+    for (int by = 0; by < f.h; by += bandRows) {
+        const int rows = std::min(bandRows, f.h - by);
+        t.y0 = 4 * (f.y0 + by);
+        t.height = 4 * rows;
+        std::memset(S, 0, std::size_t(t.width) * t.height);
+        for (std::size_t k = 0; k < blockCount; ++k) {
+            const BlockRows& b = blocks[k];
+            // A polygon fills the rows [minY, maxY) of the photo.
+            if (b.maxY <= t.y0 || b.minY >= t.y0 + t.height) continue;
+            MakeBlockOutline(g, b.i, b.j, o);
+            FillPolygon(o.n, o.xs, o.ys, t);
+        }
+        const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
+        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(S + std::size_t(sy - t.y0) * t.width, last);
+        for (int y = 0; y < rows; ++y) {
+            BYTE* const e = E + std::size_t(by + y) * f.w;
+            const BYTE* const s0 = S + std::size_t(4 * y) * t.width;
+            for (int x = 0; x < f.w; ++x) {
+                int sum = 0;
+                for (int sy = 0; sy < 4; ++sy) {
+                    const BYTE* s = s0 + std::size_t(sy) * t.width + 4 * x;
+                    sum += s[0] + s[1] + s[2] + s[3];
+                }
+                e[x] = BYTE(sum / 16);
+            }
+        }
+    }
+    WorkFree(blocks, blockBytes);
+    WorkFree(S, bandBytes);
+    return E;
+}
+
 BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
 {
+    if (g_frameMode != MeshEngineFrame::Whole) return MakeEdgeCoverageBanded(m, f, w, h);
     const std::size_t pixels = std::size_t(f.w) * f.h;
     BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
     BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(16 * pixels)) : nullptr;
@@ -311,6 +429,118 @@ inline double Length(int x0, int y0, int x1, int y1)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// A protection table (a mask page or its softened copy) as MaskEnableCheck
+// reads it: 0 outside its rectangle.
+struct ProtectionPlane {
+    const BYTE* bits = nullptr;
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    // Row y shifted so that At indexes it by image x; null when y is outside.
+    const BYTE* Row(int y) const
+    {
+        if (!bits || y < y0 || y >= y0 + height || width <= 0) return nullptr;
+        return bits + std::size_t(y - y0) * width;
+    }
+    int At(const BYTE* row, int x) const { return (row && x >= x0 && x < x0 + width) ? row[x - x0] : 0; }
+};
+
+// The active layer's colour of channel c laid with coverage a (1..256) over
+// a fresh pixel (white, coverage 0): SetLayerPixelColor's blend depends on
+// the channel and the coverage alone there.
+struct FreshBlendTable {
+    BYTE value[257][256];
+    FreshBlendTable()
+    {
+        for (int c = 0; c < 256; ++c) value[0][c] = 255;
+        for (int a = 1; a <= 256; ++a)
+            for (int c = 0; c < 256; ++c) value[a][c] = BYTE(FreshCoverChannel(c, a));
+    }
+};
+const FreshBlendTable& FreshBlend()
+{
+    static const FreshBlendTable table;
+    return table;
+}
+
+// The final composite of the rows [ry0, ry1] x [rx0, rx1] into the fresh
+// active layer, as the step-by-step form does it with SetLayerPixelColor on
+// pixels first set to white and coverage 0.
+void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar, bool shade, int rx0, int ry0,
+                   int rx1, int ry1)
+{
+    const int w = g_run.w;
+    const int h = g_run.h;
+    const std::size_t stride = std::size_t(BitmapStride(w));
+    const std::size_t workStride = std::size_t(BitmapStride(f.w));
+    const FreshBlendTable& blend = FreshBlend();
+    static const BYTE kNoSource[3] = {0, 0, 0};
+    const int baseColor = m.BaseColor;
+    for (int y = ry0; y <= ry1; ++y) {
+        BYTE* const dstRow = Mf->BLayerActive + std::size_t(h - 1 - y) * stride;
+        BYTE* const tableRow = Mf->LayerActiveTable + std::size_t(y) * w;
+        const BYTE* const srcRow = src ? src + std::size_t(h - 1 - y) * stride : nullptr;
+        const BYTE* const photoRow = shade ? Mf->BImage + std::size_t(h - 1 - y) * stride : nullptr;
+        auto put = [&](int x, const BYTE* c, int t) {
+            int R = c[2], G = c[1], B = c[0];
+            const int a = (clar * (t + 1)) >> 8;
+            if (shade) {
+                const BYTE* p = photoRow + std::size_t(x) * 3;
+                const int pr = p[2], pg = p[1], pb = p[0];
+                float bf = 0.299f * float(pr);
+                bf = bf + 0.587f * float(pg);
+                bf = bf + 0.114f * float(pb);
+                const int bri = int(bf);
+                const long long add = (long long)bri + baseColor - 128;
+                R = int(std::clamp<long long>(R + add, 0, 255));
+                G = int(std::clamp<long long>(G + add, 0, 255));
+                B = int(std::clamp<long long>(B + add, 0, 255));
+            }
+            BYTE* dst = dstRow + std::size_t(x) * 3;
+            if (a <= 0) {
+                dst[0] = dst[1] = dst[2] = 255;
+                tableRow[x] = 0;
+                return;
+            }
+            const BYTE* row = blend.value[a];
+            int r = row[R], g = row[G], b = row[B];
+            if (std::abs(r - R) < 2 && std::abs(g - G) < 2 && std::abs(b - B) < 2) r = R, g = G, b = B;
+            dst[0] = BYTE(b);
+            dst[1] = BYTE(g);
+            dst[2] = BYTE(r);
+            tableRow[x] = BYTE(a - 1);
+        };
+        auto outside = [&](int from, int to) {
+            for (int x = from; x <= to; ++x) put(x, srcRow ? srcRow + std::size_t(x) * 3 : kNoSource, 0);
+        };
+        if (y < f.y0 || y >= f.y0 + f.h) {
+            outside(rx0, rx1);
+            continue;
+        }
+        const int in0 = std::max(rx0, f.x0);
+        const int in1 = std::min(rx1, f.x0 + f.w - 1);
+        outside(rx0, std::min(rx1, in0 - 1));
+        const BYTE* const workRow = Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+        const BYTE* const exeRow = Mf->MeshExeTable + std::size_t(y - f.y0) * f.w;
+        for (int x = in0; x <= in1; ++x) put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
+        outside(std::max(rx0, in1 + 1), rx1);
+    }
+}
+
+// Clears the run's pixel table between passes: the whole form clears the
+// frame, the bounded form the rows that earlier passes marked.
+void ClearRunPixelTable()
+{
+    const Frame& f = g_run.f;
+    if (g_frameMode == MeshEngineFrame::Whole) {
+        MeshForm->ClearPixelTable(f.w, f.h);
+        return;
+    }
+    if (!Mf->MeshPixelTable || g_run.dirtyY0 > g_run.dirtyY1) return;
+    std::memset(Mf->MeshPixelTable + std::size_t(g_run.dirtyY0 - f.y0) * f.w, 0,
+                std::size_t(g_run.dirtyY1 - g_run.dirtyY0 + 1) * f.w);
+    g_run.dirtyY0 = 0;
+    g_run.dirtyY1 = -1;
+}
+
 // The photograph's pixel as the work image started (BImageL when layers exist).
 const BYTE* SourceImage() { return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage; }
 }  // namespace
@@ -419,18 +649,18 @@ void TMeshForm::MeshExecute()
                 ShiftGrid(m, dx, dy);
                 MeNormMeshExecute(true, p);
                 ShiftGrid(m, -dx, -dy);
-                ClearPixelTable(f.w, f.h);
+                ClearRunPixelTable();
                 MeNormMeshExecute(false, p);
             } else {
                 MeNormMeshExecute(m.ShadowFlag[0], p);
             }
         };
         if (m.Type == 0) {
-            ClearPixelTable(f.w, f.h);
+            ClearRunPixelTable();
             if (m.DropShadowFlag[0]) {
                 passes();
             } else if (!m.GhostMode) {
-                ClearPixelTable(f.w, f.h);
+                ClearRunPixelTable();
                 VuxtRightUnderMeshPosition(p);
                 MeNormMeshExecute(m.ShadowFlag[0], p);
                 if (BImageVuxt) MemRelease(BImageVuxt);
@@ -443,7 +673,7 @@ void TMeshForm::MeshExecute()
         } else if (m.Type == 1) {
             SaveControlGrid(m);
             for (int k = ClampCount(m.KitePage, kMaxKites) - 1; k >= 0; --k) {
-                ClearPixelTable(f.w, f.h);
+                ClearRunPixelTable();
                 CopyKite2Norm(p, k);
                 passes();
             }
@@ -466,9 +696,13 @@ void TMeshForm::MeshExecute()
             const int clar = std::clamp(m.ExecuteClar, 0, 256);
             const bool shade = !m.ShadowFlag[0] && exe != 0;
             const std::size_t stride = std::size_t(BitmapStride(w));
+            if (g_frameMode != MeshEngineFrame::Whole) {
+                CompositeRows(m, f, src, clar, shade, rx0, ry0, rx1, ry1);
+                LayerForm->ActiveToImage();
+            }
             int firstCover[256];
             for (int c = 0; c < 256; ++c) firstCover[c] = FirstCoverChannel(c);
-            for (int y = ry0; y <= ry1; ++y) {
+            for (int y = ry0; y <= ry1 && g_frameMode == MeshEngineFrame::Whole; ++y) {
                 for (int x = rx0; x <= rx1; ++x) {
                     const bool inFrame = f.Contains(x, y);
                     static const BYTE kNoSource[3] = {0, 0, 0};
@@ -505,7 +739,7 @@ void TMeshForm::MeshExecute()
                     SetLayerPixelColor(x, y, R, G, B, a);
                 }
             }
-            LayerForm->ActiveToImage();
+            if (g_frameMode == MeshEngineFrame::Whole) LayerForm->ActiveToImage();
         }
         g_run.active = false;
         WorkFree(Mf->MeshExeTable, framePixels);
@@ -600,6 +834,58 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     BYTE* const pixTable = Mf->MeshPixelTable;
     CellGeometry cell;
 
+    // The bounded form paints through the kernels with their constants taken
+    // once per pass and cell; the whole form keeps the step-by-step calls.
+    const bool kernels = g_frameMode != MeshEngineFrame::Whole;
+    TexelFetch fetch;
+    TexelTurn turn;
+    CellInverse inverse;
+    ProtectionPlane protect;
+    if (kernels) {
+        fetch.Set(m, Mf->MeshApproMode, U);
+        turn.Set(m.MeshRotateMode[0], W, H);
+        if (soft) {
+            protect = ProtectionPlane{soft, softX, softY, softW, softH};
+        } else if (maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages) && Mf->Mask[maskPage].Table) {
+            const TMf::MASK& mask = Mf->Mask[maskPage];
+            protect = ProtectionPlane{mask.Table, mask.Pos.x, mask.Pos.y, mask.Width, mask.Height};
+        }
+    }
+    const bool wrapX = MW >= W;
+    const bool wrapY = MH >= H;
+    const double dW = W;
+    const double dH = H;
+    const bool unitW = W == 1;
+    const bool unitH = H == 1;
+    const long long baseClar = shadowPass ? ((long long)(strength - 1) * 256) / 100 : 256;
+    const bool mapOver = m.MeshMapMethod;
+    const bool arrange = m.MatArrangeMode[0];
+    const int corrR = m.CorrectionRed, corrG = m.CorrectionGreen, corrB = m.CorrectionBlue;
+    const int corrBright = m.CorrectionBright;
+    const std::size_t workStride = std::size_t(BitmapStride(f.w));
+
+    // Per grid line k: the material position (MW - margin) * k / (count - 1)
+    // and the relief index of the cells' sides, the same for every cell
+    // that shares the line. A block of a grid whose count is not one plus a
+    // multiple of the block size reaches up to step lines beyond the last.
+    struct GridLine {
+        double material;
+        int uneven;
+    };
+    GridLine lineX[kMaxCurvePoints + 12];
+    GridLine lineY[kMaxCurvePoints + 12];
+    if (kernels && xCnt >= 2 && yCnt >= 2) {
+        auto fill = [&](GridLine* line, int cnt, int step, double M) {
+            for (int k = 0; k <= cnt + step && k < kMaxCurvePoints + 12; ++k) {
+                line[k].material = (M - kMaterialMargin) * k / (cnt - 1);
+                int r = TruncToInt(double(k) * U / (cnt - 1) + 0.5);
+                if (r > U - 1) r = U - 1;
+                line[k].uneven = r;
+            }
+        };
+        fill(lineX, xCnt, g.step0, MW);
+        fill(lineY, yCnt, g.step1, MH);
+    }
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;
@@ -607,12 +893,19 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
                 for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
                     int uneX[2], uneY[2];
-                    uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
-                    uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
-                    uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
-                    uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
-                    for (int* r : {&uneX[0], &uneX[1], &uneY[0], &uneY[1]})
-                        if (*r > U - 1) *r = U - 1;
+                    if (kernels) {
+                        uneX[0] = lineX[ii].uneven;
+                        uneX[1] = lineX[ii + 1].uneven;
+                        uneY[0] = lineY[jj].uneven;
+                        uneY[1] = lineY[jj + 1].uneven;
+                    } else {
+                        uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
+                        uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
+                        uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
+                        uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
+                        for (int* r : {&uneX[0], &uneX[1], &uneY[0], &uneY[1]})
+                            if (*r > U - 1) *r = U - 1;
+                    }
                     if (!curve) {
                         ++uneX[0];
                         ++uneY[0];
@@ -624,13 +917,18 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                         if (ii == i + g.step0 - 1) --uneX[1];
                         if (jj == j + g.step1 - 1) --uneY[1];
                     }
-                    const double X0 = (MW - kMaterialMargin) * ii / (xCnt - 1);
-                    const double X1 = (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
-                    const double Y0 = (MH - kMaterialMargin) * jj / (yCnt - 1);
-                    const double Y1 = (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
+                    const double X0 = kernels ? lineX[ii].material : (MW - kMaterialMargin) * ii / (xCnt - 1);
+                    const double X1 =
+                        kernels ? lineX[ii + 1].material : (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
+                    const double Y0 = kernels ? lineY[jj].material : (MH - kMaterialMargin) * jj / (yCnt - 1);
+                    const double Y1 =
+                        kernels ? lineY[jj + 1].material : (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
                     MakeCell(g, ii, jj, w, h, cell);
                     const int* ax = cell.xs;
                     const int* ay = cell.ys;
+                    if (kernels) inverse.Set(ax, ay);
+                    const double dX = X1 - X0;
+                    const double dY = Y1 - Y0;
                     const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
                     const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
                     if (lenX > 0 && lenY > 0) {
@@ -658,6 +956,67 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                             // Every span pixel lies in the frame; the bounds keep it so.
                             left = std::max(left, f.x0);
                             right = std::min(right, f.x0 + f.w - 1);
+                            if (kernels) {
+                                if (left > right) return;
+                                const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+                                BYTE* const exeRow = exeTable + rowQ;
+                                BYTE* const pixRow = pixTable + rowQ;
+                                BYTE* const workRow =
+                                    Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+                                const BYTE* const protectRow = protect.Row(y);
+                                const BYTE* const edgeRow =
+                                    (E && y >= ef.y0 && y < ef.y0 + ef.h) ? E + std::size_t(y - ef.y0) * ef.w : nullptr;
+                                const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
+                                for (int x = left; x <= right; ++x) {
+                                    const int mk = protect.At(protectRow, x);
+                                    if (mk >= 255) continue;
+                                    if (!mapOver && pixRow[x - f.x0] != 0) continue;
+                                    inverse.Convert(x, y, u, v);
+                                    const double cx = X0 + dX * u;
+                                    const double cy = Y0 + dY * v;
+                                    // x / 1 is x exactly: a plain colour needs no division.
+                                    const double qx = unitW ? cx : cx / dW;
+                                    const double qy = unitH ? cy : cy / dH;
+                                    double tx = wrapX ? cx - std::trunc(qx) * dW : cx;
+                                    double ty = wrapY ? cy - std::trunc(qy) * dH : cy;
+                                    int grad = 0;
+                                    if (linearGrad) {
+                                        const int gL = c0 + TruncToInt(double(fL) * cy);
+                                        const int gR = c2 + TruncToInt(double(fR) * cy);
+                                        const float fg = float((gR - gL) / MW);
+                                        grad = gL + TruncToInt(double(fg * float(cx)));
+                                    }
+                                    turn.Apply(tx, ty);
+                                    long long a = baseClar;
+                                    if (soft) a = (a * (256 - mk)) >> 8;
+                                    int R, G, B, c;
+                                    if (!fetch.Fetch(tx, ty, grad, cx, cy, qx, qy, u, v, MW, MH, uneX, uneY, ratioX, ratioY,
+                                                     arrange, R, G, B, c))
+                                        continue;
+                                    a = (a * c) >> 8;
+                                    if (E) {
+                                        const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
+                                        a = (a * (ev + 1)) >> 8;
+                                    }
+                                    int ai = int(std::clamp<long long>(a, 1, 256));
+                                    if (bShadowFlag) R = G = B = 0;
+                                    BYTE* px = workRow + std::size_t(x - f.x0) * 3;
+                                    const int old = exeRow[x - f.x0];
+                                    if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+                                    B = ApplyCorrection(B, corrB);
+                                    G = ApplyCorrection(G, corrG);
+                                    R = ApplyCorrection(R, corrR);
+                                    R = ApplyCorrection(R, corrBright);
+                                    G = ApplyCorrection(G, corrBright);
+                                    B = ApplyCorrection(B, corrBright);
+                                    px[0] = BYTE(B);
+                                    px[1] = BYTE(G);
+                                    px[2] = BYTE(R);
+                                    exeRow[x - f.x0] = BYTE(ai - 1);
+                                    pixRow[x - f.x0] = 1;
+                                }
+                                return;
+                            }
                             for (int x = left; x <= right; ++x) {
                                 const std::size_t q = g_run.Q(x, y);
                                 const int mk = soft ? MaskEnableCheck(maskPage, x, y, softX, softY, softW, softH,
@@ -715,6 +1074,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             }
         }
     }
+    g_run.MarkRows(ef.y0, ef.y0 + ef.h - 1);
     WorkFree(soft, softBytes);
     WorkFree(E, std::size_t(ef.w) * ef.h);
 }
@@ -743,6 +1103,7 @@ void TMeshForm::MeshRectExecute(int iPage)
             Mf->MeshPixelTable[g_run.Q(x, y)] = 1;
         }
     }
+    g_run.MarkRows(0, bottom - 1);
     Mf->SetImageUndoArea(0, 0);
     Mf->SetImageUndoArea(right, bottom);
 }

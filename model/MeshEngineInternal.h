@@ -72,6 +72,14 @@ struct SubTable {
 };
 void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t);
 void FillPageBlocks(const GridView& g, const SubTable& t);
+// The outline of block (i, j) of a page in sub-sample units, as
+// FillPageBlocks fills it (at most 4 x 10 + 1 points).
+struct BlockOutline {
+    int n = 0;
+    int xs[44];
+    int ys[44];
+};
+void MakeBlockOutline(const GridView& g, int i, int j, BlockOutline& o);
 
 // Working memory of the engine: every block it takes for a run is counted,
 // so that benchmarks can report the peak.
@@ -91,6 +99,8 @@ void WorkGave(std::size_t bytes);
 // The stored channel of colour c laid with coverage 1 over an empty (white)
 // layer pixel, as the active layer's blend gives it.
 int FirstCoverChannel(int c);
+// The same for coverage a (1..256): SetLayerPixelColor on a fresh layer pixel.
+int FreshCoverChannel(int c, int a);
 int OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a, int exe);
 
 }  // namespace meshengine

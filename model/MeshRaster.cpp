@@ -130,27 +130,30 @@ void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t)
     MemFree(set);
 }
 
+void MakeBlockOutline(const GridView& g, int i, int j, BlockOutline& o)
+{
+    const int s1 = g.step0;
+    const int s2 = g.step1;
+    o.n = 0;
+    auto put = [&](int a, int b) {
+        o.xs[o.n] = g.X(a, b) * 4;
+        o.ys[o.n] = g.Y(a, b) * 4;
+        ++o.n;
+    };
+    for (int a = i; a <= i + s1 - 1; ++a) put(a, j);
+    for (int b = j; b <= j + s2 - 1; ++b) put(i + s1, b);
+    for (int a = i + s1; a >= i + 1; --a) put(a, j + s2);
+    for (int b = j + s2; b >= j; --b) put(i, b);
+}
+
 void FillPageBlocks(const GridView& g, const SubTable& t)
 {
-    int xs[44];
-    int ys[44];
-    for (int i = 0; i < g.cnt0 - 1; i += g.step0) {
+    BlockOutline o;
+    for (int i = 0; i < g.cnt0 - 1; i += g.step0)
         for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
-            const int s1 = g.step0;
-            const int s2 = g.step1;
-            int n = 0;
-            auto put = [&](int a, int b) {
-                xs[n] = g.X(a, b) * 4;
-                ys[n] = g.Y(a, b) * 4;
-                ++n;
-            };
-            for (int a = i; a <= i + s1 - 1; ++a) put(a, j);
-            for (int b = j; b <= j + s2 - 1; ++b) put(i + s1, b);
-            for (int a = i + s1; a >= i + 1; --a) put(a, j + s2);
-            for (int b = j + s2; b >= j; --b) put(i, b);
-            FillPolygon(n, xs, ys, t);
+            MakeBlockOutline(g, i, j, o);
+            FillPolygon(o.n, o.xs, o.ys, t);
         }
-    }
 }
 
 GridView ControlGrid(const TMfSceneState::MESH& m)

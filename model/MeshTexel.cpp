@@ -4,39 +4,15 @@
 #include "mainwindow/Main.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshPixelKernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace {
-// Footprint positions are shifted by 1000 texels and truncated; extreme
-// values from a corrupt record are held where the arithmetic stays exact.
-inline std::int64_t TruncFootprint(double v)
-{
-    constexpr double kLimit = 1152921504606846976.0;  // 2^60
-    if (!(v == v)) return 0;
-    if (v > kLimit) v = kLimit;
-    if (v < -kLimit) v = -kLimit;
-    return std::int64_t(v);
-}
-
-// A texel position kept inside a material of `size` texels, for reads.
-inline int TexelIndex(double v, int size)
-{
-    const int i = TruncToInt(v);
-    return std::clamp(i, 0, size - 1);
-}
-
-// Keeps a turned position inside the tile: the quarter turns of a non-square
-// tile reach a little below 0 and up to the tile's size.
-inline double InsideTile(double v, int size)
-{
-    if (v < 0.0) return 0.0;
-    if (v >= double(size)) return std::nextafter(double(size), 0.0);
-    return v;
-}
-}  // namespace
+using meshengine::InsideTile;
+using meshengine::TexelIndex;
+using meshengine::TruncFootprint;
 
 bool TMeshForm::GetConvertPixel(int iPage, int iSizX, int iSizY, double dGetX, double dGetY, int iGraCol,
                                 double dCnvX, double dCnvY, double dPitX, double dPitY, double dMatCntW,

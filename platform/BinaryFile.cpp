@@ -150,7 +150,10 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(ResolvePath(path));
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
+    // The buffered tail is flushed here: QSaveFile::commit() renames the
+    // temporary file even when its own final flush comes up short (a full
+    // disk, a file-size limit), which would put a cut file over the old one.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "tools/DemoFolder.h"
 
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 namespace {
-const QString kTextureRoot = QString::fromUtf16(u"テクスチャ/");
 const QString kSceneFolder = QString::fromUtf16(u"ワーキング/デモ住宅/");
 const QString kSceneName = QString::fromUtf16(u"デモ住宅.qva");
 
@@ -179,7 +179,8 @@ bool WriteTextures(const QString& root, int side)
 {
     QRandomGenerator rnd(20240611);
     for (const Texture& t : Textures()) {
-        const QString folder = root + kTextureRoot + t.folder;
+        // The catalogue lies where the running language's program looks for it.
+        const QString folder = root + TextureRootName(Mf->WindowsLanguage) + t.folder;
         if (!ForceDirectories(folder)) return false;
         if (!ImageToWorking(t.paint(side, rnd))) return false;
         const QString path = folder + t.file;
@@ -461,6 +462,19 @@ bool BuildScene(const House& h, int W, int H)
         }
         m.KhdCnt = kMaxKiteHandles;
         m.ExecuteClar = 256;
+        // Materials take the photograph's light and shade: the brightness
+        // of each pixel against the part's mean brightness at its grid points.
+        long long sum = 0, count = 0;
+        for (int y = 0; y < part.gridY; ++y)
+            for (int x = 0; x < part.gridX; ++x) {
+                const int px = std::clamp(m.Mpx[x][y], 0, W - 1), py = std::clamp(m.Mpy[x][y], 0, H - 1);
+                int r, g, b;
+                Mf->BImageColorGet(px, py, r, g, b);
+                sum += (299 * r + 587 * g + 114 * b) / 1000;
+                ++count;
+            }
+        m.ExecuteMode = 1;
+        m.BaseColor = 128 - int(count ? sum / count : 128);
     }
     qva::RebuildPanelFromGroups(*Mf);
     return true;

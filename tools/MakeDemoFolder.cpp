@@ -3,6 +3,8 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/StartupLogic.h"
+#include "platform/AnsiCodec.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv)
     }
     auto mf = std::make_unique<TMf>();
     Mf = mf.get();
+    // Texture folder and code page follow the language the program will run in.
+    Mf->WindowsLanguage = SystemWindowsLanguage();
+    SetAnsiLanguage(Mf->WindowsLanguage);
     TLayerForm layerForm;
     TMeshForm meshForm;
     TMaskForm maskForm;

@@ -4,7 +4,11 @@
 #include "platform/Files.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QDir>
+
 #include <array>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 // Fields of one record as a test writes it in any version.
@@ -415,6 +419,29 @@ TEST_F(PtlFileTest, ReadOnlyPatternFileIsNotReplaced)
     EXPECT_EQ(messages[0].Icon, TMsgIcon::Warning);
     EXPECT_TRUE(messages[0].Topmost);
     EXPECT_EQ(PtlAccessDeniedText(0, QStringLiteral("p")), QStringLiteral(u"p へのアクセスは拒否されました。"));
+}
+
+TEST_F(PtlFileTest, FailedWriteKeepsTheOldPatternsAndFails)
+{
+    MakePages({QStringLiteral("wall")});
+    MakeTypes({{0}});
+    FillPatterns(false);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), "old patterns"));
+    const int filesBefore = int(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size());
+    // A file-size limit makes every write past 4 KiB fail, for root as well;
+    // the pattern file of one part type is larger than that.
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = PFileAc->SavePtlFromFile(ptl_);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadAll(ptl_), QByteArray("old patterns"));
+    EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), filesBefore);
 }
 
 TEST_F(PtlFileTest, PageFolderReplacedByAShortcutIsResolved)

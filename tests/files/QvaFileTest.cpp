@@ -265,10 +265,11 @@ TEST_F(QvaFileTest, EveryVersionHasItsRecordSizeAndReadsWithItsDefaults)
         // Files before version 5 keep the even handle points only.
         EXPECT_EQ(got.Khdx[2], want.m->Khdx[2]);
         // ... and the handle completion fills the odd ones from them.
-        if (v >= 5)
+        if (v >= 5) {
             EXPECT_EQ(got.Khdx[1], want.m->Khdx[1]);
-        else
+        } else {
             EXPECT_NE(got.Khdx[1], 0);
+        }
         EXPECT_EQ(got.Kmcx[20], v >= 5 ? want.m->Kmcx[20] : 0);
         EXPECT_EQ(got.Kmcx[15], want.m->Kmcx[15]);
         // Fields counted from a later version keep the store's defaults.
@@ -551,6 +552,40 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
     EXPECT_FALSE(Read(Write(QStringLiteral("cut.qva"), good.left(300))));
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_EQ(messages_[0], QString::fromUtf16(u"此文件不能读取。"));
+}
+
+TEST_F(QvaFileTest, EveryFailedAllocationWhileReadingIsHandled)
+{
+    MakeImage(12, 9);
+    AddMask(1, 1, 4, 4, 1);
+    AddMask(6, 2, 3, 3, 2);
+    AddMesh(QStringLiteral("a"), QString(), 1);
+    AddMesh(QStringLiteral("b"), QStringLiteral("G"), 2);
+    qva::RebuildPanelFromGroups(*Mf);
+    const QString path = Write(QStringLiteral("alloc.qva"), Serialize(16));
+    const long before = MemAllocationCount();
+    ASSERT_TRUE(Read(path));
+    const long allocations = MemAllocationCount() - before;
+    ASSERT_GT(allocations, 0);
+    // Each block the reader asks for fails in turn: the read may go on
+    // without an optional one or fail with the message, never crash (ASan).
+    for (int n = 1; n <= allocations; ++n) {
+        SCOPED_TRACE(n);
+        messages_.clear();
+        MemFailNthAllocation(n);
+        const bool ok = Read(path);
+        MemFailNthAllocation(0);
+        if (!ok) {
+            ASSERT_EQ(messages_.size(), 1);
+            EXPECT_EQ(messages_[0], SceneReadErrorText(0));
+        } else {
+            EXPECT_TRUE(messages_.isEmpty());
+        }
+    }
+    messages_.clear();
+    ASSERT_TRUE(Read(path));
+    EXPECT_EQ(Mf->MeshPageCnt, 2);
+    EXPECT_EQ(Mf->MaskPageCnt, 2);
 }
 
 TEST_F(QvaFileTest, PanelRowsThatDoNotNameTheMeshesAreRebuilt)

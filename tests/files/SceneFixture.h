@@ -7,6 +7,7 @@
 #include "files/FileMessage.h"
 #include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
+#include "tests/support/MainFormScope.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
@@ -25,28 +26,17 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mf_ = std::make_unique<TMf>();
-        Mf = mf_.get();
+        form_ = std::make_unique<testsupport::MainFormScope>();
         Mf->ScalePar = 10000;
         Mf->MeshUnevenSize = qva::kStandardUnevenSize;
         StrToFixed(Mf->TolvexJExePath, folder_.Path());
-        LayerForm = &layerForm_;
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
         PFileAc = &fileAc_;
         SetFileMessageHook([this](const QString& text) { messages_ << text; });
     }
     void TearDown() override
     {
         SetFileMessageHook({});
-        MemFailNthAllocation(0);
-        LayerForm->InitLayer();
-        LayerForm->InitMesh();
-        LayerForm->InitMeshX();
-        LayerForm->InitMask();
-        Mf->FreeImageBuffers();
-        Mf = nullptr;
-        mf_.reset();
+        form_.reset();
     }
 
     // A working image whose pixel (x, y) has blue x, green y, red x + y + seed.
@@ -197,9 +187,6 @@ protected:
 
     testsupport::TempProgramFolder folder_;
     QStringList messages_;
-    std::unique_ptr<TMf> mf_;
-    TLayerForm layerForm_;
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
+    std::unique_ptr<testsupport::MainFormScope> form_;
     TFileAc fileAc_;
 };

@@ -191,15 +191,18 @@ TEST_F(MainFormTest, QvaOnTheCommandLineReachesTheSimulationScreen)
     EXPECT_EQ(Mf->SelectImageNumber, 0);
     ASSERT_EQ(Mf->ListBox2->Count(), 1);
     EXPECT_EQ(Mf->ListBox2->Strings(0), QStringLiteral("Front"));
-    EXPECT_EQ(PendingCalls().DisplaySimImage, 0);
-    // The first tick opens it (after its wait of one to two seconds).
+    EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+    // The first tick opens it (after its wait of one to two seconds); this
+    // file is no scene, so the reader says so and the screen stays.
     Mf->TimerTimer(Mf);
     EXPECT_TRUE(Mf->MainPanelFlag);
-    EXPECT_EQ(PendingCalls().DisplaySimImage, 1);
-    EXPECT_EQ(PendingCalls().DisplaySimImageFile, scene);
+    EXPECT_EQ(Mf->NowQvaFullPathName, scene);
     EXPECT_EQ(PendingCalls().DisplaySelectImage, 0);
+    const std::size_t messages = testsupport::Dialogs().Messages().size();
+    EXPECT_EQ(messages, 1u);
+    EXPECT_FALSE(Mf->SimPanel->Visible());
     Mf->TimerTimer(Mf);
-    EXPECT_EQ(PendingCalls().DisplaySimImage, 1);
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), messages);
 }
 
 TEST_F(MainFormTest, CommandLinePathWithBlanksAndLowerCaseExtension)
@@ -223,7 +226,7 @@ TEST_F(MainFormTest, UpdateMarkerAndMissingFilesOpenNothing)
     EXPECT_FALSE(Mf->DirectBothMode);
     Mf->TimerTimer(Mf);
     EXPECT_EQ(PendingCalls().DisplaySelectImage, 1);
-    EXPECT_EQ(PendingCalls().DisplaySimImage, 0);
+    EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
 }
 
 TEST_F(MainFormTest, YolOnTheCommandLineIsRefusedCleanly)

@@ -3,6 +3,7 @@
 // helpers that build mesh pages, materials and masks for engine tests.
 
 #include "mainwindow/Main.h"
+#include "tests/support/MainFormScope.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
@@ -20,30 +21,18 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mf_ = std::make_unique<TMf>();
-        Mf = mf_.get();
+        form_ = std::make_unique<testsupport::MainFormScope>();
         Mf->ScalePar = 10000;
         Mf->MeshLotCnt = 5;
         Mf->MeshUnevenSize = 180;
         Mf->MeshApproMode = true;
         Mf->MaskActivePage = 0;
-        LayerForm = &layerForm_;
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
         SetMeshEngineFrame(MeshEngineFrame::Bounded);
     }
     void TearDown() override
     {
-        MemFailNthAllocation(0);
         SetMeshEngineFrame(MeshEngineFrame::Bounded);
-        MemRelease(Mf->DLinePt);
-        LayerForm->InitLayer();
-        LayerForm->InitMesh();
-        LayerForm->InitMeshX();
-        LayerForm->InitMask();
-        Mf->FreeImageBuffers();
-        Mf = nullptr;
-        mf_.reset();
+        form_.reset();
     }
 
     // A photograph of w x h in one colour.
@@ -137,8 +126,5 @@ protected:
         Mf->BLayerImageColorGet(p, x - l.Pos.x, y - l.Pos.y, r, g, b);
     }
 
-    std::unique_ptr<TMf> mf_;
-    TLayerForm layerForm_;
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
+    std::unique_ptr<testsupport::MainFormScope> form_;
 };

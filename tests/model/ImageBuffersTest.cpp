@@ -3,6 +3,7 @@
 #include "model/ImageGeometry.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -35,15 +36,28 @@ TEST(BitmapInfo, HeaderFieldsFollowTheRequestedSize)
     }
 }
 
-TEST(BitmapInfo, UsableSizesEndWhereTheImageSizeLeaves32Bits)
+TEST(BitmapInfo, UsableSizesFitTheImageSizeField)
 {
-    EXPECT_TRUE(BitmapSizeUsable(1, 536870911));    // 4 * h + 2 = 2^31 - 2
-    EXPECT_FALSE(BitmapSizeUsable(1, 536870912));   // 2^31 + 2
-    EXPECT_TRUE(BitmapSizeUsable(715827881, 1));    // stride 2^31 - 4
-    EXPECT_FALSE(BitmapSizeUsable(715827882, 1));
-    // Header fields near 2^31 each: refused without forming their product.
-    EXPECT_FALSE(BitmapSizeUsable(0x7FFFFFFF, 0x7FFFFFFF));
-    EXPECT_FALSE(BitmapSizeUsable(0x7FFFFFFF, -1));
+    const int maxInt = std::numeric_limits<int>::max();
+    const struct {
+        int w, h;
+        bool usable;
+    } cases[] = {
+        {1, 1, true},
+        {20000, 20000, true},
+        {30000, 30000, false},  // 2.7 GB: past the 32-bit image size
+        {0, 5, false},
+        {5, -1, false},
+        {46340, 15447, true},    // 139020 * 15447 + 2 = 2147441942, inside 2^31 - 1
+        {46340, 15448, false},   // one row more passes 2^31 - 1
+        {maxInt, 1, false},
+        {maxInt, maxInt, false},  // the product passes 64 bits
+        {2139062143, 2139062143, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EXPECT_EQ(BitmapSizeUsable(c.w, c.h), c.usable);
+    }
 }
 
 using ImageBuffers = ModelTest;

@@ -3,8 +3,10 @@
 // records, and the bounded frame against the whole-photo frame.
 
 #include "EngineFixture.h"
+#include "model/MeshPixelKernels.h"
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -409,11 +411,39 @@ TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
                     }
             }
         }
-        if (rnd(0, 1)) {
-            const int tw = rnd(1, 9), th = rnd(1, 7);
-            SetTexture(0, tw, th, [&](int, int, int& r, int& g, int& b) { r = rnd(0, 255), g = rnd(0, 255), b = rnd(0, 255); });
-        } else {
-            SetColour(0, rnd(0, 255), rnd(0, 255), rnd(0, 255));
+        // Random texels, one colour over several texels, or a plain colour;
+        // sometimes mixed tile by tile with slots 1 and 2.
+        const int material = rnd(0, 2);
+        const int r0 = rnd(0, 255), g0 = rnd(0, 255), b0 = rnd(0, 255);
+        auto texel = [&](int, int, int& r, int& g, int& b) {
+            if (material == 1) {
+                r = r0, g = g0, b = b0;
+            } else {
+                r = rnd(0, 255), g = rnd(0, 255), b = rnd(0, 255);
+            }
+        };
+        if (material < 2)
+            SetTexture(0, rnd(1, 9), rnd(1, 7), texel);
+        else
+            SetColour(0, r0, g0, b0);
+        m.MixFlag = rnd(0, 2) == 0;
+        if (m.MixFlag) {
+            m.MixGraphCnt = rnd(1, 2);
+            m.MixArrangePer[0] = rnd(0, 60);
+            m.MixArrangePer[1] = rnd(0, 60);
+            for (int i = 0; i < kRandomTiles; ++i)
+                for (int j = 0; j < kRandomTiles; ++j) m.MixArrangeRandom[i][j] = BYTE(rnd(0, 99));
+            const bool sameColour = material == 1 && rnd(0, 1);
+            for (int slot = 1; slot <= m.MixGraphCnt; ++slot) {
+                const int sw = rnd(1, 9), sh = rnd(1, 7);
+                ASSERT_TRUE(MeshForm->MakeBInfMat(slot, sw, sh));
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x) {
+                        int r = r0, g = g0, b = b0;
+                        if (!sameColour) r = rnd(0, 255), g = rnd(0, 255), b = rnd(0, 255);
+                        MeshForm->BImgMatColorSet(slot, x, y, r, g, b);
+                    }
+            }
         }
         m.MatCntX[0] = rnd(1, 40) / 7.0;
         m.MatCntY[0] = rnd(1, 40) / 7.0;
@@ -464,4 +494,36 @@ TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
         differing += result[0].made;
     }
     EXPECT_GT(differing, 100);  // most scenes made a layer page to compare
+}
+
+TEST(MeshCellKernel, InvertsEveryPointExactlyAsMeshConvert)
+{
+    std::mt19937 rng(77);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int degenerate = 0;
+    for (int cell = 0; cell < 3000; ++cell) {
+        // Small spans give flat, crossed and collapsed cells; wide ones ordinary cells.
+        const int span = rnd(0, 2) == 0 ? 3 : (rnd(0, 1) ? 40 : 1000000);
+        int xs[5], ys[5];
+        for (int k = 0; k < 4; ++k) {
+            xs[k] = rnd(-span, span);
+            ys[k] = rnd(-span, span);
+        }
+        if (rnd(0, 9) == 0) xs[2] = xs[1] + xs[3] - xs[0], ys[2] = ys[1] + ys[3] - ys[0];  // a parallelogram
+        xs[4] = xs[0];
+        ys[4] = ys[0];
+        meshengine::CellInverse inverse;
+        inverse.Set(xs, ys);
+        for (int n = 0; n < 20; ++n) {
+            const int x = rnd(-span - 2, span + 2), y = rnd(-span - 2, span + 2);
+            double u0 = -7, v0 = -7, u1 = -7, v1 = -7;
+            const bool a = PCalcCom->MeshConvert(xs, ys, x, y, u0, v0);
+            const bool b = inverse.Convert(x, y, u1, v1);
+            ASSERT_EQ(a, b) << cell;
+            degenerate += !a;
+            ASSERT_EQ(std::memcmp(&u0, &u1, sizeof u0), 0) << cell;
+            ASSERT_EQ(std::memcmp(&v0, &v1, sizeof v0), 0) << cell;
+        }
+    }
+    EXPECT_GT(degenerate, 0);  // the degenerate answers were compared too
 }

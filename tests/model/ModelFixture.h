@@ -4,6 +4,7 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
+#include "tests/support/MainFormScope.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
@@ -17,25 +18,14 @@ class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mf_ = std::make_unique<TMf>();
-        Mf = mf_.get();
+        form_ = std::make_unique<testsupport::MainFormScope>();
         Mf->ScalePar = 10000;
         Mf->MeshLotCnt = 5;
         Mf->MeshUnevenSize = 180;
-        LayerForm = &layerForm_;
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
     }
     void TearDown() override
     {
-        MemFailNthAllocation(0);
-        LayerForm->InitLayer();
-        LayerForm->InitMesh();
-        LayerForm->InitMeshX();
-        LayerForm->InitMask();
-        Mf->FreeImageBuffers();
-        Mf = nullptr;
-        mf_.reset();
+        form_.reset();
     }
 
     // A working image of w x h whose pixel (x, y) has blue x, green y, red x + y.
@@ -46,8 +36,5 @@ protected:
             for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, x + y, y, x);
     }
 
-    std::unique_ptr<TMf> mf_;
-    TLayerForm layerForm_;
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
+    std::unique_ptr<testsupport::MainFormScope> form_;
 };

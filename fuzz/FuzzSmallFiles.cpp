@@ -1,0 +1,28 @@
+// The one-line settings files ("UserAuther.ini", "Zarar.ini") and the colour
+// sheet table over arbitrary bytes: the texts stay inside buffers of exactly
+// the size the callers give.
+
+#include "fuzz/FuzzDataFiles.h"
+#include "platform/Strings.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TMf* mf = FuzzMainForm();
+    const QString user = FuzzInputFile(data, size, "UserAuther.ini");
+    const QString folder = QFileInfo(user).path() + QLatin1Char('/');
+    StrToFixed(mf->TolvexJExePath, folder);
+    QFile::remove(folder + QStringLiteral("Zarar.ini"));
+    QFile::copy(user, folder + QStringLiteral("Zarar.ini"));
+
+    // Heap buffers of the exact capacity, so that one unit more is caught.
+    std::vector<char16_t> code(kWebUserCodeCapacity);
+    (void)PFileAc->UserAuthernticationFileRead(code.data(), int(code.size()));
+    std::vector<char> operation(256);
+    (void)PFileAc->OperationCodeFileRead(operation.data());
+    (void)PFileAc->LoadColorSheetFile(user);
+    return 0;
+}

@@ -1,0 +1,368 @@
+// The command buttons of the simulation screen.
+
+#include "mainwindow/Main.h"
+#include "mainwindow/Pending.h"
+#include "mainwindow/SimScreen.h"
+
+#include "common/FileCom.h"
+#include "common/WaitCursor.h"
+#include "files/FileAc.h"
+#include "model/Layer.h"
+#include "model/Mesh.h"
+#include "platform/Dialogs.h"
+#include "platform/Memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// The press and release protocol of a picture button: the press with the
+// left button clears TimerFlag and shows the pressed picture; the release
+// runs the command only while the flag is clear, then shows the normal
+// picture and sets the flag.
+void BindPictureButton(TMf* mf, TImage* button, TImage* up, TImage* down, bool flagOnly,
+                       std::function<void()> command)
+{
+    if (!button) return;
+    button->OnMouseDown = [mf, button, down, flagOnly](TObject*, TMouseButton, TShiftState shift, int, int) {
+        if (!shift.Contains(ssLeft)) return;
+        mf->TimerFlag = false;
+        if (!flagOnly && down) button->Picture()->Assign(down->Picture());
+    };
+    button->OnMouseUp = [mf, button, up, command](TObject*, TMouseButton, TShiftState, int, int) {
+        if (mf->TimerFlag) return;
+        command();
+        if (up) button->Picture()->Assign(up->Picture());
+        mf->TimerFlag = true;
+    };
+}
+
+}  // namespace
+
+void TMf::AttachSimScreenEvents()
+{
+    if (SimScreenEventsAttached) return;
+    SimScreenEventsAttached = true;
+#define TOLVEX_BIND(name, flagOnly, call) \
+    BindPictureButton(this, name##Btn, name##UpBtn, name##DownBtn, flagOnly, [this]() { call; })
+    TOLVEX_BIND(SimReturn, false, SimReturnBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+    TOLVEX_BIND(PatternRegist, false, SaveSimPattern(nullptr));
+    TOLVEX_BIND(EstimateView, false, EstimateViewBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+    TOLVEX_BIND(SimImageCopy, false, SimImageCopyBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+    TOLVEX_BIND(SimImageClear, false, SimImageClearBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+    TOLVEX_BIND(SimSave, false, SaveSimImage());
+    TOLVEX_BIND(SimImagePrint, false, SimImagePrintBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+    TOLVEX_BIND(Color, true, ModeBtnMouseUp(0));
+    TOLVEX_BIND(Texture, true, ModeBtnMouseUp(1));
+    TOLVEX_BIND(IvraGround, true, ModeBtnMouseUp(2));
+    TOLVEX_BIND(IvraGlazing, true, ModeBtnMouseUp(3));
+    TOLVEX_BIND(VuxtPanelTexture, true, ModeBtnMouseUp(4));
+    TOLVEX_BIND(TextureWeb, false, TextureWebBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+    TOLVEX_BIND(Edit, false, EditBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
+#undef TOLVEX_BIND
+    FullScreenBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        FullScreenBtnMouseDown(s, b, sh, x, y);
+    };
+    FullScreenBtn->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        FullScreenBtnMouseUp(s, b, sh, x, y);
+    };
+    FullScreenImage->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
+    if (SimTextureQorvBtn) {
+        SimTextureQorvBtn->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
+            if (shift.Contains(ssLeft)) TimerFlag = false;
+        };
+        SimTextureQorvBtn->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            if (TimerFlag) return;
+            SimTextureQorvBtnMouseUp(s, b, sh, x, y);
+        };
+    }
+    EstimateViewerBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        EstimateViewerBtnMouseDown(s, b, sh, x, y);
+    };
+    ColTexImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        ColTexImageMouseDown(s, b, sh, x, y);
+    };
+    ColTexImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { ColTexImageMouseMove(s, sh, x, y); };
+    SimImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        SimImageMouseDown(s, b, sh, x, y);
+    };
+    SimImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        SimImageMouseUp(s, b, sh, x, y);
+    };
+    SimImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { SimImageMouseMove(s, sh, x, y); };
+    SimTypeScrollImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        SimTypeScrollImageMouseDown(s, b, sh, x, y);
+    };
+    SimTypeScrollImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        SimTypeScrollImageMouseUp(s, b, sh, x, y);
+    };
+    SimTypeScrollImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+        SimTypeScrollImageMouseMove(s, sh, x, y);
+    };
+    ScrollHorz->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ScrollHorzScroll(s, c, p); };
+    ScrollVert->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ScrollVertScroll(s, c, p); };
+    SimTypeScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { SimTypeScrollBarScroll(s, c, p); };
+    ColScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ColScrollBarScroll(s, c, p); };
+    TexScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { TexScrollBarScroll(s, c, p); };
+}
+
+void TMf::SimReturnBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, int)
+{
+    if (!Shift.Contains(ssLeft)) return;
+    TimerFlag = false;
+    SimReturnBtn->Picture()->Assign(SimReturnDownBtn->Picture());
+}
+
+void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    // 1.
+    FreeSimScreenControls();
+    // 2.
+    SimReturnBtn->Picture()->Assign(SimReturnUpBtn->Picture());
+    // 3.
+    if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
+    // 4.
+    SimPanel->Hide();
+    SelectPanel->Show();
+    SetCaption(DialogName);
+    // 5.
+    if (DirectSimurationMode) {
+        TimerFlag = true;
+        close();
+        return;
+    }
+    if (DirectYolMode) {
+        DisplaySelectImage();
+        DirectYolMode = false;
+    }
+    // 6.
+    TimerFlag = true;
+}
+
+void TMf::FullScreenBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, int)
+{
+    if (!Shift.Contains(ssLeft)) return;
+    TimerFlag = false;
+    FullScreenBtn->Picture()->Assign(FullScreenDownBtn->Picture());
+    FullScreenBtn->Repaint();
+    TWaitCursor wait;
+    const int sw = SimImage->Width();
+    const int sh = SimImage->Height();
+    FullScreenPanel->SetBounds(0, 0, Width(), Height());
+    if (sw <= 0 || sh <= 0) {
+        FullScreenPanel->Show();
+        FullScreenPanel->raise();
+        return;
+    }
+    const double ratio = std::min(double(Width()) / sw, double(Height()) / sh);
+    const int iw = int(sw * ratio + 0.5);
+    const int ih = int(sh * ratio + 0.5);
+    const int left = int(SimImage->Left() * ratio + 0.5) + (FullScreenPanel->Width() / 2 - iw / 2);
+    const int top = int(SimImage->Top() * ratio + 0.5) + (FullScreenPanel->Height() / 2 - ih / 2);
+    FullScreenImage->SetBounds(left, top, iw, ih);
+    FullScreenImage->Picture()->Bitmap()->SetSize(iw, ih);
+
+    // The picture on screen as a 24-bit buffer, resampled to the full size.
+    LPBITMAPINFOHEADER source = nullptr;
+    LPBITMAPINFOHEADER target = nullptr;
+    SetBitmapInfo(source, sw, sh);
+    SetBitmapInfo(target, iw, ih);
+    BYTE* sourceBits = source ? static_cast<BYTE*>(MemAlloc(source->biSizeImage)) : nullptr;
+    BYTE* targetBits = target ? static_cast<BYTE*>(MemAlloc(target->biSizeImage)) : nullptr;
+    if (sourceBits && targetBits) {
+        const QImage shown = SimImage->Picture()->Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
+        const int stride = (3 * sw + 3) / 4 * 4;
+        for (int y = 0; y < sh && y < shown.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            BYTE* out = sourceBits + std::size_t(sh - 1 - y) * stride;
+            for (int x = 0; x < sw && x < shown.width(); ++x) {
+                out[3 * x] = BYTE(qBlue(row[x]));
+                out[3 * x + 1] = BYTE(qGreen(row[x]));
+                out[3 * x + 2] = BYTE(qRed(row[x]));
+            }
+        }
+        PFileCom->Stretch(sw, sh, sourceBits, iw, ih, targetBits);
+        StretchDIBits(FullScreenImage->Canvas(), 0, 0, iw, ih, 0, 0, iw, ih, targetBits, target);
+        FullScreenImage->Picture()->Bitmap()->Changed();
+    }
+    MemRelease(sourceBits);
+    MemRelease(targetBits);
+    std::free(source);
+    std::free(target);
+    FullScreenPanel->Show();
+    FullScreenPanel->raise();
+}
+
+void TMf::FullScreenBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    FullScreenBtn->Picture()->Assign(FullScreenUpBtn->Picture());
+    if (!TimerFlag) TimerFlag = true;
+}
+
+void TMf::FullScreenPanelClick(TObject*)
+{
+    FullScreenPanel->Hide();
+}
+
+void TMf::PatternRegistBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    SaveSimPattern(nullptr);
+}
+
+void TMf::EstimateViewBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    bool viewerFlag = EstimateViewerForm->Visible();
+    if (RunTolvexEstimateViewForm(this, viewerFlag) != mrCancel) EstimateViewerForm->SetVisible(viewerFlag);
+    if (EstimateViewerForm->Visible()) {
+        EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
+        EstimateViewerForm->DisplayLabel();
+    }
+}
+
+void TMf::SimImageCopyBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    int destination = -1;
+    if (RunImageCopyForm(this, false, OperImagePattern, destination) == mrCancel) return;
+    if (destination < 0 || destination > 8 || destination == OperImagePattern) return;
+    for (int i = 0; i < MeshPageCnt && i < kMaxPartTypes; ++i) {
+        const SETDATA& from = Setdata[SetDataNow][OperImagePattern][i];
+        SETDATA& to = Setdata[SetDataNow][destination][i];
+        // Every field but the panel bitmap references, which patterns never hold.
+        LPBITMAPINFOHEADER info = to.VuxtPanelBInfMat;
+        BYTE* bits = to.VuxtPanelBImgMat;
+        to = from;
+        to.VuxtPanelBInfMat = info;
+        to.VuxtPanelBImgMat = bits;
+    }
+    ImageModified = true;
+    SetColorPattern();
+    if (destination < 8 && BInfo && BImagePattern[destination]) {
+        SimImagePatternSetFlag[destination] = true;
+        const BYTE* source = BImageL ? BImageL : BImage;
+        if (source) std::memcpy(BImagePattern[destination], source, BInfo->biSizeImage);
+    }
+}
+
+void TMf::SimImageClearBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    if (MessageBox(this, QStringLiteral("画面をクリアしますか？"), QStringLiteral("画面クリア"),
+                   MB_YESNO | MB_TOPMOST) != IDYES)
+        return;
+    for (int t = 0; t < SimPageCnt; ++t) {
+        ClearPartTypePages(*this, t);
+        SETDATA& e = Setdata[SetDataNow][OperImagePattern][t];
+        e.MaterialColorFlag = e.MaterialReadFlag = e.IvraGroundTexFlag = e.IvraGlazingColFlag = false;
+        e.VuxtPanelTextureFlag = e.HouseWindowColorSetFlag = e.ChildFolderFlag = e.QuenzChildFolderFlag = false;
+        FillMaterialPicture(SimTypeTexImage[t], 0x505050);
+    }
+    ImageModified = true;
+    SimPtnSetFlag[OperImagePattern] = false;
+    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
+    EstimateViewerForm->DisplayLabel();
+    DisplayColTexImage(false);
+    if (LayerPageCnt > 0) LayerForm->DisplayImage();
+    DisplayImage();
+    StoreCurrentPatternImage();
+}
+
+void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
+    PrintImageChangeFlag = false;
+    PrintOperImageKeep = OperImagePattern;
+    PrintDisplayFlag = true;
+    TolvexEstimateForm->LoadAreaInfoFile();
+    for (bool& check : ListPrintPageCheck) check = true;
+    DisplayPrintImage(PrintType);
+    TImage* layouts[] = {PrintLayout1Image, PrintLayout2Image, PrintLayout3Image, PrintLayout4Image,
+                         PrintLayout5Image, PrintLayout6Image, PrintLayout7Image, PrintLayout8Image,
+                         PrintLayout9Image, PrintLayout10Image};
+    TImage* ups[] = {PrintLayout1UpImage, PrintLayout2UpImage, PrintLayout3UpImage, PrintLayout4UpImage,
+                     PrintLayout5UpImage, PrintLayout6UpImage, PrintLayout7UpImage, PrintLayout8UpImage,
+                     PrintLayout9UpImage, PrintLayout10UpImage};
+    TImage* downs[] = {PrintLayout1DownImage, PrintLayout2DownImage, PrintLayout3DownImage, PrintLayout4DownImage,
+                       PrintLayout5DownImage, PrintLayout6DownImage, PrintLayout7DownImage, PrintLayout8DownImage,
+                       PrintLayout9DownImage, PrintLayout10DownImage};
+    for (int i = 0; i < 10; ++i) layouts[i]->Picture()->Assign(ups[i]->Picture());
+    if (PrintType >= 0 && PrintType <= 9) layouts[PrintType]->Picture()->Assign(downs[PrintType]->Picture());
+    PrintLayoutFormImage->Picture()->Assign(PrintLayoutFormUpImage->Picture());
+    DisplayPrintLayoutSelect();
+    PrintOutImage->Picture()->Assign(PrintOutUpImage->Picture());
+    PrintReturnImage->Picture()->Assign(PrintReturnUpImage->Picture());
+    PrintPanel->SetLeft(0);
+    PrintPanel->SetTop(0);
+    PrintPanel->Show();
+    PrintPanel->raise();
+}
+
+void TMf::ModeBtnMouseUp(int iMode)
+{
+    if (iMode == 0 || iMode == 1) {
+        TWaitCursor wait;
+        SimSearchStopImageMouseDown(nullptr, mbLeft, TShiftState(), 0, 0);
+    }
+    NowColTexMode = iMode;
+    DisplayTextureTree();
+    DisplayColTexImage(true);
+}
+
+void TMf::TextureWebBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    RunBuildWebForm(this);
+    TreeScrollPos = 0;
+    for (int i = 0; i < MeshPageCnt && i < kMaxPartTypes; ++i) SimTypeTreeFirst[i] = false;
+    DisplayTextureTree();
+    DisplayColTexImage(true);
+}
+
+void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    const QString startFolder = TextureFullPath;
+    if (NowColTexMode == 0 || NowColTexMode == 3) {
+        if (RunColSetForm(this) != mrCancel) {
+            PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
+            GetColorPageMax();
+        }
+    } else if (NowColTexMode == 1) {
+        if (SimTypeNow >= 0 && SimTypeNow < SimPageCnt) TextureFullPath = FixedToStr(Mesh[SimTypeReal[SimTypeNow][0]]->PageDirectory);
+        RunTexSetForm(this, startFolder);
+    } else if (NowColTexMode == 2) {
+        TextureFullPath = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
+        RunTexSetForm(this, startFolder);
+    }
+    DisplayColTexImage(true);
+}
+
+void TMf::SimTextureQorvBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    if (SimTypeNow >= 0 && SimTypeNow < kMaxPartTypes) SimTypeTreeFirst[SimTypeNow] = false;
+    if (SimTextureQorvBtn->Tag == 0) {
+        SetSimExtBtn(SimTextureQorvBtn, QStringLiteral("生産終了品 OFF"), false, true);
+        SimTextureQorvBtn->Tag = 1;
+    } else {
+        SetSimExtBtn(SimTextureQorvBtn, QStringLiteral("生産終了品 ON"), false, true);
+        SimTextureQorvBtn->Tag = 0;
+    }
+    DisplayTreeFolder(0);
+    TimerFlag = true;
+}
+
+void TMf::EstimateViewerBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int)
+{
+    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
+    EstimateViewerForm->DisplayLabel();
+    const bool chinese = WindowsLanguage == 2;
+    if (!EstimateViewerForm->Visible()) {
+        EstimateViewerForm->SetVisible(true);
+        if (WindowsLanguage >= 0 && WindowsLanguage <= 2)
+            SetSimExtBtn(EstimateViewerBtn, chinese ? QStringLiteral("估算显示 OFF") : QStringLiteral("概算ﾋﾞｭｰｱ OFF"),
+                         false, true);
+    } else {
+        EstimateViewerForm->SetVisible(false);
+        if (WindowsLanguage >= 0 && WindowsLanguage <= 2)
+            SetSimExtBtn(EstimateViewerBtn, chinese ? QStringLiteral("估算显示 ON") : QStringLiteral("概算ﾋﾞｭｰｱ ON"),
+                         false, true);
+    }
+}

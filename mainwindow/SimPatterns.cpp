@@ -1,0 +1,228 @@
+// Patterns of the simulation screen: rendering what every part type wears
+// in a pattern, reading the scene's pattern file, and the pattern bar's
+// pictures.
+
+#include "mainwindow/Main.h"
+#include "mainwindow/Pending.h"
+#include "mainwindow/SimScreen.h"
+
+#include "common/WaitCursor.h"
+#include "files/FileAc.h"
+#include "model/Layer.h"
+#include "model/Mesh.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+
+#include <cstring>
+
+namespace {
+
+// The single-precision 0.001 that the repeat counts carry.
+const double kRepeatMargin = static_cast<double>(0.001f);
+
+void FillPicture(TImage* image, TColor colour)
+{
+    if (!image) return;
+    TCanvas* canvas = image->Canvas();
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = colour;
+    canvas->FillRect(TRect{0, 0, image->Width(), image->Height()});
+    image->Picture()->Bitmap()->Changed();
+    image->Invalidate();
+}
+
+}  // namespace
+
+void FillMaterialPicture(TImage* image, unsigned colour)
+{
+    FillPicture(image, colour);
+}
+
+void StretchMaterialPicture(TImage* image, TBitmap* bitmap)
+{
+    if (!image || !bitmap || bitmap->Empty()) return;
+    TCanvas* canvas = image->Canvas();
+    canvas->SetStretchBltMode(COLORONCOLOR);
+    canvas->StretchDraw(TRect{0, 0, image->Width(), image->Height()}, bitmap);
+    image->Picture()->Bitmap()->Changed();
+    image->Invalidate();
+}
+
+bool TextureRepeats(int iMatSize, int iDirect, int iWidth, int iHeight, int iAreaWidth, int iAreaHeight,
+                    double& dCntX, double& dCntY, int& iSizeX)
+{
+    if (iMatSize <= 0 || iWidth <= 0 || iHeight <= 0) return false;
+    double sizeX, sizeY;
+    if (iDirect == 0) {
+        sizeX = iMatSize;
+        sizeY = double(iMatSize) * iHeight / iWidth;
+    } else {
+        sizeY = iMatSize;
+        sizeX = double(iMatSize) * iWidth / iHeight;
+    }
+    if (!(sizeX > 0.0) || !(sizeY > 0.0)) return false;
+    dCntX = iAreaWidth / sizeX + kRepeatMargin;
+    dCntY = iAreaHeight / sizeY + kRepeatMargin;
+    iSizeX = int(sizeX);
+    return true;
+}
+
+bool TexturePathInside(const QString& root, const QString& relative, QString& path)
+{
+    return ConfinePath(root, relative, path);
+}
+
+void TMf::StoreCurrentPatternImage()
+{
+    if (OperImagePattern < 0 || OperImagePattern >= 8 || !BInfo) return;
+    const BYTE* source = BImageL ? BImageL : BImage;
+    if (!source || !BImagePattern[OperImagePattern]) return;
+    std::memcpy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
+}
+
+void TMf::DisplayColorPattern(int iSim, bool bMode)
+{
+    // 1.
+    TimerFlag = false;
+    TWaitCursor wait;
+    OperImagePattern = iSim;
+    // 2.
+    for (int t = 0; t < SimPageCnt; ++t) {
+        const SETDATA& e = Setdata[SetDataNow][OperImagePattern][t];
+        if (bMode) FillPicture(SimTypeTexImage[t], 0x505050);
+        for (int g = 0; g < SimTypeGroupCnt[t]; ++g) {
+            const int p = SimTypeReal[t][g];
+            if (p < 0 || p >= MeshPageCnt || !Mesh[p]) continue;
+            MESH& m = *Mesh[p];
+            MeshActivePage = p;
+            if (m.MaterialReadFlag[0]) MeshForm->MaterialColor(0, 0, 0, 0);
+            m.MaterialReadFlag[0] = false;
+            m.MaterialColorFlag[0] = e.MaterialColorFlag;
+            m.MaterialReadFlag[0] = e.MaterialReadFlag;
+            m.CorrectionRed = e.CorrectionRed;
+            m.CorrectionGreen = e.CorrectionGreen;
+            m.CorrectionBlue = e.CorrectionBlue;
+            m.CorrectionBright = e.CorrectionBright;
+            m.IvraGroundTexFlag[0] = e.IvraGroundTexFlag;
+            m.IvraGlazingColFlag[0] = e.IvraGlazingColFlag;
+            m.VuxtPanelTextureFlag = e.VuxtPanelTextureFlag;
+            std::memcpy(m.VuxtPanelTextureName, e.VuxtPanelTextureName, sizeof m.VuxtPanelTextureName);
+            for (int c = 0; c < 3; ++c) {
+                m.IvraGlazingColor[0][c] = e.IvraGlazingColor[c];
+                m.HouseWindowColor[c] = e.HouseWindowColor[c];
+            }
+            m.HouseWindowColorSetFlag = e.HouseWindowColorSetFlag;
+            std::memcpy(m.HouseWindowPageDirectory, e.HouseWindowPageDirectory, sizeof m.HouseWindowPageDirectory);
+            std::memcpy(m.HouseWindowColorName, e.HouseWindowColorName, sizeof m.HouseWindowColorName);
+            m.ChildFolderFlag = e.ChildFolderFlag;
+            if (e.ChildFolderFlag) std::memcpy(m.ChildFolderName, e.ChildFolderName, sizeof m.ChildFolderName);
+            m.QuenzChildFolderFlag = e.QuenzChildFolderFlag;
+            if (e.QuenzChildFolderFlag)
+                std::memcpy(m.QuenzChildFolderName, e.QuenzChildFolderName, sizeof m.QuenzChildFolderName);
+
+            if (m.MaterialColorFlag[0]) {
+                // A colour wins over a texture recorded with it.
+                if (p < kHouseTypeSlots) HouseMatScale[p] = 1800;
+                MeshForm->MaterialColor(0, e.MaterialColorRGB[0], e.MaterialColorRGB[1], e.MaterialColorRGB[2]);
+                if (m.ExtendMeshPage >= 0 && m.AtMarkFlag) SwapMeshToMeshX(p, m.ExtendMeshPage);
+                if (bMode)
+                    FillPicture(SimTypeTexImage[t], TColor(e.MaterialColorRGB[0] + e.MaterialColorRGB[1] * 256 +
+                                                           e.MaterialColorRGB[2] * 65536));
+            } else if (m.MaterialReadFlag[0] || m.IvraGroundTexFlag[0]) {
+                // The folder part and the name come from the pattern file:
+                // they must stay inside the page's texture folder.
+                QString root, relative;
+                if (m.IvraGroundTexFlag[0]) {
+                    root = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
+                    if (e.QuenzChildFolderFlag) relative = FixedToStr(e.QuenzChildFolderName);
+                } else {
+                    root = FixedToStr(m.PageDirectory);
+                    if (e.ChildFolderFlag) relative = FixedToStr(e.ChildFolderName);
+                }
+                QString path;
+                const bool inside = TexturePathInside(root, relative + FixedToStr(e.MaterialName), path);
+                if (FixedToStr(m.PageName) == QStringLiteral("窓"))
+                    for (int k = 0; k < HouseMultiDispCnt && k < kHouseMultiDisp; ++k)
+                        if (HouseMultiDispPage[k] == p && HouseMultiDispHead[k] == 0 && HouseMultiDispMat[k] >= 0 &&
+                            HouseMultiDispMat[k] < kHouseMultiDisp)
+                            HouseWindowMatFullName[HouseMultiDispMat[k]] = inside ? path : QString();
+                if (!inside) {
+                    // Refused: the page wears no texture, as after a failed load.
+                    m.MaterialReadFlag[0] = false;
+                    continue;
+                }
+                if (!MeshForm->MaterialOpen(0, path)) continue;
+                if (m.ExtendMeshPage >= 0 && !m.AtMarkFlag) SwapMeshToMeshX(p, m.ExtendMeshPage);
+                int size = 0, direct = 0;
+                char16_t maker[101], title[101], number[101], price[101], info[101];
+                PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info);
+                int sizeX = size;
+                if (m.BInfMat[0])
+                    TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
+                                   m.AutoSetSize[0][1], m.MatCntX[0], m.MatCntY[0], sizeX);
+                if (p < kHouseTypeSlots) HouseMatScale[p] = sizeX;
+                if (bMode) {
+                    TBitmap thumb;
+                    if (DisplayTexturePage(path, GetPositionDisplayRatio(42), GetPositionDisplayRatio(42), &thumb,
+                                           false))
+                        StretchMaterialPicture(SimTypeTexImage[t], &thumb);
+                }
+            }
+        }
+    }
+    // 3.
+    TScopedCursor appStart(crAppStart);
+    // 4.
+    if (bMode) {
+        DisplayTextureTree();
+        DisplayColTexImage(true);
+    }
+    // 5.
+    for (int i = 0; i < MeshPageCnt; ++i) {
+        MeshActivePage = i;
+        TWaitCursor pageWait;
+        MeshForm->MeshExecute();
+    }
+    // 6.
+    if (LayerPageCnt > 0) LayerForm->DisplayImage();
+    // 7.
+    if (bMode) DisplayImage();
+    // 8.
+    if (OperImagePattern < 8) {
+        SimImagePatternSetFlag[OperImagePattern] = true;
+        StoreCurrentPatternImage();
+    }
+    // 9.
+    if (!DirectSimurationMode && !DirectYolMode) {
+        EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
+        EstimateViewerForm->DisplayLabel();
+    }
+    // 10.
+    TimerFlag = true;
+}
+
+bool TMf::LoadSimPattern()
+{
+    const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
+    return PFileAc->LoadPtlFromFile(name);
+}
+
+void TMf::SetColorPattern()
+{
+    if (SimPtnBtnMakeFlag) {
+        for (int i = 0; i < 9; ++i)
+            if (SimPtnBtn[i]) SimPtnBtn[i]->Picture()->Assign(SimPtnUpBtn[i]->Picture());
+        if (OperImagePattern >= 0 && OperImagePattern < 9 && SimPtnBtn[OperImagePattern])
+            SimPtnBtn[OperImagePattern]->Picture()->Assign(SimPtnActBtn[OperImagePattern]->Picture());
+    }
+    for (int i = 0; i < 9; ++i) {
+        bool held = false;
+        for (int t = 0; t < kMaxPartTypes && !held; ++t) {
+            const SETDATA& e = Setdata[SetDataNow][i][t];
+            held = e.MaterialColorFlag || e.MaterialReadFlag || e.IvraGroundTexFlag;
+        }
+        SimPtnSetFlag[i] = held;
+        if (SimPtnBtnMakeFlag && i != OperImagePattern && i <= 7 && SimPtnBtn[i])
+            SimPtnBtn[i]->Picture()->Assign(held ? SimPtnYelBtn[i]->Picture() : SimPtnUpBtn[i]->Picture());
+    }
+}

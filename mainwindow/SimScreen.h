@@ -1,0 +1,50 @@
+#pragma once
+// Pure rules of the simulation screen, kept apart from the handlers so that
+// tests can call them without a window.
+
+#include <QString>
+
+class TMf;
+
+// Part types from the mesh pages' group names (SimPageCnt, SimTypeMode,
+// SimTypeReal, SimTypeGroupCnt, SimTypeGroupName, each page's GroupNumber).
+void BuildSimPartTypes(TMf& mf);
+
+// The repeat rule of a texture of iWidth x iHeight pixels whose material
+// record gives the real size iMatSize (iDirect 0: the width, else the
+// height) on a surface of iAreaWidth x iAreaHeight: repeats across and down,
+// each with the single-precision 0.001 added, and the texture's real width.
+// False (outputs untouched) when a size is not positive.
+bool TextureRepeats(int iMatSize, int iDirect, int iWidth, int iHeight, int iAreaWidth, int iAreaHeight,
+                    double& dCntX, double& dCntY, int& iSizeX);
+
+// Joins a texture's folder part and file name taken from a pattern or scene
+// to its trusted folder; false when they would leave it (absolute paths,
+// "..", drive letters).
+bool TexturePathInside(const QString& root, const QString& relative, QString& path);
+
+class TImage;
+class TBitmap;
+// Fills a part type's material picture with one colour.
+void FillMaterialPicture(TImage* image, unsigned colour);
+// Stretches a thumbnail over a part type's whole material picture.
+void StretchMaterialPicture(TImage* image, TBitmap* bitmap);
+
+// Exchange helpers of the alternate-mesh swap; swap_b stores 0 or 1.
+void swap_b(bool& a, bool& b);
+void swap_i(int& a, int& b);
+void swap_d(double& a, double& b);
+
+// Takes the material off every mesh page of part type t: layer coverage
+// cleared, a loaded texture released, the pages' material flags and tone
+// corrections reset.
+void ClearPartTypePages(TMf& mf, int t);
+
+// Paints every part-type button, current as chosen, and the current one's
+// caption in its own colour.
+void PaintPartTypeButtons(TMf& mf, int current);
+
+// Hit tests of the strip (X, Y in ColTexImage). A colour cell: position j
+// (0..14) and cell k (0..8); a texture slot s below iSlots.
+bool HitColourCell(TMf& mf, int X, int Y, int& j, int& k);
+bool HitTextureSlot(TMf& mf, int X, int Y, int iSlots, int& s);

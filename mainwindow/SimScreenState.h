@@ -1,0 +1,57 @@
+#pragma once
+// Members of the simulation screen that its own handlers keep: the part
+// types' grouping, which patterns hold materials and pictures, the texts of
+// the estimate and print of the open scene, and the per-part-type tree
+// flags. The controls of the screen are declared with the form (Main.h).
+
+#include "mainwindow/SimulationState.h"
+#include "platform/Strings.h"
+
+inline constexpr int kSpecRows = 100;
+inline constexpr int kSpecConstRows = 30;
+inline constexpr int kHouseTypeSlots = 40;
+inline constexpr int kHouseExclusionNames = 32;
+inline constexpr int kHouseMultiDisp = 100;
+
+struct TMfSimScreenState {
+    // --- part types (set when a scene opens) ---
+    int SimTypeMode[kMaxPartTypes] = {};  // 1 a group of pages, 0 one page
+    char16_t SimTypeGroupName[kMaxPartTypes][31] = {};
+
+    // --- patterns ---
+    bool SimPtnSetFlag[9] = {};           // pattern i holds a material
+    bool SimImagePatternSetFlag[8] = {};  // BImagePattern[i] holds pattern i's picture
+
+    // --- estimate and print texts of the open scene ---
+    UnicodeString SimSpecFullName[kSpecRows];
+    UnicodeString SimSpecSuryo[kSpecRows];
+    int SimSpecTanka[kSpecRows] = {};
+    UnicodeString SimSpecConstName[kSpecConstRows];
+    UnicodeString SimSpecConstMaker[kSpecConstRows];
+    UnicodeString SimSpecConstGoods[kSpecConstRows];
+    UnicodeString SimSpecConstNumber[kSpecConstRows];
+    UnicodeString SimSpecConstSuryo[kSpecConstRows];
+    int SimSpecConstTanka[kSpecConstRows] = {};
+    bool SimSpecViewerMode = false;
+    UnicodeString ImageTitle;
+    int ImageSimPtn[4] = {};
+    UnicodeString ImageComent[4][2];
+    UnicodeString ImageComentEstimate[9];
+    bool ListPrintPageCheck[19] = {};
+
+    // --- tree flags per part type and the strip's attribute box ---
+    bool SimTypeTreeFirst[kMaxPartTypes] = {};
+    bool FolderNameFirst[kMaxPartTypes] = {};
+    int TextureAttrPtNow = -1;
+
+    // --- house model tables the simulation screen fills or reads ---
+    UnicodeString HouseExclusionName[kHouseExclusionNames];
+    bool HousePageEgnore[kHouseTypeSlots] = {};
+    int HouseMatScale[kHouseTypeSlots] = {};
+    bool HMatColFlag[kHouseTypeSlots] = {};
+    int HouseMultiDispCnt = 0;
+    int HouseMultiDispPage[kHouseMultiDisp] = {};
+    int HouseMultiDispHead[kHouseMultiDisp] = {};
+    int HouseMultiDispMat[kHouseMultiDisp] = {};
+    UnicodeString HouseWindowMatFullName[kHouseMultiDisp];
+};

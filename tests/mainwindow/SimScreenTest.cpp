@@ -1,0 +1,533 @@
+// The simulation screen through the real main form and the demo program
+// folder: opening from the command line, picking parts, applying colours and
+// textures, switching, registering and saving patterns.
+
+#include "tests/mainwindow/MainFixture.h"
+
+#include "mainwindow/SimScreen.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Memory.h"
+#include "tests/support/DialogResponder.h"
+#include "tools/DemoFolder.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class SimScreenTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        // The demo catalogue lies under the Japanese texture root.
+        savedLocale_ = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        MainFormTest::SetUp();
+        MeshForm = &meshForm_;
+        MaskForm = &maskForm_;
+    }
+    void TearDown() override
+    {
+        MainFormTest::TearDown();
+        MeshForm = nullptr;
+        MaskForm = nullptr;
+        if (savedLocale_.isEmpty())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", savedLocale_);
+    }
+
+    // Writes the demo folder (small, so the sanitised build stays quick),
+    // then starts the program with the scene on its command line and lets
+    // the first tick open it.
+    void OpenDemo(bool makeFolder = true)
+    {
+        if (makeFolder) {
+            Start();
+            DemoFolderOptions options;
+            options.photoWidth = 480;
+            options.photoHeight = 320;
+            options.textureSide = 64;
+            scene_ = MakeDemoFolder(folder_.Path(), options);
+            ASSERT_FALSE(scene_.isEmpty());
+            Stop();
+        }
+        Start({scene_});
+        Mf->show();
+        Mf->TimerTimer(Mf);
+        ASSERT_TRUE(Mf->SimPanel->Visible());
+    }
+
+    int TypeOf(const QString& caption) const
+    {
+        for (int t = 0; t < Mf->SimPageCnt; ++t)
+            if (FixedToStr(Mf->SimTypeBtnName[t]) == caption) return t;
+        return -1;
+    }
+
+    // A pixel of the working picture inside part type t: covered fully by
+    // its first page's layer.
+    std::vector<TPoint> CoveredPixels(int t) const
+    {
+        std::vector<TPoint> points;
+        const int p = Mf->SimTypeReal[t][0];
+        const TMf::LAYER& l = Mf->Layer[p];
+        if (!l.PageMake || !l.BInfo) return points;
+        for (int y = 0; y < l.BInfo->biHeight; ++y)
+            for (int x = 0; x < l.BInfo->biWidth; ++x)
+                if (l.Table[std::size_t(y) * l.BInfo->biWidth + x] == 255) points.push_back(TPoint{x + l.Pos.x, y + l.Pos.y});
+        return points;
+    }
+    bool Covered(int x, int y) const
+    {
+        for (int p = 0; p < Mf->LayerPageCnt; ++p) {
+            const TMf::LAYER& l = Mf->Layer[p];
+            if (!l.PageMake || !l.BInfo) continue;
+            const int lx = x - l.Pos.x, ly = y - l.Pos.y;
+            if (lx >= 0 && ly >= 0 && lx < l.BInfo->biWidth && ly < l.BInfo->biHeight &&
+                l.Table[std::size_t(ly) * l.BInfo->biWidth + lx] != 0)
+                return true;
+        }
+        return false;
+    }
+    void Composite(int x, int y, int& r, int& g, int& b) const { Mf->BImageLColorGet(x, y, r, g, b); }
+    void Photo(int x, int y, int& r, int& g, int& b) const { Mf->BImageColorGet(x, y, r, g, b); }
+    QByteArray CompositeBytes() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(Mf->BImageL), int(Mf->BInfo->biSizeImage));
+    }
+
+    // Clicks the picture where image pixel (x, y) is shown.
+    void ClickPicture(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint at(x * Mf->ScalePar / 10000 + Mf->SimImageLeftPos + 1,
+                        y * Mf->ScalePar / 10000 + Mf->SimImageTopPos + 1);
+        QTest::mouseClick(Mf->SimImage, button, Qt::NoModifier, at);
+    }
+    void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
+    void ClickColourCell(int position, int cell)
+    {
+        const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);
+        const int x = (position / 3) * (9 * a + r70) + r70 + 1 + cell * a + 1;
+        const int y = (position % 3) * Mf->GetPositionDisplayRatio(30) + 2;
+        QTest::mouseClick(Mf->ColTexImage, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    }
+    void ClickTextureSlot(int slot)
+    {
+        const int x = slot * Mf->GetPositionDisplayRatio(152) + 3;
+        QTest::mouseClick(Mf->ColTexImage, Qt::LeftButton, Qt::NoModifier, QPoint(x, 3));
+    }
+    // A press and release on a picture button.
+    void ClickButton(TImage* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
+
+    TMeshForm meshForm_;
+    TMaskForm maskForm_;
+    QString scene_;
+    QByteArray savedLocale_;
+};
+
+TEST_F(SimScreenTest, CommandLineOpensTheDemoSceneWithItsPartTypesInPageOrder)
+{
+    OpenDemo();
+    EXPECT_EQ(Mf->NowQvaFullPathName, scene_);
+    QStringList captions;
+    for (int t = 0; t < Mf->SimPageCnt; ++t) captions << FixedToStr(Mf->SimTypeBtnName[t]);
+    // Pages with a group join the type of the group's title; the others
+    // are types of their own, named by their page names.
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("外壁"), QStringLiteral("屋根"), QStringLiteral("破風"),
+                                     QStringLiteral("窓枠"), QStringLiteral("玄関ドア"), QStringLiteral("基礎")}));
+    EXPECT_EQ(Mf->SimTypeGroupCnt[0], 3);
+    EXPECT_EQ(Mf->SimTypeNow, Mf->SimPageCnt - 1);
+    EXPECT_EQ(Mf->OperImagePattern, 0);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[0]);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[2]);
+    EXPECT_FALSE(Mf->SimPtnSetFlag[5]);
+    EXPECT_TRUE(Mf->SimImagePatternSetFlag[0]);
+    EXPECT_FALSE(Mf->ImageModified);
+    EXPECT_EQ(Mf->EstimateTotal, 0);
+    ASSERT_NE(Mf->SimPtnBtn[8], nullptr);
+    // The wall wears its pattern-0 texture on every page.
+    for (int g = 0; g < Mf->SimTypeGroupCnt[0]; ++g)
+        EXPECT_TRUE(Mf->Mesh[Mf->SimTypeReal[0][g]]->MaterialReadFlag[0]);
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+}
+
+TEST_F(SimScreenTest, ClickingAPartAndAColourPaintsItWithThePhotographsShading)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    // An empty pattern: the composite is the photograph.
+    PressPattern(5);
+    const std::vector<TPoint> inside = [&] {
+        // Coverage is known after a render; take it from pattern 0.
+        PressPattern(0);
+        auto points = CoveredPixels(wall);
+        PressPattern(5);
+        return points;
+    }();
+    ASSERT_GT(inside.size(), 50u);
+    const QByteArray before = CompositeBytes();
+
+    ClickPicture(inside[inside.size() / 2].x, inside[inside.size() / 2].y);
+    EXPECT_EQ(Mf->SimTypeNow, wall);
+    EXPECT_FALSE(Mf->SimPtnSetFlag[5]);
+
+    Mf->NowColTexMode = 0;
+    Mf->DisplayColTexImage(false);
+    ClickColourCell(0, 7);  // sky blue (180, 200, 220) of the first group
+    const TMf::SETDATA& e = Mf->Setdata[0][5][wall];
+    EXPECT_TRUE(e.MaterialColorFlag);
+    EXPECT_EQ(e.MaterialColorRGB[2], 220);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[5]);
+    EXPECT_TRUE(Mf->ImageModified);
+
+    // Inside the part the picture moves towards blue, with light and shade kept.
+    int brightest = -1, darkest = 1 << 30, moved = 0;
+    for (const TPoint& p : inside) {
+        int r0, g0, b0, r1, g1, b1;
+        Photo(p.x, p.y, r0, g0, b0);
+        Composite(p.x, p.y, r1, g1, b1);
+        if (b1 - r1 > b0 - r0) ++moved;
+        brightest = std::max(brightest, r1 + g1 + b1);
+        darkest = std::min(darkest, r1 + g1 + b1);
+    }
+    EXPECT_GT(moved, int(inside.size()) * 9 / 10);
+    EXPECT_GT(brightest - darkest, 30);
+    // Outside every part nothing changed.
+    const QByteArray after = CompositeBytes();
+    int outside = 0;
+    for (int y = 0; y < Mf->BInfo->biHeight; y += 3)
+        for (int x = 0; x < Mf->BInfo->biWidth; x += 3) {
+            if (Covered(x, y)) continue;
+            int r0, g0, b0, r1, g1, b1;
+            Mf->BImageColorGet(x, y, r0, g0, b0);
+            Composite(x, y, r1, g1, b1);
+            EXPECT_EQ(r0, r1);
+            EXPECT_EQ(b0, b1);
+            ++outside;
+        }
+    EXPECT_GT(outside, 100);
+    EXPECT_NE(before, after);
+    // The stored picture of the pattern is what is shown.
+    EXPECT_EQ(std::memcmp(Mf->BImagePattern[5], Mf->BImageL, Mf->BInfo->biSizeImage), 0);
+}
+
+TEST_F(SimScreenTest, PressOutsideEveryCellLeavesThePatternUnmarked)
+{
+    OpenDemo();
+    PressPattern(6);
+    Mf->NowColTexMode = 0;
+    Mf->DisplayColTexImage(false);
+    QTest::mouseClick(Mf->ColTexImage, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));  // the page caption
+    EXPECT_FALSE(Mf->SimPtnSetFlag[6]);
+    EXPECT_FALSE(Mf->ImageModified);
+}
+
+TEST_F(SimScreenTest, TextureRepeatsFollowTheRealSizes)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ASSERT_EQ(Mf->SimTypeNow, wall);
+    PressPattern(4);
+    ClickButton(Mf->TextureBtn);
+    ASSERT_EQ(Mf->NowColTexMode, 1);
+    ASSERT_GT(Mf->ListBoxMat->Count(), 0);
+    UnicodeString entry;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    ClickTextureSlot(0);
+    const TMf::SETDATA& e = Mf->Setdata[0][4][wall];
+    EXPECT_TRUE(e.MaterialReadFlag);
+    EXPECT_EQ(FixedToStr(e.MaterialName), entry);
+
+    const QString path = Mf->TextureFullPath + entry;
+    int size = 0, direct = 0;
+    char16_t t1[101], t2[101], t3[101], t4[101], t5[101];
+    ASSERT_TRUE(PFileAc->LoadMatSize(path, 101, size, direct, t1, t2, t3, t4, t5));
+    for (int g = 0; g < Mf->SimTypeGroupCnt[wall]; ++g) {
+        const TMf::MESH& m = *Mf->Mesh[Mf->SimTypeReal[wall][g]];
+        ASSERT_TRUE(m.MaterialReadFlag[0]);
+        const double w = m.BInfMat[0]->biWidth, h = m.BInfMat[0]->biHeight;
+        const double sizeX = direct == 0 ? size : size * w / h;
+        const double sizeY = direct == 0 ? size * h / w : size;
+        EXPECT_EQ(m.MatCntX[0], m.AutoSetSize[0][0] / sizeX + double(0.001f));
+        EXPECT_EQ(m.MatCntY[0], m.AutoSetSize[0][1] / sizeY + double(0.001f));
+    }
+}
+
+TEST(SimScreenRules, RepeatRuleOfTheWorkedExamples)
+{
+    struct Case {
+        int size, direct, w, h, areaW, areaH;
+        double cntX, cntY;
+        int sizeX;
+    } cases[] = {
+        {300, 0, 600, 300, 3000, 1500, 10 + double(0.001f), 10 + double(0.001f), 300},
+        {500, 1, 200, 100, 1000, 500, 1 + double(0.001f), 1 + double(0.001f), 1000},
+    };
+    for (const Case& c : cases) {
+        double x = 0, y = 0;
+        int s = 0;
+        ASSERT_TRUE(TextureRepeats(c.size, c.direct, c.w, c.h, c.areaW, c.areaH, x, y, s));
+        EXPECT_EQ(x, c.cntX);
+        EXPECT_EQ(y, c.cntY);
+        EXPECT_EQ(s, c.sizeX);
+        EXPECT_NE(x, 10.001);  // the margin is the single-precision value
+    }
+    double x = 7, y = 8;
+    int s = 9;
+    EXPECT_FALSE(TextureRepeats(0, 0, 10, 10, 100, 100, x, y, s));
+    EXPECT_FALSE(TextureRepeats(100, 0, 0, 10, 100, 100, x, y, s));
+    EXPECT_EQ(x, 7);
+}
+
+TEST(SimScreenRules, TexturePathsFromPatternsStayInTheirFolder)
+{
+    QString path;
+    EXPECT_TRUE(TexturePathInside(QStringLiteral("/p/テクスチャ/外壁/"), QStringLiteral("sub\\a.jpg"), path));
+    EXPECT_EQ(path, QStringLiteral("/p/テクスチャ/外壁/sub/a.jpg"));
+    for (const QString& bad : {QStringLiteral("../../etc/passwd"), QStringLiteral("/etc/passwd"),
+                              QStringLiteral("C:\\x.jpg"), QStringLiteral("sub/../../x.jpg")})
+        EXPECT_FALSE(TexturePathInside(QStringLiteral("/p/テクスチャ/外壁/"), bad, path)) << bad.toStdString();
+}
+
+TEST_F(SimScreenTest, APatternNamingAFileOutsideTheTextureFolderLoadsNothing)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    // A file beside the program folder that a crafted pattern points at.
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("secret.jpg"), QByteArray("x")));
+    TMf::SETDATA& e = Mf->Setdata[0][7][wall];
+    e.MaterialReadFlag = true;
+    StrToFixed(e.MaterialName, QStringLiteral("../../secret.jpg"));
+    PressPattern(7);
+    for (int g = 0; g < Mf->SimTypeGroupCnt[wall]; ++g)
+        EXPECT_FALSE(Mf->Mesh[Mf->SimTypeReal[wall][g]]->MaterialReadFlag[0]);
+}
+
+TEST_F(SimScreenTest, SwitchingPatternAndBackGivesTheSameBytes)
+{
+    OpenDemo();
+    const QByteArray first = CompositeBytes();
+    PressPattern(1);
+    EXPECT_EQ(Mf->OperImagePattern, 1);
+    EXPECT_NE(CompositeBytes(), first);
+    PressPattern(8);
+    EXPECT_FALSE(Mf->ColTexPanel->Visible());
+    // The initial picture is the photograph and is not stored.
+    EXPECT_EQ(std::memcmp(Mf->BImageL, Mf->BImage, Mf->BInfo->biSizeImage), 0);
+    PressPattern(0);
+    EXPECT_TRUE(Mf->ColTexPanel->Visible());
+    EXPECT_EQ(CompositeBytes(), first);
+}
+
+TEST_F(SimScreenTest, RegisteredPatternsComeBackAfterReopening)
+{
+    OpenDemo();
+    const int frame = TypeOf(QStringLiteral("窓枠"));
+    ClickButton(Mf->SimTypeBtn[frame]);
+    PressPattern(3);
+    ClickButton(Mf->ColorBtn);
+    ClickColourCell(0, 3);
+    ASSERT_TRUE(Mf->ImageModified);
+    std::vector<TMf::SETDATA> before(std::begin(Mf->Setdata[0][0]), std::end(Mf->Setdata[0][8]));
+
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    ClickButton(Mf->PatternRegistBtn);
+    EXPECT_FALSE(Mf->ImageModified);
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Caption, QStringLiteral("パターン登録"));
+    // Nothing changed since: the next registration asks nothing.
+    ClickButton(Mf->PatternRegistBtn);
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+
+    Stop();
+    OpenDemo(false);
+    for (int p = 0; p < 8; ++p)
+        for (int t = 0; t < Mf->SimPageCnt; ++t) {
+            const TMf::SETDATA& a = before[std::size_t(p * kMaxPartTypes + t)];
+            const TMf::SETDATA& b = Mf->Setdata[0][p][t];
+            EXPECT_EQ(a.MaterialReadFlag, b.MaterialReadFlag) << p << " " << t;
+            EXPECT_EQ(a.MaterialColorFlag, b.MaterialColorFlag) << p << " " << t;
+            if (a.MaterialColorFlag) {
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(a.MaterialColorRGB[c], b.MaterialColorRGB[c]);
+            }
+            if (a.MaterialReadFlag) {
+                EXPECT_EQ(FixedToStr(a.MaterialName), FixedToStr(b.MaterialName));
+            }
+        }
+    EXPECT_TRUE(Mf->SimPtnSetFlag[3]);
+}
+
+TEST_F(SimScreenTest, SavedPicturesDecodeToTheComposite)
+{
+    OpenDemo();
+    const QString bmp = folder_.File(QStringLiteral("out.bmp"));
+    const QString jpg = folder_.File(QStringLiteral("out.Jpg"));
+    testsupport::Dialogs().QueueFile(bmp);
+    ClickButton(Mf->SimSaveBtn);
+    testsupport::Dialogs().QueueFile(jpg);
+    ClickButton(Mf->SimSaveBtn);
+    ASSERT_EQ(testsupport::Dialogs().FileRequests().size(), 2u);
+    EXPECT_EQ(testsupport::Dialogs().FileRequests()[0].FileName, QStringLiteral("デモ住宅"));
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+
+    const QImage a(bmp, "BMP"), b(jpg, "JPEG");
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    ASSERT_EQ(a.width(), Mf->BInfo->biWidth);
+    ASSERT_EQ(b.height(), Mf->BInfo->biHeight);
+    long long jpegError = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            int r, g, bl;
+            Composite(x, y, r, g, bl);
+            ASSERT_EQ(a.pixel(x, y), qRgb(r, g, bl)) << x << "," << y;
+            const QRgb j = b.pixel(x, y);
+            jpegError += std::abs(qRed(j) - r) + std::abs(qGreen(j) - g) + std::abs(qBlue(j) - bl);
+        }
+    EXPECT_LT(double(jpegError) / (3.0 * a.width() * a.height()), 6.0);
+}
+
+TEST_F(SimScreenTest, SavingRefusesOtherExtensionsAndReportsFailures)
+{
+    OpenDemo();
+    const QString png = folder_.File(QStringLiteral("out.png"));
+    testsupport::Dialogs().QueueFile(png);
+    ClickButton(Mf->SimSaveBtn);
+    EXPECT_FALSE(FileExists(png));
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Warning);
+
+    // A folder that does not exist cannot take the file.
+    testsupport::Dialogs().QueueFile(folder_.File(QStringLiteral("missing/out.bmp")));
+    ClickButton(Mf->SimSaveBtn);
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(testsupport::Dialogs().Messages()[1].Text, QStringLiteral("正常に保存できませんでした。"));
+    EXPECT_EQ(testsupport::Dialogs().Messages()[1].Icon, TMsgIcon::Error);
+}
+
+TEST_F(SimScreenTest, ASceneWhoseTextureFolderIsMissingShowsAnEmptyStrip)
+{
+    Start();
+    DemoFolderOptions options;
+    options.photoWidth = 480;
+    options.photoHeight = 320;
+    options.textureSide = 64;
+    scene_ = MakeDemoFolder(folder_.Path(), options);
+    Stop();
+    ASSERT_TRUE(QDir(folder_.File(QStringLiteral("テクスチャ/外壁"))).removeRecursively());
+    OpenDemo(false);
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ClickButton(Mf->TextureBtn);
+    EXPECT_EQ(Mf->NowColTexMode, 1);
+    EXPECT_EQ(Mf->ListBoxMat->Count(), 0);
+    EXPECT_EQ(Mf->SearchTexPageCnt, 0);
+    ClickTextureSlot(0);
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+    // The wall's pattern textures could not be loaded: it wears nothing.
+    EXPECT_FALSE(Mf->Mesh[Mf->SimTypeReal[wall][0]]->MaterialReadFlag[0]);
+}
+
+TEST_F(SimScreenTest, ClearAsksFirstAndTakesThePatternsMaterialsOff)
+{
+    OpenDemo();
+    const QByteArray first = CompositeBytes();
+    testsupport::Dialogs().QueueAnswer(IDNO);
+    ClickButton(Mf->SimImageClearBtn);
+    EXPECT_EQ(CompositeBytes(), first);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[0]);
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    ClickButton(Mf->SimImageClearBtn);
+    EXPECT_FALSE(Mf->SimPtnSetFlag[0]);
+    EXPECT_TRUE(Mf->ImageModified);
+    EXPECT_EQ(std::memcmp(Mf->BImageL, Mf->BImage, Mf->BInfo->biSizeImage), 0);
+    // The names stay in the entries; only the flags are off.
+    EXPECT_FALSE(Mf->Setdata[0][0][0].MaterialReadFlag);
+    EXPECT_EQ(FixedToStr(Mf->Setdata[0][0][0].MaterialName), QStringLiteral("lap_siding.jpg"));
+}
+
+TEST_F(SimScreenTest, RightButtonOutlinesTheCurrentPartUntilReleased)
+{
+    OpenDemo();
+    QTest::mousePress(Mf->SimImage, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(Mf->SignalFlag);
+    EXPECT_GT(Mf->DLineCnt, 0);
+    QTest::mouseRelease(Mf->SimImage, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(Mf->SignalFlag);
+}
+
+TEST_F(SimScreenTest, ReturnFromACommandLineSceneFreesTheButtonsAndEndsTheProgram)
+{
+    OpenDemo();
+    ClickButton(Mf->SimReturnBtn);
+    EXPECT_EQ(Mf->SimTypeBtnMakeCnt, 0);
+    EXPECT_FALSE(Mf->SimPtnBtnMakeFlag);
+    EXPECT_EQ(Mf->SimPtnBtn[0], nullptr);
+    EXPECT_FALSE(Mf->SimPanel->Visible());
+    EXPECT_FALSE(Mf->isVisible());
+}
+
+// A scene built in memory: two pages share the title "壁", a group whose at
+// sign comes first names its type whole, a page without group stands alone.
+TEST_F(SimScreenTest, PartTypesGroupByTheTitleBeforeTheLastAtSign)
+{
+    Start();
+    const char16_t* groups[] = {u"壁@A", u"", u"壁@B", u"@屋根", u"@屋根"};
+    for (const char16_t* g : groups) {
+        ASSERT_TRUE(LayerForm->MakeMesh());
+        StrToFixed(Mf->Mesh[Mf->MeshPageCnt - 1]->GroupName, QString::fromUtf16(g));
+    }
+    BuildSimPartTypes(*Mf);
+    ASSERT_EQ(Mf->SimPageCnt, 3);
+    EXPECT_EQ(FixedToStr(Mf->SimTypeGroupName[0]), QStringLiteral("壁"));
+    EXPECT_EQ(Mf->SimTypeGroupCnt[0], 2);
+    EXPECT_EQ(Mf->SimTypeReal[0][1], 2);
+    EXPECT_EQ(Mf->SimTypeMode[1], 0);
+    EXPECT_EQ(FixedToStr(Mf->SimTypeGroupName[2]), QStringLiteral("@屋根"));
+    EXPECT_EQ(Mf->SimTypeGroupCnt[2], 2);
+    EXPECT_EQ(Mf->Mesh[4]->GroupNumber, 2);
+    LayerForm->InitMesh();
+}
+
+TEST_F(SimScreenTest, SwappingTwiceRestoresBothRecords)
+{
+    Start();
+    Mf->MeshUnevenSize = 8;
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    ASSERT_TRUE(LayerForm->MakeMeshX());
+    TMf::MESH& a = *Mf->Mesh[0];
+    TMf::MESH& b = *Mf->MeshX[0];
+    a.Mpx[3][4] = 11;
+    b.Mpx[3][4] = 22;
+    a.AtMarkFlag = false;
+    b.AtMarkFlag = true;
+    a.MatCntX[1] = 1.5;
+    if (a.UnevenTable[0] && b.UnevenTable[0]) {
+        a.UnevenTable[0][5] = 1;
+        b.UnevenTable[0][5] = 2;
+    }
+    const std::vector<char> copyA(reinterpret_cast<char*>(&a), reinterpret_cast<char*>(&a) + sizeof a);
+    Mf->SwapMeshToMeshX(0, 0);
+    EXPECT_EQ(a.Mpx[3][4], 22);
+    EXPECT_TRUE(a.AtMarkFlag);
+    EXPECT_EQ(b.MatCntX[1], 1.5);
+    if (a.UnevenTable[0]) {
+        EXPECT_EQ(a.UnevenTable[0][5], 2);
+    }
+    Mf->SwapMeshToMeshX(0, 0);
+    EXPECT_EQ(std::memcmp(copyA.data(), &a, sizeof a), 0);
+    LayerForm->InitMesh();
+    LayerForm->InitMeshX();
+}
+
+}  // namespace

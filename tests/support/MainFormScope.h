@@ -1,0 +1,49 @@
+#pragma once
+// A fresh main form with the image model's module forms installed in their
+// globals, as start-up makes them; on destruction every page, record and
+// buffer they allocated is released and the globals are cleared.
+
+#include "mainwindow/Main.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+#include "platform/Memory.h"
+
+#include <memory>
+
+namespace testsupport {
+
+class MainFormScope {
+public:
+    MainFormScope() : mf_(std::make_unique<TMf>())  // far too large for the stack
+    {
+        Mf = mf_.get();
+        LayerForm = &layerForm_;
+        MeshForm = &meshForm_;
+        MaskForm = &maskForm_;
+    }
+    ~MainFormScope()
+    {
+        MemFailNthAllocation(0);
+        MemRelease(Mf->DLinePt);
+        LayerForm->InitLayer();
+        LayerForm->InitMesh();
+        LayerForm->InitMeshX();
+        LayerForm->InitMask();
+        Mf->FreeImageBuffers();
+        Mf = nullptr;
+        LayerForm = nullptr;
+        MeshForm = nullptr;
+        MaskForm = nullptr;
+    }
+    MainFormScope(const MainFormScope&) = delete;
+    MainFormScope& operator=(const MainFormScope&) = delete;
+
+private:
+    std::unique_ptr<TMf> mf_;
+    TLayerForm layerForm_;
+    TMeshForm meshForm_;
+    TMaskForm maskForm_;
+};
+
+}  // namespace testsupport
