@@ -3,6 +3,7 @@
 
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
+#include "fuzz/FuzzDataFiles.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
@@ -19,6 +20,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    FuzzApplication();
     static QTemporaryDir dir;
     static TLayerForm layerForm;
     static TMeshForm meshForm;

@@ -98,5 +98,8 @@ void FreeBitmapInfo(LPBITMAPINFOHEADER& header)
 bool BitmapSizeUsable(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    return BitmapImageSize(width, height) <= std::int64_t(std::numeric_limits<std::int32_t>::max());
+    // stride * height + 2 <= INT32_MAX, without forming the product: for
+    // sizes read from a file it can exceed even 64 bits.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    return BitmapStride(width) <= (kMax - 2) / height;
 }
