@@ -58,6 +58,9 @@ bool ReadMarkedFile(const QString& name, MarkedFile& m)
     // in front of them; an offset inside the header would mark the header.
     if (bitCount != 24 || offset < kHeaderBytes || width < kMinSide || height < kMinSide) return false;
     const long long stride = ((3LL * width + 3) / 4) * 4;
+    // Bounded before multiplying: both sides come from the file and their
+    // product may not fit even 64 bits.
+    if (stride > kMaxBlockBytes / height) return false;
     const long long pixels = stride * height;
     if (pixels + 2 > kMaxBlockBytes) return false;
     // A file whose rows are not all there is a failed read.

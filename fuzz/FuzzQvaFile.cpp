@@ -4,6 +4,7 @@
 #include "files/FileAc.h"
 #include "fuzz/FuzzDataFiles.h"
 #include "files/FileMessage.h"
+#include "fuzz/FuzzDataFiles.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
 #include "model/Mask.h"

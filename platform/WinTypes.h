@@ -72,8 +72,13 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-// Right and bottom are outside the rectangle, as in Windows.
+// Right and bottom are outside the rectangle, as in Windows. The
+// constructor lets TRect(l, t, r, b) build with compilers that do not yet
+// take parenthesised aggregate initialisation (clang before 16, which the
+// fuzz build uses).
 struct TRect {
+    constexpr TRect() = default;
+    constexpr TRect(int left, int top, int right, int bottom) : Left(left), Top(top), Right(right), Bottom(bottom) {}
     int Left = 0;
     int Top = 0;
     int Right = 0;

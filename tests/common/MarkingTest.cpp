@@ -33,6 +33,16 @@ QByteArray MakeBmp(int width, int height, int bitCount = 24, int pixelOffset = 5
     return b;
 }
 
+// The file with other width and height fields (its pixels stay as they are).
+QByteArray WithSize(QByteArray b, std::uint32_t width, std::uint32_t height)
+{
+    for (int i = 0; i < 4; ++i) {
+        b[18 + i] = char((width >> (8 * i)) & 0xFF);
+        b[22 + i] = char((height >> (8 * i)) & 0xFF);
+    }
+    return b;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
@@ -135,6 +145,8 @@ TEST_F(MarkingTest, RefusedFiles)
         {"short header", MakeBmp(20, 20).left(53)},
         {"rows cut off", MakeBmp(20, 20).left(54 + 60 * 19)},
         {"pixel offset inside the header", MakeBmp(20, 20, 24, 40)},
+        {"declared size past 64 bits", WithSize(MakeBmp(20, 20), 0x7FFFFFFF, 0x7FFFFFFF)},
+        {"declared size past the block limit", WithSize(MakeBmp(20, 20), 20000, 20000)},
     };
     for (const auto& c : cases) {
         const QString path = Write(c.bytes);

@@ -62,6 +62,35 @@ TEST(BitmapInfo, UsableSizesFitTheImageSizeField)
 
 using ImageBuffers = ModelTest;
 
+TEST(BitmapInfo, UsableSizesKeepTheImageSizeWithin32Bits)
+{
+    // Sizes come from files: the largest ones must be refused without overflow.
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    struct Case {
+        int w, h;
+        bool usable;
+    };
+    const Case cases[] = {
+        {1, 1, true},
+        {0, 5, false},
+        {5, -1, false},
+        {kMaxInt, kMaxInt, false},        // stride * height is past 64 bits
+        {kMaxInt, 1, false},              // one row of 6.4 GB
+        {715827881, 1, true},             // stride 2147483644, + 2 fits
+        {715827882, 1, false},            // stride 2147483648
+        {1, 536870911, true},             // 4 * 536870911 + 2 = 2147483646
+        {1, 536870912, false},
+        {20000, 20000, true},             // 1.2 GB
+        {30000, 30000, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BitmapSizeUsable(c.w, c.h), c.usable) << c.w << " x " << c.h;
+        if (c.usable) {
+            EXPECT_LE(BitmapImageSize(c.w, c.h), std::int64_t(kMaxInt)) << c.w << " x " << c.h;
+        }
+    }
+}
+
 TEST_F(ImageBuffers, MakeBInfoRefusesZeroSizeAndKeepsTheImage)
 {
     MakeImage(4, 3);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 // Distance from (px, py) to the segment (ax, ay)-(bx, by).
@@ -165,6 +166,90 @@ TEST_F(EngineTest, DropShadowShowsBesideThePartOnControlAndCurveGrids)
         EXPECT_EQ(Coverage(0, 55, 20), 0);
         EXPECT_EQ(m.Mpx[0][0], 10);  // the grid is put back
         EXPECT_EQ(m.Cpx[0][0], displayMode ? 10 : 0);
+    }
+}
+
+TEST_F(EngineTest, DropShadowOffsetRoundsItsAngleAndStrengthIsClampedToOne)
+{
+    // The shadow is the part's own coverage moved by the rounded offset: away
+    // from the part (the material pass may touch the pixels next to its rim
+    // at the least coverage), the shadow shows at full strength exactly where
+    // the part alone fully covers the pixel the offset comes from.
+    struct Case {
+        int angle, distance, strength;
+        int dx, dy;    // offset the rounding gives
+        int coverage;  // stored coverage of a fully covered shadow pixel
+    };
+    const Case cases[] = {
+        {0, 10, 50, 10, 0, 124},    // a = (49 * 256) / 100 = 125
+        {90, 10, 50, 0, -9, 124},   // sin(-theta) * 10 + 0.5 = -9.5 truncates to -9
+        {180, 10, 50, -9, 0, 124},  // cos(theta) * 10 + 0.5 = -9.5
+        {270, 10, 50, 0, 10, 124},
+        {0, 10, 100, 10, 0, 252},   // a = 253
+        {0, 10, 1, 10, 0, 0},       // a = 0, raised to 1
+        {0, 10, 0, 10, 0, 0},       // a = -2, raised to 1: never a wrapped coverage
+    };
+    const int W = 64, H = 64;
+    auto setGrid = [&](TMf::MESH& m) {
+        m.Type = 0;
+        m.DisplayMode = 0;
+        m.Mcnt[0] = m.Mcnt[1] = 5;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                m.Mpx[i][j] = 14 + 8 * i;
+                m.Mpy[i][j] = 14 + 8 * j;
+            }
+    };
+    MakePhoto(W, H, 128, 128, 128);
+    MakePages(1);
+    setGrid(Page(0));
+    SetColour(0, 250, 250, 250);
+    Page(0).DropShadowFlag[0] = false;
+    Render(0);
+    std::vector<int> alone(std::size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) alone[std::size_t(y) * W + x] = Coverage(0, x, y);
+    auto aloneAt = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= W || y >= H ? 0 : alone[std::size_t(y) * W + x];
+    };
+    auto nearPart = [&](int x, int y) {
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i)
+                if (aloneAt(x + i, y + j) != 0) return true;
+        return false;
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " strength " << c.strength);
+        TMf::MESH& m = Page(0);
+        m.DropShadowFlag[0] = true;
+        m.DropShadowSize[0][0] = c.angle;
+        m.DropShadowSize[0][1] = c.distance;
+        m.DropShadowSize[0][2] = c.strength;
+        Render(0);
+        int shadowPixels = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (nearPart(x, y)) continue;
+                const int cov = Coverage(0, x, y);
+                const bool full = aloneAt(x - c.dx, y - c.dy) == 255;
+                if (full) {
+                    ++shadowPixels;
+                    ASSERT_EQ(cov, c.coverage) << x << "," << y;
+                } else if (c.coverage > 0) {
+                    ASSERT_LT(cov, c.coverage) << x << "," << y;  // the shadow's rim or nothing
+                } else {
+                    ASSERT_EQ(cov, 0) << x << "," << y;
+                }
+                if (cov > 0) {
+                    int r, g, b;
+                    Colour(0, x, y, r, g, b);
+                    ASSERT_EQ(r, 0) << x << "," << y;
+                }
+            }
+        EXPECT_GT(shadowPixels, 0);
+        EXPECT_EQ(m.Mpx[0][0], 14);  // the grid is put back
+        EXPECT_EQ(m.Mpy[0][0], 14);
     }
 }
 
@@ -526,4 +611,31 @@ TEST(MeshCellKernel, InvertsEveryPointExactlyAsMeshConvert)
         }
     }
     EXPECT_GT(degenerate, 0);  // the degenerate answers were compared too
+}
+
+TEST_F(EngineTest, ReliefWithoutItsTableRendersFlatInBothFrames)
+{
+    // A record whose relief table could not be made keeps its relief flag;
+    // both frames must then render the material as if the relief were flat.
+    MakePhoto(40, 30, 100, 100, 100);
+    MakePages(1);
+    TMf::MESH& m = Page(0);
+    SetTexture(0, 7, 5, [](int x, int y, int& r, int& g, int& b) { r = 30 * x, g = 40 * y, b = 90; });
+    SetCell(0, 3, 2, 36, 4, 35, 27, 2, 26);
+    m.MatCntX[0] = m.MatCntY[0] = 3;
+    const MeshEngineFrame before = GetMeshEngineFrame();
+    for (MeshEngineFrame frame : {MeshEngineFrame::Bounded, MeshEngineFrame::Whole}) {
+        SCOPED_TRACE(frame == MeshEngineFrame::Bounded ? "bounded" : "whole");
+        SetMeshEngineFrame(frame);
+        m.UnevenFlag[0] = false;
+        Render(0);
+        const LayerSnapshot flat = Snapshot(0);
+        LayerForm->DeleteUneven(0);
+        ASSERT_EQ(m.UnevenTable[0], nullptr);
+        m.UnevenFlag[0] = true;
+        Render(0);
+        EXPECT_TRUE(Snapshot(0) == flat);
+        ASSERT_TRUE(LayerForm->MakeUneven(0));
+    }
+    SetMeshEngineFrame(before);
 }
