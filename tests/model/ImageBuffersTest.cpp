@@ -36,32 +36,6 @@ TEST(BitmapInfo, HeaderFieldsFollowTheRequestedSize)
     }
 }
 
-TEST(BitmapInfo, UsableSizesFitTheImageSizeField)
-{
-    const int maxInt = std::numeric_limits<int>::max();
-    const struct {
-        int w, h;
-        bool usable;
-    } cases[] = {
-        {1, 1, true},
-        {20000, 20000, true},
-        {30000, 30000, false},  // 2.7 GB: past the 32-bit image size
-        {0, 5, false},
-        {5, -1, false},
-        {46340, 15447, true},    // 139020 * 15447 + 2 = 2147441942, inside 2^31 - 1
-        {46340, 15448, false},   // one row more passes 2^31 - 1
-        {maxInt, 1, false},
-        {maxInt, maxInt, false},  // the product passes 64 bits
-        {2139062143, 2139062143, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        EXPECT_EQ(BitmapSizeUsable(c.w, c.h), c.usable);
-    }
-}
-
-using ImageBuffers = ModelTest;
-
 TEST(BitmapInfo, UsableSizesKeepTheImageSizeWithin32Bits)
 {
     // Sizes come from files: the largest ones must be refused without overflow.
@@ -75,13 +49,16 @@ TEST(BitmapInfo, UsableSizesKeepTheImageSizeWithin32Bits)
         {0, 5, false},
         {5, -1, false},
         {kMaxInt, kMaxInt, false},        // stride * height is past 64 bits
+        {2139062143, 2139062143, false},
         {kMaxInt, 1, false},              // one row of 6.4 GB
         {715827881, 1, true},             // stride 2147483644, + 2 fits
         {715827882, 1, false},            // stride 2147483648
         {1, 536870911, true},             // 4 * 536870911 + 2 = 2147483646
         {1, 536870912, false},
+        {46340, 15447, true},             // 139020 * 15447 + 2 = 2147441942
+        {46340, 15448, false},            // one row more passes 2^31 - 1
         {20000, 20000, true},             // 1.2 GB
-        {30000, 30000, false},
+        {30000, 30000, false},            // 2.7 GB
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BitmapSizeUsable(c.w, c.h), c.usable) << c.w << " x " << c.h;
@@ -90,6 +67,8 @@ TEST(BitmapInfo, UsableSizesKeepTheImageSizeWithin32Bits)
         }
     }
 }
+
+using ImageBuffers = ModelTest;
 
 TEST_F(ImageBuffers, MakeBInfoRefusesZeroSizeAndKeepsTheImage)
 {
