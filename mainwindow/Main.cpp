@@ -88,6 +88,9 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     FrmPanel = MakePanel(TextureAttrPanel);
     PrintPanel = MakePanel(this);
     FullScreenPanel = MakePanel(this);
+    // The full-screen view covers the whole form: an opaque black ground
+    // around the enlarged picture, so no control of the screen below shows.
+    FullScreenPanel->SetColor(clBlack);
     FullScreenPanel->Hide();
 
     // Lists the start-up moves out of sight.

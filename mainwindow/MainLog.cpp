@@ -148,8 +148,12 @@ void TMf::FormDestroy(TObject*)
         MemRelease(BImgMulti[j]);
         FreeBitmapInfo(BInfMulti[j]);
     }
-    // Whatever else the image model still holds (work copies, tables).
+    // Whatever else the image model still holds (work copies, tables), and
+    // the outline list that the first right-button press on the picture made.
     FreeImageBuffers();
+    MemRelease(DLinePt);
+    DLineCnt = 0;
+    SignalFlag = false;
     // 6. Controls made in code.
     for (int k = 0; k < SimTypeBtnMakeCnt && k < kMaxPartTypes; ++k) {
         delete SimTypeBtn[k];

@@ -21,7 +21,9 @@ namespace {
 // The press and release protocol of a picture button: the press with the
 // left button clears TimerFlag and shows the pressed picture; the release
 // runs the command only while the flag is clear, then shows the normal
-// picture and sets the flag.
+// picture and sets the flag. The mode buttons (flag only) never change their
+// own picture: the strip's redraw shows the chosen mode pressed, and putting
+// the normal picture back afterwards would hide which mode is on.
 void BindPictureButton(TMf* mf, TImage* button, TImage* up, TImage* down, bool flagOnly,
                        std::function<void()> command)
 {
@@ -31,10 +33,10 @@ void BindPictureButton(TMf* mf, TImage* button, TImage* up, TImage* down, bool f
         mf->TimerFlag = false;
         if (!flagOnly && down) button->Picture()->Assign(down->Picture());
     };
-    button->OnMouseUp = [mf, button, up, command](TObject*, TMouseButton, TShiftState, int, int) {
+    button->OnMouseUp = [mf, button, up, flagOnly, command](TObject*, TMouseButton, TShiftState, int, int) {
         if (mf->TimerFlag) return;
         command();
-        if (up) button->Picture()->Assign(up->Picture());
+        if (!flagOnly && up) button->Picture()->Assign(up->Picture());
         mf->TimerFlag = true;
     };
 }
@@ -69,6 +71,7 @@ void TMf::AttachSimScreenEvents()
         FullScreenBtnMouseUp(s, b, sh, x, y);
     };
     FullScreenImage->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
+    FullScreenPanel->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
     if (SimTextureQorvBtn) {
         SimTextureQorvBtn->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
             if (shift.Contains(ssLeft)) TimerFlag = false;

@@ -200,6 +200,24 @@ TForm* GetParentForm(QWidget* control) { return control ? dynamic_cast<TForm*>(c
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent), TControl(this) { setFrameShape(QFrame::NoFrame); }
 
+void TPanel::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) leftPressed_ = true;
+    QFrame::mousePressEvent(e);
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && leftPressed_) {
+        leftPressed_ = false;
+        if (rect().contains(EventPos(e)) && OnClick) {
+            OnClick(this);
+            return;
+        }
+    }
+    QFrame::mouseReleaseEvent(e);
+}
+
 TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this)
 {
     setMouseTracking(true);

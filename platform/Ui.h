@@ -206,6 +206,16 @@ TForm* GetParentForm(QWidget* control);
 class TPanel : public QFrame, public TControl {
 public:
     explicit TPanel(QWidget* parent = nullptr);
+
+    // A left press and release inside the panel itself (not on a child).
+    TNotifyEvent OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool leftPressed_ = false;
 };
 
 class TPicture {

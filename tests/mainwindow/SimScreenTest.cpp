@@ -477,6 +477,67 @@ TEST_F(SimScreenTest, ReturnFromACommandLineSceneFreesTheButtonsAndEndsTheProgra
     EXPECT_FALSE(Mf->isVisible());
 }
 
+bool SamePicture(TImage* a, TImage* b)
+{
+    return a->Picture()->Bitmap()->Image() == b->Picture()->Bitmap()->Image();
+}
+
+TEST_F(SimScreenTest, ModeButtonsShowTheChosenModePressedAfterTheirRelease)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ASSERT_EQ(Mf->SimTypeNow, wall);
+    ASSERT_FALSE(SamePicture(Mf->ColorDownBtn, Mf->ColorUpBtn));
+
+    ClickButton(Mf->ColorBtn);
+    EXPECT_EQ(Mf->NowColTexMode, 0);
+    EXPECT_TRUE(SamePicture(Mf->ColorBtn, Mf->ColorDownBtn));
+    EXPECT_TRUE(SamePicture(Mf->TextureBtn, Mf->TextureUpBtn));
+    EXPECT_TRUE(Mf->TimerFlag);
+
+    ClickButton(Mf->TextureBtn);
+    EXPECT_EQ(Mf->NowColTexMode, 1);
+    EXPECT_TRUE(SamePicture(Mf->ColorBtn, Mf->ColorUpBtn));
+    EXPECT_TRUE(SamePicture(Mf->TextureBtn, Mf->TextureDownBtn));
+    EXPECT_TRUE(Mf->TimerFlag);
+}
+
+TEST_F(SimScreenTest, FullScreenViewCoversTheFormAndAClickOnItsGroundClosesIt)
+{
+    OpenDemo();
+    Mf->resize(1280, 720);
+    ClickButton(Mf->FullScreenBtn);
+    ASSERT_TRUE(Mf->FullScreenPanel->Visible());
+    EXPECT_TRUE(Mf->FullScreenPanel->geometry().contains(Mf->rect()));
+
+    // A point of the ground beside the enlarged picture shows black, not the
+    // controls of the simulation screen underneath.
+    const QRect picture = Mf->FullScreenImage->geometry();
+    const QRect client = Mf->rect();
+    QPoint ground(-1, -1);
+    for (const QPoint p : {client.topLeft(), client.bottomRight(), client.bottomLeft(), client.topRight()})
+        if (!picture.contains(p)) ground = p;
+    ASSERT_NE(ground, QPoint(-1, -1));
+    const QImage shot = Mf->grab().toImage();
+    EXPECT_EQ(shot.pixel(ground) & 0xFFFFFF, 0u);
+
+    QTest::mouseClick(Mf->FullScreenPanel, Qt::LeftButton, Qt::NoModifier, ground);
+    EXPECT_FALSE(Mf->FullScreenPanel->Visible());
+}
+
+TEST_F(SimScreenTest, ShutDownReleasesTheOutlineList)
+{
+    OpenDemo();
+    QTest::mousePress(Mf->SimImage, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(Mf->SimImage, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_NE(Mf->DLinePt, nullptr);
+    Mf->FormDestroy(Mf);
+    EXPECT_EQ(Mf->DLinePt, nullptr);
+    EXPECT_EQ(Mf->DLineCnt, 0);
+}
+
 // A scene built in memory: two pages share the title "壁", a group whose at
 // sign comes first names its type whole, a page without group stands alone.
 TEST_F(SimScreenTest, PartTypesGroupByTheTitleBeforeTheLastAtSign)
