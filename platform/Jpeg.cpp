@@ -4,6 +4,8 @@
 
 #include <turbojpeg.h>
 
+#include <QByteArray>
+
 #include <memory>
 #include <new>
 
@@ -17,9 +19,21 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-// Best quality, and no partial pictures: the first warning ends decoding.
-// LIMITSCANS refuses progressive files crafted with thousands of scans.
-constexpr int kDecodeFlags = TJFLAG_ACCURATEDCT | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+// Best quality. LIMITSCANS refuses progressive files crafted with thousands
+// of scans.
+constexpr int kDecodeFlags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS;
+
+// A decode that ended in an error, or in a warning that data is missing (a
+// picture the decoder would fill with grey), is refused; other warnings, such
+// as stray bytes between segments that many cameras and editors leave, are
+// harmless and the picture is kept, as the photo readers always showed it.
+bool Decompressed(tjhandle h, int rc)
+{
+    if (rc == 0) return true;
+    if (tjGetErrorCode(h) != TJERR_WARNING) return false;
+    const QByteArray message = QByteArray(tjGetErrorStr2(h)).toLower();
+    return !message.contains("premature end");
+}
 
 bool DimensionsOk(int width, int height)
 {
@@ -30,8 +44,8 @@ bool Header(tjhandle h, const void* data, std::size_t size, int& width, int& hei
 {
     if (!h || !data || size == 0) return false;
     int w = 0, hh = 0, subsamp = 0, cs = 0;
-    if (tjDecompressHeader3(h, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size), &w, &hh,
-                            &subsamp, &cs) != 0)
+    if (!Decompressed(h, tjDecompressHeader3(h, static_cast<const unsigned char*>(data),
+                                             static_cast<unsigned long>(size), &w, &hh, &subsamp, &cs)))
         return false;
     if (!DimensionsOk(w, hh)) return false;
     width = w;
@@ -50,8 +64,8 @@ bool DecodeCmyk(tjhandle h, const unsigned char* src, std::size_t size, std::uin
     const std::size_t rowBytes = std::size_t(width) * 4;
     std::unique_ptr<std::uint8_t[]> cmyk(new (std::nothrow) std::uint8_t[rowBytes * std::size_t(height)]);
     if (!cmyk) return false;
-    if (tjDecompress2(h, src, static_cast<unsigned long>(size), cmyk.get(), width, int(rowBytes), height, TJPF_CMYK,
-                      kDecodeFlags) != 0)
+    if (!Decompressed(h, tjDecompress2(h, src, static_cast<unsigned long>(size), cmyk.get(), width, int(rowBytes),
+                                       height, TJPF_CMYK, kDecodeFlags)))
         return false;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = cmyk.get() + rowBytes * std::size_t(y);
@@ -89,8 +103,8 @@ bool JpegDecodeInto(const void* data, std::size_t size, std::uint8_t* dst, int w
     if (!Header(h.get(), data, size, w, hh, cs) || w != width || hh != height) return false;
     const auto* src = static_cast<const unsigned char*>(data);
     if (cs == TJCS_CMYK || cs == TJCS_YCCK) return DecodeCmyk(h.get(), src, size, dst, width, height, stride);
-    return tjDecompress2(h.get(), src, static_cast<unsigned long>(size), dst, width, stride, height, TJPF_BGR,
-                         kDecodeFlags | TJFLAG_BOTTOMUP) == 0;
+    return Decompressed(h.get(), tjDecompress2(h.get(), src, static_cast<unsigned long>(size), dst, width, stride,
+                                               height, TJPF_BGR, kDecodeFlags | TJFLAG_BOTTOMUP));
 }
 
 bool JpegDecode(const void* data, std::size_t size, JpegImage& image)

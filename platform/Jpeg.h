@@ -14,8 +14,9 @@
 // follows the inverted convention of Adobe's CMYK JPEG files (the usual kind).
 //
 // Nothing throws. Damaged, truncated or unsupported data gives false, as does
-// any warning of the decoder (data that only decodes with gaps is refused
-// rather than shown half grey). Pictures wider or higher than
+// a decoder warning that data is missing (a picture that would only decode
+// with grey gaps is refused); harmless warnings such as stray bytes between
+// segments keep the picture. Pictures wider or higher than
 // kJpegMaxDimension are refused before anything is allocated, and progressive
 // files with an absurd number of scans are refused.
 //

@@ -186,6 +186,29 @@ TEST(Jpeg, DamagedDataGivesFalse)
     EXPECT_FALSE(JpegDecodeFile(dir.File(QStringLiteral("truncated.jpg")), img));
 }
 
+TEST(Jpeg, StrayBytesBetweenSegmentsKeepThePicture)
+{
+    const int w = 24, h = 16;
+    const auto src = MakeBgr(w, h, [](int x, int y) {
+        return std::array<std::uint8_t, 3>{std::uint8_t(x * 10), std::uint8_t(y * 15), 90};
+    });
+    QByteArray good;
+    ASSERT_TRUE(JpegEncode(src.data(), w, h, BgrRowStride(w), good));
+    // Garbage between two header segments: the decoder warns about
+    // extraneous bytes before the frame marker and decodes on.
+    QByteArray stray = good;
+    const int sof = stray.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    stray.insert(sof, QByteArray("\x00\x11\x22", 3));
+    JpegImage a, b;
+    ASSERT_TRUE(JpegDecode(good.constData(), std::size_t(good.size()), a));
+    ASSERT_TRUE(JpegDecode(stray.constData(), std::size_t(stray.size()), b));
+    EXPECT_EQ(a.Bits, b.Bits);
+    // Cut inside the scan data the picture is missing rows: still refused.
+    JpegImage c;
+    EXPECT_FALSE(JpegDecode(good.constData(), std::size_t(good.size() * 2 / 3), c));
+}
+
 TEST(Jpeg, OddWidthsKeepThePaddedRowLayout)
 {
     for (int w = 1; w <= 5; ++w) {
