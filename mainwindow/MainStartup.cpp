@@ -20,6 +20,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -315,7 +316,10 @@ void TMf::FormCreate(TObject*)
     // 24. Command line.
     if (!args.Arguments.isEmpty()) {
         UpdateExecuteFlag = args.Arguments.first() == QStringLiteral("update.exe");
-        const QString path = JoinCommandLine(args.Arguments);
+        // A scene named relative to the folder the program was started in is
+        // kept by its absolute path: the rest of the program takes it as full.
+        const QString typed = JoinCommandLine(args.Arguments);
+        const QString path = typed.isEmpty() ? typed : QFileInfo(typed).absoluteFilePath();
         if (FileExists(path) || DirectoryExists(path)) {
             switch (SceneKindOfPath(path)) {
             case CommandLineScene::Qva:

@@ -3,6 +3,8 @@
 #include "platform/Protect.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVariant>
 
 namespace {
@@ -213,6 +215,18 @@ TEST_F(MainFormTest, CommandLinePathWithBlanksAndLowerCaseExtension)
     Start({path.left(blank), path.mid(blank + 1)});
     EXPECT_TRUE(Mf->DirectSimurationMode);
     EXPECT_EQ(FixedToStr(Mf->DirectSimurationFileName), path);
+}
+
+TEST_F(MainFormTest, RelativeCommandLineSceneIsKeptByItsFullPath)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("sub/rel.qva"), QByteArray("QVA")));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_.File(QStringLiteral("sub"))));
+    Start({QStringLiteral("rel.qva")});
+    QDir::setCurrent(before);
+    EXPECT_TRUE(Mf->DirectSimurationMode);
+    EXPECT_EQ(FixedToStr(Mf->DirectSimurationFileName),
+              QFileInfo(folder_.File(QStringLiteral("sub/rel.qva"))).absoluteFilePath());
 }
 
 TEST_F(MainFormTest, UpdateMarkerAndMissingFilesOpenNothing)
