@@ -27,7 +27,8 @@ install_deps() {
   done
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "== installing: ${missing[*]}"
-    $SUDO apt-get update
+    # CI has refreshed the package lists already.
+    if [ -z "${TOLVEX_APT_UPDATED:-}" ]; then $SUDO apt-get update; fi
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
   fi
 }
