@@ -29,7 +29,7 @@ install_deps() {
     echo "== installing: ${missing[*]}"
     # CI has refreshed the package lists already.
     if [ -z "${TOLVEX_APT_UPDATED:-}" ]; then $SUDO apt-get update; fi
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
   fi
 }
 
