@@ -476,12 +476,12 @@ const Holder kImgDown{"DownImage", Face::Down, "held down or chosen"};
 
 class ListBuilder {
 public:
-    std::vector<AssetSpec> specs;
+    std::vector<AssetPicture> pictures;
 
     void Add(QString name, int w, int h, AssetKind kind, QString description,
              std::function<void(QPainter&, int, int)> draw, QPoint hot = {})
     {
-        AssetSpec s;
+        AssetPicture s;
         s.name = std::move(name);
         s.width = w;
         s.height = h;
@@ -489,7 +489,7 @@ public:
         s.hotSpot = hot;
         s.description = std::move(description);
         s.draw = std::move(draw);
-        specs.push_back(std::move(s));
+        pictures.push_back(std::move(s));
     }
 
     void Family(const QString& base, std::initializer_list<Holder> holders, int w, int h, Icon icon,
@@ -767,7 +767,7 @@ void DrawCrossCursor(QPainter& p, int w, int h, bool vertexMark)
     }
 }
 
-std::vector<AssetSpec> BuildList()
+std::vector<AssetPicture> BuildList()
 {
     ListBuilder b;
     using Q = QString;
@@ -924,20 +924,20 @@ std::vector<AssetSpec> BuildList()
           [](QPainter& p, int w, int h) { DrawCrossCursor(p, w, h, true); }, {16, 16});
     b.Add(Q("MESHLINE"), 32, 32, AssetKind::Cursor, Q("cursor 23: on a mesh line"),
           [](QPainter& p, int w, int h) { DrawCrossCursor(p, w, h, false); }, {16, 16});
-    return std::move(b.specs);
+    return std::move(b.pictures);
 }
 
 }  // namespace
 
-const std::vector<AssetSpec>& AssetList()
+const std::vector<AssetPicture>& AssetList()
 {
-    static const std::vector<AssetSpec> list = BuildList();
+    static const std::vector<AssetPicture> list = BuildList();
     return list;
 }
 
-const AssetSpec* FindAsset(const QString& name)
+const AssetPicture* FindAsset(const QString& name)
 {
-    for (const AssetSpec& s : AssetList())
+    for (const AssetPicture& s : AssetList())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -946,19 +946,19 @@ QString CaptionFontFamily() { return QStringLiteral("IPAPGothic"); }
 
 bool CaptionFontAvailable() { return QFontDatabase::families().contains(CaptionFontFamily()); }
 
-QImage PaintAsset(const AssetSpec& spec)
+QImage PaintAsset(const AssetPicture& picture)
 {
-    const bool cursor = spec.kind == AssetKind::Cursor;
-    QImage image(spec.width, spec.height, QImage::Format_ARGB32_Premultiplied);
+    const bool cursor = picture.kind == AssetKind::Cursor;
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
     image.fill(cursor ? Qt::transparent : kBack);
     {
         QPainter p(&image);
-        if (spec.draw) spec.draw(p, spec.width, spec.height);
+        if (picture.draw) picture.draw(p, picture.width, picture.height);
     }
     return image.convertToFormat(cursor ? QImage::Format_ARGB32 : QImage::Format_RGB888);
 }
 
-QString AssetFileName(const AssetSpec& spec) { return spec.name + QStringLiteral(".png"); }
+QString AssetFileName(const AssetPicture& picture) { return picture.name + QStringLiteral(".png"); }
 
 QString ManifestText()
 {
@@ -967,7 +967,7 @@ QString ManifestText()
     out << "# Pictures of the main window, made by tools/MakeAssets; do not edit by hand.\n"
            "# PNG: 24-bit RGB, cursors 32-bit RGBA. Sizes are design sizes of the 1920 x 1017 layout.\n"
            "# name\tfile\twidth\theight\thotspot\tdescription\n";
-    for (const AssetSpec& s : AssetList()) {
+    for (const AssetPicture& s : AssetList()) {
         const QString hot = s.kind == AssetKind::Cursor
                                 ? QStringLiteral("%1,%2").arg(s.hotSpot.x()).arg(s.hotSpot.y())
                                 : QStringLiteral("-");
@@ -985,7 +985,7 @@ bool WriteAssets(const QString& folder, QString* error)
     };
     if (!QDir().mkpath(folder)) return fail(QStringLiteral("cannot make the folder %1").arg(folder));
     const QDir dir(folder);
-    for (const AssetSpec& s : AssetList()) {
+    for (const AssetPicture& s : AssetList()) {
         const QString path = dir.filePath(AssetFileName(s));
         if (!PaintAsset(s).save(path, "PNG", 9)) return fail(QStringLiteral("cannot write %1").arg(path));
     }

@@ -26,7 +26,7 @@ enum class AssetKind {
     Cursor,      // a screen cursor with a hot spot (32-bit with alpha)
 };
 
-struct AssetSpec {
+struct AssetPicture {
     QString name;         // the control or resource name the program asks for
     int width = 0;
     int height = 0;
@@ -37,17 +37,17 @@ struct AssetSpec {
 };
 
 // Every picture, in manifest order. Names are unique.
-const std::vector<AssetSpec>& AssetList();
+const std::vector<AssetPicture>& AssetList();
 
-// The spec of one picture, or null when no picture has that name.
-const AssetSpec* FindAsset(const QString& name);
+// The description of one picture, or null when no picture has that name.
+const AssetPicture* FindAsset(const QString& name);
 
 // Draws one picture at its size, in its final pixel format
 // (RGB888, or ARGB32 for cursors).
-QImage PaintAsset(const AssetSpec& spec);
+QImage PaintAsset(const AssetPicture& picture);
 
 // File name of the picture inside the assets folder ("<name>.png").
-QString AssetFileName(const AssetSpec& spec);
+QString AssetFileName(const AssetPicture& picture);
 
 // The manifest: comment lines starting with "#", then one line per picture,
 // tab-separated: name, file, width, height, hot spot ("x,y" or "-"), description.

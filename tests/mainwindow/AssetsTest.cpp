@@ -118,10 +118,10 @@ TEST(Assets, CommittedPicturesWithoutTextMatchThePainter)
     for (const char* name : {"SettingBtn", "SimImageCopyDownBtn", "PrintLayout5ActImage", "ScrollTopImage",
                              "SimSearchStopImage", "ColorClickImage", "ARROWNORMAL", "MESHLINE", "SimPtn9UpBtn"}) {
         SCOPED_TRACE(name);
-        const assets::AssetSpec* spec = assets::FindAsset(QString::fromLatin1(name));
-        ASSERT_NE(spec, nullptr);
-        const QImage committed = QImage(kSourceFolder + u'/' + assets::AssetFileName(*spec));
-        const QImage painted = assets::PaintAsset(*spec);
+        const assets::AssetPicture* picture = assets::FindAsset(QString::fromLatin1(name));
+        ASSERT_NE(picture, nullptr);
+        const QImage committed = QImage(kSourceFolder + u'/' + assets::AssetFileName(*picture));
+        const QImage painted = assets::PaintAsset(*picture);
         ASSERT_FALSE(committed.isNull());
         EXPECT_EQ(committed.convertToFormat(QImage::Format_ARGB32), painted.convertToFormat(QImage::Format_ARGB32));
     }
