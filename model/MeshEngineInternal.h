@@ -106,7 +106,7 @@ int OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a, int exe);
 }  // namespace meshengine
 
 // Which frame of the photograph the engine works in. Whole: every table
-// and the composite span the photo, step by step as first specified;
+// and the composite span the photo, in the plain step-by-step form;
 // Bounded: they span the part's bounding box clipped to the photo. Both give
 // identical layers; the whole form is kept for tests that compare them.
 enum class MeshEngineFrame { Bounded, Whole };
