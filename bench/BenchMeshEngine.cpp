@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cmath>
 #include <memory>
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
 {
     // Bitmaps and the screen query need a GUI application; no window is shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);  // the main form is a window
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -127,17 +127,25 @@ struct SavedControlGrid {
 };
 SavedControlGrid g_savedGrid;
 
+// Copies the used rows and columns of a control grid (counts held at the arrays).
+void CopyGridPoints(int (&dx)[kMaxGridPoints][kMaxGridPoints], int (&dy)[kMaxGridPoints][kMaxGridPoints],
+                    const int (&sx)[kMaxGridPoints][kMaxGridPoints], const int (&sy)[kMaxGridPoints][kMaxGridPoints],
+                    const int (&mcnt)[2])
+{
+    const int c0 = ClampCount(mcnt[0], kMaxGridPoints);
+    const int c1 = ClampCount(mcnt[1], kMaxGridPoints);
+    for (int i = 0; i < c0; ++i) {
+        std::memcpy(dx[i], sx[i], sizeof(int) * c1);
+        std::memcpy(dy[i], sy[i], sizeof(int) * c1);
+    }
+}
+
 void SaveControlGrid(const TMf::MESH& m)
 {
     g_savedGrid.displayMode = m.DisplayMode;
     g_savedGrid.mcnt[0] = m.Mcnt[0];
     g_savedGrid.mcnt[1] = m.Mcnt[1];
-    const int c0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
-    const int c1 = ClampCount(m.Mcnt[1], kMaxGridPoints);
-    for (int i = 0; i < c0; ++i) {
-        std::memcpy(g_savedGrid.mpx[i], m.Mpx[i], sizeof(int) * c1);
-        std::memcpy(g_savedGrid.mpy[i], m.Mpy[i], sizeof(int) * c1);
-    }
+    CopyGridPoints(g_savedGrid.mpx, g_savedGrid.mpy, m.Mpx, m.Mpy, g_savedGrid.mcnt);
 }
 
 void RestoreControlGrid(TMf::MESH& m)
@@ -145,12 +153,7 @@ void RestoreControlGrid(TMf::MESH& m)
     m.DisplayMode = g_savedGrid.displayMode;
     m.Mcnt[0] = g_savedGrid.mcnt[0];
     m.Mcnt[1] = g_savedGrid.mcnt[1];
-    const int c0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
-    const int c1 = ClampCount(m.Mcnt[1], kMaxGridPoints);
-    for (int i = 0; i < c0; ++i) {
-        std::memcpy(m.Mpx[i], g_savedGrid.mpx[i], sizeof(int) * c1);
-        std::memcpy(m.Mpy[i], g_savedGrid.mpy[i], sizeof(int) * c1);
-    }
+    CopyGridPoints(m.Mpx, m.Mpy, g_savedGrid.mpx, g_savedGrid.mpy, g_savedGrid.mcnt);
 }
 
 // The frame a run of page p works in: every grid its passes map, clamped

@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 #include "model/Mesh.h"
+#include "model/MeshPixelKernels.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 
@@ -125,38 +126,7 @@ bool TMeshForm::MeshGetPreviewPoint(int iMouseX, int iMouseY, int& iFindPage)
 
 void TMeshForm::GetMaterialRotatePosition(int iPage, int iPrX, int iPrY, double& dMatX, double& dMatY)
 {
-    const int mode = Mf->Mesh[iPage]->MeshRotateMode[Mf->MaterialOper];
-    const double W = iPrX;
-    const double H = iPrY;
-    if (iPrX <= 0 || iPrY <= 0) return;
-    const double x = dMatX;
-    const double y = dMatY;
-    double theta = 0.0;
-    switch (mode) {
-    case 2:
-        dMatX = W * y / H;
-        dMatY = (H - 1) - H * x / W;
-        return;
-    case 4:
-        dMatX = (W - 1) - x;
-        dMatY = (H - 1) - y;
-        return;
-    case 6:
-        dMatX = (W - 1) - W * y / H;
-        dMatY = H * x / W;
-        return;
-    case 1: theta = 5.497787144; break;
-    case 3: theta = 3.926990817; break;
-    case 5: theta = 2.35619449; break;
-    case 7: theta = 0.78539815; break;
-    default: return;
-    }
-    const double ratio = H / W;
-    const double xs = x * ratio;
-    double nx = (xs * 1.414213562) * std::cos(theta) - (y * 1.414213562) * std::sin(theta);
-    double ny = (xs * 1.414213562) * std::sin(theta) + (y * 1.414213562) * std::cos(theta);
-    nx = nx / ratio + 100 * W;
-    ny = ny + 100 * H;
-    dMatX = std::fmod(nx, W);
-    dMatY = std::fmod(ny, H);
+    meshengine::TexelTurn turn;
+    turn.Set(Mf->Mesh[iPage]->MeshRotateMode[Mf->MaterialOper], iPrX, iPrY);
+    turn.Apply(dMatX, dMatY);
 }

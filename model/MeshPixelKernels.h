@@ -47,6 +47,37 @@ inline double InsideTile(double v, int size)
     return v;
 }
 
+// A footprint position wrapped into a repeated tile of `size` texels: one
+// subtraction is the remainder for the footprints that reach one tile past.
+inline std::int64_t WrapFootprint(std::int64_t c, int size)
+{
+    if (c < 0) c = std::max<std::int64_t>(size + c, 0);
+    if (c >= size) c = c - size < size ? c - size : c % size;
+    return c;
+}
+
+// Area-weighted colour sums of one footprint and their rounded mean.
+struct AreaMean {
+    double total = 0, r = 0, g = 0, b = 0, c = 0;
+    void Add(int R, int G, int B, int C, double area)
+    {
+        total += area;
+        r += R * area;
+        g += G * area;
+        b += B * area;
+        c += C * area;
+    }
+    bool Finish(int& iSetR, int& iSetG, int& iSetB, int& iClar) const
+    {
+        if (!(total > 0)) return false;
+        iSetR = TruncToInt(r / total + 0.5);
+        iSetG = TruncToInt(g / total + 0.5);
+        iSetB = TruncToInt(b / total + 0.5);
+        iClar = TruncToInt(c / total + 1.5);
+        return true;
+    }
+};
+
 // MeshConvert of one cell, its corner terms formed once.
 class CellInverse {
 public:
@@ -260,7 +291,7 @@ public:
             }
             return 1.0;
         };
-        double total = 0, sumR = 0, sumG = 0, sumB = 0, sumC = 0;
+        AreaMean mean;
         if (uniform_) {
             // Every texel of the footprint is the same colour v (after the
             // shifts), so the weighted mean sum(v * area) / sum(area) is v
@@ -277,10 +308,10 @@ public:
                     const std::int64_t cx = gx - 1000;
                     const std::int64_t cy = gy - 1000;
                     if (bArrMode && (cx < 0 || cy < 0 || cx >= iSizX || cy >= iSizY)) continue;
-                    total += wx * hy;
+                    mean.total += wx * hy;
                 }
             }
-            if (!(total > 0)) return false;
+            if (!(mean.total > 0)) return false;
             R = uniformR_;
             G = uniformG_;
             B = uniformB_;
@@ -309,8 +340,7 @@ public:
             if (bArrMode) {
                 skip = cx < 0 || cx >= iSizX;
             } else {
-                if (cx < 0) cx = std::max<std::int64_t>(iSizX + cx, 0);
-                if (cx >= iSizX) cx = cx - iSizX < iSizX ? cx - iSizX : cx % iSizX;
+                cx = WrapFootprint(cx, iSizX);
             }
             colSkip[columns] = skip;
             colWeight[columns] = skip ? 0.0 : edgeWeight(gx, tl, left, tr, right);
@@ -326,34 +356,23 @@ public:
                 if (bArrMode) {
                     if (cy < 0 || cy >= iSizY) continue;
                 } else {
-                    if (cy < 0) cy = std::max<std::int64_t>(iSizY + cy, 0);
-                    if (cy >= iSizY) cy = cy - iSizY < iSizY ? cy - iSizY : cy % iSizY;
+                    cy = WrapFootprint(cy, iSizY);
                 }
                 const BYTE* const baseRow = base.At(0, int(cy));
                 const bool mixRow = mixPlane && cy < mixPlane->height;
                 const BYTE* const mixBits = mixRow ? mixPlane->At(0, int(cy)) : nullptr;
                 for (int k = 0; k < columns; ++k) {
                     if (colSkip[k]) continue;
-                    const double area = colWeight[k] * hy;
-                    total += area;
                     const std::size_t off = std::size_t(colTexel[k]) * 3;
                     const BYTE* p = (mixRow && colInside[k]) ? mixBits + off : baseRow + off;
                     B = p[0];
                     G = p[1];
                     R = p[2];
                     Shift(gradOffset, unevenOffset, R, G, B);
-                    sumR += R * area;
-                    sumG += G * area;
-                    sumB += B * area;
-                    sumC += C * area;
+                    mean.Add(R, G, B, C, colWeight[k] * hy);
                 }
             }
-            if (!(total > 0)) return false;
-            iSetR = TruncToInt(sumR / total + 0.5);
-            iSetG = TruncToInt(sumG / total + 0.5);
-            iSetB = TruncToInt(sumB / total + 0.5);
-            iClar = TruncToInt(sumC / total + 1.5);
-            return true;
+            return mean.Finish(iSetR, iSetG, iSetB, iClar);
         }
         for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
             const double hy = edgeWeight(gy, tt, top, tb, bottom);
@@ -364,28 +383,15 @@ public:
                 if (bArrMode) {
                     if (cx < 0 || cy < 0 || cx >= iSizX || cy >= iSizY) continue;
                 } else {
-                    if (cx < 0) cx = std::max<std::int64_t>(iSizX + cx, 0);
-                    if (cy < 0) cy = std::max<std::int64_t>(iSizY + cy, 0);
-                    // One subtraction is the remainder for the footprints that reach one tile past.
-                    if (cx >= iSizX) cx = cx - iSizX < iSizX ? cx - iSizX : cx % iSizX;
-                    if (cy >= iSizY) cy = cy - iSizY < iSizY ? cy - iSizY : cy % iSizY;
+                    cx = WrapFootprint(cx, iSizX);
+                    cy = WrapFootprint(cy, iSizY);
                 }
-                const double area = wx * hy;
-                total += area;
                 Read(mixPlane, int(cx), int(cy), R, G, B);
                 Shift(gradOffset, unevenOffset, R, G, B);
-                sumR += R * area;
-                sumG += G * area;
-                sumB += B * area;
-                sumC += C * area;
+                mean.Add(R, G, B, C, wx * hy);
             }
         }
-        if (!(total > 0)) return false;
-        iSetR = TruncToInt(sumR / total + 0.5);
-        iSetG = TruncToInt(sumG / total + 0.5);
-        iSetB = TruncToInt(sumB / total + 0.5);
-        iClar = TruncToInt(sumC / total + 1.5);
-        return true;
+        return mean.Finish(iSetR, iSetG, iSetB, iClar);
     }
 
 private:
@@ -495,7 +501,8 @@ private:
 
 namespace meshengine {
 
-// GetMaterialRotatePosition of one page's slot 0 on a W x H material.
+// The rotation of a texel position on a W x H material by a page's rotation
+// mode (TMeshForm::GetMaterialRotatePosition), its angle formed once.
 class TexelTurn {
 public:
     void Set(int mode, int iPrX, int iPrY)
