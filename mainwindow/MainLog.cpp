@@ -119,18 +119,9 @@ void TMf::FormDestroy(TObject*)
     if (Timer) Timer->SetEnabled(false);
     // 1. The scene FTP connection.
     FtpDisconnect();
-    // 2. Image blocks.
-    FreeBitmapInfo(BInfo);
-    MemRelease(BImage);
-    FreeBitmapInfo(BInfo2);
-    MemRelease(BImage2);
-    MemRelease(BImageM);
-    MemRelease(BImageL);
-    for (BYTE*& block : BImagePattern) MemRelease(block);
-    FreeBitmapInfo(BInfBox);
-    MemRelease(BImgBox);
-    MemRelease(BLayerActive);
-    MemRelease(LayerActiveTable);
+    // 2. Image blocks, with the mask table and the multi-image blocks (4, 5)
+    //    and whatever else the image model holds (work copies, tables).
+    FreeImageBuffers();
     // 3. Scene store.
     if (LayerForm) {
         if (Mesh[0]) {
@@ -140,17 +131,9 @@ void TMf::FormDestroy(TObject*)
         }
         LayerForm->InitMask();
     }
-    // 4.
-    MemRelease(MaskTable);
+    // 4. The house area, and the outline list that the first right-button
+    //    press on the picture made.
     MemRelease(HouseArea);
-    // 5.
-    for (int j = 0; j < kMultiImages; ++j) {
-        MemRelease(BImgMulti[j]);
-        FreeBitmapInfo(BInfMulti[j]);
-    }
-    // Whatever else the image model still holds (work copies, tables), and
-    // the outline list that the first right-button press on the picture made.
-    FreeImageBuffers();
     MemRelease(DLinePt);
     DLineCnt = 0;
     SignalFlag = false;
