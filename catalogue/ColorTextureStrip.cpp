@@ -21,7 +21,6 @@ constexpr TColor kStripBackground = 0xE6E6E6;
 constexpr TColor kDisabledCell = 0x808080;
 constexpr TColor kLabelText = 0x3C3C3C;
 constexpr TColor kMarkTransparent = 0x0000FF;  // pure red pixels of the in-use mark
-constexpr int kMatTextLength = 101;
 constexpr int kColorPositions = 15;  // five columns of three pages
 
 const char16_t kWindowPageName[] = u"窓";
@@ -222,16 +221,9 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
             if (TextureInUse(NowColTexMode, worn, fileName))
                 DrawInUseMark(canvas, ColorClickImage, s * g.slot + 5, 10);
 
-            int size = 0;
-            int direct = 0;
-            char16_t corp[kMatTextLength] = {};
-            char16_t name[kMatTextLength] = {};
-            char16_t mark[kMatTextLength] = {};
-            char16_t price[kMatTextLength] = {};
-            char16_t info[kMatTextLength] = {};
             TImage* label = s < 26 ? ColTexLabelImage[s] : nullptr;
-            if (label && PFileAc &&
-                PFileAc->LoadMatSize(full, kMatTextLength, size, direct, corp, name, mark, price, info)) {
+            QString mark;
+            if (label && PFileAc && PFileAc->LoadMatMark(full, mark)) {
                 TBitmap text;
                 text.SetSize(std::max(g.slot, 1), std::max(g.labelHeight, 1));
                 text.Canvas()->Brush.Style = bsSolid;
@@ -240,7 +232,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
                 text.Canvas()->Brush.Style = bsClear;
                 text.Canvas()->Font.Color = kLabelText;
                 text.Canvas()->Font.SetSize(g.labelFont);
-                text.Canvas()->TextOut(0, 0, FixedToStr(mark));
+                text.Canvas()->TextOut(0, 0, mark);
                 label->SetBounds(s * g.slot + 2, g.labelTop, text.Width(), text.Height());
                 label->Picture()->Bitmap()->Assign(&text);
                 label->Show();

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kMatTextLength = 101;
-
 // Modification time of a texture as its file reports it once opened; 0
 // when it cannot be opened for reading.
 std::int32_t OpenedFileTime(const QString& path)
@@ -32,16 +30,9 @@ std::int32_t OpenedFileTime(const QString& path)
 
 QString MaterialMark(const QString& path)
 {
-    if (!PFileAc) return QString();
-    int size = 0;
-    int direct = 0;
-    char16_t corp[kMatTextLength] = {};
-    char16_t name[kMatTextLength] = {};
-    char16_t mark[kMatTextLength] = {};
-    char16_t price[kMatTextLength] = {};
-    char16_t info[kMatTextLength] = {};
-    if (!PFileAc->LoadMatSize(path, kMatTextLength, size, direct, corp, name, mark, price, info)) return QString();
-    return FixedToStr(mark);
+    QString mark;
+    if (PFileAc) PFileAc->LoadMatMark(path, mark);
+    return mark;
 }
 
 // The path without its trailing separator, as the tree keeps its folders.

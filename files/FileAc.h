@@ -57,6 +57,8 @@ public:
     // changes only by a valid stored size; the numeric unit price is dropped.
     bool LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize, int& iDirect, char16_t* cCorp,
                      char16_t* cName, char16_t* cMark, char16_t* cPric, char16_t* cInfo) const;
+    // Only the material number (mark) of a texture's record; false without a record.
+    bool LoadMatMark(const QString& usFileName, QString& usMark) const;
     // Writes the ".QS2" record with the numeric unit price 0.
     bool SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery, int iMatSize, int iDirect,
                      const char16_t* cCorp, const char16_t* cName, const char16_t* cMark, const char16_t* cPric,

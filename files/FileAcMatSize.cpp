@@ -13,6 +13,21 @@ bool TFileAc::LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize
     return PFileCom->LoadMatSize(usFileName, iCharSiz, iMatSize, iDirect, price, cCorp, cName, cMark, cPric, cInfo);
 }
 
+bool TFileAc::LoadMatMark(const QString& usFileName, QString& usMark) const
+{
+    constexpr int kTextLength = 101;
+    int size = 0;
+    int direct = 0;
+    char16_t corp[kTextLength] = {};
+    char16_t name[kTextLength] = {};
+    char16_t mark[kTextLength] = {};
+    char16_t price[kTextLength] = {};
+    char16_t info[kTextLength] = {};
+    if (!LoadMatSize(usFileName, kTextLength, size, direct, corp, name, mark, price, info)) return false;
+    usMark = FixedToStr(mark);
+    return true;
+}
+
 bool TFileAc::SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery, int iMatSize, int iDirect,
                           const char16_t* cCorp, const char16_t* cName, const char16_t* cMark,
                           const char16_t* cPric, const char16_t* cInfo) const
