@@ -116,6 +116,18 @@ void DropShadowOffset(const TMf::MESH& m, int& dx, int& dy)
     dy = TruncToInt(std::sin(-theta) * distance + 0.5);
 }
 
+// The extent of slot 0's material over the grid in texels: its size times
+// the repeat counts, or one repeat when the tiles are laid or arranged.
+void MaterialExtent(const TMf::MESH& m, int W, int H, double& MW, double& MH)
+{
+    MW = W * m.MatCntX[0];
+    MH = H * m.MatCntY[0];
+    if (m.MatMethodMode[0] || m.MatArrangeMode[0]) {
+        MW = W;
+        MH = H;
+    }
+}
+
 int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
 
 // The control grid of a kite page, kept while its kites are mapped through it.
@@ -797,12 +809,8 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     }
     const int W = info->biWidth;
     const int H = info->biHeight;
-    double MW = W * m.MatCntX[0];
-    double MH = H * m.MatCntY[0];
-    if (m.MatMethodMode[0] || m.MatArrangeMode[0]) {
-        MW = W;
-        MH = H;
-    }
+    double MW = 0, MH = 0;
+    MaterialExtent(m, W, H, MW, MH);
     const int c0 = m.GradColor[0][0], c1 = m.GradColor[0][1], c2 = m.GradColor[0][2], c3 = m.GradColor[0][3];
     const bool linearGrad = m.GradFlag[0] && m.GradType[0] == 0;
     const float fL = float((c1 - c0) / MH);
@@ -1121,12 +1129,8 @@ void TMeshForm::VuxtRightUnderMeshPosition(int iPage)
     const int h = Mf->BInfo->biHeight;
     const int W = info->biWidth;
     const int H = info->biHeight;
-    double MW = W * m.MatCntX[0];
-    double MH = H * m.MatCntY[0];
-    if (m.MatMethodMode[0] || m.MatArrangeMode[0]) {
-        MW = W;
-        MH = H;
-    }
+    double MW = 0, MH = 0;
+    MaterialExtent(m, W, H, MW, MH);
     const GridView g = ControlGrid(m);
     // Only the last pixel of the walk counts: search the cells from the end
     // for it; when its cell position cannot be found, the walk's earlier
