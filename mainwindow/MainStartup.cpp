@@ -7,7 +7,7 @@
 #include "mainwindow/StartupLogic.h"
 
 #include "common/MainFormLink.h"
-#include "common/ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "model/ImageGeometry.h"

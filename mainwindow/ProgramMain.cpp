@@ -2,7 +2,7 @@
 // fixed order and runs the message loop. Everything it runs lives in the
 // tolvexview library.
 
-#include "common/ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"

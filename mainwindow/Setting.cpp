@@ -3,7 +3,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MainRegistry.h"
 
-#include "common/ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Protect.h"
 #include "platform/Registry.h"

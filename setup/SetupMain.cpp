@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("update\n");
+        std::printf("Setup\n");
         return 0;
     }
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #pragma once
-// Program-wide constants: version texts and the executable suffix.
+// Constants the three programs share: version texts, the executable suffix
+// and the programs' file names. It sits in the platform library so that the
+// update program and the installer need not link the main program.
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "common/ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 
 const QString ProgramSuffix = QString();
 
