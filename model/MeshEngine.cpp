@@ -10,7 +10,7 @@
 // pixel is computed from the photograph alone wherever the layer page keeps it.
 
 #include "common/CalcCom.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
@@ -62,7 +62,7 @@ struct Run {
         dirtyY1 = std::max(dirtyY1, y1);
     }
     std::size_t Q(int x, int y) const { return std::size_t(y - f.y0) * f.w + std::size_t(x - f.x0); }
-    BYTE* Pixel(int x, int y) const { return Mf->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
+    BYTE* Pixel(int x, int y) const { return ModelHost->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
 };
 Run g_run;
 
@@ -91,7 +91,7 @@ struct Extent {
 
 // Moves the points of the grid a pass maps. The addition wraps, so moving
 // back restores every point exactly.
-void ShiftGrid(TMf::MESH& m, int dx, int dy)
+void ShiftGrid(TMfSceneState::MESH& m, int dx, int dy)
 {
     const bool curve = m.DisplayMode != 0;
     int* px = curve ? &m.Cpx[0][0] : &m.Mpx[0][0];
@@ -108,7 +108,7 @@ void ShiftGrid(TMf::MESH& m, int dx, int dy)
     }
 }
 
-void DropShadowOffset(const TMf::MESH& m, int& dx, int& dy)
+void DropShadowOffset(const TMfSceneState::MESH& m, int& dx, int& dy)
 {
     const double theta = m.DropShadowSize[0][0] / kDegreesPerRadian;
     const double distance = m.DropShadowSize[0][1];
@@ -118,7 +118,7 @@ void DropShadowOffset(const TMf::MESH& m, int& dx, int& dy)
 
 // The extent of slot 0's material over the grid in texels: its size times
 // the repeat counts, or one repeat when the tiles are laid or arranged.
-void MaterialExtent(const TMf::MESH& m, int W, int H, double& MW, double& MH)
+void MaterialExtent(const TMfSceneState::MESH& m, int W, int H, double& MW, double& MH)
 {
     MW = W * m.MatCntX[0];
     MH = H * m.MatCntY[0];
@@ -128,7 +128,7 @@ void MaterialExtent(const TMf::MESH& m, int W, int H, double& MW, double& MH)
     }
 }
 
-int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
+int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 
 // The control grid of a kite page, kept while its kites are mapped through it.
 struct SavedControlGrid {
@@ -152,7 +152,7 @@ void CopyGridPoints(int (&dx)[kMaxGridPoints][kMaxGridPoints], int (&dy)[kMaxGri
     }
 }
 
-void SaveControlGrid(const TMf::MESH& m)
+void SaveControlGrid(const TMfSceneState::MESH& m)
 {
     g_savedGrid.displayMode = m.DisplayMode;
     g_savedGrid.mcnt[0] = m.Mcnt[0];
@@ -160,7 +160,7 @@ void SaveControlGrid(const TMf::MESH& m)
     CopyGridPoints(g_savedGrid.mpx, g_savedGrid.mpy, m.Mpx, m.Mpy, g_savedGrid.mcnt);
 }
 
-void RestoreControlGrid(TMf::MESH& m)
+void RestoreControlGrid(TMfSceneState::MESH& m)
 {
     m.DisplayMode = g_savedGrid.displayMode;
     m.Mcnt[0] = g_savedGrid.mcnt[0];
@@ -171,17 +171,17 @@ void RestoreControlGrid(TMf::MESH& m)
 // The frame a run of page p works in: every grid its passes map, clamped
 // to the photo (a cell lying off one side still paints the edge column or
 // row it is clamped to, so the box is clamped, not clipped).
-Frame RunFrame(TMf::MESH& m, int p, int w, int h)
+Frame RunFrame(TMfSceneState::MESH& m, int p, int w, int h)
 {
     if (g_frameMode == MeshEngineFrame::Whole) return Frame{0, 0, w, h};
     Extent e;
-    auto addPasses = [&](TMf::MESH& rec) {
-        e.Add(PageGrid(rec, Mf->MeshLotCnt));
+    auto addPasses = [&](TMfSceneState::MESH& rec) {
+        e.Add(PageGrid(rec, ModelHost->MeshLotCnt));
         if (!rec.DropShadowFlag[0]) return;
         int dx = 0, dy = 0;
         DropShadowOffset(rec, dx, dy);
         ShiftGrid(rec, dx, dy);
-        e.Add(PageGrid(rec, Mf->MeshLotCnt));
+        e.Add(PageGrid(rec, ModelHost->MeshLotCnt));
         ShiftGrid(rec, -dx, -dy);
     };
     if (m.Type == 0) {
@@ -236,7 +236,7 @@ void CloseSingleGaps(BYTE* row, int last)
 // pixel rows at a time (every sub-sample row depends on its own scan line
 // only, and a pixel sums the four rows of its own band), so the sub-sample
 // table spans one band instead of the frame.
-BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
+BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
     constexpr int kBandRows = 32;
     const std::size_t pixels = std::size_t(f.w) * f.h;
@@ -248,7 +248,7 @@ BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
         WorkFree(E, pixels);
         return nullptr;
     }
-    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     // Rows (sub-sample units) of every block, so that a band visits only its own blocks.
     struct BlockRows {
         int i, j, minY, maxY;
@@ -313,7 +313,7 @@ BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
     return E;
 }
 
-BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
+BYTE* MakeEdgeCoverage(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
     if (g_frameMode != MeshEngineFrame::Whole) return MakeEdgeCoverageBanded(m, f, w, h);
     const std::size_t pixels = std::size_t(f.w) * f.h;
@@ -331,7 +331,7 @@ BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
     t.height = 4 * f.h;
     t.limitW = 4 * w;
     t.limitH = 4 * h;
-    FillPageBlocks(PageGrid(m, Mf->MeshLotCnt), t);
+    FillPageBlocks(PageGrid(m, ModelHost->MeshLotCnt), t);
 
     const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
     const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
@@ -479,7 +479,7 @@ const FreshBlendTable& FreshBlend()
 // The final composite of the rows [ry0, ry1] x [rx0, rx1] into the fresh
 // active layer, as the step-by-step form does it with SetLayerPixelColor on
 // pixels first set to white and coverage 0.
-void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar, bool shade, int rx0, int ry0,
+void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src, int clar, bool shade, int rx0, int ry0,
                    int rx1, int ry1)
 {
     const int w = g_run.w;
@@ -490,10 +490,10 @@ void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar
     static const BYTE kNoSource[3] = {0, 0, 0};
     const int baseColor = m.BaseColor;
     for (int y = ry0; y <= ry1; ++y) {
-        BYTE* const dstRow = Mf->BLayerActive + std::size_t(h - 1 - y) * stride;
-        BYTE* const tableRow = Mf->LayerActiveTable + std::size_t(y) * w;
+        BYTE* const dstRow = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride;
+        BYTE* const tableRow = ModelHost->LayerActiveTable + std::size_t(y) * w;
         const BYTE* const srcRow = src ? src + std::size_t(h - 1 - y) * stride : nullptr;
-        const BYTE* const photoRow = shade ? Mf->BImage + std::size_t(h - 1 - y) * stride : nullptr;
+        const BYTE* const photoRow = shade ? ModelHost->BImage + std::size_t(h - 1 - y) * stride : nullptr;
         auto put = [&](int x, const BYTE* c, int t) {
             int R = c[2], G = c[1], B = c[0];
             const int a = (clar * (t + 1)) >> 8;
@@ -533,8 +533,8 @@ void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar
         const int in0 = std::max(rx0, f.x0);
         const int in1 = std::min(rx1, f.x0 + f.w - 1);
         outside(rx0, std::min(rx1, in0 - 1));
-        const BYTE* const workRow = Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
-        const BYTE* const exeRow = Mf->MeshExeTable + std::size_t(y - f.y0) * f.w;
+        const BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+        const BYTE* const exeRow = ModelHost->MeshExeTable + std::size_t(y - f.y0) * f.w;
         for (int x = in0; x <= in1; ++x) put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
         outside(std::max(rx0, in1 + 1), rx1);
     }
@@ -549,15 +549,15 @@ void ClearRunPixelTable()
         MeshForm->ClearPixelTable(f.w, f.h);
         return;
     }
-    if (!Mf->MeshPixelTable || g_run.dirtyY0 > g_run.dirtyY1) return;
-    std::memset(Mf->MeshPixelTable + std::size_t(g_run.dirtyY0 - f.y0) * f.w, 0,
+    if (!ModelHost->MeshPixelTable || g_run.dirtyY0 > g_run.dirtyY1) return;
+    std::memset(ModelHost->MeshPixelTable + std::size_t(g_run.dirtyY0 - f.y0) * f.w, 0,
                 std::size_t(g_run.dirtyY1 - g_run.dirtyY0 + 1) * f.w);
     g_run.dirtyY0 = 0;
     g_run.dirtyY1 = -1;
 }
 
 // The photograph's pixel as the work image started (BImageL when layers exist).
-const BYTE* SourceImage() { return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage; }
+const BYTE* SourceImage() { return ModelHost->LayerPageCnt > 0 ? ModelHost->BImageL : ModelHost->BImage; }
 }  // namespace
 
 namespace meshengine {
@@ -593,8 +593,8 @@ void ResetMeshEnginePeakMemory() { g_memory.peak = g_memory.current; }
 
 void TMeshForm::CopyKite2Norm(int iPage, int k)
 {
-    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage] || k < 0 || k >= kMaxKites) return;
-    TMf::MESH& m = *Mf->Mesh[iPage];
+    if (iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage] || k < 0 || k >= kMaxKites) return;
+    TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     m.DisplayMode = 0;
     // A kite holds at most 17 x 17 points; larger stored counts are cut to that.
     m.Mcnt[0] = ClampCount(m.Kcnt[0], kMaxKitePoints);
@@ -610,18 +610,18 @@ void TMeshForm::CopyKite2Norm(int iPage, int k)
 void TMeshForm::MeshExecute()
 {
     VuxtExeMode = false;
-    const int p = Mf->MeshActivePage;
-    if (p < 0 || p >= kMaxMeshPages || !Mf->Mesh[p] || !Mf->BInfo) return;
-    TMf::MESH& m = *Mf->Mesh[p];
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
+    const int p = ModelHost->MeshActivePage;
+    if (p < 0 || p >= kMaxMeshPages || !ModelHost->Mesh[p] || !ModelHost->BInfo) return;
+    TMfSceneState::MESH& m = *ModelHost->Mesh[p];
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
     if (w <= 0 || h <= 0) return;
 
-    TMf::LAYER& layer = Mf->Layer[p];
+    TMfSceneState::LAYER& layer = ModelHost->Layer[p];
     if (layer.PageMake && layer.Table && layer.BInfo)
         std::memset(layer.Table, 0, std::size_t(layer.BInfo->biWidth) * std::size_t(layer.BInfo->biHeight));
     if (!m.MaterialReadFlag[0] && !m.MaterialColorFlag[0]) return;
-    if (Mf->HouseProjectMode) {
+    if (ModelHost->HouseProjectMode) {
         PMeHous->MeshExecute(p);
         return;
     }
@@ -633,26 +633,26 @@ void TMeshForm::MeshExecute()
     g_run.f = f;
     const std::size_t framePixels = std::size_t(f.w) * f.h;
 
-    if (Mf->MeshPixelTable) ClosePixelTable();
+    if (ModelHost->MeshPixelTable) ClosePixelTable();
     const bool pixelTable = CreatePixelTable(f.w, f.h);
     if (pixelTable) WorkTook(framePixels);
     const bool work = MakeBInfoW(f.w, f.h);
-    if (work) WorkTook(Mf->BInfoW->biSizeImage);
-    Mf->MeshExeTable = (pixelTable && work) ? static_cast<BYTE*>(WorkAlloc(framePixels)) : nullptr;
+    if (work) WorkTook(ModelHost->BInfoW->biSizeImage);
+    ModelHost->MeshExeTable = (pixelTable && work) ? static_cast<BYTE*>(WorkAlloc(framePixels)) : nullptr;
 
-    if (pixelTable && work && Mf->MeshExeTable) {
-        const bool bBmrFlag = Mf->ReadBmrFile(m.TextureName[0]);
+    if (pixelTable && work && ModelHost->MeshExeTable) {
+        const bool bBmrFlag = ModelHost->ReadBmrFile(m.TextureName[0]);
         const BYTE* src = SourceImage();
         if (src) {
             if (f.w == w && f.h == h) {
-                std::memcpy(Mf->BImageW, src, Mf->BInfo->biSizeImage);
+                std::memcpy(ModelHost->BImageW, src, ModelHost->BInfo->biSizeImage);
             } else {
                 for (int y = f.y0; y < f.y0 + f.h; ++y)
                     std::memcpy(g_run.Pixel(f.x0, y), src + BitmapPixelOffset(w, h, f.x0, y), std::size_t(f.w) * 3);
             }
         }
-        Mf->LayerActivePage = p;
-        Mf->InitImageUndoArea();
+        ModelHost->LayerActivePage = p;
+        ModelHost->InitImageUndoArea();
         g_run.active = true;
 
         int exe = m.ExecuteMode;
@@ -697,7 +697,7 @@ void TMeshForm::MeshExecute()
             mapped = false;
         }
 
-        if (mapped && Mf->BLayerActive && Mf->LayerActiveTable) {
+        if (mapped && ModelHost->BLayerActive && ModelHost->LayerActiveTable) {
             // The layer page is fitted first: it does not read the active
             // buffers, and its rectangle tells which pixels the page keeps.
             LayerForm->LayerMemoryAlloc(p, false);
@@ -723,12 +723,12 @@ void TMeshForm::MeshExecute()
                     static const BYTE kNoSource[3] = {0, 0, 0};
                     const BYTE* c = inFrame ? g_run.Pixel(x, y)
                                             : (src ? src + BitmapPixelOffset(w, h, x, y) : kNoSource);
-                    const int t = inFrame ? Mf->MeshExeTable[g_run.Q(x, y)] : 0;
+                    const int t = inFrame ? ModelHost->MeshExeTable[g_run.Q(x, y)] : 0;
                     int R = c[2], G = c[1], B = c[0];
                     const int a = (clar * (t + 1)) >> 8;
                     if (shade) {
                         int pr, pg, pb;
-                        Mf->BImageColorGet(x, y, pr, pg, pb);
+                        ModelHost->BImageColorGet(x, y, pr, pg, pb);
                         float bf = 0.299f * float(pr);
                         bf = bf + 0.587f * float(pg);
                         bf = bf + 0.114f * float(pb);
@@ -738,8 +738,8 @@ void TMeshForm::MeshExecute()
                         G = int(std::clamp<long long>(G + add, 0, 255));
                         B = int(std::clamp<long long>(B + add, 0, 255));
                     }
-                    BYTE* dst = Mf->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
-                    Mf->LayerActiveTable[std::size_t(y) * w + x] = 0;
+                    BYTE* dst = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
+                    ModelHost->LayerActiveTable[std::size_t(y) * w + x] = 0;
                     if (a == 1) {
                         // Coverage 1 on the fresh (white, empty) pixel: the blend
                         // depends on the colour alone, taken from a table.
@@ -757,26 +757,26 @@ void TMeshForm::MeshExecute()
             if (g_frameMode == MeshEngineFrame::Whole) LayerForm->ActiveToImage();
         }
         g_run.active = false;
-        WorkFree(Mf->MeshExeTable, framePixels);
-        Mf->MeshExeTable = nullptr;
-        Mf->RestoreBmeFile(bBmrFlag);
+        WorkFree(ModelHost->MeshExeTable, framePixels);
+        ModelHost->MeshExeTable = nullptr;
+        ModelHost->RestoreBmeFile(bBmrFlag);
     } else {
-        WorkFree(Mf->MeshExeTable, framePixels);
-        Mf->MeshExeTable = nullptr;
+        WorkFree(ModelHost->MeshExeTable, framePixels);
+        ModelHost->MeshExeTable = nullptr;
     }
-    if (Mf->BImageW) {
-        MemRelease(Mf->BImageW);
-        WorkGave(Mf->BInfoW ? Mf->BInfoW->biSizeImage : 0);
+    if (ModelHost->BImageW) {
+        MemRelease(ModelHost->BImageW);
+        WorkGave(ModelHost->BInfoW ? ModelHost->BInfoW->biSizeImage : 0);
     }
-    if (Mf->MeshPixelTable) WorkGave(framePixels);
+    if (ModelHost->MeshPixelTable) WorkGave(framePixels);
     ClosePixelTable();
     g_run = Run{};
 }
 
 void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
 {
-    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    TMf::MESH& m = *Mf->Mesh[iPage];
+    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     const int w = g_run.w;
     const int h = g_run.h;
     const Frame& f = g_run.f;
@@ -785,8 +785,8 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     BYTE* soft = nullptr;
     std::size_t softBytes = 0;
     int softX = 0, softY = 0, softW = 0, softH = 0;
-    if (m.MaskEdgeWaterMode != 0 && maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages)) {
-        const TMf::MASK& mask = Mf->Mask[maskPage];
+    if (m.MaskEdgeWaterMode != 0 && maskPage >= 0 && maskPage < std::min(ModelHost->MaskPageCnt, kMaxMaskPages)) {
+        const TMfSceneState::MASK& mask = ModelHost->Mask[maskPage];
         if (mask.Table && mask.Width > 0 && mask.Height > 0) {
             softBytes = std::size_t(mask.Width) * std::size_t(mask.Height);
             soft = static_cast<BYTE*>(WorkAlloc(softBytes));
@@ -801,7 +801,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
         }
     }
 
-    Mf->MaterialOper = 0;
+    ModelHost->MaterialOper = 0;
     const LPBITMAPINFOHEADER info = m.BInfMat[0];
     if (!info || !m.BImgMat[0] || info->biWidth <= 0 || info->biHeight <= 0) {
         WorkFree(soft, softBytes);
@@ -816,7 +816,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     const float fL = float((c1 - c0) / MH);
     const float fR = float((c3 - c2) / MH);
 
-    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     // The edge coverage of this pass is zero outside its own grid, so its
     // tables span only that grid's box (a kite's box, not the whole run's).
     Extent passExtent;
@@ -836,13 +836,13 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;
     const bool curve = m.DisplayMode != 0;
-    const int U = Mf->MeshUnevenSize;
+    const int U = ModelHost->MeshUnevenSize;
     const bool shadowPass = bShadowFlag && m.DropShadowFlag[0];
     const int strength = m.DropShadowSize[0][2];
     double u = 0.0, v = 0.0;
     double ratioX = 1.0, ratioY = 1.0;
-    BYTE* const exeTable = Mf->MeshExeTable;
-    BYTE* const pixTable = Mf->MeshPixelTable;
+    BYTE* const exeTable = ModelHost->MeshExeTable;
+    BYTE* const pixTable = ModelHost->MeshPixelTable;
     CellGeometry cell;
 
     // The bounded form paints through the kernels with their constants taken
@@ -853,12 +853,12 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     CellInverse inverse;
     ProtectionPlane protect;
     if (kernels) {
-        fetch.Set(m, Mf->MeshApproMode, U);
+        fetch.Set(m, ModelHost->AreaMeanMode(), U);
         turn.Set(m.MeshRotateMode[0], W, H);
         if (soft) {
             protect = ProtectionPlane{soft, softX, softY, softW, softH};
-        } else if (maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages) && Mf->Mask[maskPage].Table) {
-            const TMf::MASK& mask = Mf->Mask[maskPage];
+        } else if (maskPage >= 0 && maskPage < std::min(ModelHost->MaskPageCnt, kMaxMaskPages) && ModelHost->Mask[maskPage].Table) {
+            const TMfSceneState::MASK& mask = ModelHost->Mask[maskPage];
             protect = ProtectionPlane{mask.Table, mask.Pos.x, mask.Pos.y, mask.Width, mask.Height};
         }
     }
@@ -973,7 +973,7 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
                                 BYTE* const exeRow = exeTable + rowQ;
                                 BYTE* const pixRow = pixTable + rowQ;
                                 BYTE* const workRow =
-                                    Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+                                    ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
                                 const BYTE* const protectRow = protect.Row(y);
                                 const BYTE* const edgeRow =
                                     (E && y >= ef.y0 && y < ef.y0 + ef.h) ? E + std::size_t(y - ef.y0) * ef.w : nullptr;
@@ -1080,8 +1080,8 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             const int bw = br - bl;
             const int bh = bb - bt;
             if (bw > 0 && bh > 0) {
-                Mf->SetImageUndoArea(bl, bt);
-                Mf->SetImageUndoArea(bl + bw, bt + bh);
+                ModelHost->SetImageUndoArea(bl, bt);
+                ModelHost->SetImageUndoArea(bl + bw, bt + bh);
             }
         }
     }
@@ -1092,10 +1092,10 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
 
 void TMeshForm::MeshRectExecute(int iPage)
 {
-    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     const int maskPage = PageMask(m);
-    Mf->MaterialOper = 0;
+    ModelHost->MaterialOper = 0;
     const LPBITMAPINFOHEADER info = m.BInfMat[0];
     if (!info || !m.BImgMat[0]) return;
     const int right = std::min(info->biWidth, g_run.w);
@@ -1110,23 +1110,23 @@ void TMeshForm::MeshRectExecute(int iPage)
             px[0] = BYTE(B);
             px[1] = BYTE(G);
             px[2] = BYTE(R);
-            Mf->MeshExeTable[g_run.Q(x, y)] = 255;
-            Mf->MeshPixelTable[g_run.Q(x, y)] = 1;
+            ModelHost->MeshExeTable[g_run.Q(x, y)] = 255;
+            ModelHost->MeshPixelTable[g_run.Q(x, y)] = 1;
         }
     }
     g_run.MarkRows(0, bottom - 1);
-    Mf->SetImageUndoArea(0, 0);
-    Mf->SetImageUndoArea(right, bottom);
+    ModelHost->SetImageUndoArea(0, 0);
+    ModelHost->SetImageUndoArea(right, bottom);
 }
 
 void TMeshForm::VuxtRightUnderMeshPosition(int iPage)
 {
-    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage] || !Mf->BInfo) return;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage] || !ModelHost->BInfo) return;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     const LPBITMAPINFOHEADER info = m.BInfMat[0];
     if (!info || info->biWidth <= 0 || info->biHeight <= 0) return;
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
     const int W = info->biWidth;
     const int H = info->biHeight;
     double MW = 0, MH = 0;
@@ -1188,16 +1188,16 @@ void TMeshForm::VuxtRightUnderMeshPosition(int iPage)
 namespace {
 void Highlight(int iPage, BYTE* bMeshTable)
 {
-    if (!bMeshTable || !Mf->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (!bMeshTable || !ModelHost->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     if (m.Type != 0) return;
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
-    const bool layered = Mf->LayerPageCnt > 0;
-    BYTE* target = layered ? Mf->BImageL : Mf->BImage;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
+    const bool layered = ModelHost->LayerPageCnt > 0;
+    BYTE* target = layered ? ModelHost->BImageL : ModelHost->BImage;
     if (!target) return;
     const int maskPage = PageMask(m);
-    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     CellGeometry cell;
     for (int i = 0; i < g.cnt0 - 1; i += g.step0) {
         for (int j = 0; j < g.cnt1 - 1; j += g.step1) {

@@ -1,7 +1,7 @@
 // The texel fetch of the engine (random tile turns, single texel or area
 // mean) and the gradation and relief applied to every texel it takes.
 
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
@@ -20,8 +20,8 @@ bool TMeshForm::GetConvertPixel(int iPage, int iSizX, int iSizY, double dGetX, d
                                 bool bArrMode, int& iSetR, int& iSetG, int& iSetB, int& iClar)
 {
     if (iSizX <= 0 || iSizY <= 0) return false;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
-    const int k = Mf->MaterialOper;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
+    const int k = ModelHost->MaterialOper;
     const int iMatX = TruncToInt(dCnvX / iSizX);
     const int iMatY = TruncToInt(dCnvY / iSizY);
     double x = dGetX;
@@ -44,7 +44,7 @@ bool TMeshForm::GetConvertPixel(int iPage, int iSizX, int iSizY, double dGetX, d
     }
 
     int R = 0, G = 0, B = 0, C = 0;
-    if (!Mf->MeshApproMode) {
+    if (!ModelHost->AreaMeanMode()) {
         MaterialMixColorGet(iPage, TexelIndex(x, iSizX), TexelIndex(y, iSizY), iMatX, iMatY, R, G, B, C);
         if (C <= 0) return false;
         SetGraduationPixel(iPage, iGraCol, dCnvX, dCnvY, dMatCntW, dMatCntH, R, G, B);
@@ -116,8 +116,8 @@ bool TMeshForm::GetConvertPixel(int iPage, int iSizX, int iSizY, double dGetX, d
 void TMeshForm::SetGraduationPixel(int iPage, int iGraCol, double dCnvX, double dCnvY, double dMatCntW,
                                    double dMatCntH, int& iR, int& iG, int& iB)
 {
-    const TMf::MESH& m = *Mf->Mesh[iPage];
-    const int k = Mf->MaterialOper;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
+    const int k = ModelHost->MaterialOper;
     if (!m.GradFlag[k]) return;
     int offset;
     if (m.GradType[k] == 0) {
@@ -142,10 +142,10 @@ void TMeshForm::SetGraduationPixel(int iPage, int iGraCol, double dCnvX, double 
 void TMeshForm::SetUnevenPixel(int iPage, double dPitX, double dPitY, int* iUneAreaX, int* iUneAreaY, int& iR,
                                int& iG, int& iB)
 {
-    const TMf::MESH& m = *Mf->Mesh[iPage];
-    const int k = Mf->MaterialOper;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
+    const int k = ModelHost->MaterialOper;
     if (!m.UnevenFlag[k]) return;
-    const int U = Mf->MeshUnevenSize;
+    const int U = ModelHost->MeshUnevenSize;
     if (U <= 0) return;
     // The engine keeps the range inside the table; the clamp only guards reads.
     const int ux = std::clamp(TruncToInt(dPitX * (iUneAreaX[1] - iUneAreaX[0]) + iUneAreaX[0]), 0, U - 1);
