@@ -3,9 +3,9 @@
 // the adjustment of every mesh point after a resolution change.
 
 #include "common/CalcCom.h"
-#include "model/ModelHost.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The layer store (rendered parts over their changed rectangles, composed
 // over the photograph) and the mask store (protection tables of the scene).
 
-#include "model/ModelHost.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Material bitmaps of a mesh record and the mesh engine's working buffers.
 
-#include "model/ModelHost.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <cstring>

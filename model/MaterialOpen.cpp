@@ -2,11 +2,11 @@
 // active mesh record, and the per-texel services of the engine: reading a
 // material texel with the tile mix and blending a colour into the active layer.
 
-#include "model/ModelHost.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"

@@ -3,9 +3,9 @@
 // readers of the slots and of the panel texture.
 
 #include "common/BmpDecode.h"
-#include "model/ModelHost.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Jpeg.h"

@@ -1,11 +1,11 @@
 // Per-point services: the protection value of a mask at a point, the page
 // under a click, and the turn of a texel position by the page's rotation mode.
 
-#include "model/ModelHost.h"
 #include "model/Mesh.h"
-#include "model/MeshPixelKernels.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshPixelKernels.h"
+#include "model/ModelHost.h"
 
 #include <algorithm>
 #include <cmath>

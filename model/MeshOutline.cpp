@@ -2,10 +2,10 @@
 // table is sampled at display resolution, and the border pixels become the
 // point list that the simulation screen draws as travelling dashes.
 
-#include "model/ModelHost.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>

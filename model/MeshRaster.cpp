@@ -2,10 +2,10 @@
 // crossing list of one row with a small polygon and the fill of polygons
 // and whole mesh pages into the four-by-four sub-sample coverage table.
 
-#include "model/ModelHost.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>

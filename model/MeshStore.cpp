@@ -1,9 +1,9 @@
 // The mesh store: records of Mesh and MeshX, their defaults and their
 // unevenness (relief) tables.
 
-#include "model/ModelHost.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <cstring>

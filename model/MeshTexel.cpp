@@ -1,10 +1,10 @@
 // The texel fetch of the engine (random tile turns, single texel or area
 // mean) and the gradation and relief applied to every texel it takes.
 
-#include "model/ModelHost.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
+#include "model/ModelHost.h"
 
 #include <algorithm>
 #include <cmath>
