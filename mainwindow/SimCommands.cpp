@@ -262,12 +262,8 @@ void TMf::SimImageClearBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     }
     ImageModified = true;
     SimPtnSetFlag[OperImagePattern] = false;
-    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-    EstimateViewerForm->DisplayLabel();
     DisplayColTexImage(false);
-    if (LayerPageCnt > 0) LayerForm->DisplayImage();
-    DisplayImage();
-    StoreCurrentPatternImage();
+    FinishRender(*this, true, true);
 }
 
 void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
