@@ -25,12 +25,6 @@ constexpr int kColorPositions = 15;  // five columns of three pages
 
 const char16_t kWindowPageName[] = u"窓";
 
-QString AfterLastSeparator(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(cut + 1);
-}
-
 // Copies every pixel of the mark that is not pure red to (left, top).
 void DrawInUseMark(TCanvas* canvas, const TImage* mark, int left, int top)
 {
@@ -210,7 +204,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
             UnicodeString entry;
             if (!GetStripTextureEntry(s, entry)) continue;
             const QString full = NowSearchMode ? entry : TextureFullPath + entry;
-            const QString fileName = AfterLastSeparator(entry);
+            const QString fileName = ExtractFileName(entry);
 
             TBitmap thumb;
             if (DisplayTexturePage(full, g.thumbWidth, g.thumbHeight, &thumb, true) && !thumb.Empty()) {

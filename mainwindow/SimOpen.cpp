@@ -8,6 +8,7 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "files/QvaFormat.h"
 #include "model/Mesh.h"
 #include "platform/Paths.h"
 
@@ -136,10 +137,7 @@ void TMf::DisplaySimImage()
     // 8. House structure.
     HouseProjectMode = false;
     if (HouseArea) {
-        const int dot = NowQvaFullPathName.lastIndexOf(u'.');
-        const int slash = NowQvaFullPathName.lastIndexOf(u'/');
-        const QString base = dot > slash ? NowQvaFullPathName.left(dot) : NowQvaFullPathName;
-        const QString qsi = base + QStringLiteral(".QSI");
+        const QString qsi = qva::SideFileName(NowQvaFullPathName, QStringLiteral(".QSI"));
         if (FileExists(qsi)) {
             if (!PFileAc->LoadMeshIntegrate(qsi)) return;
             HouseProjectMode = true;
