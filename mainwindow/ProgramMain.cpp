@@ -63,14 +63,14 @@ int Run(QApplication& app)
     static TFileAc fileAc;
     PFileAc = &fileAc;
 
-    // 1. The main form; Mf points at it before its start-up runs.
+    // The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
-    // 3-5. The module forms of the image model (used through their instances).
+    // The module forms of the image model (used through their instances).
     LayerForm = new TLayerForm;
     MeshForm = new TMeshForm;
     MaskForm = new TMaskForm;
-    // 14. The settings dialog's start-up instance (never shown).
+    // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
 
     int result = 0;

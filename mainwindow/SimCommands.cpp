@@ -120,17 +120,15 @@ void TMf::SimReturnBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, 
 
 void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    // 1.
     FreeSimScreenControls();
-    // 2.
     SimReturnBtn->Picture()->Assign(SimReturnUpBtn->Picture());
-    // 3.
     if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
-    // 4.
+    // Back to the selection screen.
     SimPanel->Hide();
     SelectPanel->Show();
     SetCaption(DialogName);
-    // 5.
+    // A scene opened from the command line ends the program; a converted
+    // YOL scene leaves its mode for the selection screen.
     if (DirectSimurationMode) {
         TimerFlag = true;
         close();
@@ -140,7 +138,6 @@ void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         DisplaySelectImage();
         DirectYolMode = false;
     }
-    // 6.
     TimerFlag = true;
 }
 
