@@ -23,6 +23,25 @@ TImage* TMf::MakeImage(const char* name, QWidget* parent, bool shown)
     return image;
 }
 
+void TMf::MakePictureButton(const char* name, QWidget* parent, TImage*& button, TImage*& up, TImage*& act,
+                            TImage*& down)
+{
+    const QByteArray base(name);
+    button = MakeImage((base + "Btn").constData(), parent, true);
+    up = MakeImage((base + "UpBtn").constData(), parent, false);
+    act = MakeImage((base + "ActBtn").constData(), parent, false);
+    down = MakeImage((base + "DownBtn").constData(), parent, false);
+}
+
+void TMf::MakePrintButton(const char* name, TImage*& button, TImage*& up, TImage*& act, TImage*& down)
+{
+    const QByteArray base(name);
+    button = MakeImage((base + "Image").constData(), PrintPanel, true);
+    up = MakeImage((base + "UpImage").constData(), PrintPanel, false);
+    act = MakeImage((base + "ActImage").constData(), PrintPanel, false);
+    down = MakeImage((base + "DownImage").constData(), PrintPanel, false);
+}
+
 // Builds the controls the form's design declares. Every data member starts
 // zero, false, null or empty through its initialiser; the start-up values
 // are set by FormCreate, not here.
@@ -99,23 +118,90 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     ListBoxMat = new TListBox(SimPanel);
     ListBoxMat->Hide();
 
-#define TOLVEX_MAKE_IMAGE(name, parent, shown) name = MakeImage(#name, parent, shown);
-    TOLVEX_SINGLE_IMAGES(TOLVEX_MAKE_IMAGE)
-#undef TOLVEX_MAKE_IMAGE
-#define TOLVEX_MAKE_PICTURE_BUTTON(name, parent)           \
-    name##Btn = MakeImage(#name "Btn", parent, true);      \
-    name##UpBtn = MakeImage(#name "UpBtn", parent, false); \
-    name##ActBtn = MakeImage(#name "ActBtn", parent, false); \
-    name##DownBtn = MakeImage(#name "DownBtn", parent, false);
-    TOLVEX_PICTURE_BUTTONS(TOLVEX_MAKE_PICTURE_BUTTON)
-#undef TOLVEX_MAKE_PICTURE_BUTTON
-#define TOLVEX_MAKE_PRINT_BUTTON(name)                             \
-    name##Image = MakeImage(#name "Image", PrintPanel, true);      \
-    name##UpImage = MakeImage(#name "UpImage", PrintPanel, false); \
-    name##ActImage = MakeImage(#name "ActImage", PrintPanel, false); \
-    name##DownImage = MakeImage(#name "DownImage", PrintPanel, false);
-    TOLVEX_PRINT_BUTTONS(TOLVEX_MAKE_PRINT_BUTTON)
-#undef TOLVEX_MAKE_PRINT_BUTTON
+    InitImage = MakeImage("InitImage", this, false);
+    SelectInitImage = MakeImage("SelectInitImage", this, false);
+    SimInitImage = MakeImage("SimInitImage", this, false);
+    PrintInitImage = MakeImage("PrintInitImage", this, false);
+    ShipJImage1 = MakeImage("ShipJImage1", this, false);
+    ShipJImage2 = MakeImage("ShipJImage2", this, false);
+    ColSearchNoneImage = MakeImage("ColSearchNoneImage", this, false);
+    MainImage = MakeImage("MainImage", MainPanel, true);
+    SelectBackImage = MakeImage("SelectBackImage", SelectPanel, true);
+    SelectTypeScrollImage = MakeImage("SelectTypeScrollImage", SelectTypePanel, true);
+    ScrollTopImage = MakeImage("ScrollTopImage", SelectPanel, true);
+    ScrollBottomImage = MakeImage("ScrollBottomImage", SelectPanel, true);
+    SettingBtn = MakeImage("SettingBtn", SelectPanel, true);
+    StockroomBtn = MakeImage("StockroomBtn", SelectPanel, true);
+    WebUploadBtn = MakeImage("WebUploadBtn", SelectPanel, true);
+    TolvexViewerSettingUpBtn = MakeImage("TolvexViewerSettingUpBtn", SelectPanel, false);
+    TolvexViewerSettingDownBtn = MakeImage("TolvexViewerSettingDownBtn", SelectPanel, false);
+    SelectSelActBtn = MakeImage("SelectSelActBtn", SelectPanel, false);
+    SelectSelUpBtn = MakeImage("SelectSelUpBtn", SelectPanel, false);
+    SelectSelUpJBtn = MakeImage("SelectSelUpJBtn", SelectPanel, false);
+    ListPrintActJBtn = MakeImage("ListPrintActJBtn", SelectPanel, false);
+    ListPrintDownJBtn = MakeImage("ListPrintDownJBtn", SelectPanel, false);
+    OpeLoginImage = MakeImage("OpeLoginImage", SelectWebPanel, true);
+    CdDisplayImage = MakeImage("CdDisplayImage", SelectWebPanel, true);
+    SelectNewImage = MakeImage("SelectNewImage", SelectNewPanel, true);
+    SimBackImage = MakeImage("SimBackImage", SimPanel, true);
+    SimImage = MakeImage("SimImage", SimImagePanel, true);
+    SimTypeScrollImage = MakeImage("SimTypeScrollImage", SimPanel, true);
+    ColTexImage = MakeImage("ColTexImage", ColTexPanel, true);
+    FolderImage = MakeImage("FolderImage", TreePanel, true);
+    FolderTransparentImage = MakeImage("FolderTransparentImage", TreePanel, false);
+    TreeScrollImage = MakeImage("TreeScrollImage", SimTextureTreePanel, true);
+    SimTextureQorvBtn = MakeImage("SimTextureQorvBtn", SimTextureTreePanel, false);
+    TextureTreeScrollTopImage = MakeImage("TextureTreeScrollTopImage", SimTextureTreePanel, true);
+    TextureTreeScrollBottomImage = MakeImage("TextureTreeScrollBottomImage", SimTextureTreePanel, true);
+    SimSearchImage = MakeImage("SimSearchImage", SimSearchPanel, true);
+    SimSearchColorImage = MakeImage("SimSearchColorImage", SimSearchPanel, true);
+    SimSearchTextureImage = MakeImage("SimSearchTextureImage", SimSearchPanel, false);
+    SimSearchGoImage = MakeImage("SimSearchGoImage", SimSearchPanel, true);
+    SimSearchStopImage = MakeImage("SimSearchStopImage", SimSearchPanel, true);
+    FrmImage = MakeImage("FrmImage", FrmPanel, true);
+    EstimateViewerBtn = MakeImage("EstimateViewerBtn", SimPanel, true);
+    SimBlank2Btn = MakeImage("SimBlank2Btn", SimPanel, false);
+    ColorClickImage = MakeImage("ColorClickImage", SimPanel, false);
+    TextureNewImage = MakeImage("TextureNewImage", SimPanel, false);
+    PrintBackImage = MakeImage("PrintBackImage", PrintPanel, true);
+    PrintImage = MakeImage("PrintImage", PrintPanel, true);
+    PrintViewShape = MakeImage("PrintViewShape", PrintPanel, true);
+    FullScreenImage = MakeImage("FullScreenImage", FullScreenPanel, true);
+    // A picture button shows its face; its holders stay hidden.
+    MakePictureButton("SelectBack", SelectPanel, SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn);
+    MakePictureButton("SelectNext", SelectPanel, SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn);
+    MakePictureButton("SelectReturn", SelectPanel, SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn);
+    MakePictureButton("FileDelete", SelectPanel, FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteDownBtn);
+    MakePictureButton("ListPrint", SelectPanel, ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintDownBtn);
+    MakePictureButton("SelectReceive", SelectPanel, SelectReceiveBtn, SelectReceiveUpBtn, SelectReceiveActBtn, SelectReceiveDownBtn);
+    MakePictureButton("Color", SimPanel, ColorBtn, ColorUpBtn, ColorActBtn, ColorDownBtn);
+    MakePictureButton("Texture", SimPanel, TextureBtn, TextureUpBtn, TextureActBtn, TextureDownBtn);
+    MakePictureButton("IvraGround", SimPanel, IvraGroundBtn, IvraGroundUpBtn, IvraGroundActBtn, IvraGroundDownBtn);
+    MakePictureButton("IvraGlazing", SimPanel, IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingActBtn, IvraGlazingDownBtn);
+    MakePictureButton("VuxtPanelTexture", SimPanel, VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureActBtn, VuxtPanelTextureDownBtn);
+    MakePictureButton("Edit", SimPanel, EditBtn, EditUpBtn, EditActBtn, EditDownBtn);
+    MakePictureButton("TextureWeb", SimPanel, TextureWebBtn, TextureWebUpBtn, TextureWebActBtn, TextureWebDownBtn);
+    MakePictureButton("SimImageCopy", SimPanel, SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyActBtn, SimImageCopyDownBtn);
+    MakePictureButton("SimImageClear", SimPanel, SimImageClearBtn, SimImageClearUpBtn, SimImageClearActBtn, SimImageClearDownBtn);
+    MakePictureButton("PatternRegist", SimPanel, PatternRegistBtn, PatternRegistUpBtn, PatternRegistActBtn, PatternRegistDownBtn);
+    MakePictureButton("EstimateView", SimPanel, EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn);
+    MakePictureButton("FullScreen", SimPanel, FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenDownBtn);
+    MakePictureButton("SimSave", SimPanel, SimSaveBtn, SimSaveUpBtn, SimSaveActBtn, SimSaveDownBtn);
+    MakePictureButton("SimImagePrint", SimPanel, SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn);
+    MakePictureButton("SimReturn", SimPanel, SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnDownBtn);
+    MakePrintButton("PrintReturn", PrintReturnImage, PrintReturnUpImage, PrintReturnActImage, PrintReturnDownImage);
+    MakePrintButton("PrintOut", PrintOutImage, PrintOutUpImage, PrintOutActImage, PrintOutDownImage);
+    MakePrintButton("PrintLayoutForm", PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormActImage, PrintLayoutFormDownImage);
+    MakePrintButton("PrintLayout1", PrintLayout1Image, PrintLayout1UpImage, PrintLayout1ActImage, PrintLayout1DownImage);
+    MakePrintButton("PrintLayout2", PrintLayout2Image, PrintLayout2UpImage, PrintLayout2ActImage, PrintLayout2DownImage);
+    MakePrintButton("PrintLayout3", PrintLayout3Image, PrintLayout3UpImage, PrintLayout3ActImage, PrintLayout3DownImage);
+    MakePrintButton("PrintLayout4", PrintLayout4Image, PrintLayout4UpImage, PrintLayout4ActImage, PrintLayout4DownImage);
+    MakePrintButton("PrintLayout5", PrintLayout5Image, PrintLayout5UpImage, PrintLayout5ActImage, PrintLayout5DownImage);
+    MakePrintButton("PrintLayout6", PrintLayout6Image, PrintLayout6UpImage, PrintLayout6ActImage, PrintLayout6DownImage);
+    MakePrintButton("PrintLayout7", PrintLayout7Image, PrintLayout7UpImage, PrintLayout7ActImage, PrintLayout7DownImage);
+    MakePrintButton("PrintLayout8", PrintLayout8Image, PrintLayout8UpImage, PrintLayout8ActImage, PrintLayout8DownImage);
+    MakePrintButton("PrintLayout9", PrintLayout9Image, PrintLayout9UpImage, PrintLayout9ActImage, PrintLayout9DownImage);
+    MakePrintButton("PrintLayout10", PrintLayout10Image, PrintLayout10UpImage, PrintLayout10ActImage, PrintLayout10DownImage);
     for (int i = 0; i < 9; ++i) {
         const QByteArray base = "SimPtn" + QByteArray::number(i + 1);
         SimPtnUpBtn[i] = MakeImage((base + "UpBtn").constData(), SimPanel, false);
