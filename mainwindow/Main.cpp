@@ -170,38 +170,57 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     // A picture button shows its face; its holders stay hidden.
     MakePictureButton("SelectBack", SelectPanel, SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn);
     MakePictureButton("SelectNext", SelectPanel, SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn);
-    MakePictureButton("SelectReturn", SelectPanel, SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn);
+    MakePictureButton("SelectReturn", SelectPanel,
+                      SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn);
     MakePictureButton("FileDelete", SelectPanel, FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteDownBtn);
     MakePictureButton("ListPrint", SelectPanel, ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintDownBtn);
-    MakePictureButton("SelectReceive", SelectPanel, SelectReceiveBtn, SelectReceiveUpBtn, SelectReceiveActBtn, SelectReceiveDownBtn);
+    MakePictureButton("SelectReceive", SelectPanel,
+                      SelectReceiveBtn, SelectReceiveUpBtn, SelectReceiveActBtn, SelectReceiveDownBtn);
     MakePictureButton("Color", SimPanel, ColorBtn, ColorUpBtn, ColorActBtn, ColorDownBtn);
     MakePictureButton("Texture", SimPanel, TextureBtn, TextureUpBtn, TextureActBtn, TextureDownBtn);
     MakePictureButton("IvraGround", SimPanel, IvraGroundBtn, IvraGroundUpBtn, IvraGroundActBtn, IvraGroundDownBtn);
     MakePictureButton("IvraGlazing", SimPanel, IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingActBtn, IvraGlazingDownBtn);
-    MakePictureButton("VuxtPanelTexture", SimPanel, VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureActBtn, VuxtPanelTextureDownBtn);
+    MakePictureButton("VuxtPanelTexture", SimPanel,
+                      VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureActBtn, VuxtPanelTextureDownBtn);
     MakePictureButton("Edit", SimPanel, EditBtn, EditUpBtn, EditActBtn, EditDownBtn);
     MakePictureButton("TextureWeb", SimPanel, TextureWebBtn, TextureWebUpBtn, TextureWebActBtn, TextureWebDownBtn);
-    MakePictureButton("SimImageCopy", SimPanel, SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyActBtn, SimImageCopyDownBtn);
-    MakePictureButton("SimImageClear", SimPanel, SimImageClearBtn, SimImageClearUpBtn, SimImageClearActBtn, SimImageClearDownBtn);
-    MakePictureButton("PatternRegist", SimPanel, PatternRegistBtn, PatternRegistUpBtn, PatternRegistActBtn, PatternRegistDownBtn);
-    MakePictureButton("EstimateView", SimPanel, EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn);
+    MakePictureButton("SimImageCopy", SimPanel,
+                      SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyActBtn, SimImageCopyDownBtn);
+    MakePictureButton("SimImageClear", SimPanel,
+                      SimImageClearBtn, SimImageClearUpBtn, SimImageClearActBtn, SimImageClearDownBtn);
+    MakePictureButton("PatternRegist", SimPanel,
+                      PatternRegistBtn, PatternRegistUpBtn, PatternRegistActBtn, PatternRegistDownBtn);
+    MakePictureButton("EstimateView", SimPanel,
+                      EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn);
     MakePictureButton("FullScreen", SimPanel, FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenDownBtn);
     MakePictureButton("SimSave", SimPanel, SimSaveBtn, SimSaveUpBtn, SimSaveActBtn, SimSaveDownBtn);
-    MakePictureButton("SimImagePrint", SimPanel, SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn);
+    MakePictureButton("SimImagePrint", SimPanel,
+                      SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn);
     MakePictureButton("SimReturn", SimPanel, SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnDownBtn);
     MakePrintButton("PrintReturn", PrintReturnImage, PrintReturnUpImage, PrintReturnActImage, PrintReturnDownImage);
     MakePrintButton("PrintOut", PrintOutImage, PrintOutUpImage, PrintOutActImage, PrintOutDownImage);
-    MakePrintButton("PrintLayoutForm", PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormActImage, PrintLayoutFormDownImage);
-    MakePrintButton("PrintLayout1", PrintLayout1Image, PrintLayout1UpImage, PrintLayout1ActImage, PrintLayout1DownImage);
-    MakePrintButton("PrintLayout2", PrintLayout2Image, PrintLayout2UpImage, PrintLayout2ActImage, PrintLayout2DownImage);
-    MakePrintButton("PrintLayout3", PrintLayout3Image, PrintLayout3UpImage, PrintLayout3ActImage, PrintLayout3DownImage);
-    MakePrintButton("PrintLayout4", PrintLayout4Image, PrintLayout4UpImage, PrintLayout4ActImage, PrintLayout4DownImage);
-    MakePrintButton("PrintLayout5", PrintLayout5Image, PrintLayout5UpImage, PrintLayout5ActImage, PrintLayout5DownImage);
-    MakePrintButton("PrintLayout6", PrintLayout6Image, PrintLayout6UpImage, PrintLayout6ActImage, PrintLayout6DownImage);
-    MakePrintButton("PrintLayout7", PrintLayout7Image, PrintLayout7UpImage, PrintLayout7ActImage, PrintLayout7DownImage);
-    MakePrintButton("PrintLayout8", PrintLayout8Image, PrintLayout8UpImage, PrintLayout8ActImage, PrintLayout8DownImage);
-    MakePrintButton("PrintLayout9", PrintLayout9Image, PrintLayout9UpImage, PrintLayout9ActImage, PrintLayout9DownImage);
-    MakePrintButton("PrintLayout10", PrintLayout10Image, PrintLayout10UpImage, PrintLayout10ActImage, PrintLayout10DownImage);
+    MakePrintButton("PrintLayoutForm",
+                    PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormActImage, PrintLayoutFormDownImage);
+    MakePrintButton("PrintLayout1",
+                    PrintLayout1Image, PrintLayout1UpImage, PrintLayout1ActImage, PrintLayout1DownImage);
+    MakePrintButton("PrintLayout2",
+                    PrintLayout2Image, PrintLayout2UpImage, PrintLayout2ActImage, PrintLayout2DownImage);
+    MakePrintButton("PrintLayout3",
+                    PrintLayout3Image, PrintLayout3UpImage, PrintLayout3ActImage, PrintLayout3DownImage);
+    MakePrintButton("PrintLayout4",
+                    PrintLayout4Image, PrintLayout4UpImage, PrintLayout4ActImage, PrintLayout4DownImage);
+    MakePrintButton("PrintLayout5",
+                    PrintLayout5Image, PrintLayout5UpImage, PrintLayout5ActImage, PrintLayout5DownImage);
+    MakePrintButton("PrintLayout6",
+                    PrintLayout6Image, PrintLayout6UpImage, PrintLayout6ActImage, PrintLayout6DownImage);
+    MakePrintButton("PrintLayout7",
+                    PrintLayout7Image, PrintLayout7UpImage, PrintLayout7ActImage, PrintLayout7DownImage);
+    MakePrintButton("PrintLayout8",
+                    PrintLayout8Image, PrintLayout8UpImage, PrintLayout8ActImage, PrintLayout8DownImage);
+    MakePrintButton("PrintLayout9",
+                    PrintLayout9Image, PrintLayout9UpImage, PrintLayout9ActImage, PrintLayout9DownImage);
+    MakePrintButton("PrintLayout10",
+                    PrintLayout10Image, PrintLayout10UpImage, PrintLayout10ActImage, PrintLayout10DownImage);
     for (int i = 0; i < 9; ++i) {
         const QByteArray base = "SimPtn" + QByteArray::number(i + 1);
         SimPtnUpBtn[i] = MakeImage((base + "UpBtn").constData(), SimPanel, false);
