@@ -23,23 +23,14 @@ TImage* TMf::MakeImage(const char* name, QWidget* parent, bool shown)
     return image;
 }
 
-void TMf::MakePictureButton(const char* name, QWidget* parent, TImage*& button, TImage*& up, TImage*& act,
-                            TImage*& down)
+void TMf::MakeButtonFamily(const char* name, const char* kind, QWidget* parent, TImage*& button, TImage*& up, TImage*& act, TImage*& down)
 {
     const QByteArray base(name);
-    button = MakeImage((base + "Btn").constData(), parent, true);
-    up = MakeImage((base + "UpBtn").constData(), parent, false);
-    act = MakeImage((base + "ActBtn").constData(), parent, false);
-    down = MakeImage((base + "DownBtn").constData(), parent, false);
-}
-
-void TMf::MakePrintButton(const char* name, TImage*& button, TImage*& up, TImage*& act, TImage*& down)
-{
-    const QByteArray base(name);
-    button = MakeImage((base + "Image").constData(), PrintPanel, true);
-    up = MakeImage((base + "UpImage").constData(), PrintPanel, false);
-    act = MakeImage((base + "ActImage").constData(), PrintPanel, false);
-    down = MakeImage((base + "DownImage").constData(), PrintPanel, false);
+    const QByteArray suffix(kind);
+    button = MakeImage((base + suffix).constData(), parent, true);
+    up = MakeImage((base + "Up" + suffix).constData(), parent, false);
+    act = MakeImage((base + "Act" + suffix).constData(), parent, false);
+    down = MakeImage((base + "Down" + suffix).constData(), parent, false);
 }
 
 // Builds the controls the form's design declares. Every data member starts
@@ -168,59 +159,68 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     PrintViewShape = MakeImage("PrintViewShape", PrintPanel, true);
     FullScreenImage = MakeImage("FullScreenImage", FullScreenPanel, true);
     // A picture button shows its face; its holders stay hidden.
-    MakePictureButton("SelectBack", SelectPanel, SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn);
-    MakePictureButton("SelectNext", SelectPanel, SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn);
-    MakePictureButton("SelectReturn", SelectPanel,
-                      SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn);
-    MakePictureButton("FileDelete", SelectPanel, FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteDownBtn);
-    MakePictureButton("ListPrint", SelectPanel, ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintDownBtn);
-    MakePictureButton("SelectReceive", SelectPanel,
-                      SelectReceiveBtn, SelectReceiveUpBtn, SelectReceiveActBtn, SelectReceiveDownBtn);
-    MakePictureButton("Color", SimPanel, ColorBtn, ColorUpBtn, ColorActBtn, ColorDownBtn);
-    MakePictureButton("Texture", SimPanel, TextureBtn, TextureUpBtn, TextureActBtn, TextureDownBtn);
-    MakePictureButton("IvraGround", SimPanel, IvraGroundBtn, IvraGroundUpBtn, IvraGroundActBtn, IvraGroundDownBtn);
-    MakePictureButton("IvraGlazing", SimPanel, IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingActBtn, IvraGlazingDownBtn);
-    MakePictureButton("VuxtPanelTexture", SimPanel,
-                      VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureActBtn, VuxtPanelTextureDownBtn);
-    MakePictureButton("Edit", SimPanel, EditBtn, EditUpBtn, EditActBtn, EditDownBtn);
-    MakePictureButton("TextureWeb", SimPanel, TextureWebBtn, TextureWebUpBtn, TextureWebActBtn, TextureWebDownBtn);
-    MakePictureButton("SimImageCopy", SimPanel,
-                      SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyActBtn, SimImageCopyDownBtn);
-    MakePictureButton("SimImageClear", SimPanel,
-                      SimImageClearBtn, SimImageClearUpBtn, SimImageClearActBtn, SimImageClearDownBtn);
-    MakePictureButton("PatternRegist", SimPanel,
-                      PatternRegistBtn, PatternRegistUpBtn, PatternRegistActBtn, PatternRegistDownBtn);
-    MakePictureButton("EstimateView", SimPanel,
-                      EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn);
-    MakePictureButton("FullScreen", SimPanel, FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenDownBtn);
-    MakePictureButton("SimSave", SimPanel, SimSaveBtn, SimSaveUpBtn, SimSaveActBtn, SimSaveDownBtn);
-    MakePictureButton("SimImagePrint", SimPanel,
-                      SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn);
-    MakePictureButton("SimReturn", SimPanel, SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnDownBtn);
-    MakePrintButton("PrintReturn", PrintReturnImage, PrintReturnUpImage, PrintReturnActImage, PrintReturnDownImage);
-    MakePrintButton("PrintOut", PrintOutImage, PrintOutUpImage, PrintOutActImage, PrintOutDownImage);
-    MakePrintButton("PrintLayoutForm",
-                    PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormActImage, PrintLayoutFormDownImage);
-    MakePrintButton("PrintLayout1",
-                    PrintLayout1Image, PrintLayout1UpImage, PrintLayout1ActImage, PrintLayout1DownImage);
-    MakePrintButton("PrintLayout2",
-                    PrintLayout2Image, PrintLayout2UpImage, PrintLayout2ActImage, PrintLayout2DownImage);
-    MakePrintButton("PrintLayout3",
-                    PrintLayout3Image, PrintLayout3UpImage, PrintLayout3ActImage, PrintLayout3DownImage);
-    MakePrintButton("PrintLayout4",
-                    PrintLayout4Image, PrintLayout4UpImage, PrintLayout4ActImage, PrintLayout4DownImage);
-    MakePrintButton("PrintLayout5",
-                    PrintLayout5Image, PrintLayout5UpImage, PrintLayout5ActImage, PrintLayout5DownImage);
-    MakePrintButton("PrintLayout6",
-                    PrintLayout6Image, PrintLayout6UpImage, PrintLayout6ActImage, PrintLayout6DownImage);
-    MakePrintButton("PrintLayout7",
-                    PrintLayout7Image, PrintLayout7UpImage, PrintLayout7ActImage, PrintLayout7DownImage);
-    MakePrintButton("PrintLayout8",
-                    PrintLayout8Image, PrintLayout8UpImage, PrintLayout8ActImage, PrintLayout8DownImage);
-    MakePrintButton("PrintLayout9",
-                    PrintLayout9Image, PrintLayout9UpImage, PrintLayout9ActImage, PrintLayout9DownImage);
-    MakePrintButton("PrintLayout10",
-                    PrintLayout10Image, PrintLayout10UpImage, PrintLayout10ActImage, PrintLayout10DownImage);
+    MakeButtonFamily("SelectBack", "Btn", SelectPanel,
+                     SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn);
+    MakeButtonFamily("SelectNext", "Btn", SelectPanel,
+                     SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn);
+    MakeButtonFamily("SelectReturn", "Btn", SelectPanel,
+                     SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn);
+    MakeButtonFamily("FileDelete", "Btn", SelectPanel,
+                     FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteDownBtn);
+    MakeButtonFamily("ListPrint", "Btn", SelectPanel, ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintDownBtn);
+    MakeButtonFamily("SelectReceive", "Btn", SelectPanel,
+                     SelectReceiveBtn, SelectReceiveUpBtn, SelectReceiveActBtn, SelectReceiveDownBtn);
+    MakeButtonFamily("Color", "Btn", SimPanel, ColorBtn, ColorUpBtn, ColorActBtn, ColorDownBtn);
+    MakeButtonFamily("Texture", "Btn", SimPanel, TextureBtn, TextureUpBtn, TextureActBtn, TextureDownBtn);
+    MakeButtonFamily("IvraGround", "Btn", SimPanel,
+                     IvraGroundBtn, IvraGroundUpBtn, IvraGroundActBtn, IvraGroundDownBtn);
+    MakeButtonFamily("IvraGlazing", "Btn", SimPanel,
+                     IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingActBtn, IvraGlazingDownBtn);
+    MakeButtonFamily("VuxtPanelTexture", "Btn", SimPanel,
+                     VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureActBtn, VuxtPanelTextureDownBtn);
+    MakeButtonFamily("Edit", "Btn", SimPanel, EditBtn, EditUpBtn, EditActBtn, EditDownBtn);
+    MakeButtonFamily("TextureWeb", "Btn", SimPanel,
+                     TextureWebBtn, TextureWebUpBtn, TextureWebActBtn, TextureWebDownBtn);
+    MakeButtonFamily("SimImageCopy", "Btn", SimPanel,
+                     SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyActBtn, SimImageCopyDownBtn);
+    MakeButtonFamily("SimImageClear", "Btn", SimPanel,
+                     SimImageClearBtn, SimImageClearUpBtn, SimImageClearActBtn, SimImageClearDownBtn);
+    MakeButtonFamily("PatternRegist", "Btn", SimPanel,
+                     PatternRegistBtn, PatternRegistUpBtn, PatternRegistActBtn, PatternRegistDownBtn);
+    MakeButtonFamily("EstimateView", "Btn", SimPanel,
+                     EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn);
+    MakeButtonFamily("FullScreen", "Btn", SimPanel,
+                     FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenDownBtn);
+    MakeButtonFamily("SimSave", "Btn", SimPanel, SimSaveBtn, SimSaveUpBtn, SimSaveActBtn, SimSaveDownBtn);
+    MakeButtonFamily("SimImagePrint", "Btn", SimPanel,
+                     SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn);
+    MakeButtonFamily("SimReturn", "Btn", SimPanel, SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnDownBtn);
+    MakeButtonFamily("PrintReturn", "Image", PrintPanel,
+                     PrintReturnImage, PrintReturnUpImage, PrintReturnActImage, PrintReturnDownImage);
+    MakeButtonFamily("PrintOut", "Image", PrintPanel,
+                     PrintOutImage, PrintOutUpImage, PrintOutActImage, PrintOutDownImage);
+    MakeButtonFamily("PrintLayoutForm", "Image", PrintPanel,
+                     PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormActImage, PrintLayoutFormDownImage);
+    MakeButtonFamily("PrintLayout1", "Image", PrintPanel,
+                     PrintLayout1Image, PrintLayout1UpImage, PrintLayout1ActImage, PrintLayout1DownImage);
+    MakeButtonFamily("PrintLayout2", "Image", PrintPanel,
+                     PrintLayout2Image, PrintLayout2UpImage, PrintLayout2ActImage, PrintLayout2DownImage);
+    MakeButtonFamily("PrintLayout3", "Image", PrintPanel,
+                     PrintLayout3Image, PrintLayout3UpImage, PrintLayout3ActImage, PrintLayout3DownImage);
+    MakeButtonFamily("PrintLayout4", "Image", PrintPanel,
+                     PrintLayout4Image, PrintLayout4UpImage, PrintLayout4ActImage, PrintLayout4DownImage);
+    MakeButtonFamily("PrintLayout5", "Image", PrintPanel,
+                     PrintLayout5Image, PrintLayout5UpImage, PrintLayout5ActImage, PrintLayout5DownImage);
+    MakeButtonFamily("PrintLayout6", "Image", PrintPanel,
+                     PrintLayout6Image, PrintLayout6UpImage, PrintLayout6ActImage, PrintLayout6DownImage);
+    MakeButtonFamily("PrintLayout7", "Image", PrintPanel,
+                     PrintLayout7Image, PrintLayout7UpImage, PrintLayout7ActImage, PrintLayout7DownImage);
+    MakeButtonFamily("PrintLayout8", "Image", PrintPanel,
+                     PrintLayout8Image, PrintLayout8UpImage, PrintLayout8ActImage, PrintLayout8DownImage);
+    MakeButtonFamily("PrintLayout9", "Image", PrintPanel,
+                     PrintLayout9Image, PrintLayout9UpImage, PrintLayout9ActImage, PrintLayout9DownImage);
+    MakeButtonFamily("PrintLayout10", "Image", PrintPanel,
+                     PrintLayout10Image, PrintLayout10UpImage, PrintLayout10ActImage, PrintLayout10DownImage);
     for (int i = 0; i < 9; ++i) {
         const QByteArray base = "SimPtn" + QByteArray::number(i + 1);
         SimPtnUpBtn[i] = MakeImage((base + "UpBtn").constData(), SimPanel, false);

@@ -573,11 +573,10 @@ protected:
 private:
     TImage* MakeImage(const char* name, QWidget* parent, bool shown);
     TPanel* MakePanel(QWidget* parent);
-    // <name>Btn on parent with its hidden holders <name>UpBtn, ActBtn, DownBtn.
-    void MakePictureButton(const char* name, QWidget* parent, TImage*& button, TImage*& up, TImage*& act,
-                           TImage*& down);
-    // <name>Image on the print screen with <name>UpImage, ActImage, DownImage.
-    void MakePrintButton(const char* name, TImage*& button, TImage*& up, TImage*& act, TImage*& down);
+    // A picture button <name><kind> on parent with its hidden holders
+    // <name>Up<kind>, <name>Act<kind> and <name>Down<kind>.
+    void MakeButtonFamily(const char* name, const char* kind, QWidget* parent, TImage*& button, TImage*& up,
+                          TImage*& act, TImage*& down);
 
     // Steps of FormCreate (mainwindow/MainStartup.cpp).
     void SetStartupDefaults();
