@@ -157,6 +157,7 @@ void ChooseHouseWindowColour(TMf& mf, int t, QString& name)
 // Texture and ground-panel modes: part type t wears the texture of list
 // entry listed (a file name, a full path in search mode), shown on the copy
 // of each page with the at sign, with its repeats from the material record.
+// True when the texture opened on at least one page.
 bool ApplyTexture(TMf& mf, int t, const QString& listed)
 {
     TMf::SETDATA& entry = EntryOf(mf, t);
@@ -203,12 +204,14 @@ bool ApplyTexture(TMf& mf, int t, const QString& listed)
         while (folder.endsWith(u'/') || folder.endsWith(u'\\')) folder.chop(1);
         mf.DisplayTreeFolderFirst(folder);
     }
+    bool opened = false;
     for (int g = 0; g < pages; ++g) {
         const int q = mf.SimTypeReal[t][g];
         TMf::MESH& m = PageOf(mf, t, g);
         mf.MeshActivePage = q;
         const bool colourFlag = q < kHouseTypeSlots ? mf.HMatColFlag[q] : false;
         if (MeshForm->MaterialOpen(0, path)) {
+            opened = true;
             int sizeX = size;
             if (m.BInfMat[0])
                 TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
@@ -220,12 +223,13 @@ bool ApplyTexture(TMf& mf, int t, const QString& listed)
         if (q < kHouseTypeSlots) mf.HMatColFlag[q] = colourFlag;
         mf.DisplayColTexImage(false);
     }
-    return true;
+    return opened;
 }
 
 // Panel-texture mode: the panel texture of list entry listed over what part
-// type t wears, on every page whose panel material opens.
-void ApplyPanelTexture(TMf& mf, int t, const QString& listed)
+// type t wears, on every page whose panel material opens. True when it
+// opened on at least one page.
+bool ApplyPanelTexture(TMf& mf, int t, const QString& listed)
 {
     TMf::SETDATA& entry = EntryOf(mf, t);
     entry.IvraGlazingColFlag = false;
@@ -235,10 +239,12 @@ void ApplyPanelTexture(TMf& mf, int t, const QString& listed)
     int size = 0, direct = 0;
     char16_t maker[101], title[101], number[101], price[101], info[101];
     PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info);
+    bool opened = false;
     for (int g = 0; g < mf.SimTypeGroupCnt[t]; ++g) {
         TMf::MESH& m = PageOf(mf, t, g);
         mf.MeshActivePage = mf.SimTypeReal[t][g];
         if (!MeshForm->VuxtPanelMaterialOpen(path)) continue;
+        opened = true;
         int sizeX = 0;
         if (m.VuxtPanelBInfMat)
             TextureRepeats(size, direct, m.VuxtPanelBInfMat->biWidth, m.VuxtPanelBInfMat->biHeight,
@@ -249,6 +255,7 @@ void ApplyPanelTexture(TMf& mf, int t, const QString& listed)
         MeshForm->MeshExecute();
         mf.DisplayColTexImage(false);
     }
+    return opened;
 }
 
 // The colour under (X, Y) of the colour strip, as the palette page p, cell k
@@ -289,6 +296,8 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
     if (SimTypeNow < 0 || SimTypeNow >= SimPageCnt) return;
     const int t = SimTypeNow;
     bool applied = false;
+    // A texture counts only once it was opened on at least one page.
+    bool materialSet = false;
     if (NowColTexMode == kModeColor || NowColTexMode == kModeGlazing) {
         int p = 0, k = 0, red = 0, green = 0, blue = 0;
         if (!ColourAt(*this, X, Y, p, k, red, green, blue)) return;
@@ -299,21 +308,24 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
         } else {
             applied = ApplyGlazingColour(*this, t, p, k, red, green, blue);
         }
+        materialSet = applied;
     } else if (NowColTexMode == kModeTexture || NowColTexMode == kModeGroundPanel) {
         const QString listed = TextureEntryAt(*this, X, Y);
         if (listed.isEmpty()) return;
-        applied = ApplyTexture(*this, t, listed);
+        materialSet = ApplyTexture(*this, t, listed);
+        applied = true;
     } else if (NowColTexMode == kModePanelTexture) {
         const QString listed = TextureEntryAt(*this, X, Y);
         if (listed.isEmpty()) return;
-        ApplyPanelTexture(*this, t, listed);
+        materialSet = ApplyPanelTexture(*this, t, listed);
         applied = true;
     }
     if (!applied) return;
 
     // The pattern counts as holding a material only now that one was
-    // recorded and rendered.
-    SimPtnSetFlag[OperImagePattern] = true;
+    // recorded and rendered; a texture that no page could open leaves it as
+    // it was.
+    if (materialSet) SimPtnSetFlag[OperImagePattern] = true;
     ImageModified = true;
     FinishRender(*this, true, true);
 }
