@@ -33,82 +33,10 @@ void TMf::MakeButtonFamily(const char* name, const char* kind, QWidget* parent, 
     down = MakeImage((base + "Down" + suffix).constData(), parent, false);
 }
 
-// Builds the controls the form's design declares. Every data member starts
-// zero, false, null or empty through its initialiser; the start-up values
-// are set by FormCreate, not here.
-TMf::TMf(QWidget* owner) : TForm(owner)
+// Every picture control of the window, by its name, on its panel: single
+// pictures, picture buttons with their holders, and the pattern holders.
+void TMf::MakePictureControls()
 {
-    // The main window is an ordinary top-level window with the task-bar
-    // entry, not a dialog over another window.
-    setWindowFlags(Qt::Window);
-    setObjectName(QStringLiteral("Mf"));
-    SetColor(clWhite);
-    setMinimumSize(1024, 743);
-
-    MainPanel = MakePanel(this);
-    SelectPanel = MakePanel(this);
-    SelectTypePanel = MakePanel(SelectPanel);
-    SelectTypeScrollBar = new TScrollBar(SelectPanel, sbVertical);
-    SelectBasePanel = MakePanel(SelectPanel);
-    TPanel** outs[] = {&SelectPanelOut0, &SelectPanelOut1, &SelectPanelOut2,
-                       &SelectPanelOut3, &SelectPanelOut4, &SelectPanelOut5};
-    TPanel** cells[] = {&SelectPanel0, &SelectPanel1, &SelectPanel2, &SelectPanel3, &SelectPanel4, &SelectPanel5};
-    TImage** cellImages[] = {&SelectImage0, &SelectImage1, &SelectImage2,
-                             &SelectImage3, &SelectImage4, &SelectImage5};
-    TLabel** cellLabels[] = {&SelectLabel0, &SelectLabel1, &SelectLabel2,
-                             &SelectLabel3, &SelectLabel4, &SelectLabel5};
-    for (int i = 0; i < 6; ++i) {
-        *outs[i] = MakePanel(SelectBasePanel);
-        *cells[i] = MakePanel(*outs[i]);
-        const QByteArray name = "SelectImage" + QByteArray::number(i);
-        *cellImages[i] = MakeImage(name.constData(), *cells[i], true);
-        *cellLabels[i] = new TLabel(*cells[i]);
-    }
-    SelectWebPanel = MakePanel(SelectPanel);
-    SelectWebPanel->Hide();
-    OpeCodeLabel = new TLabel(SelectWebPanel);
-    OpeCodeEdit = new TEdit(SelectWebPanel);
-    CdLabel = new TLabel(SelectWebPanel);
-    CdDriveComboBox = new TListBox(SelectWebPanel);
-    DirectoryListBox = new TListBox(SelectWebPanel);
-    DirectoryListBox->Hide();
-    FtpBarPanel = MakePanel(SelectPanel);
-    FtpBarPanel->Hide();
-    FtpProgressBar = new TProgressBar(FtpBarPanel);
-    SelectNewPanel = MakePanel(this);
-    SelectNewPanel->Hide();
-
-    SimPanel = MakePanel(this);
-    SimImagePanel = MakePanel(SimPanel);
-    ScrollHorz = new TScrollBar(SimImagePanel, sbHorizontal);
-    ScrollVert = new TScrollBar(SimImagePanel, sbVertical);
-    SimTypePanel = MakePanel(SimPanel);
-    SimTypeScrollBar = new TScrollBar(SimPanel, sbVertical);
-    ColTexPanel = MakePanel(SimPanel);
-    ColScrollBar = new TScrollBar(ColTexPanel, sbHorizontal);
-    TexScrollBar = new TScrollBar(ColTexPanel, sbHorizontal);
-    SimTextureTreePanel = MakePanel(SimPanel);
-    TreePanel = MakePanel(SimTextureTreePanel);
-    SimSearchPanel = MakePanel(SimPanel);
-    SimSearchEdit = new TEdit(SimSearchPanel);
-    TextureAttrPanel = MakePanel(SimPanel);
-    TextureAttrPanel->Hide();
-    ImagePanel = MakePanel(TextureAttrPanel);
-    Bevel = MakePanel(TextureAttrPanel);
-    FrmPanel = MakePanel(TextureAttrPanel);
-    PrintPanel = MakePanel(this);
-    FullScreenPanel = MakePanel(this);
-    // The full-screen view covers the whole form: an opaque black ground
-    // around the enlarged picture, so no control of the screen below shows.
-    FullScreenPanel->SetColor(clBlack);
-    FullScreenPanel->Hide();
-
-    // Lists the start-up moves out of sight.
-    ListBox = new TListBox(this);
-    ListBox2 = new TListBox(this);
-    ListBoxMat = new TListBox(SimPanel);
-    ListBoxMat->Hide();
-
     InitImage = MakeImage("InitImage", this, false);
     SelectInitImage = MakeImage("SelectInitImage", this, false);
     SimInitImage = MakeImage("SimInitImage", this, false);
@@ -228,6 +156,85 @@ TMf::TMf(QWidget* owner) : TForm(owner)
         SimPtnDownBtn[i] = MakeImage((base + "DownBtn").constData(), SimPanel, false);
         if (i < 8) SimPtnYelBtn[i] = MakeImage((base + "YelBtn").constData(), SimPanel, false);
     }
+}
+
+// Builds the controls the form's design declares. Every data member starts
+// zero, false, null or empty through its initialiser; the start-up values
+// are set by FormCreate, not here.
+TMf::TMf(QWidget* owner) : TForm(owner)
+{
+    // The main window is an ordinary top-level window with the task-bar
+    // entry, not a dialog over another window.
+    setWindowFlags(Qt::Window);
+    setObjectName(QStringLiteral("Mf"));
+    SetColor(clWhite);
+    setMinimumSize(1024, 743);
+
+    MainPanel = MakePanel(this);
+    SelectPanel = MakePanel(this);
+    SelectTypePanel = MakePanel(SelectPanel);
+    SelectTypeScrollBar = new TScrollBar(SelectPanel, sbVertical);
+    SelectBasePanel = MakePanel(SelectPanel);
+    TPanel** outs[] = {&SelectPanelOut0, &SelectPanelOut1, &SelectPanelOut2,
+                       &SelectPanelOut3, &SelectPanelOut4, &SelectPanelOut5};
+    TPanel** cells[] = {&SelectPanel0, &SelectPanel1, &SelectPanel2, &SelectPanel3, &SelectPanel4, &SelectPanel5};
+    TImage** cellImages[] = {&SelectImage0, &SelectImage1, &SelectImage2,
+                             &SelectImage3, &SelectImage4, &SelectImage5};
+    TLabel** cellLabels[] = {&SelectLabel0, &SelectLabel1, &SelectLabel2,
+                             &SelectLabel3, &SelectLabel4, &SelectLabel5};
+    for (int i = 0; i < 6; ++i) {
+        *outs[i] = MakePanel(SelectBasePanel);
+        *cells[i] = MakePanel(*outs[i]);
+        const QByteArray name = "SelectImage" + QByteArray::number(i);
+        *cellImages[i] = MakeImage(name.constData(), *cells[i], true);
+        *cellLabels[i] = new TLabel(*cells[i]);
+    }
+    SelectWebPanel = MakePanel(SelectPanel);
+    SelectWebPanel->Hide();
+    OpeCodeLabel = new TLabel(SelectWebPanel);
+    OpeCodeEdit = new TEdit(SelectWebPanel);
+    CdLabel = new TLabel(SelectWebPanel);
+    CdDriveComboBox = new TListBox(SelectWebPanel);
+    DirectoryListBox = new TListBox(SelectWebPanel);
+    DirectoryListBox->Hide();
+    FtpBarPanel = MakePanel(SelectPanel);
+    FtpBarPanel->Hide();
+    FtpProgressBar = new TProgressBar(FtpBarPanel);
+    SelectNewPanel = MakePanel(this);
+    SelectNewPanel->Hide();
+
+    SimPanel = MakePanel(this);
+    SimImagePanel = MakePanel(SimPanel);
+    ScrollHorz = new TScrollBar(SimImagePanel, sbHorizontal);
+    ScrollVert = new TScrollBar(SimImagePanel, sbVertical);
+    SimTypePanel = MakePanel(SimPanel);
+    SimTypeScrollBar = new TScrollBar(SimPanel, sbVertical);
+    ColTexPanel = MakePanel(SimPanel);
+    ColScrollBar = new TScrollBar(ColTexPanel, sbHorizontal);
+    TexScrollBar = new TScrollBar(ColTexPanel, sbHorizontal);
+    SimTextureTreePanel = MakePanel(SimPanel);
+    TreePanel = MakePanel(SimTextureTreePanel);
+    SimSearchPanel = MakePanel(SimPanel);
+    SimSearchEdit = new TEdit(SimSearchPanel);
+    TextureAttrPanel = MakePanel(SimPanel);
+    TextureAttrPanel->Hide();
+    ImagePanel = MakePanel(TextureAttrPanel);
+    Bevel = MakePanel(TextureAttrPanel);
+    FrmPanel = MakePanel(TextureAttrPanel);
+    PrintPanel = MakePanel(this);
+    FullScreenPanel = MakePanel(this);
+    // The full-screen view covers the whole form: an opaque black ground
+    // around the enlarged picture, so no control of the screen below shows.
+    FullScreenPanel->SetColor(clBlack);
+    FullScreenPanel->Hide();
+
+    // Lists the start-up moves out of sight.
+    ListBox = new TListBox(this);
+    ListBox2 = new TListBox(this);
+    ListBoxMat = new TListBox(SimPanel);
+    ListBoxMat->Hide();
+
+    MakePictureControls();
     // Modes 2 to 4 have no visible button in this program.
     IvraGroundBtn->Hide();
     IvraGlazingBtn->Hide();

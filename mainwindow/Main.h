@@ -575,6 +575,8 @@ protected:
 private:
     TImage* MakeImage(const char* name, QWidget* parent, bool shown);
     TPanel* MakePanel(QWidget* parent);
+    // Step of the constructor: every picture control, named as its member.
+    void MakePictureControls();
     // A picture button <name><kind> on parent with its hidden holders
     // <name>Up<kind>, <name>Act<kind> and <name>Down<kind>.
     void MakeButtonFamily(const char* name, const char* kind, QWidget* parent, TImage*& button, TImage*& up,
