@@ -196,9 +196,7 @@ bool MaterialViewCacheTrusted(const QString& texturePath, const QString& cachePa
     if (length <= qint64(kBmpHeaderBytes)) return false;
     const QByteArray head = f.read(6);
     if (head.size() < 6 || head[0] != 'B' || head[1] != 'M') return false;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(head.constData());
-    const std::uint32_t fileSize =
-        std::uint32_t(p[2]) | (std::uint32_t(p[3]) << 8) | (std::uint32_t(p[4]) << 16) | (std::uint32_t(p[5]) << 24);
+    const std::uint32_t fileSize = LoadLE32(head.constData() + 2);
     return qint64(fileSize) == length;
 }
 

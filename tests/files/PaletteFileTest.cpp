@@ -211,6 +211,20 @@ TEST_F(PaletteFileTest, ColorSheetTableIsReadTransposed)
     EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("none.dat"))));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("short.dat"), ""));
     EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("short.dat"))));
+
+    // A cut sheet fills what it holds: a cut last number keeps its low bytes,
+    // the cells after it stay as they were.
+    Mf->ColorSheetNumber[0][2][0] = -7;
+    QByteArray cut("HEAD");
+    Put32(cut, 0x11223344);
+    cut.append("\x55\x66", 2);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("cut.dat"), cut));
+    ASSERT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("cut.dat"))));
+    EXPECT_EQ(Mf->ColorSheetNumber[0][0][0], 0x11223344);
+    EXPECT_EQ(Mf->ColorSheetNumber[0][1][0], 0x6655);
+    EXPECT_EQ(Mf->ColorSheetNumber[0][2][0], -7);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("head.dat"), "HE"));
+    EXPECT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("head.dat"))));
 }
 
 TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
