@@ -135,5 +135,9 @@ private:
 // file in the same folder is written, flushed and renamed over the old one.
 // On failure the old file is kept and false is returned.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes);
+// The same for a secret: the file is readable and writable by its owner only
+// (mode 0600), also when an older file had a wider mode, before any byte is
+// written.
+bool WriteOwnerOnlyFileAtomic(const QString& path, const QByteArray& bytes);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& out);

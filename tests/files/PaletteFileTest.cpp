@@ -8,9 +8,7 @@
 #include <random>
 #include <vector>
 
-#include <csignal>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,15 +229,12 @@ TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
 {
     // A file-size limit makes every write past 4 KiB fail, for root as well.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), "old palette"));
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = PFileAc->ColorFileWrite(PalettePath());
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        ok = PFileAc->ColorFileWrite(PalettePath());
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(PalettePath()), QByteArray("old palette"));
     EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
