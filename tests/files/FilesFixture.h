@@ -81,12 +81,13 @@ private:
 // Little-endian field writers for generated fixtures.
 inline void Put32(QByteArray& b, std::int32_t v)
 {
-    for (int i = 0; i < 4; ++i) b.append(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+    b.resize(b.size() + 4);
+    StoreLE32(b.data() + b.size() - 4, std::uint32_t(v));
 }
 inline void Put16(QByteArray& b, int v)
 {
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
+    b.resize(b.size() + 2);
+    StoreLE16(b.data() + b.size() - 2, std::uint16_t(v));
 }
 inline void PutField(QByteArray& b, const QByteArray& text, int size)
 {
