@@ -245,6 +245,58 @@ bool MaskWritten(const TMf::MASK& mask)
 {
     return mask.PageMake && mask.Table && mask.Width > 0 && mask.Height > 0;
 }
+
+void PutMaskPage(BinaryWriter& w, const TMf::MASK& mask, int v, int W, int H)
+{
+    const bool exists = MaskWritten(mask);
+    std::vector<std::uint8_t> rec(kMaskRecordSize, 0);
+    SetAnsi(rec, qva::mask::kName, FixedToStr(mask.PageName), kShortNameSize);
+    if (v >= 4 && exists) {
+        // The int32 fields are written in their low 16 bits.
+        Set16(rec, qva::mask::kExists, 1);
+        Set16(rec, qva::mask::kX, mask.Pos.x & 0xFFFF);
+        Set16(rec, qva::mask::kY, mask.Pos.y & 0xFFFF);
+        Set16(rec, qva::mask::kWidth, mask.Width);
+        Set16(rec, qva::mask::kHeight, mask.Height);
+        Set16(rec, qva::mask::kColour, mask.ColorNumber);
+    }
+    w.PutBytes(rec.data(), rec.size());
+    if (v >= 4) {
+        if (exists) w.PutBytes(mask.Table, std::size_t(mask.Width) * std::size_t(mask.Height));
+        return;
+    }
+    // Versions 2 and 3 hold every page over the whole scene.
+    std::vector<std::uint8_t> full(std::size_t(W) * std::size_t(H), 0);
+    if (exists)
+        for (int y = 0; y < mask.Height; ++y)
+            for (int x = 0; x < mask.Width; ++x) {
+                const int px = x + mask.Pos.x;
+                const int py = y + mask.Pos.y;
+                if (px < 0 || py < 0 || px >= W || py >= H) continue;
+                full[std::size_t(py) * W + px] = mask.Table[std::size_t(y) * mask.Width + x];
+            }
+    w.PutBytes(full.data(), full.size());
+}
+
+// The panel rows, each naming its record by its place counted from the last
+// one written, and the trailer with the active row.
+void PutPanelTable(BinaryWriter& w, const TMf& mf, int records)
+{
+    int counter = records - 1;
+    for (int i = 0; i < mf.MeshPanelCnt; ++i) {
+        const TMf::MESHPANELTABLE& row = mf.MeshPanelTable[i];
+        std::vector<std::uint8_t> b(kPanelRowSize, 0);
+        Set32(b, panel::kFront, counter);
+        if (row.Kind != 2) --counter;
+        Set32(b, panel::kKind, row.Kind);
+        Set32(b, panel::kFolderShow, row.FolderShow ? 1 : 0);
+        Set32(b, panel::kFolderPlusMinus, row.FolderPlusMinus ? 1 : 0);
+        SetAnsi(b, panel::kFolderName, FixedToStr(row.FolderName), kShortNameSize);
+        w.PutBytes(b.data(), b.size());
+    }
+    w.PutI32(mf.MeshPanelActive);
+    w.PutZeros(kPanelTrailerSize - 4);
+}
 }  // namespace
 
 bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames)
@@ -329,39 +381,8 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
         return true;
     }
 
-    for (int i = 0; i < maskPages; ++i) {
-        const bool real = i < mf.MaskPageCnt;
-        const TMf::MASK empty;
-        const TMf::MASK& mask = real ? mf.Mask[i] : empty;
-        const bool exists = MaskWritten(mask);
-        std::vector<std::uint8_t> rec(kMaskRecordSize, 0);
-        SetAnsi(rec, qva::mask::kName, FixedToStr(mask.PageName), kShortNameSize);
-        if (v >= 4 && exists) {
-            // The int32 fields are written in their low 16 bits.
-            Set16(rec, qva::mask::kExists, 1);
-            Set16(rec, qva::mask::kX, mask.Pos.x & 0xFFFF);
-            Set16(rec, qva::mask::kY, mask.Pos.y & 0xFFFF);
-            Set16(rec, qva::mask::kWidth, mask.Width);
-            Set16(rec, qva::mask::kHeight, mask.Height);
-            Set16(rec, qva::mask::kColour, mask.ColorNumber);
-        }
-        w.PutBytes(rec.data(), rec.size());
-        if (v >= 4) {
-            if (exists) w.PutBytes(mask.Table, std::size_t(mask.Width) * std::size_t(mask.Height));
-            continue;
-        }
-        // Versions 2 and 3 hold every page over the whole scene.
-        std::vector<std::uint8_t> full(std::size_t(W) * std::size_t(H), 0);
-        if (exists)
-            for (int y = 0; y < mask.Height; ++y)
-                for (int x = 0; x < mask.Width; ++x) {
-                    const int px = x + mask.Pos.x;
-                    const int py = y + mask.Pos.y;
-                    if (px < 0 || py < 0 || px >= W || py >= H) continue;
-                    full[std::size_t(py) * W + px] = mask.Table[std::size_t(y) * mask.Width + x];
-                }
-        w.PutBytes(full.data(), full.size());
-    }
+    const TMf::MASK empty;
+    for (int i = 0; i < maskPages; ++i) PutMaskPage(w, i < mf.MaskPageCnt ? mf.Mask[i] : empty, v, W, H);
 
     QStringList names;
     for (const MESH* m : records) {
@@ -369,22 +390,7 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
         names << StoredMeshName(*m) << FixedToStr(m->GroupName);
     }
 
-    if (v >= 14) {
-        int counter = int(records.size()) - 1;
-        for (int i = 0; i < mf.MeshPanelCnt; ++i) {
-            const TMf::MESHPANELTABLE& row = mf.MeshPanelTable[i];
-            std::vector<std::uint8_t> b(kPanelRowSize, 0);
-            Set32(b, panel::kFront, counter);
-            if (row.Kind != 2) --counter;
-            Set32(b, panel::kKind, row.Kind);
-            Set32(b, panel::kFolderShow, row.FolderShow ? 1 : 0);
-            Set32(b, panel::kFolderPlusMinus, row.FolderPlusMinus ? 1 : 0);
-            SetAnsi(b, panel::kFolderName, FixedToStr(row.FolderName), kShortNameSize);
-            w.PutBytes(b.data(), b.size());
-        }
-        w.PutI32(mf.MeshPanelActive);
-        w.PutZeros(kPanelTrailerSize - 4);
-    }
+    if (v >= 14) PutPanelTable(w, mf, int(records.size()));
     if (pageNames) *pageNames = names;
     out = w.Bytes();
     return true;
