@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 #include "model/CompanionImage.h"
+#include "platform/BinaryFile.h"
 #include "tests/support/MainFormScope.h"
 #include "tests/support/TestSupport.h"
 
@@ -125,16 +126,13 @@ QByteArray CompanionPicture(BYTE grey)
     QByteArray bmp(14 + 40 + 4 * 12, char(grey));
     BYTE* p = reinterpret_cast<BYTE*>(bmp.data());
     std::memset(p, 0, 54);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) p[at + k] = BYTE(v >> (8 * k));
-    };
     p[0] = 'B';
     p[1] = 'M';
-    put32(2, std::uint32_t(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 4);
-    put32(22, 4);
+    StoreLE32(p + 2, std::uint32_t(bmp.size()));
+    StoreLE32(p + 10, 54);
+    StoreLE32(p + 14, 40);
+    StoreLE32(p + 18, 4);
+    StoreLE32(p + 22, 4);
     p[26] = 1;
     p[28] = 24;
     return bmp;
