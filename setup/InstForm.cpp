@@ -16,19 +16,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int kMessageLines = 30;  // names shown before "… and n more"
 
-bool CanEnter(const QString& path) { return QFileInfo(path).isDir() && QFileInfo(path).isExecutable(); }
-
 // Makes the last level of path; true when it is there afterwards.
 bool EnsureFolder(const QString& path)
 {
-    if (CanEnter(path)) return true;
-    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 && CanEnter(path);
+    if (CanEnterFolder(path)) return true;
+    return MakeFolderLevel(path) && CanEnterFolder(path);
 }
 
 // The path with links resolved as far as it exists, the rest as written.
@@ -97,7 +93,7 @@ bool TInstForm::RefusedOverlap(const QStringList& entries)
     bool refused = false;
     for (const QString& entry : entries) {
         const QString source = MainForm->SetupDir + entry;
-        if (!CanEnter(source)) continue;
+        if (!CanEnterFolder(source)) continue;
         const QString destination =
             entry == QStringLiteral("TolvexViewer") ? installDir : JoinPath(installDir, entry);
         if (IsSameOrInside(installDir, source) || RealPath(destination) == RealPath(source)) {

@@ -6,18 +6,7 @@
 #include "platform/Dialogs.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
-
-#include <sys/stat.h>
-
-namespace {
-
-bool CanEnter(const QString& path) { return QFileInfo(path).isDir() && QFileInfo(path).isExecutable(); }
-
-bool MakeOneFolder(const QString& path) { return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0; }
-
-}  // namespace
 
 QString ExpandTypedPath(const QString& text, const QString& listFolder)
 {
@@ -107,7 +96,7 @@ void TRefForm::MakeDirectory()
 {
     const QString path = ExpandTypedPath(DirEdit->Text(), DirectoryListBox->Directory());
     if (DirEdit->Text() != path) DirEdit->SetText(path);
-    if (CanEnter(path)) return;
+    if (CanEnterFolder(path)) return;
     const QString text =
         QStringLiteral("ディレクトリ：\n\n'%1'\n\nは存在しません。ディレクトリを作成しますか？").arg(path);
     if (MessageBox(this, text, QStringLiteral("セットアップ"), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
@@ -115,9 +104,9 @@ void TRefForm::MakeDirectory()
     for (qsizetype i = 1; i < path.size(); ++i) {
         if (path.at(i) != u'/') continue;
         const QString prefix = path.left(i);
-        if (!CanEnter(prefix) && MakeOneFolder(prefix)) DirectoryListBox->SetDirectory(prefix);
+        if (!CanEnterFolder(prefix) && MakeFolderLevel(prefix)) DirectoryListBox->SetDirectory(prefix);
     }
-    if (MakeOneFolder(path) && DirectoryListBox->SetDirectory(path))
+    if (MakeFolderLevel(path) && DirectoryListBox->SetDirectory(path))
         return;
     DirEdit->SetText(DirectoryListBox->Directory());
 }

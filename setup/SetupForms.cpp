@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 TMainForm* MainForm = nullptr;
 TForm1* Form1 = nullptr;
@@ -89,3 +92,11 @@ QString SetupAssetPath(const QString& setupDir, const QString& name)
 {
     return setupDir + QStringLiteral("assets/") + name + QStringLiteral(".png");
 }
+
+bool CanEnterFolder(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isDir() && fi.isExecutable();
+}
+
+bool MakeFolderLevel(const QString& path) { return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0; }

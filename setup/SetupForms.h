@@ -55,5 +55,11 @@ QString GetLongPath(const QString& path);
 // variable), without a trailing "/": the installer installs per user.
 QString DefaultInstallDir();
 
+// True when path is a folder that can be entered.
+bool CanEnterFolder(const QString& path);
+// Creates the last level of path (the levels above must exist); false when
+// it cannot (it exists already, or the parent refuses).
+bool MakeFolderLevel(const QString& path);
+
 // The picture files of the wizard, looked up in "<installer folder>assets/".
 QString SetupAssetPath(const QString& setupDir, const QString& name);

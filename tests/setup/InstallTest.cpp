@@ -226,6 +226,7 @@ TEST_F(InstallTest, UnwritableParentAndUnreadableFileAreNamed)
 {
     // Permissions do not hold for the superuser.
     if (::geteuid() == 0) GTEST_SKIP() << "running as root: unreadable and unwritable folders cannot be made";
+    MakeMedium();
     QDir().mkpath(Root("locked"));
     QFile::setPermissions(Root("locked"), QFile::ReadOwner | QFile::ExeOwner);
     MainForm->InstallDir = Root("locked/TolvexViewer");
