@@ -117,8 +117,14 @@ void TInstForm::InstallFiles()
     }
     // Reading the list first lets a refused install folder stop everything
     // before the folder is made.
-    const TSetupList entries = ReadSetupList(list);
+    TSetupList entries = ReadSetupList(list);
     list.Close();
+    // A listed folder that is a link on the medium would lead outside it.
+    for (qsizetype i = entries.Entries.size() - 1; i >= 0; --i) {
+        if (!QFileInfo(MainForm->SetupDir + entries.Entries.at(i)).isSymLink()) continue;
+        Problems << QStringLiteral("%1（リンクはインストールしません）").arg(MainForm->SetupDir + entries.Entries.at(i));
+        entries.Entries.removeAt(i);
+    }
     for (const QString& e : entries.Refused)
         Problems << QStringLiteral("Setup.inf: %1（フォルダ名として使えません）").arg(e);
     for (const QString& e : entries.LeftOver)

@@ -197,8 +197,10 @@ TEST_F(InstallTest, FailuresAreNamedAndTheRestIsInstalled)
          [](InstallTest& t) { QDir().mkpath(t.Root("blocked/readme.txt")); }, Root("blocked"),
          medium_ + "TolvexViewer/readme.txt", true},
         {"unsafe and surplus entries",
-         [](InstallTest& t) {
-             QString list = QStringLiteral("TolvexViewer\r\n../outside\r\n/etc\r\n");
+         [this](InstallTest& t) {
+             QFile::remove(medium_ + "Linked");
+             QFile::link(t.Root("outside"), medium_ + "Linked");
+             QString list = QStringLiteral("TolvexViewer\r\n../outside\r\n/etc\r\nLinked\r\n");
              for (int i = 0; i < 100; ++i) list += QStringLiteral("Missing%1\r\n").arg(i);
              t.WriteList(list);
          },
@@ -217,9 +219,11 @@ TEST_F(InstallTest, FailuresAreNamedAndTheRestIsInstalled)
         EXPECT_TRUE(m.Text.contains(c.named)) << m.Text.toStdString();
         EXPECT_EQ(QFileInfo(c.installDir + "/sub/deeper/file.bin").isFile(), c.copied);
         EXPECT_FALSE(QFileInfo::exists(c.installDir + "/stolen.txt"));
+        EXPECT_FALSE(QFileInfo::exists(c.installDir + "/Linked"));
     }
     EXPECT_TRUE(Dialogs().Messages().back().Text.contains(QStringLiteral("../outside")));
     EXPECT_TRUE(Dialogs().Messages().back().Text.contains(QStringLiteral("/etc")));
+    EXPECT_TRUE(Dialogs().Messages().back().Text.contains(medium_ + QStringLiteral("Linked")));
 }
 
 TEST_F(InstallTest, UnwritableParentAndUnreadableFileAreNamed)
@@ -258,6 +262,30 @@ TEST_F(InstallTest, AnInstallFolderInsideTheMediumIsRefusedBeforeAnyCopy)
         EXPECT_TRUE(Dialogs().Messages().back().Text.contains(inside));
         EXPECT_FALSE(QFileInfo::exists(desktop_ + "/TolvexViewer.desktop"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstallTest, WithoutADesktopFolderOnlyTheMenuGetsTheEntry)
+{
+    const QString folder = Root(QStringLiteral("prog/"));
+    const QString program = folder + QStringLiteral("TolvexViewer");
+    ASSERT_TRUE(WriteBytes(program, StandInScript()));
+    ASSERT_TRUE(WriteBytes(folder + QStringLiteral("assets/TolvexViewerIcon.png"), "png"));
+    ASSERT_TRUE(QDir(desktop_).removeRecursively());
+    InstForm->CreateShortcut(program, QStringLiteral("TolvexViewer"));
+    EXPECT_FALSE(QFileInfo::exists(desktop_));
+    const QString menu = dataHome_ + QStringLiteral("/applications/TolvexViewer.desktop");
+    const QString text = QString::fromUtf8(ReadBytes(menu));
+    EXPECT_EQ(DesktopValue(text, "Icon"), folder + QStringLiteral("assets/TolvexViewerIcon.png"));
+    EXPECT_TRUE(Dialogs().Messages().empty());
+
+    // No icon beside the program: no Icon key.
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("assets/TolvexViewerIcon.png")));
+    InstForm->CreateShortcut(program, QStringLiteral("TolvexViewer"));
+    EXPECT_FALSE(QString::fromUtf8(ReadBytes(menu)).contains(QStringLiteral("Icon=")));
 }
 
 }  // namespace
