@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -40,6 +41,21 @@ std::map<QString, QByteArray> Tree(const QString& folder)
     }
     return tree;
 }
+
+// Notes whether the wizard was visible when the progress window appeared.
+class ShowWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            ++shows;
+            wizardVisible = wizardVisible || Form1->isVisible();
+        }
+        return false;
+    }
+    int shows = 0;
+    bool wizardVisible = false;
+};
 
 class InstallTest : public SetupFixture {
 protected:
@@ -148,9 +164,18 @@ TEST_F(InstallTest, WizardInstallsTheListedFoldersIntoAChosenNewFolder)
     ASSERT_EQ(MainForm->InstallDir, installDir);
     QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
     EXPECT_EQ(Form1->DirLabel->Caption(), installDir);
+    ShowWatch watch;
+    InstForm->installEventFilter(&watch);
     QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+    InstForm->removeEventFilter(&watch);
 
     CheckInstalled(installDir);
+    // The progress window stood alone over the backdrop, centred by the rule.
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_FALSE(watch.wizardVisible);
+    const QRect b = MainForm->frameGeometry();
+    EXPECT_EQ(InstForm->Left(), b.width() / 2 + b.left() - InstForm->Width() / 2);
+    EXPECT_EQ(InstForm->Top(), b.height() / 2 + b.top() - InstForm->Height() / 2);
     ASSERT_EQ(Dialogs().Messages().size(), 1u);  // the question of the chooser only
     EXPECT_TRUE(InstForm->Problems.isEmpty()) << InstForm->Problems.join('\n').toStdString();
 }
