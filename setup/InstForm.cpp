@@ -43,6 +43,13 @@ QString RealPath(const QString& path)
     return QDir::cleanPath(path);
 }
 
+// "TolvexViewer" (this case only) fills the install folder itself, every
+// other entry a sub-folder of its name.
+QString EntryDestination(const QString& installDir, const QString& entry)
+{
+    return entry == QStringLiteral("TolvexViewer") ? installDir : JoinPath(installDir, entry);
+}
+
 }  // namespace
 
 bool IsSameOrInside(const QString& path, const QString& folder)
@@ -94,8 +101,7 @@ bool TInstForm::RefusedOverlap(const QStringList& entries)
     for (const QString& entry : entries) {
         const QString source = MainForm->SetupDir + entry;
         if (!CanEnterFolder(source)) continue;
-        const QString destination =
-            entry == QStringLiteral("TolvexViewer") ? installDir : JoinPath(installDir, entry);
+        const QString destination = EntryDestination(installDir, entry);
         if (IsSameOrInside(installDir, source) || RealPath(destination) == RealPath(source)) {
             Problems << QStringLiteral("%1（インストール先がコピー元 %2 の中にあります）").arg(installDir, source);
             refused = true;
@@ -146,9 +152,7 @@ void TInstForm::InstallFiles()
         ProgressBar->SetMax(std::max(FileCount, 1));
         ProgressBar->SetPosition(0);
         for (const QString& entry : entries.Entries) {
-            const QString destination =
-                entry == QStringLiteral("TolvexViewer") ? installDir : JoinPath(installDir, entry);
-            CopyFolder(TCopyMode::Copy, MainForm->SetupDir + entry, destination);
+            CopyFolder(TCopyMode::Copy, MainForm->SetupDir + entry, EntryDestination(installDir, entry));
         }
     }
     Hide();
