@@ -119,6 +119,11 @@ void TMf::PlaceMainWindowControls()
     // Simulation screen.
     ColTexPanel->SetLeft(r(386) + DisplayLeft);
     ColTexPanel->SetTop(r(867) + DisplayTop + 1);
+    // The strip and its scroll bars keep their designed lefts inside the
+    // panel at every size; the strip's redraw sets only their widths and tops.
+    ColTexImage->SetLeft(1);
+    ColScrollBar->SetLeft(2);
+    TexScrollBar->SetLeft(2);
     EstimateViewerBtn->SetBounds(10, 5, 90, 20);  // pixels, not scaled
     place(ColorBtn, 15, 528);
     place(TextureBtn, 189, 528);
