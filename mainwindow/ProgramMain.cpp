@@ -66,6 +66,8 @@ int Run(QApplication& app)
     // 1. The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
+    // The file dialogs speak the language the start-up found.
+    LoadToolkitTranslations(Mf->WindowsLanguage);
     // 3-5. The module forms of the image model (used through their instances).
     LayerForm = new TLayerForm;
     MeshForm = new TMeshForm;

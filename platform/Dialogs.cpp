@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <vector>
 
@@ -144,6 +146,21 @@ QString MessageButtonText(int answer, CodePage cp)
     case IDCANCEL: return chinese ? QString::fromUtf16(u"取消") : QString::fromUtf16(u"キャンセル");
     default: return chinese ? QString::fromUtf16(u"确定") : QStringLiteral("OK");
     }
+}
+
+QTranslator* LoadToolkitTranslations(int windowsLanguage)
+{
+    const QString locale = windowsLanguage == 0   ? QStringLiteral("ja")
+                           : windowsLanguage == 2 ? QStringLiteral("zh_CN")
+                                                  : QString();
+    if (locale.isEmpty() || !qApp) return nullptr;
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 TMessageRequest DecodeMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT flags)

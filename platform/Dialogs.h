@@ -27,6 +27,7 @@
 
 #include <memory>
 
+class QTranslator;
 class QWidget;
 class TForm;
 
@@ -77,6 +78,12 @@ struct TMessageRequest {
 // program's language, which the code page follows: Chinese for CP936,
 // Japanese otherwise, as the system's own boxes show them.
 QString MessageButtonText(int answer, CodePage cp = CurrentCodePage());
+
+// Qt's own translations of its dialogs (the file dialogs' labels and
+// buttons) for the program's language: Japanese for language 0, Chinese for
+// 2, none for 1. Installed on the application, which owns the translator
+// returned; null when the language has none or the files are not installed.
+QTranslator* LoadToolkitTranslations(int windowsLanguage);
 
 // Reads the MB_ flags of a MessageBox call.
 TMessageRequest DecodeMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT flags);

@@ -2,7 +2,9 @@
 #include "platform/Ui.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -82,6 +84,19 @@ TEST(Dialogs, ButtonsSpeakTheProgramsLanguage)
     SetAnsiLanguage(1);
     EXPECT_EQ(MessageButtonText(IDYES), QString::fromUtf16(u"はい"));
     SetAnsiLanguage(0);
+}
+
+TEST(Dialogs, FileDialogsTakeQtsTranslationOfTheProgramsLanguage)
+{
+    EXPECT_EQ(LoadToolkitTranslations(1), nullptr);  // other countries: Qt's English
+    for (int language : {0, 2}) {
+        QTranslator* translator = LoadToolkitTranslations(language);
+        ASSERT_NE(translator, nullptr) << language;
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 TEST(Dialogs, ASavedNameWithoutExtensionTakesTheChosenTypes)
