@@ -281,6 +281,11 @@ QImage Brushed(int side, QRandomGenerator& rnd, int r, int g, int b)
 }
 QImage Aluminium(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 198, 200, 204); }
 QImage Bronze(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 96, 78, 62); }
+QImage WhiteSash(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 238, 238, 234); }
+// Brushed mortar of a foundation: the brush leaves fine horizontal streaks.
+QImage Mortar(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 152, 150, 144); }
+QImage WhiteWood(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(236, 228, 214), qRgb(214, 204, 188), false, 0); }
+QImage WhiteDoor(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(232, 226, 214), qRgb(206, 198, 184), true, 4); }
 
 QImage Concrete(int side, QRandomGenerator& rnd)
 {
@@ -345,12 +350,16 @@ const std::vector<Texture>& Textures()
         {u"屋根/", "metal_roof.jpg", 3640, u"デモ鋼板", u"立平葺き鋼板", u"MR-40", u"6,900円/㎡", MetalRoof},
         {u"木部/", "wood.jpg", 900, u"デモ木材", u"木目調", u"WD-08", u"2,900円/m", Wood},
         {u"木部/", "wood_dark.jpg", 900, u"デモ木材", u"木目調ダーク", u"WD-09", u"2,900円/m", DarkWood},
+        {u"木部/", "wood_white.jpg", 900, u"デモ木材", u"木目調ホワイト", u"WD-10", u"2,900円/m", WhiteWood},
         {u"サッシ/", "aluminium.jpg", 500, u"デモサッシ", u"アルミ シルバー", u"AL-01", u"1,200円/m", Aluminium},
         {u"サッシ/", "bronze.jpg", 500, u"デモサッシ", u"アルミ ブロンズ", u"AL-02", u"1,200円/m", Bronze},
+        {u"サッシ/", "sash_white.jpg", 500, u"デモサッシ", u"アルミ ホワイト", u"AL-03", u"1,200円/m", WhiteSash},
         {u"ドア/", "door_oak.jpg", 1000, u"デモ建具", u"オーク調ドア", u"DR-11", u"98,000円/枚", OakDoor},
         {u"ドア/", "door_walnut.jpg", 1000, u"デモ建具", u"ウォルナット調ドア", u"DR-12", u"98,000円/枚", WalnutDoor},
+        {u"ドア/", "door_white.jpg", 1000, u"デモ建具", u"ホワイト木目ドア", u"DR-13", u"98,000円/枚", WhiteDoor},
         {u"基礎/", "concrete.jpg", 1000, u"デモ建材", u"コンクリート打放し", u"CN-01", u"2,200円/㎡", Concrete},
         {u"基礎/", "stone.jpg", 1200, u"デモ建材", u"割肌石調", u"ST-21", u"6,100円/㎡", StoneCourses},
+        {u"基礎/", "mortar.jpg", 1000, u"デモ建材", u"モルタル刷毛引き", u"MT-02", u"1,800円/㎡", Mortar},
     };
     return list;
 }

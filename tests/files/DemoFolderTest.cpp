@@ -218,7 +218,7 @@ TEST_F(DemoFolderTest, ScenesOfTheAlbumHaveThumbnailsAndEveryPartTypeHasTextures
             const TMf::MESH& m = *Mf->Mesh[Mf->SimTypeReal[k][0]];
             const QStringList textures = QDir(FixedToStr(m.PageDirectory))
                                              .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.bmp")}, QDir::Files);
-            EXPECT_GE(textures.size(), 2) << FixedToStr(m.PageName).toStdString();
+            EXPECT_GE(textures.size(), 3) << FixedToStr(m.PageName).toStdString();
         }
     }
     EXPECT_GE(folders.size(), 2);
