@@ -14,6 +14,7 @@
 #include "tools/DemoFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -485,7 +486,8 @@ TEST_F(SimScreenTest, SavingFollowsTheChosenTypeAndTheNamesExtensionAndReportsFa
             EXPECT_FALSE(QFile::exists(typed));
         }
     }
-    for (const char* never : {"a.bmp", "b.jpg", "e.png.jpg", "missing"}) EXPECT_FALSE(QFile::exists(folder_.File(QString::fromLatin1(never)))) << never;
+    for (const char* never : {"a.bmp", "b.jpg", "e.png.jpg", "missing"})
+        EXPECT_FALSE(QFile::exists(folder_.File(QString::fromLatin1(never)))) << never;
     // The dialog offers the scene's name with JPEG chosen.
     ASSERT_FALSE(testsupport::Dialogs().FileRequests().empty());
     EXPECT_EQ(testsupport::Dialogs().FileRequests()[0].FilterIndex, 1);
@@ -619,7 +621,8 @@ TEST_F(SimScreenTest, ReturnWithUnregisteredChangesAsksBeforeTheScreenIsFreed)
 TEST_F(SimScreenTest, TheStripSitsAtItsDesignedPlaceInItsPanelAtEverySize)
 {
     OpenDemo();
-    for (const auto& [w, h] : {std::pair{1920, 1014}, std::pair{1280, 958}, std::pair{1024, 700}, std::pair{3840, 2094}}) {
+    const std::pair<int, int> sizes[] = {{1920, 1014}, {1280, 958}, {1024, 700}, {3840, 2094}};
+    for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(w);
         Mf->MainImage->SetBounds(0, 0, w, h);
         Mf->SetDesignLayout(w, h);
@@ -639,63 +642,77 @@ TEST_F(SimScreenTest, TheStripSitsAtItsDesignedPlaceInItsPanelAtEverySize)
 TEST_F(SimScreenTest, WallMaterialNeverCoversTheDoorTheFramesOrTheGlass)
 {
     OpenDemo();
-    const int wall = TypeOf(QStringLiteral("外壁"));
-    const int frame = TypeOf(QStringLiteral("窓枠"));
-    const int door = TypeOf(QStringLiteral("玄関ドア"));
-    ASSERT_GE(wall, 0);
-    ASSERT_GE(frame, 0);
-    ASSERT_GE(door, 0);
-    const int W = Mf->BInfo->biWidth, H = Mf->BInfo->biHeight;
-    const auto coverage = [](int page, int x, int y) {
-        const TMf::LAYER& l = Mf->Layer[page];
-        if (!l.PageMake || !l.BInfo) return 0;
-        const int lx = x - l.Pos.x, ly = y - l.Pos.y;
-        if (lx < 0 || ly < 0 || lx >= l.BInfo->biWidth || ly >= l.BInfo->biHeight) return 0;
-        return int(l.Table[std::size_t(ly) * l.BInfo->biWidth + lx]);
-    };
-    const auto typeCoverage = [&](int t, int x, int y) {
-        int most = 0;
-        for (int g = 0; g < Mf->SimTypeGroupCnt[t]; ++g) most = std::max(most, coverage(Mf->SimTypeReal[t][g], x, y));
-        return most;
-    };
-    // Fully inside the type's own paint: the pixel and its neighbours two away.
-    const auto inside = [&](int t, int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (typeCoverage(t, x + dx, y + dy) != 255) return false;
-        return true;
-    };
-    const TMf::MASK& glass = Mf->Mask[0];
-    const auto isGlass = [&](int x, int y) {
-        const int mx = x - glass.Pos.x, my = y - glass.Pos.y;
-        return mx >= 0 && my >= 0 && mx < glass.Width && my < glass.Height &&
-               glass.Table[std::size_t(my) * glass.Width + mx] == 255;
-    };
-    for (int pattern = 0; pattern < 4; ++pattern) {
-        SCOPED_TRACE(pattern);
-        PressPattern(pattern);
-        int doorPixels = 0, framePixels = 0, glassPixels = 0;
-        for (int y = 2; y < H - 2; ++y)
-            for (int x = 2; x < W - 2; ++x) {
-                const int onWall = typeCoverage(wall, x, y);
-                if (inside(door, x, y)) {
-                    ++doorPixels;
-                    EXPECT_EQ(onWall, 0) << x << "," << y;
+    // Every scene of the album, the mirrored view and the one-storey house too.
+    QStringList scenes;
+    QDirIterator it(folder_.File(QStringLiteral("ワーキング")), {QStringLiteral("*.qva")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) scenes << it.next();
+    ASSERT_EQ(scenes.size(), 3);
+    for (const QString& scene : scenes) {
+        SCOPED_TRACE(scene.toStdString());
+        Stop();
+        Start({scene});
+        Mf->show();
+        Mf->TimerTimer(Mf);
+        ASSERT_TRUE(Mf->SimPanel->Visible());
+        const int wall = TypeOf(QStringLiteral("外壁"));
+        const int frame = TypeOf(QStringLiteral("窓枠"));
+        const int door = TypeOf(QStringLiteral("玄関ドア"));
+        ASSERT_GE(wall, 0);
+        ASSERT_GE(frame, 0);
+        ASSERT_GE(door, 0);
+        const int W = Mf->BInfo->biWidth, H = Mf->BInfo->biHeight;
+        const auto coverage = [](int page, int x, int y) {
+            const TMf::LAYER& l = Mf->Layer[page];
+            if (!l.PageMake || !l.BInfo) return 0;
+            const int lx = x - l.Pos.x, ly = y - l.Pos.y;
+            if (lx < 0 || ly < 0 || lx >= l.BInfo->biWidth || ly >= l.BInfo->biHeight) return 0;
+            return int(l.Table[std::size_t(ly) * l.BInfo->biWidth + lx]);
+        };
+        const auto typeCoverage = [&](int t, int x, int y) {
+            int most = 0;
+            for (int g = 0; g < Mf->SimTypeGroupCnt[t]; ++g) most = std::max(most, coverage(Mf->SimTypeReal[t][g], x, y));
+            return most;
+        };
+        // Fully inside the type's own paint: the pixel and its neighbours two away.
+        const auto inside = [&](int t, int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (typeCoverage(t, x + dx, y + dy) != 255) return false;
+            return true;
+        };
+        const TMf::MASK& glass = Mf->Mask[0];
+        const auto isGlass = [&](int x, int y) {
+            const int mx = x - glass.Pos.x, my = y - glass.Pos.y;
+            return mx >= 0 && my >= 0 && mx < glass.Width && my < glass.Height &&
+                   glass.Table[std::size_t(my) * glass.Width + mx] == 255;
+        };
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            SCOPED_TRACE(pattern);
+            PressPattern(pattern);
+            int doorPixels = 0, framePixels = 0, glassPixels = 0;
+            for (int y = 2; y < H - 2; ++y)
+                for (int x = 2; x < W - 2; ++x) {
+                    const int onWall = typeCoverage(wall, x, y);
+                    if (inside(door, x, y)) {
+                        ++doorPixels;
+                        EXPECT_EQ(onWall, 0) << x << "," << y;
+                    }
+                    if (inside(frame, x, y)) {
+                        ++framePixels;
+                        EXPECT_EQ(onWall, 0) << x << "," << y;
+                    }
+                    if (isGlass(x, y)) {
+                        ++glassPixels;
+                        EXPECT_EQ(onWall, 0) << x << "," << y;
+                        EXPECT_EQ(typeCoverage(frame, x, y), 0) << x << "," << y;
+                    }
                 }
-                if (inside(frame, x, y)) {
-                    ++framePixels;
-                    EXPECT_EQ(onWall, 0) << x << "," << y;
-                }
-                if (isGlass(x, y)) {
-                    ++glassPixels;
-                    EXPECT_EQ(onWall, 0) << x << "," << y;
-                    EXPECT_EQ(typeCoverage(frame, x, y), 0) << x << "," << y;
-                }
-            }
-        // Every pattern dresses the wall, the door and the frames.
-        EXPECT_GT(doorPixels, 40);
-        EXPECT_GT(framePixels, 40);
-        EXPECT_GT(glassPixels, 400);
+            // Every pattern dresses the wall, the door and the frames.
+            EXPECT_GT(doorPixels, 40);
+            EXPECT_GT(framePixels, 40);
+            EXPECT_GT(glassPixels, 200);
+        }
     }
 }
 
