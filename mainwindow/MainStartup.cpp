@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
+#include "platform/ServiceSettings.h"
 #include "platform/TextFile.h"
 
 #include <QCursor>
@@ -153,8 +154,8 @@ void TMf::FormCreate(TObject*)
     if (exe.isEmpty()) exe = RunningExecutablePath();
     StrToFixed(TolvexJExePath, ProgramFolderFromExecutable(exe));
     const QString exePath = FixedToStr(TolvexJExePath);
-    // 2. Web service.
-    WebHttpAddrName = QStringLiteral("http://www.tolvexj.example/");
+    // 2. Web service: the catalogue server of the settings, empty when none is set.
+    WebHttpAddrName = ReadServiceSettings().CatalogueServer;
     // 3. Language, and with it the code page of every text file.
     WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(WindowsLanguage);

@@ -32,9 +32,6 @@ void TMf::DisplayPrintImage(int) {}
 void TMf::PrintLayoutSelectBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
 void TMf::PrintLayoutSelectBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
 
-// Online services: no FTP connection is ever opened yet.
-void TMf::FtpDisconnect() {}
-
 // Texture folder tree rows.
 void TMf::ShowFontImage(int, int, int) {}
 

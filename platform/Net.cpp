@@ -205,6 +205,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     t->lastActivity.restart();
     if (t->head.size() < 16) t->head.append(data, static_cast<qsizetype>(std::min<size_t>(16 - t->head.size(), n)));
     if (t->maxBytes >= 0 && t->received + static_cast<std::int64_t>(n) > t->maxBytes) {
+        // Keep what fits, so that a caller may use the body's beginning.
+        const auto fits = static_cast<qsizetype>(t->maxBytes - t->received);
+        if (t->buffer) t->buffer->append(data, fits);
+        t->received = t->maxBytes;
         t->tooLarge = true;
         return 0;
     }
@@ -251,13 +255,11 @@ void SetProxyOptions(CURL* easy, const NetProxy& proxy, bool tunnel)
         if (tunnel) curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;
     case ProxyKind::Named: {
-        const QString port = proxy.port.trimmed();
-        const QByteArray text = (QStringLiteral("http://") + proxy.host.trimmed()).toUtf8();
+        const QByteArray text = (QStringLiteral("http://") + ProxyText(proxy)).toUtf8();
         curl_easy_setopt(easy, CURLOPT_PROXY, text.constData());
         curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-        bool portOk = false;
-        const long number = port.toLong(&portOk);
-        curl_easy_setopt(easy, CURLOPT_PROXYPORT, portOk && number > 0 && number < 65536 ? number : 80L);
+        // Used only when the text names no port.
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, 80L);
         // No bypass list: every host goes through the named proxy.
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
         if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
@@ -388,6 +390,12 @@ bool LengthComplete(CURL* easy, const Transfer& t, NetResult& result)
 }
 
 }  // namespace
+
+QString ProxyText(const NetProxy& proxy)
+{
+    const QString port = proxy.port.trimmed();
+    return port.isEmpty() ? proxy.host.trimmed() : proxy.host.trimmed() + u':' + port;
+}
 
 QString StatusText(NetStatus status)
 {
