@@ -375,3 +375,19 @@ TEST_F(NetTest, FtpThroughTheProxysConnectTunnel)
     EXPECT_EQ(methods.count(QStringLiteral("CONNECT")), methods.size());
     EXPECT_EQ(proxy.Log()[0].value(QStringLiteral("target")).toString(), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
 }
+
+TEST(LoopbackServers, EndWhenTheirTestProgramEndsOrTheirTimeRunsOut)
+{
+    HttpTestServer byInput;
+    ASSERT_TRUE(byInput.Start());
+    FtpTestServer byTime;
+    ASSERT_TRUE(byTime.Start(1));
+    RecordingProxy byStop;
+    ASSERT_TRUE(byStop.Start());
+    byInput.CloseInput();
+    EXPECT_TRUE(byInput.WaitForExit(5000));
+    EXPECT_TRUE(byTime.WaitForExit(5000));
+    EXPECT_TRUE(byStop.Running());
+    byStop.Stop();
+    EXPECT_FALSE(byStop.Running());
+}

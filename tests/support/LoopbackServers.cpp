@@ -96,6 +96,16 @@ void LoopbackServer::Stop()
     process_.reset();
 }
 
+void LoopbackServer::CloseInput()
+{
+    if (process_) process_->closeWriteChannel();
+}
+
+bool LoopbackServer::WaitForExit(int milliseconds)
+{
+    return !process_ || process_->state() == QProcess::NotRunning || process_->waitForFinished(milliseconds);
+}
+
 bool LoopbackServer::Running() const { return process_ && process_->state() == QProcess::Running; }
 
 QList<QJsonObject> LoopbackServer::Log() const

@@ -41,6 +41,10 @@ public:
     void ClearLog() const;
     void Stop();
     bool Running() const;
+    // Closes the server's standard input, as the end of the test program does.
+    void CloseInput();
+    // Waits until the server ended by itself; false when it still runs.
+    bool WaitForExit(int milliseconds);
 
 protected:
     LoopbackServer() = default;
