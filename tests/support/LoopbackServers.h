@@ -62,16 +62,20 @@ class HttpTestServer : public LoopbackServer {
 public:
     HttpTestServer();
     bool Start(int lifetimeSeconds = 300);
+    // The same server over https with a self-signed certificate made for
+    // this run (by openssl), which a verifying client refuses.
+    bool StartUntrustedTls(int lifetimeSeconds = 300);
     // Folder whose files are served; write fixtures here.
     QString Root() const { return root_; }
     bool WriteFile(const QString& relative, const QByteArray& bytes) const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" ("https://" over TLS)
     QString BaseUrl() const;
     // Paths of every logged request with this method ("GET", "HEAD").
     QStringList Paths(const QString& method = QString()) const;
 
 private:
     QString root_;
+    bool tls_ = false;
 };
 
 class FtpTestServer : public LoopbackServer {

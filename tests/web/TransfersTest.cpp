@@ -23,22 +23,11 @@
 
 using testsupport::FtpTestServer;
 using testsupport::HttpTestServer;
+using testsupport::RandomBytes;
+using testsupport::ReadFileBytes;
 using testsupport::RecordingProxy;
 
 namespace {
-
-QByteArray RandomBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class WebTransfersTest : public ::testing::Test {
 protected:
@@ -135,7 +124,7 @@ TEST_F(WebTransfersTest, HttpRequestFileStoresOnlyWholeGoodBodies)
         timer.start();
         EXPECT_EQ(Mf->HttpRequestFile(server.BaseUrl() + QString::fromLatin1(c.path), local), c.ok);
         EXPECT_LT(timer.elapsed(), 10000);
-        const QByteArray now = ReadAll(local);
+        const QByteArray now = ReadFileBytes(local);
         EXPECT_EQ(QCryptographicHash::hash(now, QCryptographicHash::Sha256),
                   QCryptographicHash::hash(c.ok ? c.expected : previous, QCryptographicHash::Sha256));
         // No temporary or partial file stays beside the target.
@@ -257,14 +246,14 @@ TEST_F(WebTransfersTest, SceneFtpSessionFetchesFilesAndRecovers)
 
     const QString local = folder_.File(QStringLiteral("受信/all.bin"));
     ASSERT_TRUE(Mf->myFtpGetFile(QStringLiteral("/tolvexj/userid/abc/all.bin"), local));
-    EXPECT_EQ(ReadAll(local), all);
+    EXPECT_EQ(ReadFileBytes(local), all);
     EXPECT_FALSE(Mf->myFtpGetFile(QStringLiteral("/tolvexj/userid/abc/zero.jpg"), folder_.File(QStringLiteral("受信/zero.jpg"))));
     EXPECT_FALSE(QFile::exists(folder_.File(QStringLiteral("受信/zero.jpg"))));
     // The name as Unicode and as the byte string of its code-page-932 form.
     EXPECT_TRUE(Mf->myFtpGetFile(QStringLiteral("/tolvexj/userid/abc/家.jpg"), folder_.File(QStringLiteral("受信/1.jpg"))));
     EXPECT_TRUE(Mf->myFtpGetFile(QString::fromLatin1(AnsiEncode(QStringLiteral("/tolvexj/userid/abc/家.jpg"), CodePage::CP932)),
                                  folder_.File(QStringLiteral("受信/2.jpg"))));
-    EXPECT_EQ(ReadAll(folder_.File(QStringLiteral("受信/2.jpg"))), QByteArray("house"));
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("受信/2.jpg"))), QByteArray("house"));
 
     const int commands = server.Commands().size();
     EXPECT_FALSE(Mf->myFtpGetFile(QStringLiteral("/tolvexj/a\r\nDELE all.bin"), folder_.File(QStringLiteral("受信/x"))));
@@ -344,7 +333,7 @@ TEST_F(WebTransfersTest, FtpGoesThroughTheProxyTunnelWhenAnFtpProxyIsSet)
                QString::number(proxy.Port()), {}, {});
     ASSERT_TRUE(Mf->FtpConnect());
     ASSERT_TRUE(Mf->myFtpGetFile(QStringLiteral("/a.txt"), folder_.File(QStringLiteral("a.txt"))));
-    EXPECT_EQ(ReadAll(folder_.File(QStringLiteral("a.txt"))), QByteArray("tunnel"));
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("a.txt"))), QByteArray("tunnel"));
     ASSERT_FALSE(proxy.Log().isEmpty());
     EXPECT_EQ(proxy.Log()[0].value(QStringLiteral("method")).toString(), QStringLiteral("CONNECT"));
 
