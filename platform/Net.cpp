@@ -476,6 +476,7 @@ HttpClient::HttpClient(RequestProfile profile) : d_(std::make_unique<Impl>())
         agent_ = QString::fromLatin1(kIndyUserAgent);
         SetHeader("Accept", kIndyAccept);
         noCache_ = false;
+        proxyCredentials_ = false;
         // Cookies live in the handle for the life of the client.
         curl_easy_setopt(d_->easy, CURLOPT_COOKIEFILE, "");
     }
@@ -621,11 +622,24 @@ static bool PerformHttp(HttpClient& client, CURL* easy, CURLM* multi, bool& busy
     return result.status == NetStatus::Ok;
 }
 
+namespace {
+
+NetProxy ProxyForRequest(NetProxy proxy, bool credentials)
+{
+    if (!credentials) {
+        proxy.user.clear();
+        proxy.password.clear();
+    }
+    return proxy;
+}
+
+}  // namespace
+
 bool HttpClient::Head(const QString& url, NetResult& result)
 {
     HttpCall call{HttpCall::Head};
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
-                       timeouts_, proxy_, progress_, ui_, cancel_, call, result);
+                       timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
 
 bool HttpClient::Get(const QString& url, QByteArray& body, NetResult& result, std::int64_t maxBytes)
@@ -635,7 +649,7 @@ bool HttpClient::Get(const QString& url, QByteArray& body, NetResult& result, st
     call.buffer = &body;
     call.maxBytes = maxBytes;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
-                       timeouts_, proxy_, progress_, ui_, cancel_, call, result);
+                       timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
 
 bool HttpClient::GetFile(const QString& url, const QString& localPath, NetResult& result,
@@ -645,7 +659,7 @@ bool HttpClient::GetFile(const QString& url, const QString& localPath, NetResult
     call.localPath = localPath;
     call.acceptBody = &acceptBody;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
-                       timeouts_, proxy_, progress_, ui_, cancel_, call, result);
+                       timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
 
 // ---------------------------------------------------------------- FTP

@@ -167,7 +167,8 @@ enum class RequestProfile {
     // WinINet: agent name given by the caller, never served from a cache.
     WinInet,
     // The Indy HTTP client: agent "Mozilla/3.0 (compatible; Indy Library)",
-    // accept "text/html, */*", cookies kept for the life of the client.
+    // accept "text/html, */*", cookies kept for the life of the client, and a
+    // named proxy by host and port only (credentials are never sent).
     Indy,
 };
 
@@ -206,6 +207,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> headers_;
     bool followRedirects_ = false;
     bool noCache_ = true;
+    bool proxyCredentials_ = true;
 };
 
 // One FTP login kept open between calls (libcurl reuses the control

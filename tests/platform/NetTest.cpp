@@ -208,6 +208,17 @@ TEST_F(NetTest, NamedProxyGetsCredentialsOnlyWhenBothAreSet)
             EXPECT_TRUE(log[0].value(QStringLiteral("credentials")).isNull());
         EXPECT_FALSE(r.ErrorText().contains(QStringLiteral("s3cret")));
     }
+    // The Indy profile names the proxy by host and port only.
+    proxy.ClearLog();
+    HttpClient indy(RequestProfile::Indy);
+    indy.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()),
+                   QStringLiteral("alice"), QStringLiteral("s3cret")});
+    QByteArray indyBody;
+    NetResult indyResult;
+    ASSERT_TRUE(indy.Get(server.BaseUrl() + QStringLiteral("/x.txt"), indyBody, indyResult));
+    ASSERT_EQ(proxy.Log().size(), 1);
+    EXPECT_TRUE(proxy.Log()[0].value(QStringLiteral("credentials")).isNull());
+
     // A proxy that wants credentials refuses the request without them.
     RecordingProxy strict;
     ASSERT_TRUE(strict.Start(QStringLiteral("alice"), QStringLiteral("s3cret")));
