@@ -131,6 +131,15 @@ bool Near(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
 }
 
+// Whether the legend area (from y 1900 down) shows colour anywhere.
+bool LegendHasColour(const QImage& page, QRgb colour)
+{
+    for (int y = 1900; y < page.height(); y += 4)
+        for (int x = 0; x < page.width(); x += 4)
+            if (page.pixel(x, y) == colour) return true;
+    return false;
+}
+
 QString Line(const char16_t* text) { return FixedToStr(text, 31); }
 
 TEST_F(PrintPageTest, TheLegendTableListsThePartsThatWearSomethingLastFirst)
@@ -244,10 +253,7 @@ TEST_F(PrintPageTest, TheTitledPageHasItsFramedTitleTheImageAndSixLegendEntries)
         EXPECT_EQ(page.pixel(c.x + 5, c.y + 105 + 322), white);  // below the square
     }
     // The first part (the seventh ticked) is left out.
-    bool seventh = false;
-    for (int y = 1900; y < 3508 && !seventh; y += 4)
-        for (int x2 = 0; x2 < 2480 && !seventh; x2 += 4) seventh = page.pixel(x2, y) == qRgb(10, 200, 100);
-    EXPECT_FALSE(seventh);
+    EXPECT_FALSE(LegendHasColour(page, qRgb(10, 200, 100)));
 }
 
 TEST_F(PrintPageTest, UntickedLinesAndMissingTexturesShapeTheLegend)
@@ -271,10 +277,7 @@ TEST_F(PrintPageTest, UntickedLinesAndMissingTexturesShapeTheLegend)
     EXPECT_EQ(page.pixel(1262, 1964 - 7), black);
     EXPECT_EQ(page.pixel(1262 + 5, 1964 + 110), white);
     EXPECT_EQ(page.pixel(196 + 5, 2490 + 110), qRgb(250, 10, 10));
-    bool green = false;
-    for (int y = 1900; y < 3508 && !green; y += 4)
-        for (int x = 0; x < 2480 && !green; x += 4) green = page.pixel(x, y) == qRgb(10, 250, 10);
-    EXPECT_FALSE(green);
+    EXPECT_FALSE(LegendHasColour(page, qRgb(10, 250, 10)));
 }
 
 TEST_F(PrintPageTest, ATextureEntryShowsItsThumbnailAndRecordTexts)

@@ -7,9 +7,6 @@
 #include "platform/Printer.h"
 #include "tests/mainwindow/MainFixture.h"
 #include "tests/support/DialogResponder.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
-#include "tools/DemoFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,38 +16,13 @@ namespace {
 
 using testsupport::Dialogs;
 
-class PrintScreenTest : public MainFormTest {
+class PrintScreenTest : public DemoSceneTest {
 protected:
-    void SetUp() override
-    {
-        savedLocale_ = qgetenv("LC_ALL");
-        qputenv("LC_ALL", "ja_JP.UTF-8");
-        MainFormTest::SetUp();
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
-    }
-    void TearDown() override
-    {
-        MainFormTest::TearDown();
-        MeshForm = nullptr;
-        MaskForm = nullptr;
-        if (savedLocale_.isEmpty())
-            qunsetenv("LC_ALL");
-        else
-            qputenv("LC_ALL", savedLocale_);
-    }
     // The demo scene opened from the command line; fullSize also gives it a
     // full-size version in the folder named after the scene.
     void OpenDemo(bool fullSize = false)
     {
-        Start();
-        DemoFolderOptions options;
-        options.photoWidth = 480;
-        options.photoHeight = 320;
-        options.textureSide = 64;
-        scene_ = MakeDemoFolder(folder_.Path(), options);
-        ASSERT_FALSE(scene_.isEmpty());
-        Stop();
+        WriteDemo();
         if (fullSize) {
             const QFileInfo info(scene_);
             const QString scaled = info.absolutePath() + QStringLiteral("/") + info.completeBaseName();
@@ -59,10 +31,7 @@ protected:
                 if (f.completeBaseName() == info.completeBaseName())
                     ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), scaled + QStringLiteral("/") + f.fileName()));
         }
-        Start({scene_});
-        Mf->show();
-        Mf->TimerTimer(Mf);
-        ASSERT_TRUE(Mf->SimPanel->Visible());
+        OpenScene();
     }
     // Pattern ptn with colours on the last two part types only, rendered;
     // the last gets red r, the one before r + 40.
@@ -93,10 +62,6 @@ protected:
         return all ? double(dark) / all : 1.0;
     }
 
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
-    QString scene_;
-    QByteArray savedLocale_;
 };
 
 TEST_F(PrintScreenTest, EnterChoosePrintAndReturn)
