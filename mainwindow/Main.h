@@ -369,6 +369,8 @@ public:
     void EditBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimTextureQorvBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void EstimateViewerBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The price-window button's caption: OFF while the window is shown, ON otherwise.
+    void SetEstimateViewerCaption(bool viewerShown);
     // --- image view mouse and scrolling (mainwindow/SimMouse.cpp) ---
     void SimImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -2,7 +2,8 @@
 // the strip's hint.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"

@@ -2,7 +2,8 @@
 // mesh page's geometry with its alternate page.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
