@@ -1,6 +1,7 @@
 // The demo program folder generator.
 
 #include "tools/DemoFolder.h"
+#include "tools/DemoEstimate.h"
 
 #include "files/FileAc.h"
 #include "files/TextureDirectory.h"
@@ -160,17 +161,17 @@ const std::array<Texture, 6>& Textures()
 {
     static const std::array<Texture, 6> list = {{
         {QString::fromUtf16(u"外壁/"), QStringLiteral("lap_siding.jpg"), 3640, u"デモ建材", u"ラップサイディング",
-         u"LS-101", u"4,800円/㎡", LapSiding},
+         u"LS-101", u"￥4800", LapSiding},
         {QString::fromUtf16(u"外壁/"), QStringLiteral("brick.jpg"), 1820, u"デモ建材", u"レンガタイル", u"BR-220",
-         u"9,200円/㎡", Brick},
+         u"￥9200", Brick},
         {QString::fromUtf16(u"外壁/"), QStringLiteral("stucco.bmp"), 1000, u"デモ塗料", u"スタッコ仕上げ",
-         u"ST-05", u"3,500円/㎡", Stucco},
+         u"ST-05", u"￥3500", Stucco},
         {QString::fromUtf16(u"屋根/"), QStringLiteral("roof_tiles.jpg"), 2400, u"デモ瓦", u"陶器平板瓦", u"KW-31",
-         u"7,600円/㎡", RoofTiles},
+         u"￥7600", RoofTiles},
         {QString::fromUtf16(u"屋根/"), QStringLiteral("slate.jpg"), 1820, u"デモ瓦", u"化粧スレート",
-         u"SL-12", u"5,300円/㎡", Slate},
+         u"SL-12", u"￥5300", Slate},
         {QString::fromUtf16(u"木部/"), QStringLiteral("wood.jpg"), 900, u"デモ木材", u"木目調", u"WD-08",
-         u"2,900円/m", Wood},
+         u"￥2900", Wood},
     }};
     return list;
 }
@@ -593,6 +594,10 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     }
     if (!WritePatterns(ChangeFileExt(scene, QStringLiteral(".ptl")))) {
         qWarning("MakeDemoFolder: cannot write the patterns");
+        return {};
+    }
+    if (!WriteDemoEstimate(scene)) {
+        qWarning("MakeDemoFolder: cannot write the area file");
         return {};
     }
     return scene;
