@@ -98,19 +98,24 @@ TTolvexEstimateForm::TTolvexEstimateForm(QWidget* owner) : TForm(owner)
 
 // --- files ---------------------------------------------------------------------
 
+// Without an open scene there are no files (never ".are" in the current folder).
 QString TTolvexEstimateForm::AreaInfoFileName() const
 {
-    return EstimateCompanionPath(Mf ? Mf->NowQvaFullPathName : QString(), QStringLiteral(".are"));
+    if (!Mf || Mf->NowQvaFullPathName.isEmpty()) return QString();
+    return EstimateCompanionPath(Mf->NowQvaFullPathName, QStringLiteral(".are"));
 }
 
 QString TTolvexEstimateForm::EstimateItemsFileName() const
 {
-    return EstimateCompanionPath(Mf ? Mf->NowQvaFullPathName : QString(), QStringLiteral(".esi"));
+    if (!Mf || Mf->NowQvaFullPathName.isEmpty()) return QString();
+    return EstimateCompanionPath(Mf->NowQvaFullPathName, QStringLiteral(".esi"));
 }
 
 bool TTolvexEstimateForm::LoadFile(const QString& path, QByteArray& bytes)
 {
-    if (path.startsWith(u'.') || !FileExists(path)) return false;
+    // Something that is there but cannot be read (a folder, no permission)
+    // is reported; only a missing file is the ordinary case.
+    if (path.isEmpty() || (!FileExists(path) && !DirectoryExists(path))) return false;
     if (ReadWholeFile(path, bytes)) return true;
     MessageBox(Mf, QStringLiteral("%1 を読み込めませんでした。").arg(path), Mf ? Mf->DialogName : QString(),
                MB_OK | MB_ICONERROR | MB_TOPMOST);
@@ -119,6 +124,7 @@ bool TTolvexEstimateForm::LoadFile(const QString& path, QByteArray& bytes)
 
 bool TTolvexEstimateForm::SaveFile(const QString& path, const QByteArray& bytes)
 {
+    if (path.isEmpty()) return false;
     if (WriteFileAtomic(ResolvePath(path), bytes)) return true;
     MessageBox(Mf, QStringLiteral("%1 を保存できませんでした。").arg(path), Mf ? Mf->DialogName : QString(),
                MB_OK | MB_ICONERROR | MB_TOPMOST);

@@ -8,6 +8,7 @@
 #include "estimate/TolvexEstimateItem.h"
 #include "platform/AnsiCodec.h"
 #include "platform/UiControls.h"
+#include "tests/files/FilesFixture.h"
 #include "tests/support/DialogResponder.h"
 
 #include <QTest>
@@ -226,6 +227,7 @@ TEST_F(ItemEditorTest, CsvRoundTripThroughTheSharedDialogs)
     EXPECT_EQ(requests[0].FileName, folder_.File(QStringLiteral("家12")));
     EXPECT_TRUE(requests[0].OverwritePrompt);
     const QByteArray csv = Read(path);
+    SaveSeed("items-csv", 2, csv);
     EXPECT_TRUE(csv.startsWith(AnsiEncode(QStringLiteral("\"部位名称\",\"名称\",\"単価\",\"数量\"\r\n"))));
     EXPECT_TRUE(csv.contains(AnsiEncode(QStringLiteral("\"a\"\"b,c\",\"言う\"\"いわゆる\"\", 素材\",\"1200\",\"3\"\r\n"))));
 
@@ -283,16 +285,15 @@ TEST_F(ItemEditorTest, CsvImportOfOddFiles)
 
 TEST_F(ItemEditorTest, FailedExportKeepsTheOldFileAndSaysSo)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     Open(1);
-    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("locked")));
-    const QString path = folder_.File(QStringLiteral("locked/old.csv"));
-    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("locked/old.csv"), "old"));
-    QFile::setPermissions(folder_.File(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString path = folder_.File(QStringLiteral("old.csv"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("old.csv"), "old"));
     testsupport::Dialogs().QueueFile(path);
-    E().CsvExportBtn->Click();
-    QFile::setPermissions(folder_.File(QStringLiteral("locked")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        const FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.IsSet());
+        E().CsvExportBtn->Click();
+    }
     ASSERT_FALSE(testsupport::Dialogs().Messages().empty());
     EXPECT_EQ(testsupport::Dialogs().Messages().back().Caption, QStringLiteral("ＣＳＶエクスポート"));
     EXPECT_EQ(testsupport::Dialogs().Messages().back().Text,

@@ -5,6 +5,7 @@
 
 #include "estimate/EstimateData.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "tests/files/FilesFixture.h"
 #include "tests/support/DialogResponder.h"
 
@@ -57,6 +58,7 @@ TEST_F(EstimateFilesTest, AreaFileOfThreePartTypesHasTheLayoutAndReadsBack)
     ASSERT_TRUE(TolvexEstimateForm->SaveAreaInfoFile());
     const QByteArray b = Read(folder_.File(QStringLiteral("家12.are")));
     ASSERT_EQ(b.size(), 133);
+    SaveSeed("area-three-types", 0, b);
     EXPECT_EQ(b.left(4), QByteArray("AR02"));
     EXPECT_EQ(LoadLE32(b.constData() + 4), 3u);
     EXPECT_EQ(b.mid(8, 21), Field("12.5", 21));
@@ -193,6 +195,7 @@ TEST_F(EstimateFilesTest, ItemFileCountsAreHeldToTheRecordsThere)
         {"version 2", [&] { QByteArray b = items(2, 2, 0); b[3] = '2'; return b; }(), 0, 0},
     };
     for (const Case& c : cases) {
+        SaveSeed(c.name, 1, c.bytes);
         TEstimateData d;
         ResetEstimateItems(d);
         ParseEstimateItems(c.bytes, d);
@@ -272,18 +275,26 @@ TEST_F(EstimateFilesTest, FailedSaveKeepsTheOldFileAndTheMembersAndNamesTheFile)
     }
 }
 
-TEST_F(EstimateFilesTest, UnreadableFileGivesAMessageAndTheResetState)
+TEST_F(EstimateFilesTest, FileThatCannotBeOpenedGivesAMessageAndTheResetState)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    // A folder where the files should be: neither can be read nor replaced.
     ThreeTypes();
-    ASSERT_TRUE(TolvexEstimateForm->SaveAreaInfoFile());
-    QFile::setPermissions(TolvexEstimateForm->AreaInfoFileName(), QFileDevice::WriteOwner);
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("家12.are")));
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("家12.esi")));
+    TolvexEstimateForm->ItemsCnt = 2;
     const size_t before = testsupport::Dialogs().Messages().size();
     TolvexEstimateForm->LoadAreaInfoFile();
-    ASSERT_EQ(testsupport::Dialogs().Messages().size(), before + 1);
-    EXPECT_TRUE(testsupport::Dialogs().Messages().back().Text.contains(TolvexEstimateForm->AreaInfoFileName()));
+    TolvexEstimateForm->LoadEstimateItemsFile();
+    EXPECT_FALSE(TolvexEstimateForm->SaveAreaInfoFile());
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), before + 3);
+    EXPECT_TRUE(messages[before].Text.contains(TolvexEstimateForm->AreaInfoFileName()));
+    EXPECT_TRUE(messages[before + 1].Text.contains(TolvexEstimateForm->EstimateItemsFileName()));
+    EXPECT_TRUE(messages[before + 2].Text.contains(TolvexEstimateForm->AreaInfoFileName()));
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[0], "");
     EXPECT_STREQ(TolvexEstimateForm->InfoPrice[0], "0");
+    EXPECT_EQ(TolvexEstimateForm->ItemsCnt, 0);
+    EXPECT_TRUE(DirectoryExists(TolvexEstimateForm->AreaInfoFileName()));
 }
 
 }  // namespace

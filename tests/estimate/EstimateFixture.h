@@ -64,6 +64,13 @@ protected:
         for (bool& f : TolvexEstimateForm->SimTypeFlag) f = true;
         TolvexEstimateForm->InfoPriceFlag = TolvexEstimateForm->InfoGroundworkFlag = true;
     }
+    // Keeps a fixture as a seed of the estimate fuzz target (reader 0 area,
+    // 1 items, 2 CSV) when TOLVEX_FUZZ_SEED_DIR names a folder.
+    static void SaveSeed(const char* name, char reader, const QByteArray& bytes)
+    {
+        const QString dir = qEnvironmentVariable("TOLVEX_FUZZ_SEED_DIR");
+        if (!dir.isEmpty()) WriteFileAtomic(dir + u'/' + QString::fromLatin1(name), QByteArray(1, reader) + bytes);
+    }
     QByteArray Read(const QString& path)
     {
         QByteArray b;
