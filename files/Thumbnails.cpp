@@ -7,6 +7,7 @@
 #include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/FileAcInternal.h"
+#include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "platform/BinaryFile.h"
@@ -192,10 +193,7 @@ void FitIntoSquare(int width, int height, int viewSize, int& bitmapWidth, int& b
 
 QString MaterialViewCacheName(const QString& texturePath, ThumbCache kind)
 {
-    const int dot = int(texturePath.lastIndexOf(u'.'));
-    const int sep = std::max(int(texturePath.lastIndexOf(u'/')), int(texturePath.lastIndexOf(u'\\')));
-    const QString stem = dot > sep ? texturePath.left(dot) : texturePath;
-    return stem + (kind == ThumbCache::BMP ? QStringLiteral(".VMB") : QStringLiteral(".VMJ"));
+    return qva::SideFileName(texturePath, kind == ThumbCache::BMP ? QStringLiteral(".VMB") : QStringLiteral(".VMJ"));
 }
 
 bool MaterialViewCacheTrusted(const QString& texturePath, const QString& cachePath)

@@ -2,6 +2,7 @@
 // the shut-down of the main form.
 
 #include "mainwindow/Main.h"
+#include "mainwindow/SimScreen.h"
 
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
@@ -90,24 +91,9 @@ void TMf::FormClose(TObject*, int&) {}
 
 void TMf::FormCloseQuery(TObject*, bool& CanClose)
 {
-    CanClose = true;
-    if (!ImageModified) return;
     // Unregistered pattern changes would be lost: offer to register them,
     // and let Cancel keep the program open.
-    const int answer = MessageBox(this, QStringLiteral("シミュレーションパターンを登録しますか？"),
-                                  QStringLiteral("パターン登録"), MB_YESNOCANCEL | MB_TOPMOST);
-    if (answer == IDCANCEL) {
-        CanClose = false;
-        return;
-    }
-    if (answer != IDYES) return;
-    const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    if (PFileAc && PFileAc->SavePtlFromFile(name)) {
-        ImageModified = false;
-        return;
-    }
-    MessageBox(this, QStringLiteral("正常に保存できませんでした。"), DialogName, MB_OK | MB_ICONERROR | MB_TOPMOST);
-    CanClose = false;
+    CanClose = RegisterPatternsBeforeLeaving(*this);
 }
 
 void TMf::FormKeyDown(TObject*, WORD&, TShiftState) {}
@@ -117,12 +103,12 @@ void TMf::FormDestroy(TObject*)
     if (destroyed_) return;
     destroyed_ = true;
     if (Timer) Timer->SetEnabled(false);
-    // 1. The scene FTP connection.
+    // The scene FTP connection.
     FtpDisconnect();
-    // 2. Image blocks, with the mask table and the multi-image blocks (4, 5)
-    //    and whatever else the image model holds (work copies, tables).
+    // Image blocks, with the mask table and the multi-image blocks and
+    // whatever else the image model holds (work copies, tables).
     FreeImageBuffers();
-    // 3. Scene store.
+    // Scene store.
     if (LayerForm) {
         if (Mesh[0]) {
             LayerForm->InitLayer();
@@ -131,28 +117,14 @@ void TMf::FormDestroy(TObject*)
         }
         LayerForm->InitMask();
     }
-    // 4. The house area, and the outline list that the first right-button
-    //    press on the picture made.
+    // The house area, and the outline list that the first right-button
+    // press on the picture made.
     MemRelease(HouseArea);
     MemRelease(DLinePt);
     DLineCnt = 0;
     SignalFlag = false;
-    // 6. Controls made in code.
-    for (int k = 0; k < SimTypeBtnMakeCnt && k < kMaxPartTypes; ++k) {
-        delete SimTypeBtn[k];
-        delete SimTypeTexImage[k];
-        delete SimTypeTexPanel[k];
-        SimTypeBtn[k] = nullptr;
-        SimTypeTexImage[k] = nullptr;
-        SimTypeTexPanel[k] = nullptr;
-    }
-    SimTypeBtnMakeCnt = 0;
-    if (SimPtnBtnMakeFlag)
-        for (TImage*& b : SimPtnBtn) {
-            delete b;
-            b = nullptr;
-        }
-    SimPtnBtnMakeFlag = false;
+    // Controls made in code.
+    FreeSimScreenControls();
     for (TImage*& b : SelectBtn) {
         delete b;
         b = nullptr;
@@ -175,7 +147,7 @@ void TMf::FormDestroy(TObject*)
         delete label;
         label = nullptr;
     }
-    // 7. Closing lines.
+    // Closing lines of the log.
     DebugString(QStringLiteral("Goodbye %1").arg(DialogName));
     DebugString(QString(68, u'-'));
     DebugStop();

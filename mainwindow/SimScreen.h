@@ -40,11 +40,17 @@ void swap_d(double& a, double& b);
 // corrections reset.
 void ClearPartTypePages(TMf& mf, int t);
 
+// Before the open scene's patterns would be lost (leaving the screen,
+// closing the program): when they changed since their last registration,
+// asks whether to register them (Yes, No, Cancel). True when the caller may
+// go on: nothing to register, registered, or declined. False on Cancel, or when the registration failed (reported).
+bool RegisterPatternsBeforeLeaving(TMf& mf);
+
 // Paints every part-type button, current as chosen, and the current one's
 // caption in its own colour.
 void PaintPartTypeButtons(TMf& mf, int current);
 
-// Hit tests of the strip (X, Y in ColTexImage). A colour cell: position j
-// (0..14) and cell k (0..8); a texture slot s below iSlots.
-bool HitColourCell(TMf& mf, int X, int Y, int& j, int& k);
-bool HitTextureSlot(TMf& mf, int X, int Y, int iSlots, int& s);
+// The tail of every change to the rendered picture: the layers composed
+// over it, the picture shown (show), kept as the current pattern's picture,
+// and the estimate total and its label refreshed (estimate).
+void FinishRender(TMf& mf, bool show, bool estimate);

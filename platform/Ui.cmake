@@ -4,3 +4,6 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiControls.cpp
 )
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolderBoxes.cpp
+)
