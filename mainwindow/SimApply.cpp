@@ -2,8 +2,6 @@
 // the strip's hint.
 
 #include "mainwindow/Main.h"
-#include "estimate/EstimateViewer.h"
-#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 
 #include "catalogue/StripLogic.h"

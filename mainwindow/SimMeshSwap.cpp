@@ -2,8 +2,6 @@
 // mesh page's geometry with its alternate page.
 
 #include "mainwindow/Main.h"
-#include "estimate/EstimateViewer.h"
-#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
