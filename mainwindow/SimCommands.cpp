@@ -379,12 +379,15 @@ void TMf::EstimateViewerBtnMouseDown(TObject*, TMouseButton, TShiftState, int, i
 {
     EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
     EstimateViewerForm->DisplayLabel();
-    // Its bottom-right corner 108 pixels above the main window's.
-    const QRect main = frameGeometry();
-    const QRect own = EstimateViewerForm->frameGeometry();
-    EstimateViewerForm->move(main.x() + main.width() - own.width(), main.y() + main.height() - own.height() - 108);
     const bool show = !EstimateViewerForm->Visible();
     EstimateViewerForm->SetVisible(show);
+    if (show) {
+        // Its bottom-right corner 108 pixels above the main window's; placed
+        // once shown, when its frame is known.
+        const QRect main = frameGeometry();
+        const QRect own = EstimateViewerForm->frameGeometry();
+        EstimateViewerForm->move(main.x() + main.width() - own.width(), main.y() + main.height() - own.height() - 108);
+    }
     SetEstimateViewerCaption(show);
 }
 

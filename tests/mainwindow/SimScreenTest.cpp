@@ -850,6 +850,10 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, texture, false, 1000, 0, u"", u"試験材", u"", u"\\3500", u""));
     ClickButton(Mf->EstimateViewerBtn);  // the price window on
     ASSERT_TRUE(EstimateViewerForm->Visible());
+    // 108 pixels above the main window's bottom-right corner.
+    const QRect main = Mf->frameGeometry(), window = EstimateViewerForm->frameGeometry();
+    EXPECT_EQ(window.x() + window.width(), main.x() + main.width());
+    EXPECT_EQ(window.y() + window.height(), main.y() + main.height() - 108);
     const int roof = Mf->EstimateTotal;
     EXPECT_GT(roof, 0);
     ClickTextureSlot(0);
@@ -876,6 +880,10 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     EXPECT_EQ(sheetTotal, roof + 42000);
     EXPECT_TRUE(EstimateViewerForm->Visible());
     EXPECT_EQ(Mf->EstimateTotal, roof + 42000);
+    // Now at the design point of the layout.
+    const QRect placed = EstimateViewerForm->frameGeometry();
+    EXPECT_EQ(placed.x() + placed.width(), Mf->GetPositionDisplayRatio(1759) + Mf->DisplayLeft);
+    EXPECT_EQ(placed.y() + placed.height(), Mf->GetPositionDisplayRatio(889) + Mf->DisplayTop);
     EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 
     // Another texture: the total and the window follow.
