@@ -1,0 +1,23 @@
+#pragma once
+// A stand-in for a program that another one starts: a small shell script
+// that writes its current folder and each argument, one per line, into a
+// record file, so a test can see how (and whether) it was started.
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Writes the script at path (mode 0755). False when it cannot be written.
+bool WriteStandInProgram(const QString& path, const QString& recordFile);
+
+struct StandInRecord {
+    bool Started = false;
+    QString WorkingFolder;
+    QStringList Arguments;
+};
+
+// Waits up to timeoutMs for the record file to be complete and reads it.
+StandInRecord WaitForStandIn(const QString& recordFile, int timeoutMs = 5000);
+
+}  // namespace testsupport
