@@ -75,3 +75,11 @@ bool SignFile(const QString& path, const QByteArray& secretKey, QByteArray& sign
     return crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                                     reinterpret_cast<const unsigned char*>(secretKey.constData())) == 0;
 }
+
+bool SigningPublicKeyOf(const QByteArray& secretKey, QByteArray& publicKey)
+{
+    if (secretKey.size() != kSigningSecretKeyBytes || !Ready()) return false;
+    publicKey.resize(kSigningPublicKeyBytes);
+    return crypto_sign_ed25519_sk_to_pk(reinterpret_cast<unsigned char*>(publicKey.data()),
+                                        reinterpret_cast<const unsigned char*>(secretKey.constData())) == 0;
+}

@@ -36,3 +36,5 @@ TSignatureCheck VerifyFileSignature(const QString& path, const QByteArray& signa
 // For the maintainer's tool and the tests.
 bool MakeSigningKeyPair(QByteArray& publicKey, QByteArray& secretKey);
 bool SignFile(const QString& path, const QByteArray& secretKey, QByteArray& signature);
+// The public half of a secret key; false when secretKey is not 64 bytes.
+bool SigningPublicKeyOf(const QByteArray& secretKey, QByteArray& publicKey);
