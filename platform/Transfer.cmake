@@ -1,0 +1,4 @@
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Net.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Zip.cpp
+)
