@@ -4,7 +4,9 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Process.h"
+#include "platform/Net.h"
 #include "platform/StagedInstall.h"
+#include "update/PackageInstall.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -29,7 +31,8 @@ QString RunningProgramFolder()
     return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-TMf::TMf(const QStringList& arguments, const QString& programFolder) : TForm(nullptr)
+TMf::TMf(const QStringList& arguments, const QString& programFolder)
+    : TForm(nullptr), http_(std::make_unique<net::HttpClient>(net::RequestProfile::Indy))
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetCaption(kCaption);
@@ -164,7 +167,12 @@ void TMf::TimerTimer(TObject*)
     Finish();
 }
 
-void TMf::CancelBtnClick(TObject*) { CancelFlag = true; }
+void TMf::CancelBtnClick(TObject*)
+{
+    CancelFlag = true;
+    // Ends the running transfer, if any; the window stays open.
+    http_->Cancel();
+}
 
 void TMf::IdHTTP1WorkBegin(std::int64_t expected)
 {
@@ -181,7 +189,7 @@ void TMf::IdHTTP1WorkBegin(std::int64_t expected)
 
 void TMf::IdHTTP1Work(std::int64_t count)
 {
-    ProcessMessages();
+    // The transfer layer lets the window's events run between its callbacks.
     if (workMax_ <= 0) return;
     ProgressBar1->SetPosition(int(count >> workShift_));
     if (count > progressReached_) progressReached_ = count;
@@ -235,7 +243,3 @@ void TMf::reject()
     }
     TForm::reject();
 }
-
-bool TMf::GetSystemZip() { return GetPackage(TPackageKind::System); }
-bool TMf::GetDataZip() { return GetPackage(TPackageKind::Data); }
-bool TMf::GetPackage(TPackageKind) { return false; }

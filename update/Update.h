@@ -26,11 +26,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QLabel;
-
-// Tag of the staging and backup folders inside the program folder.
-inline const QString kUpdateInstallTag = QStringLiteral("update");
+namespace net {
+class HttpClient;
+struct NetProxy;
+}
 
 class TMf : public TForm {
 public:
@@ -92,10 +94,14 @@ protected:
 private:
     void PlaceOnScreen();
     bool GetPackage(TPackageKind kind);
+    bool FetchAndInstall(TPackageKind kind, const QString& url, const QString& packagePath,
+                         const QString& publicKey);
     void DeleteVersionFile(const QString& name);
     void RestartMainProgram();
     void Finish();
 
+    // One client for the run, so the cookies of the first answer are sent back.
+    std::unique_ptr<net::HttpClient> http_;
     QLabel* pleaseWaitCaption_ = nullptr;
     bool placed_ = false;
     bool running_ = false;
@@ -110,3 +116,8 @@ extern TMf* Mf;
 
 // The folder of the running executable with a trailing "/".
 QString RunningProgramFolder();
+
+// The proxy of the transfers: none without proxyFlag, else host with the
+// port read by ReadProxyPort (none given: the host alone, without
+// credentials). False when the port text is not a port.
+bool MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy);

@@ -13,7 +13,9 @@
 // "/_fault/404-html", "/_fault/200-bang", "/_fault/short/<n>/<sent>",
 // "/_fault/stall/<sent>", "/_fault/redirect/<path>",
 // "/_fault/slow/<bytes>/<ms>/<path>", "/_fault/blocks/<a,b,c>/<path>",
-// "/_fault/status/<code>". Any other path is a file below Root().
+// "/_fault/status/<code>", "/_fault/getredirect/<path>" (HEAD answered,
+// GET redirected), "/_fault/nolength/<path>", "/_fault/cookie/<path>".
+// Any other path is a file below Root().
 //
 // FTP: an account made per run (User(), Password()); a SIZE or RETR of a file
 // named "_drop" drops the session; names travel in code page 932.

@@ -11,6 +11,9 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/slow/<bytes>/<ms>/<path>   the file <path> in blocks of <bytes> every <ms>
   /_fault/blocks/<a,b,c>/<path>      the file <path> in blocks of these sizes, 50 ms apart
   /_fault/status/<code>      that status with a short text body
+  /_fault/getredirect/<path> HEAD answers the file <path>, GET is a 302 to /<path>
+  /_fault/nolength/<path>    the file <path> without a length, ended by closing
+  /_fault/cookie/<path>      the file <path> with a cookie "visit=1"
   /_fault/setcookie/<value>  200 setting the cookie "session"
 HEAD is answered apart: headers only, the length the GET would send.
 """
@@ -101,6 +104,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind == "status":
             return self.send_body(int(parts[1]), b"status", "text/plain", head=head)
+        if kind in ("getredirect", "nolength", "cookie"):
+            return self.file_variant(kind, "/".join(parts[1:]), head)
         if kind == "redirect":
             self.send_response(302)
             self.send_header("Location", "/" + urllib.parse.quote("/".join(parts[1:])))
@@ -165,6 +170,34 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
             return
         self.not_found(head)
+
+    def file_variant(self, kind, rel, head):
+        if kind == "getredirect" and not head:
+            self.send_response(302)
+            self.send_header("Location", "/" + urllib.parse.quote(rel))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        full = self.local_file(rel)
+        if not full:
+            return self.not_found(head)
+        with open(full, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        if kind == "cookie":
+            self.send_header("Set-Cookie", "visit=1; Path=/")
+        if kind == "nolength":
+            self.send_header("Connection", "close")
+            self.end_headers()
+            if not head:
+                self.wfile.write(data)
+                self.wfile.flush()
+            self.close_connection = True
+            return
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if not head:
+            self.wfile.write(data)
 
     def do_GET(self):
         self.handle_any(False)
