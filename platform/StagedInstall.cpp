@@ -172,22 +172,24 @@ bool TStagedInstall::Recover(const QString& targetFolder, const QString& tag)
 {
     const QString target = WithSlash(targetFolder);
     const QString backup = BackupFolderOf(target, tag);
-    if (KindOf(backup) == NodeKind::Missing) return true;
-    bool readable = false;
-    const QList<JournalEntry> entries = ReadJournal(backup + QLatin1String(kJournalName), readable);
-    const bool committed = !entries.isEmpty() && entries.last().Kind == 'C';
-    // No journal: the run stopped before its first move.
-    if (readable && !committed && !Undo(target, backup + QLatin1String(kOldFolderName), entries))
-        return false;  // keep the backup for the next attempt
-    return DeleteTree(backup);
+    if (KindOf(backup) != NodeKind::Missing) {
+        bool readable = false;
+        const QList<JournalEntry> entries = ReadJournal(backup + QLatin1String(kJournalName), readable);
+        const bool committed = !entries.isEmpty() && entries.last().Kind == 'C';
+        // No journal: the run stopped before its first move.
+        if (readable && !committed && !Undo(target, backup + QLatin1String(kOldFolderName), entries))
+            return false;  // keep the backup for the next attempt
+        if (!DeleteTree(backup)) return false;
+    }
+    // What the stopped run had staged is of no use any more.
+    return RemovePath(StagingFolderOf(target, tag));
 }
 
 bool TStagedInstall::Begin()
 {
+    // Also removes a staging folder that a stopped run left.
     if (!Recover(target_, tag_)) return false;
-    const QString staging = StagingFolderOf(target_, tag_);
-    if (!RemovePath(staging)) return false;
-    staging_ = staging;
+    staging_ = StagingFolderOf(target_, tag_);
     return true;
 }
 

@@ -76,8 +76,9 @@ public:
     // Called before each move with its position (0-based, in commit order).
     std::function<TStagedMoveHook(int position)> MoveHook;
 
-    // Puts targetFolder back from a backup of tag left by an interrupted run.
-    // True when there was nothing to do or the restore succeeded.
+    // Puts targetFolder back from a backup of tag left by an interrupted run
+    // and removes its staging folder. True when there was nothing to do or
+    // the restore succeeded.
     static bool Recover(const QString& targetFolder, const QString& tag);
 
     static QString StagingFolderOf(const QString& targetFolder, const QString& tag);

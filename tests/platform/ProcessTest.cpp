@@ -24,6 +24,7 @@ TEST(ProcessTest, StartsByAbsolutePathWithArgumentsAsTheyStand)
     ASSERT_TRUE(StartDetachedProgram(program, args));
     const testsupport::StandInRecord started = testsupport::WaitForStandIn(record);
     ASSERT_TRUE(started.Started);
+    EXPECT_EQ(started.Program, program);
     EXPECT_EQ(started.Arguments, args);
     EXPECT_EQ(QDir(started.WorkingFolder).canonicalPath(), QDir::current().canonicalPath());
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("x"))));

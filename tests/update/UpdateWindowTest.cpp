@@ -71,10 +71,10 @@ struct Folder {
     {
         dir.WriteFile(QStringLiteral("system_structure.xml"), "<datastructure version=\"2\"/>");
         dir.WriteFile(QStringLiteral("data_structure.xml"), "<datastructure version=\"2\"/>");
-        FileSetReadOnly(dir.File(QStringLiteral("data_structure.xml")), true);
+        FileSetReadOnly(dir.File(QStringLiteral("system_structure.xml")), true);
         testsupport::WriteStandInProgram(dir.File(QStringLiteral("TolvexViewer") + ProgramSuffix), record);
     }
-    ~Folder() { FileSetReadOnly(dir.File(QStringLiteral("data_structure.xml")), false); }
+    ~Folder() { FileSetReadOnly(dir.File(QStringLiteral("system_structure.xml")), false); }
     bool Has(const char* name) const { return QFile::exists(dir.File(QString::fromLatin1(name))); }
 };
 
