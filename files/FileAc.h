@@ -148,8 +148,8 @@ public:
                                      bool bViewWrite);
     // ===== end of data files =====
 
-    // --- house-structure file ".QSI" (placeholder in mainwindow/Pending.cpp
-    // until the house model lands: refuses, so no house scene opens) ---
+    // --- house-structure file ".QSI" (placeholder in files/Pending.cpp until
+    // the house model lands: refuses, so no house scene opens) ---
     bool LoadMeshIntegrate(UnicodeString sFileName);
 
     // --- YOL text scene conversion ---

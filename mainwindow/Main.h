@@ -304,7 +304,9 @@ public:
     // --- full-width and half-width text (mainwindow/ZenHan.cpp) ---
     UnicodeString ZenToHan(UnicodeString usText);
 
-    // --- services of screens built with their own subsystems (mainwindow/Pending.cpp) ---
+    // --- services of screens built with their own subsystems, each defined in
+    // its owner's folder: selection screen (albums/), data-version check and
+    // FTP (web/), print screen (estimate/), folder tree rows (catalogue/) ---
     void DisplaySelectImage();
     void DisplayMainImage();
     void ResetPrintViewShape(int iType);
@@ -377,7 +379,7 @@ public:
     void ScrollHorzScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void ScrollVertScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void SimTypeScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
-    // --- folder tree and search (mainwindow/Pending.cpp until they land) ---
+    // --- folder tree and search (catalogue/), print layout choice (estimate/) ---
     void SetMeshChildName(UnicodeString usFolder);
     void DisplayTreeFolderFirst(UnicodeString usFolder);
     void SimSearchStop();

@@ -2,10 +2,10 @@
 // top-folder scan, the command line and the loading of the window's pictures.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
 #include "mainwindow/StartupArgs.h"
 #include "mainwindow/StartupLogic.h"
 
+#include "albums/FolderYolSave.h"
 #include "common/MainFormLink.h"
 #include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
@@ -24,6 +24,11 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+
+// The YOL branch of the command line: asks for the target folder, converts
+// the scene and copies its companion image; true with the new scene's path
+// in target.
+static bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target);
 
 namespace {
 
@@ -356,7 +361,7 @@ void TMf::FormCreate(TObject*)
     Timer->SetEnabled(true);
 }
 
-bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target)
+static bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target)
 {
     QString folder;
     if (!SelectYolSaveFolder(mf, folder)) return false;

@@ -102,6 +102,8 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
     auto page = [&](int g) -> MESH& { return *Mesh[SimTypeReal[t][g]]; };
     MESH& reference = page(0);
     bool applied = false;
+    // A texture counts only once it was opened on at least one page.
+    bool materialSet = false;
 
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         int j = 0, k = 0;
@@ -144,7 +146,7 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
                 TWaitCursor wait;
                 MeshForm->MeshExecute();
             }
-            applied = true;
+            applied = materialSet = true;
         } else {
             // Glazing colour over a texture the part already wears.
             if (!reference.MaterialReadFlag[0]) return;
@@ -167,7 +169,7 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
                 page(g).IvraGlazingColor[0][2] = blue;
                 MeshForm->MeshExecute();
             }
-            applied = true;
+            applied = materialSet = true;
         }
     } else if (NowColTexMode == 1 || NowColTexMode == 2) {
         int s = 0;
@@ -236,6 +238,7 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
             MeshActivePage = q;
             const bool colourFlag = q < kHouseTypeSlots ? HMatColFlag[q] : false;
             if (MeshForm->MaterialOpen(0, path)) {
+                materialSet = true;
                 int sizeX = size;
                 if (m.BInfMat[0])
                     TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
@@ -264,6 +267,7 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
             MESH& m = page(g);
             MeshActivePage = SimTypeReal[t][g];
             if (!MeshForm->VuxtPanelMaterialOpen(path)) continue;
+            materialSet = true;
             int sizeX = 0;
             if (m.VuxtPanelBInfMat)
                 TextureRepeats(size, direct, m.VuxtPanelBInfMat->biWidth, m.VuxtPanelBInfMat->biHeight,
@@ -279,8 +283,9 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
     if (!applied) return;
 
     // Finish. The pattern counts as holding a material only now that one
-    // was recorded and rendered.
-    SimPtnSetFlag[OperImagePattern] = true;
+    // was recorded and rendered; a texture that no page could open leaves
+    // it as it was.
+    if (materialSet) SimPtnSetFlag[OperImagePattern] = true;
     ImageModified = true;
     EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
     EstimateViewerForm->DisplayLabel();

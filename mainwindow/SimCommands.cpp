@@ -4,12 +4,16 @@
 #include "mainwindow/Pending.h"
 #include "mainwindow/SimScreen.h"
 
+#include "albums/ImageCopy.h"
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
 #include "platform/Dialogs.h"
+#include "web/BuildWeb.h"
 #include "platform/Memory.h"
 
 #include <cstdlib>

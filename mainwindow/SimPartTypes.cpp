@@ -1,9 +1,9 @@
 // The part-type column and the pattern bar of the simulation screen.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
 #include "mainwindow/SimScreen.h"
 
+#include "catalogue/TextureControl.h"
 #include "common/WaitCursor.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"

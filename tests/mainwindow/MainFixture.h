@@ -4,7 +4,6 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
 #include "mainwindow/StartupArgs.h"
 #include "model/Layer.h"
 #include "platform/AnsiCodec.h"
@@ -13,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         QFile::remove(RegistryFilePath());
-        PendingCalls() = TPendingCalls{};
         LayerForm = &layerForm_;
         PFileAc = &fileAc_;
     }
@@ -46,7 +45,10 @@ protected:
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
         Mf->FormCreate(Mf);
-        // Tests drive the timer themselves.
+        // Start-up starts the timer as its very last step; tests see that it
+        // ran to the end, then drive the timer themselves.
+        timerStarted_ = Mf->Timer->Enabled();
+        startPicture_ = Mf->MainImage->Picture()->Bitmap()->Image();
         Mf->Timer->SetEnabled(false);
     }
     void Stop()
@@ -77,8 +79,13 @@ protected:
         }
     }
 
+    // The main window's picture as start-up left it, with the start picture.
+    bool StartPictureStays() const { return Mf->MainImage->Picture()->Bitmap()->Image() == startPicture_; }
+
     testsupport::TempProgramFolder folder_;
     std::unique_ptr<TMf> mf_;
+    bool timerStarted_ = false;
+    QImage startPicture_;
     TLayerForm layerForm_;
     TFileAc fileAc_;
 };

@@ -243,10 +243,12 @@ TEST_F(SimScreenTest, TextureRepeatsFollowTheRealSizes)
     ASSERT_GT(Mf->ListBoxMat->Count(), 0);
     UnicodeString entry;
     ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    EXPECT_FALSE(Mf->SimPtnSetFlag[4]);
     ClickTextureSlot(0);
     const TMf::SETDATA& e = Mf->Setdata[0][4][wall];
     EXPECT_TRUE(e.MaterialReadFlag);
     EXPECT_EQ(FixedToStr(e.MaterialName), entry);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[4]);
 
     const QString path = Mf->TextureFullPath + entry;
     int size = 0, direct = 0;
@@ -261,6 +263,35 @@ TEST_F(SimScreenTest, TextureRepeatsFollowTheRealSizes)
         EXPECT_EQ(m.MatCntX[0], m.AutoSetSize[0][0] / sizeX + double(0.001f));
         EXPECT_EQ(m.MatCntY[0], m.AutoSetSize[0][1] / sizeY + double(0.001f));
     }
+}
+
+TEST_F(SimScreenTest, ATextureNoPageCanOpenLeavesThePatternUnmarked)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ASSERT_EQ(Mf->SimTypeNow, wall);
+    PressPattern(4);
+    ClickButton(Mf->TextureBtn);
+    ASSERT_EQ(Mf->NowColTexMode, 1);
+    UnicodeString entry;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    // The listed texture was damaged after the strip was drawn.
+    QFile damaged(ResolvePath(Mf->TextureFullPath + entry));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a picture");
+    damaged.close();
+    const QByteArray before = CompositeBytes();
+    ClickTextureSlot(0);
+    EXPECT_FALSE(Mf->SimPtnSetFlag[4]);
+    for (int g = 0; g < Mf->SimTypeGroupCnt[wall]; ++g)
+        EXPECT_FALSE(Mf->Mesh[Mf->SimTypeReal[wall][g]]->MaterialReadFlag[0]);
+    EXPECT_EQ(CompositeBytes(), before);
+    // A texture that opens marks it.
+    UnicodeString other;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(1, other));
+    ClickTextureSlot(1);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[4]);
 }
 
 TEST(SimScreenRules, RepeatRuleOfTheWorkedExamples)

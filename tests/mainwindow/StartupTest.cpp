@@ -1,11 +1,16 @@
 #include "tests/mainwindow/MainFixture.h"
 
+#include "mainwindow/ProgramRun.h"
 #include "platform/Protect.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVariant>
+
+#include <cstdlib>
 
 namespace {
 
@@ -62,13 +67,16 @@ TEST_F(MainFormTest, StartUpSetsTheFolderCaptionAndDefaults)
     EXPECT_EQ(Mf->MainImage->Height(), ScreenHeight() - 66);
     EXPECT_GT(Mf->DisplayRatio, 0.0);
     EXPECT_TRUE(Mf->DisplayLeft == 0 || Mf->DisplayTop == 0);
-    // Start-up made its controls and the data-version check ran once.
+    // Start-up made its controls and ran through its last step, the
+    // data-version check, which offered nothing.
     EXPECT_NE(Mf->SelectBtn[199], nullptr);
     EXPECT_EQ(Mf->SelectBtn[199]->Tag, 199);
     EXPECT_EQ(Mf->PrintLayoutSelectBtn[3][8]->Tag, 308);
     EXPECT_NE(Mf->ColTexLabelImage[9], nullptr);
     EXPECT_EQ(Mf->ColTexLabelImage[10], nullptr);
-    EXPECT_EQ(PendingCalls().DisplayMainImage, 1);
+    EXPECT_TRUE(timerStarted_);
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+    EXPECT_FALSE(startPicture_.isNull());
     // The pictures came from the assets folder.
     EXPECT_FALSE(Mf->SimReturnUpBtn->Picture()->Bitmap()->Empty());
     EXPECT_EQ(Mf->SimReturnUpBtn->Width(), Mf->GetPositionDisplayRatio(120));
@@ -170,6 +178,78 @@ TEST_F(MainFormTest, ReadsStoredSettings)
     }
 }
 
+TEST_F(MainFormTest, NoPasswordOrWebUserCodeReachesTheLog)
+{
+    // Both password sequences complete, one password protected and one
+    // stored plain as an older program left it, and the web user code.
+    QString protectedPass;
+    ASSERT_TRUE(ProtectString(QStringLiteral("proxy-pw-7Qz"), protectedPass));
+    WriteSettings({{QStringLiteral("IntenetConectMode"), 1},
+                   {QStringLiteral("IntenetProxyHttpAdr"), QStringLiteral("proxy.local")},
+                   {QStringLiteral("IntenetProxyHttpPort"), QStringLiteral("8080")},
+                   {QStringLiteral("IntenetProxyFtpAdr"), QStringLiteral("ftp.local")},
+                   {QStringLiteral("IntenetProxyFtpPort"), QStringLiteral("21")},
+                   {QStringLiteral("IntenetProxyUser"), QStringLiteral("me")},
+                   {QStringLiteral("IntenetProxyPass"), protectedPass},
+                   {QStringLiteral("IntenetSmtpHost"), QStringLiteral("mail.local")},
+                   {QStringLiteral("IntenetSmtpAdress"), QStringLiteral("me@mail.local")},
+                   {QStringLiteral("IntenetSmtpUser"), QStringLiteral("me")},
+                   {QStringLiteral("IntenetSmtpPass"), QStringLiteral("smtp-pw-4Kx")}});
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("UserAuther.ini"), QByteArray("webcode-9Tr\r\n")));
+    Start();
+    // The secrets are there to be read while the program runs.
+    bool mode = false;
+    QString http, port, ftp, ftpPort, user, pass;
+    Mf->CheckInternetProxy(mode, http, port, ftp, ftpPort, user, pass);
+    ASSERT_EQ(pass, QStringLiteral("proxy-pw-7Qz"));
+    QString host, address, mailUser, mailPass;
+    Mf->CheckSmtpMessage(host, address, mailUser, mailPass);
+    ASSERT_EQ(mailPass, QStringLiteral("smtp-pw-4Kx"));
+    Stop();
+
+    QFile file(folder_.File(QStringLiteral("TolvexView.log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    ASSERT_TRUE(raw.contains("Goodbye TolvexViewer"));
+    const QString text = AnsiDecode(raw, CodePage::CP932);
+    for (const QString& secret : {QStringLiteral("proxy-pw-7Qz"), QStringLiteral("smtp-pw-4Kx"),
+                                  QStringLiteral("webcode-9Tr"), protectedPass}) {
+        EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(raw.contains(secret.toUtf8())) << secret.toStdString();
+    }
+}
+
+// The run as the program entry makes it: its result is the program's exit
+// code, and it frees the forms it made.
+TEST_F(MainFormTest, ProgramRunReturnsTheResultOfItsMessageLoop)
+{
+    TStartupArgs args;
+    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+    // Start-up lets events through before the loop runs; the request to
+    // leave is repeated until the loop itself takes it.
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    leave.start(10);
+    EXPECT_EQ(RunProgram(*qApp, args), 3);
+    leave.stop();
+    EXPECT_EQ(Mf, nullptr);
+    EXPECT_EQ(LayerForm, nullptr);
+    const QStringList lines = LogLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Goodbye TolvexViewer"));
+}
+
+TEST_F(MainFormTest, ProgramRunFailsWhenStartUpCannotMakeItsScreenBuffer)
+{
+    TStartupArgs args;
+    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+    MemFailNthAllocation(1);  // the first block of the start-up is the screen box
+    EXPECT_EQ(RunProgram(*qApp, args), EXIT_FAILURE);
+    EXPECT_EQ(Mf, nullptr);
+}
+
 TEST_F(MainFormTest, ProxyValuesWithoutAConnectModeLeaveTheOutputs)
 {
     WriteSettings({{QStringLiteral("IntenetProxyHttpAdr"), QStringLiteral("proxy.local")}});
@@ -199,7 +279,7 @@ TEST_F(MainFormTest, QvaOnTheCommandLineReachesTheSimulationScreen)
     Mf->TimerTimer(Mf);
     EXPECT_TRUE(Mf->MainPanelFlag);
     EXPECT_EQ(Mf->NowQvaFullPathName, scene);
-    EXPECT_EQ(PendingCalls().DisplaySelectImage, 0);
+    EXPECT_FALSE(Mf->SelectPanel->Visible());
     const std::size_t messages = testsupport::Dialogs().Messages().size();
     EXPECT_EQ(messages, 1u);
     EXPECT_FALSE(Mf->SimPanel->Visible());
@@ -239,8 +319,13 @@ TEST_F(MainFormTest, UpdateMarkerAndMissingFilesOpenNothing)
     EXPECT_FALSE(Mf->UpdateExecuteFlag);
     EXPECT_FALSE(Mf->DirectBothMode);
     Mf->TimerTimer(Mf);
-    EXPECT_EQ(PendingCalls().DisplaySelectImage, 1);
+    // The first tick goes to the selection screen: no scene opens and the
+    // start picture stays, without a message.
+    EXPECT_TRUE(Mf->MainPanelFlag);
     EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+    EXPECT_FALSE(Mf->SimPanel->Visible());
+    EXPECT_TRUE(StartPictureStays());
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
 }
 
 TEST_F(MainFormTest, YolOnTheCommandLineIsRefusedCleanly)
@@ -250,8 +335,13 @@ TEST_F(MainFormTest, YolOnTheCommandLineIsRefusedCleanly)
     EXPECT_TRUE(Mf->UpdateExecuteFlag);
     EXPECT_FALSE(Mf->DirectYolMode);
     EXPECT_FALSE(Mf->DirectBothMode);
-    EXPECT_EQ(PendingCalls().SelectYolSaveFolder, 1);
-    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    // The save-folder chooser refused and said so; nothing was converted.
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, QStringLiteral("YOLファイルの変換はできません。"));
+    EXPECT_EQ(messages[0].Icon, TMsgIcon::Warning);
+    EXPECT_FALSE(QFile::exists(folder_.File(QStringLiteral("old.qva"))));
+    EXPECT_EQ(FixedToStr(Mf->DirectSimurationFileName), QString());
 }
 
 TEST_F(MainFormTest, WithoutTheHouseAreaHouseScenesAreRefused)

@@ -1,0 +1,50 @@
+#include "mainwindow/ProgramRun.h"
+
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/Setting.h"
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int RunProgram(QApplication& app, const TStartupArgs& args)
+{
+    SetStartupArgs(args);
+
+    static TFileAc fileAc;
+    PFileAc = &fileAc;
+
+    // The main form; Mf points at it before its start-up runs.
+    Mf = new TMf();
+    Mf->FormCreate(Mf);
+    // The module forms of the image model (used through their instances).
+    LayerForm = new TLayerForm;
+    MeshForm = new TMeshForm;
+    MaskForm = new TMaskForm;
+    // The settings dialog's start-up instance (never shown).
+    SettingForm = new TSettingForm(Mf);
+
+    int result = EXIT_FAILURE;
+    if (Mf->TerminateRequested) {
+        Mf->FormDestroy(Mf);
+    } else {
+        Mf->show();
+        result = app.exec();
+        Mf->FormDestroy(Mf);
+    }
+    delete SettingForm;
+    SettingForm = nullptr;
+    delete Mf;
+    Mf = nullptr;
+    delete MaskForm;
+    delete MeshForm;
+    delete LayerForm;
+    MaskForm = nullptr;
+    MeshForm = nullptr;
+    LayerForm = nullptr;
+    return result;
+}

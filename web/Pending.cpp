@@ -1,0 +1,18 @@
+// Online services that are built later. Each does nothing, or shows nothing
+// and gives a cancel, until it lands; a placeholder is removed here when its
+// service is defined.
+
+#include "web/BuildWeb.h"
+
+#include "mainwindow/Main.h"
+#include "platform/Ui.h"
+
+// Data-version check at the end of start-up: no version is compared and no
+// update offered yet.
+void TMf::DisplayMainImage() {}
+
+// No FTP connection is ever opened yet.
+void TMf::FtpDisconnect() {}
+
+// Web building-material catalogue: nothing is shown, the caller sees a cancel.
+int RunBuildWebForm(QWidget*) { return mrCancel; }
