@@ -2,22 +2,17 @@
 
 #include "update/UpdateCommandLine.h"
 
-#include <QUrl>
+#include "platform/ServiceSettings.h"
+
 
 namespace {
 
-// "http://host", "https://host:port" or either with a folder below which
-// the packages lie, without a trailing "/"; empty when it is none of these.
+// The address as the settings keep it, when it is an http or https server.
 QString ServerBase(const QString& address)
 {
-    QString base = address.trimmed();
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    const QUrl url(base, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() ||
-        !url.userInfo().isEmpty())
-        return QString();
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return QString();
-    return base;
+    const QString base = NormalizedServerAddress(address);
+    return base.startsWith(QLatin1String("http://")) || base.startsWith(QLatin1String("https://")) ? base
+                                                                                                   : QString();
 }
 
 }  // namespace

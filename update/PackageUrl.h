@@ -9,8 +9,8 @@
 // and "data.zip" lies beside "system.zip". The URL is made of the names as
 // they stand; the transfer layer percent-encodes every path segment. A
 // server address is its scheme and host ("http://host" or
-// "https://host[:port]"), optionally with a folder the packages lie below;
-// with none set the package is not offered and no URL is made.
+// "https://host[:port]"); with none set the package is not offered and no
+// URL is made.
 
 #include <QString>
 

@@ -3,22 +3,23 @@
 // settings key (kProgramSettingsKey, in $XDG_CONFIG_HOME/Brevant/TolvexJ.ini);
 // the update program only reads them and writes nothing there.
 //
-//   "ProductServer"         the product's web server, scheme and host
-//                           ("https://www.example.jp"); the version check asks it too
-//   "DownloadServer"        the maker's download server, scheme and host, for
-//                           application names other than "TolvexViewer" and "Vuxt"
-//   "UpdatePackagePublicKey" base64 of the 32-byte Ed25519 public key the
-//                           packages are signed with (tools/SignPackage prints it)
+//   "WebProductServer"        the product's web server (platform/ServiceSettings:
+//                             the same address the version check asks)
+//   "WebDownloadServer"       the maker's download server, for application
+//                             names other than "TolvexViewer" and "Vuxt"
+//   "UpdatePackagePublicKey"  base64 of the 32-byte Ed25519 public key the
+//                             packages are signed with (tools/SignPackage prints it)
 //
-// Every default is empty: with no server set no package is offered and no
-// host is contacted; with no key every package is refused.
+// Addresses are scheme and host ("https://host[:port]"), read as
+// ServiceSettings reads them. Every default is empty: with no server set no
+// package is offered and no host is contacted; with no key every package is
+// refused.
 
 #include "update/PackageUrl.h"
 
 #include <QString>
 
-inline const QString kProductServerValue = QStringLiteral("ProductServer");
-inline const QString kDownloadServerValue = QStringLiteral("DownloadServer");
+inline const QString kDownloadServerValue = QStringLiteral("WebDownloadServer");
 inline const QString kPackagePublicKeyValue = QStringLiteral("UpdatePackagePublicKey");
 
 struct TUpdateSettings {

@@ -135,6 +135,13 @@ bool HttpTestServer::WriteFile(const QString& relative, const QByteArray& bytes)
 
 QString HttpTestServer::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port()); }
 
+bool HttpTestServer::SetRoute(const QString& pathPrefix, const QString& fault) const
+{
+    QJsonObject routes;
+    if (!fault.isEmpty()) routes.insert(pathPrefix, fault);
+    return WriteFile(QStringLiteral("_routes.json"), QJsonDocument(routes).toJson(QJsonDocument::Compact));
+}
+
 QStringList HttpTestServer::Paths(const QString& method) const
 {
     QStringList paths;

@@ -63,6 +63,10 @@ public:
     // Folder whose files are served; write fixtures here.
     QString Root() const { return root_; }
     bool WriteFile(const QString& relative, const QByteArray& bytes) const;
+    // Answers every request below pathPrefix ("/tolvexj-win/") as the fault
+    // path "/_fault/<fault>" followed by the request's path, for clients
+    // whose paths are fixed; an empty fault removes the route.
+    bool SetRoute(const QString& pathPrefix, const QString& fault) const;
     // "http://127.0.0.1:<port>"
     QString BaseUrl() const;
     // Paths of every logged request with this method ("GET", "HEAD").

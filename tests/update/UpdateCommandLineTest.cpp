@@ -1,3 +1,4 @@
+#include "platform/Net.h"
 #include "update/PackageUrl.h"
 #include "update/UpdateCommandLine.h"
 
@@ -103,13 +104,16 @@ TEST(PackageUrlTest, ChoosesServerAndFolderByTheApplicationName)
          QStringLiteral("http://maker.test:8080/tolvexj-win/My App#2/system.zip")},
     };
     for (const Case& c : cases) EXPECT_EQ(PackageUrl(servers, c.app, c.code, c.kind), c.url) << c.name;
+    QByteArray encoded;
+    ASSERT_TRUE(net::EncodeUrl(PackageUrl(servers, QStringLiteral("My App#2"), QString(), TPackageKind::Data), encoded));
+    EXPECT_EQ(encoded, "http://maker.test:8080/tolvexj-win/My%20App%232/data.zip");
 }
 
 TEST(PackageUrlTest, NoUsableServerMakesNoUrl)
 {
     const QString bad[] = {QString(), QStringLiteral("   "), QStringLiteral("product.test"),
                            QStringLiteral("ftp://product.test"), QStringLiteral("file:///etc"),
-                           QStringLiteral("http://user:pw@product.test"), QStringLiteral("http://p.test/?q")};
+                           QStringLiteral("http://p.test/sub"), QStringLiteral("http://p.test/?q")};
     for (const QString& server : bad) {
         EXPECT_TRUE(PackageUrl({server, server}, QStringLiteral("TolvexViewer"), QString(), TPackageKind::System)
                         .isEmpty())

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Registry.h"
+#include "platform/ServiceSettings.h"
 #include "platform/Signature.h"
 #include "platform/StagedInstall.h"
 #include "tests/support/FolderSnapshot.h"
@@ -94,9 +95,7 @@ TEST(UpdateInstallTest, ARunStoppedAfterKMovesIsRestoredByTheNextRun)
 
         // The next run restores before anything else (here it has nothing to
         // fetch: no server is set, so its package fails).
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(kProgramSettingsKey, true));
-        reg.WriteString(kProductServerValue, QString());
+        ASSERT_TRUE(WriteServiceSettings(TServiceSettings()));
         TMf form({QStringLiteral("TolvexViewer"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("0")},
                  f.dir.Path());
         form.show();
@@ -136,9 +135,11 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     server.WriteFile(folder + QStringLiteral("system.zip"), zip.readAll());
     server.WriteFile(folder + QStringLiteral("system.zip.sig"), signature);
 
+    TServiceSettings service;
+    service.ProductServer = server.BaseUrl();
+    ASSERT_TRUE(WriteServiceSettings(service));
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kProgramSettingsKey, true));
-    reg.WriteString(kProductServerValue, server.BaseUrl());
     reg.WriteString(kPackagePublicKeyValue, EncodeSigningPublicKey(publicKey));
 
     QProcess update;

@@ -7,6 +7,7 @@
 #include "platform/Net.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Registry.h"
+#include "platform/ServiceSettings.h"
 #include "platform/Signature.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/FolderSnapshot.h"
@@ -54,9 +55,11 @@ const SigningKeys& Keys()
 void WriteSettings(const QString& productServer, const QString& publicKey,
                    const QString& downloadServer = QString())
 {
+    TServiceSettings service;
+    service.ProductServer = productServer;
+    ASSERT_TRUE(WriteServiceSettings(service));
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kProgramSettingsKey, true));
-    ASSERT_TRUE(reg.WriteString(kProductServerValue, productServer));
     ASSERT_TRUE(reg.WriteString(kDownloadServerValue, downloadServer));
     ASSERT_TRUE(reg.WriteString(kPackagePublicKeyValue, publicKey));
 }
@@ -215,13 +218,13 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
     const QByteArray system = server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
     const QByteArray data = server.Publish(QStringLiteral("data.zip"), DataEntries());
     // The cookie the first answer sets must come back with every later request.
-    WriteSettings(server.http.BaseUrl() + QStringLiteral("/_fault/cookie"), Keys().PublicText());
+    ASSERT_TRUE(server.http.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("cookie")));
 
     const RunResult r = RunUpdate(folder, Args(true));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.messages, 0);
 
-    const QString base = QStringLiteral("/_fault/cookie/") + kPackageFolder;
+    const QString base = QStringLiteral("/") + kPackageFolder;
     EXPECT_EQ(server.Requests(),
               (QStringList{QStringLiteral("HEAD ") + base + QStringLiteral("system.zip"),
                            QStringLiteral("GET ") + base + QStringLiteral("system.zip"),
@@ -273,12 +276,12 @@ TEST_F(UpdateRunTest, FollowsARedirectedGetAndInstallsWithoutALength)
     struct Case {
         const char* prefix;
         bool barMoves;
-    } cases[] = {{"/_fault/getredirect", true}, {"/_fault/nolength", false}};
+    } cases[] = {{"getredirect", true}, {"nolength", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
         Installed folder;
         const QByteArray system = server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
-        WriteSettings(server.http.BaseUrl() + QString::fromLatin1(c.prefix), Keys().PublicText());
+        ASSERT_TRUE(server.http.SetRoute(QStringLiteral("/tolvexj-win/"), QString::fromLatin1(c.prefix)));
         server.http.ClearLog();
         const RunResult r = RunUpdate(folder, Args(false));
         EXPECT_EQ(r.messages, 0);
@@ -305,7 +308,7 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
     struct Case {
         const char* name;
         std::function<void(Server&, const Installed&)> publish;
-        QString prefix = QString();
+        QString prefix = QString();  // the fault the server answers the package folder with
         bool noKey = false;
         bool dataPackage = false;  // the data package fails; the program package changes nothing
     };
@@ -313,8 +316,8 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         {"404 on HEAD", [](Server&, const Installed&) {}},
         {"3xx on the first HEAD",
          [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f)); },
-         QStringLiteral("/_fault/redirect")},
-        {"body cut short", [](Server&, const Installed&) {}, QStringLiteral("/_fault/short/5000/700")},
+         QStringLiteral("redirect")},
+        {"body cut short", [](Server&, const Installed&) {}, QStringLiteral("short/5000/700")},
         {"truncated archive",
          [&](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), truncate); }},
         {"entry with a wrong checksum",
@@ -355,7 +358,8 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         Server local;
         ASSERT_TRUE(local.Start());
         c.publish(local, folder);
-        WriteSettings(local.http.BaseUrl() + c.prefix, c.noKey ? QString() : Keys().PublicText());
+        WriteSettings(local.http.BaseUrl(), c.noKey ? QString() : Keys().PublicText());
+        if (!c.prefix.isEmpty()) ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix));
         const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
         const RunResult r = RunUpdate(folder, Args(c.dataPackage));
         EXPECT_TRUE(r.finished);
@@ -430,7 +434,8 @@ TEST_F(UpdateRunTest, CancelDuringATransfer)
         auto entries = DataEntries();
         entries.push_back({"big.bin", big});
         local.Publish(QStringLiteral("data.zip"), entries, {}, true, true, true);
-        WriteSettings(local.http.BaseUrl() + QStringLiteral("/_fault/slow/8192/40"), Keys().PublicText());
+        WriteSettings(local.http.BaseUrl(), Keys().PublicText());
+        ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("slow/8192/40")));
         const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
 
         const QString target = QString::fromLatin1(c.during);
