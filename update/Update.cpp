@@ -183,7 +183,9 @@ void TMf::IdHTTP1WorkBegin(std::int64_t expected)
         ++workShift_;
     }
     ProgressBar1->SetMin(0);
-    ProgressBar1->SetMax(expected > 0 ? int(expected) : 0);
+    // Without a length the bar stays empty (a range of 0 would make Qt's bar
+    // a busy indicator).
+    ProgressBar1->SetMax(expected > 0 ? int(expected) : 1);
     ProgressBar1->SetPosition(0);
 }
 

@@ -15,6 +15,13 @@
 // message box before the restart. The close box while the run is going acts
 // as Cancel; the window closes only after the restart.
 //
+// Transfers use the Indy request profile of platform Net, one client for the
+// run (so cookies are kept), a proxy host and port from the command line
+// without credentials. The first package's HEAD does not follow redirects: a
+// 3xx answer fails that package, as a client that does not follow redirects
+// reports it; every request after it follows them. A package is installed
+// only with a valid signature (see PackageInstall.h and UpdateSettings.h).
+//
 // The update program logs nothing and keeps no password.
 
 #include "platform/Ui.h"

@@ -342,6 +342,11 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
          [&](Server& s, const Installed&) {
              s.Publish(QStringLiteral("system.zip"), one("readme.txt", "/etc/passwd", 0120777));
          }},
+        {"package file cannot be created",
+         [](Server& s, const Installed& f) {
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+             f.dir.MakeFolder(QStringLiteral("system.zip"));
+         }},
         {"data package naming update",
          [&](Server& s, const Installed&) {
              // A program package that rewrites what is there, as it is.
