@@ -214,8 +214,22 @@ void TStagedInstall::Discard()
 bool TStagedInstall::Commit()
 {
     if (staging_.isEmpty()) return false;
+    files_.removeDuplicates();
+    folders_.removeDuplicates();
+    // A name inside an added folder would be moved twice.
+    auto insideFolder = [&](const QString& relative) {
+        for (const QString& folder : folders_)
+            if (relative != folder && relative.startsWith(folder + QLatin1Char('/'))) return true;
+        return false;
+    };
     for (const QString& relative : files_)
-        if (!IsSafeRelative(relative) || KindOf(staging_ + relative) != NodeKind::File) {
+        if (!IsSafeRelative(relative) || KindOf(staging_ + relative) != NodeKind::File || insideFolder(relative) ||
+            folders_.contains(relative)) {
+            Discard();
+            return false;
+        }
+    for (const QString& relative : folders_)
+        if (insideFolder(relative)) {
             Discard();
             return false;
         }
@@ -280,10 +294,12 @@ bool TStagedInstall::Commit()
         step = hook();
         if (step != TStagedMoveHook::Proceed) break;
         // The old copy gets a second name in the backup; the new one then
-        // replaces the first name in a single rename.
+        // replaces the first name in a single rename. Where the file system
+        // has no hard links the old copy is renamed aside instead.
         if (kind != NodeKind::Missing &&
             (!keptParents(relative) ||
-             ::link(Native(here).constData(), Native(old + relative).constData()) != 0)) {
+             (::link(Native(here).constData(), Native(old + relative).constData()) != 0 &&
+              !RenamePath(here, old + relative)))) {
             ok = false;
             break;
         }

@@ -7,7 +7,8 @@
 // verified archive). Commit then moves them into place, one rename each, on
 // the same file system:
 // - a file: the old copy is linked into the backup folder, then the new one
-//   is renamed over it, so the name is never missing;
+//   is renamed over it, so the name is never missing (without hard links the
+//   old copy is renamed into the backup first);
 // - a folder (TAddFolder): the old folder is renamed into the backup, the
 //   new one renamed into its place; the old one is deleted with the backup.
 // Before each step a journal line in the backup folder says what is about to
@@ -58,8 +59,9 @@ public:
     // Names, relative with "/", of what the commit moves into place: files
     // of the staging folder replacing (or adding) files of the target, and
     // folders of the staging folder replacing the target's folder as a whole.
-    // Relative names must stay inside (no "..", not absolute); a bad one makes
-    // Commit fail without moving anything.
+    // Relative names must stay inside (no "..", not absolute) and may not lie
+    // inside an added folder; a bad one makes Commit fail without moving
+    // anything. A name added twice is moved once.
     void AddFile(const QString& relative) { files_.append(relative); }
     void AddFolder(const QString& relative) { folders_.append(relative); }
     // Every file below the staging folder (not inside an added folder) is

@@ -162,6 +162,35 @@ TEST(StagedInstallTest, RefusesUnsafeOrMissingNamesBeforeMovingAnything)
     }
 }
 
+TEST(StagedInstallTest, ANameAddedTwiceIsMovedOnceAndNamesInsideAnAddedFolderAreRefused)
+{
+    TempProgramFolder folder;
+    MakeOldFolder(folder);
+    const FolderSnapshot before = TakeSnapshot(folder.Path());
+    {
+        TStagedInstall install(folder.Path(), kTag);
+        ASSERT_TRUE(install.Begin());
+        StageNew(install);
+        install.AddFile(QStringLiteral("tex/new/b.bmp"));
+        EXPECT_FALSE(install.Commit());
+        EXPECT_TRUE(TakeSnapshot(folder.Path()) == before);
+    }
+    TStagedInstall install(folder.Path(), kTag);
+    ASSERT_TRUE(install.Begin());
+    StageNew(install);
+    install.AddFile(QStringLiteral("prog"));
+    // A second move of "prog" would find its new copy already in place and
+    // put that aside as the old one.
+    int moves = 0;
+    install.MoveHook = [&](int) {
+        ++moves;
+        return TStagedMoveHook::Proceed;
+    };
+    EXPECT_TRUE(install.Commit());
+    EXPECT_EQ(moves, kMoves);
+    EXPECT_EQ(Read(folder.File(QStringLiteral("prog"))), "new prog");
+}
+
 TEST(StagedInstallTest, AFileWhereAFolderStandsFailsAndRollsBack)
 {
     TempProgramFolder folder;
