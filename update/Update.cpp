@@ -103,7 +103,9 @@ void TMf::FormCreate(const QStringList& arguments, const QString& programFolder)
     if (!ProgramFolder.isEmpty() && !ProgramFolder.endsWith(QLatin1Char('/'))) ProgramFolder += QLatin1Char('/');
 
     const TUpdateCommandLine line = ReadUpdateCommandLine(arguments);
-    AppName = line.AppName;
+    // Without its own folder the program has nowhere to install: it closes
+    // as with too short a command line.
+    AppName = ProgramFolder.startsWith(QLatin1Char('/')) ? line.AppName : QString();
     ProxyFlag = line.ProxyFlag;
     ProxyAddress = line.ProxyAddress;
     ProxyPortText = line.ProxyPortText;
@@ -138,14 +140,14 @@ void TMf::TimerTimer(TObject*)
 {
     if (!StartFlag) return;
     StartFlag = false;
+    // A run that was stopped between two moves left its backup: put the
+    // program folder back before anything else.
+    if (ProgramFolder.startsWith(QLatin1Char('/'))) TStagedInstall::Recover(ProgramFolder, kUpdateInstallTag);
     if (AppName.isEmpty()) {
         Finish();
         return;
     }
     running_ = true;
-    // A run that was stopped between two moves left its backup: put the
-    // program folder back first.
-    TStagedInstall::Recover(ProgramFolder, kUpdateInstallTag);
 
     bool failed = false;
     const bool systemDone = GetSystemZip();
