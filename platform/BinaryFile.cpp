@@ -146,10 +146,17 @@ TOLVEX_PUT(PutF32, float)
 TOLVEX_PUT(PutF64, double)
 #undef TOLVEX_PUT
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
+namespace {
+bool WriteAtomic(const QString& path, const QByteArray& bytes, bool ownerOnly)
 {
     QSaveFile f(ResolvePath(path));
     if (!f.open(QIODevice::WriteOnly)) return false;
+    // The temporary file took the old file's mode on opening; a secret's is
+    // narrowed before it is written.
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     // The buffered tail is flushed here: QSaveFile::commit() renames the
     // temporary file even when its own final flush comes up short (a full
     // disk, a file-size limit), which would put a cut file over the old one.
@@ -159,6 +166,11 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
     }
     return f.commit();
 }
+}  // namespace
+
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes) { return WriteAtomic(path, bytes, false); }
+
+bool WriteOwnerOnlyFileAtomic(const QString& path, const QByteArray& bytes) { return WriteAtomic(path, bytes, true); }
 
 bool ReadWholeFile(const QString& path, QByteArray& out)
 {
