@@ -213,18 +213,28 @@ public:
     UnicodeString ZenToHan(UnicodeString usText);
 
     // --- services of screens built with their own subsystems, each defined in
-    // its owner's folder: selection screen (albums/), data-version check and
-    // FTP (web/), print screen (estimate/), folder tree rows (catalogue/) ---
+    // its owner's folder: selection screen (albums/), data-version check
+    // (web/), print screen (estimate/), folder tree rows (catalogue/) ---
     void DisplaySelectImage();
     void DisplayMainImage();
     void ResetPrintViewShape(int iType);
     void DisplayPrintImage(int iPrintType);
-    void FtpDisconnect();
     void ShowFontImage(int iRow, int iFolder, int iMode);
     void SelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // ===== online services (web/) =====
+    // --- Internet transfers (web/Transfers.cpp) ---
+    // Local paths of downloads lie below the program folder; addresses come
+    // from the service settings (platform/ServiceSettings.h).
+    bool HttpRequestFile(const UnicodeString& usUrl, const UnicodeString& usPath);
+    bool HttpRequestData(const UnicodeString& usUrl, char16_t* wBuffer, unsigned long ulCapacity);
+    bool FtpConnect();
+    void FtpDisconnect();
+    bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
+    void InternetTimeOut(net::NetHandle& hHandle, unsigned long ulMilliseconds);
 
     // ===== simulation screen (mainwindow/Sim*.cpp) =====
     // --- opening a scene (mainwindow/SimOpen.cpp) ---

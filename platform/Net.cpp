@@ -205,6 +205,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     t->lastActivity.restart();
     if (t->head.size() < 16) t->head.append(data, static_cast<qsizetype>(std::min<size_t>(16 - t->head.size(), n)));
     if (t->maxBytes >= 0 && t->received + static_cast<std::int64_t>(n) > t->maxBytes) {
+        // Keep what fits, so that a caller may use the body's beginning.
+        const auto fits = static_cast<qsizetype>(t->maxBytes - t->received);
+        if (t->buffer) t->buffer->append(data, fits);
+        t->received = t->maxBytes;
         t->tooLarge = true;
         return 0;
     }
@@ -251,13 +255,11 @@ void SetProxyOptions(CURL* easy, const NetProxy& proxy, bool tunnel)
         if (tunnel) curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;
     case ProxyKind::Named: {
-        const QString port = proxy.port.trimmed();
-        const QByteArray text = (QStringLiteral("http://") + proxy.host.trimmed()).toUtf8();
+        const QByteArray text = (QStringLiteral("http://") + ProxyText(proxy)).toUtf8();
         curl_easy_setopt(easy, CURLOPT_PROXY, text.constData());
         curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-        bool portOk = false;
-        const long number = port.toLong(&portOk);
-        curl_easy_setopt(easy, CURLOPT_PROXYPORT, portOk && number > 0 && number < 65536 ? number : 80L);
+        // Used only when the text names no port.
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, 80L);
         // No bypass list: every host goes through the named proxy.
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
         if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
@@ -389,6 +391,12 @@ bool LengthComplete(CURL* easy, const Transfer& t, NetResult& result)
 
 }  // namespace
 
+QString ProxyText(const NetProxy& proxy)
+{
+    const QString port = proxy.port.trimmed();
+    return port.isEmpty() ? proxy.host.trimmed() : proxy.host.trimmed() + u':' + port;
+}
+
 QString StatusText(NetStatus status)
 {
     switch (status) {
@@ -468,6 +476,7 @@ HttpClient::HttpClient(RequestProfile profile) : d_(std::make_unique<Impl>())
         agent_ = QString::fromLatin1(kIndyUserAgent);
         SetHeader("Accept", kIndyAccept);
         noCache_ = false;
+        proxyCredentials_ = false;
         // Cookies live in the handle for the life of the client.
         curl_easy_setopt(d_->easy, CURLOPT_COOKIEFILE, "");
     }
@@ -613,11 +622,24 @@ static bool PerformHttp(HttpClient& client, CURL* easy, CURLM* multi, bool& busy
     return result.status == NetStatus::Ok;
 }
 
+namespace {
+
+NetProxy ProxyForRequest(NetProxy proxy, bool credentials)
+{
+    if (!credentials) {
+        proxy.user.clear();
+        proxy.password.clear();
+    }
+    return proxy;
+}
+
+}  // namespace
+
 bool HttpClient::Head(const QString& url, NetResult& result)
 {
     HttpCall call{HttpCall::Head};
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
-                       timeouts_, proxy_, progress_, ui_, cancel_, call, result);
+                       timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
 
 bool HttpClient::Get(const QString& url, QByteArray& body, NetResult& result, std::int64_t maxBytes)
@@ -627,7 +649,7 @@ bool HttpClient::Get(const QString& url, QByteArray& body, NetResult& result, st
     call.buffer = &body;
     call.maxBytes = maxBytes;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
-                       timeouts_, proxy_, progress_, ui_, cancel_, call, result);
+                       timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
 
 bool HttpClient::GetFile(const QString& url, const QString& localPath, NetResult& result,
@@ -637,7 +659,7 @@ bool HttpClient::GetFile(const QString& url, const QString& localPath, NetResult
     call.localPath = localPath;
     call.acceptBody = &acceptBody;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
-                       timeouts_, proxy_, progress_, ui_, cancel_, call, result);
+                       timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
 
 // ---------------------------------------------------------------- FTP

@@ -92,10 +92,14 @@ enum class ProxyKind { Direct, Environment, Named };
 struct NetProxy {
     ProxyKind kind = ProxyKind::Environment;
     QString host;      // Named: the host (no scheme)
-    QString port;      // Named: port text; empty uses the proxy's default (1080)
+    QString port;      // Named: port text; empty means port 80
     QString user;      // sent only when both user and password are non-empty
     QString password;
 };
+
+// The proxy as a named-proxy text: "host:port", or the host alone when the
+// port text is empty (the proxy's port is then 80).
+QString ProxyText(const NetProxy& proxy);
 
 // Progress of a running transfer: bytes received so far and the announced
 // total (-1 when unknown). Returning false cancels the transfer.
@@ -163,7 +167,8 @@ enum class RequestProfile {
     // WinINet: agent name given by the caller, never served from a cache.
     WinInet,
     // The Indy HTTP client: agent "Mozilla/3.0 (compatible; Indy Library)",
-    // accept "text/html, */*", cookies kept for the life of the client.
+    // accept "text/html, */*", cookies kept for the life of the client, and a
+    // named proxy by host and port only (credentials are never sent).
     Indy,
 };
 
@@ -185,7 +190,8 @@ public:
 
     // HEAD: true on a final 2xx; the announced length lands in the result.
     bool Head(const QString& url, NetResult& result);
-    // GET into memory. A body longer than maxBytes fails with TooLarge.
+    // GET into memory. A body longer than maxBytes fails with TooLarge; body
+    // then holds its first maxBytes bytes.
     bool Get(const QString& url, QByteArray& body, NetResult& result, std::int64_t maxBytes = 64 << 20);
     // GET into localPath through a temporary file beside it. acceptBody, when
     // given, sees the first bytes of the body (up to 16) and may refuse it
@@ -201,6 +207,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> headers_;
     bool followRedirects_ = false;
     bool noCache_ = true;
+    bool proxyCredentials_ = true;
 };
 
 // One FTP login kept open between calls (libcurl reuses the control

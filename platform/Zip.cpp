@@ -263,6 +263,11 @@ bool ZipEntryRelativePath(const QByteArray& rawName, bool utf8, QString& relativ
         reason = QStringLiteral("drive letter in name");
         return false;
     }
+    // No name made on the archives' home system has a colon (drives, streams).
+    if (name.contains(u':')) {
+        reason = QStringLiteral("colon in name");
+        return false;
+    }
     isFolder = name.endsWith(u'/');
     QStringList parts;
     for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {

@@ -48,8 +48,8 @@ struct ZipLimits {
 // Turns a raw entry name into a relative path with "/" separators. utf8 is
 // the entry's UTF-8 flag; otherwise the bytes are code page 932. A name
 // ending in a separator is a folder (isFolder). False, with reason, when the
-// name is empty, absolute, has a drive letter, a ".." component, a NUL or
-// control character, or does not decode.
+// name is empty, absolute, has a drive letter or any other colon, a ".."
+// component, a NUL or control character, or does not decode.
 bool ZipEntryRelativePath(const QByteArray& rawName, bool utf8, QString& relative, bool& isFolder, QString& reason);
 
 // Checks an archive without writing: every name, kind, the count and the

@@ -14,7 +14,7 @@ PACKAGES=(
   libturbojpeg0-dev libzip-dev libcurl4-openssl-dev libsodium-dev libicu-dev liblnk-dev
   fonts-ipafont-gothic desktop-file-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib
+  python3 python3-pyftpdlib openssl
 )
 
 SUDO=""

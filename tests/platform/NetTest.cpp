@@ -1,6 +1,7 @@
 #include "platform/Net.h"
 
 #include "tests/support/LoopbackServers.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,22 +17,11 @@
 using namespace net;
 using testsupport::FtpTestServer;
 using testsupport::HttpTestServer;
+using testsupport::RandomBytes;
+using testsupport::ReadFileBytes;
 using testsupport::RecordingProxy;
 
 namespace {
-
-QByteArray RandomBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Shortened time-outs for the whole test program; restored after each test.
 class NetTest : public ::testing::Test {
@@ -118,7 +108,7 @@ TEST_F(NetTest, HttpDownloadsReplaceTheTargetOnlyOnSuccess)
         EXPECT_EQ(ok, c.status == NetStatus::Ok);
         EXPECT_EQ(r.status, c.status) << r.ErrorText().toStdString();
         EXPECT_EQ(r.httpCode, c.code);
-        EXPECT_EQ(ReadAll(target), ok ? big : previous);
+        EXPECT_EQ(ReadFileBytes(target), ok ? big : previous);
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
     HttpClient client;
@@ -218,6 +208,17 @@ TEST_F(NetTest, NamedProxyGetsCredentialsOnlyWhenBothAreSet)
             EXPECT_TRUE(log[0].value(QStringLiteral("credentials")).isNull());
         EXPECT_FALSE(r.ErrorText().contains(QStringLiteral("s3cret")));
     }
+    // The Indy profile names the proxy by host and port only.
+    proxy.ClearLog();
+    HttpClient indy(RequestProfile::Indy);
+    indy.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()),
+                   QStringLiteral("alice"), QStringLiteral("s3cret")});
+    QByteArray indyBody;
+    NetResult indyResult;
+    ASSERT_TRUE(indy.Get(server.BaseUrl() + QStringLiteral("/x.txt"), indyBody, indyResult));
+    ASSERT_EQ(proxy.Log().size(), 1);
+    EXPECT_TRUE(proxy.Log()[0].value(QStringLiteral("credentials")).isNull());
+
     // A proxy that wants credentials refuses the request without them.
     RecordingProxy strict;
     ASSERT_TRUE(strict.Start(QStringLiteral("alice"), QStringLiteral("s3cret")));
@@ -332,7 +333,7 @@ TEST_F(NetTest, FtpSessionLogsInOnceAndRecoversFromADroppedSession)
     EXPECT_EQ(ftp.Size("/dir/all.bin", r), all.size());
     const QString local = dir_.filePath(QStringLiteral("all.bin"));
     EXPECT_TRUE(ftp.GetFile("/dir/all.bin", local, r)) << r.ErrorText().toStdString();
-    EXPECT_EQ(ReadAll(local), all);
+    EXPECT_EQ(ReadFileBytes(local), all);
     EXPECT_EQ(ftp.Size("/dir/empty.bin", r), 0);
     EXPECT_EQ(ftp.Size("/dir/missing.bin", r), -1) << r.ErrorText().toStdString();
     EXPECT_TRUE(ftp.Connected());
@@ -368,10 +369,41 @@ TEST_F(NetTest, FtpThroughTheProxysConnectTunnel)
     ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
     const QString local = dir_.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(ftp.GetFile("/a.txt", local, r)) << r.ErrorText().toStdString();
-    EXPECT_EQ(ReadAll(local), QByteArray("tunnelled"));
+    EXPECT_EQ(ReadFileBytes(local), QByteArray("tunnelled"));
     QStringList methods;
     for (const auto& rec : proxy.Log()) methods << rec.value(QStringLiteral("method")).toString();
     ASSERT_FALSE(methods.isEmpty());
     EXPECT_EQ(methods.count(QStringLiteral("CONNECT")), methods.size());
     EXPECT_EQ(proxy.Log()[0].value(QStringLiteral("target")).toString(), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+}
+
+TEST(LoopbackServers, EndWhenTheirTestProgramEndsOrTheirTimeRunsOut)
+{
+    HttpTestServer byInput;
+    ASSERT_TRUE(byInput.Start());
+    FtpTestServer byTime;
+    ASSERT_TRUE(byTime.Start(1));
+    RecordingProxy byStop;
+    ASSERT_TRUE(byStop.Start());
+    byInput.CloseInput();
+    EXPECT_TRUE(byInput.WaitForExit(5000));
+    EXPECT_TRUE(byTime.WaitForExit(5000));
+    EXPECT_TRUE(byStop.Running());
+    byStop.Stop();
+    EXPECT_FALSE(byStop.Running());
+}
+
+TEST_F(NetTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.StartUntrustedTls());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("x.txt"), "secret"));
+    HttpClient client;
+    client.SetProxy({ProxyKind::Direct});
+    QByteArray body;
+    NetResult r;
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
+    EXPECT_EQ(r.status, NetStatus::ConnectFailed) << r.ErrorText().toStdString();
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_TRUE(server.Log().isEmpty());
 }

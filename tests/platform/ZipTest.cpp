@@ -62,6 +62,7 @@ TEST(Zip, EntryNamesDecodeAndStayInsideTheFolder)
         {"\\\\server\\share\\x", false, false, {}},
         {"C:\\x", false, false, {}},
         {"c:x", false, false, {}},
+        {".:/x", false, false, {}},
         {"a\\..\\..\\x", false, false, {}},
         {"a/../b", false, false, {}},
         {"", false, false, {}},

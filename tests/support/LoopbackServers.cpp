@@ -96,6 +96,16 @@ void LoopbackServer::Stop()
     process_.reset();
 }
 
+void LoopbackServer::CloseInput()
+{
+    if (process_) process_->closeWriteChannel();
+}
+
+bool LoopbackServer::WaitForExit(int milliseconds)
+{
+    return !process_ || process_->state() == QProcess::NotRunning || process_->waitForFinished(milliseconds);
+}
+
 bool LoopbackServer::Running() const { return process_ && process_->state() == QProcess::Running; }
 
 QList<QJsonObject> LoopbackServer::Log() const
@@ -128,12 +138,35 @@ bool HttpTestServer::Start(int lifetimeSeconds)
     return Launch(QStringLiteral("http_server.py"), {QStringLiteral("--root"), root_}, lifetimeSeconds);
 }
 
+bool HttpTestServer::StartUntrustedTls(int lifetimeSeconds)
+{
+    const QString cert = work_->filePath(QStringLiteral("cert.pem"));
+    const QString key = work_->filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        ADD_FAILURE() << "openssl could not make a certificate";
+        return false;
+    }
+    tls_ = true;
+    return Launch(QStringLiteral("http_server.py"),
+                  {QStringLiteral("--root"), root_, QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key},
+                  lifetimeSeconds);
+}
+
 bool HttpTestServer::WriteFile(const QString& relative, const QByteArray& bytes) const
 {
     return WriteBelow(root_, relative, bytes);
 }
 
-QString HttpTestServer::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port()); }
+QString HttpTestServer::BaseUrl() const
+{
+    return (tls_ ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(Port());
+}
 
 bool HttpTestServer::SetRoute(const QString& pathPrefix, const QString& fault) const
 {

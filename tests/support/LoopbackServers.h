@@ -43,6 +43,10 @@ public:
     void ClearLog() const;
     void Stop();
     bool Running() const;
+    // Closes the server's standard input, as the end of the test program does.
+    void CloseInput();
+    // Waits until the server ended by itself; false when it still runs.
+    bool WaitForExit(int milliseconds);
 
 protected:
     LoopbackServer() = default;
@@ -60,6 +64,9 @@ class HttpTestServer : public LoopbackServer {
 public:
     HttpTestServer();
     bool Start(int lifetimeSeconds = 300);
+    // The same server over https with a self-signed certificate made for
+    // this run (by openssl), which a verifying client refuses.
+    bool StartUntrustedTls(int lifetimeSeconds = 300);
     // Folder whose files are served; write fixtures here.
     QString Root() const { return root_; }
     bool WriteFile(const QString& relative, const QByteArray& bytes) const;
@@ -67,13 +74,14 @@ public:
     // path "/_fault/<fault>" followed by the request's path, for clients
     // whose paths are fixed; an empty fault removes the route.
     bool SetRoute(const QString& pathPrefix, const QString& fault) const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" ("https://" over TLS)
     QString BaseUrl() const;
     // Paths of every logged request with this method ("GET", "HEAD").
     QStringList Paths(const QString& method = QString()) const;
 
 private:
     QString root_;
+    bool tls_ = false;
 };
 
 class FtpTestServer : public LoopbackServer {

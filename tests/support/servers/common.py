@@ -57,3 +57,18 @@ def log(record):
 def announce(port):
     sys.stdout.write("PORT %d\n" % port)
     sys.stdout.flush()
+
+
+def serve_http(handler, cert=None, key=None):
+    """Serves handler on a threading HTTP server bound to loopback, over TLS
+    when a certificate and key are given."""
+    from http.server import ThreadingHTTPServer
+    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    if cert:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    announce(server.server_address[1])
+    server.serve_forever()

@@ -20,7 +20,8 @@ example {"/tolvexj-win/": "slow/8192/40"}) is answered as /_fault/<fault><path>,
 so a client with fixed paths meets the faults too; redirects of such a
 request lead to /_fault/plain/<path>.
   /_fault/setcookie/<value>  200 setting the cookie "session"
-HEAD is answered apart: headers only, the length the GET would send.
+With --tls-cert and --tls-key it speaks https (a self-signed certificate
+that no client trusts). HEAD is answered apart: headers only, the length the GET would send.
 """
 
 import json
@@ -29,7 +30,7 @@ import socket
 import sys
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
@@ -232,13 +233,15 @@ class Handler(BaseHTTPRequestHandler):
 
 def main():
     global ROOT
-    args = common.parse_args(lambda p: p.add_argument("--root", required=True))
+    def extra(p):
+        p.add_argument("--root", required=True)
+        p.add_argument("--tls-cert")
+        p.add_argument("--tls-key")
+
+    args = common.parse_args(extra)
     ROOT = args.root
     common.start_guards(args)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    common.announce(server.server_address[1])
-    server.serve_forever()
+    common.serve_http(Handler, args.tls_cert, args.tls_key)
 
 
 if __name__ == "__main__":

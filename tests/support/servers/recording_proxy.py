@@ -14,7 +14,7 @@ import select
 import socket
 import sys
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
@@ -140,10 +140,7 @@ def main():
     args = common.parse_args(extra)
     USER, PASSWORD = args.user, args.password
     common.start_guards(args)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    common.announce(server.server_address[1])
-    server.serve_forever()
+    common.serve_http(Handler)
 
 
 if __name__ == "__main__":
