@@ -19,12 +19,6 @@ using testsupport::TempProgramFolder;
 
 const QString kTag = QStringLiteral("test");
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // An installed folder: two old files (one read-only), an old texture tree,
 // and a file that the update leaves alone.
 void MakeOldFolder(const TempProgramFolder& folder)
@@ -68,11 +62,11 @@ TEST(StagedInstallTest, CommitReplacesFilesAndTheFolderAsAWhole)
     StageNew(install);
     ASSERT_TRUE(install.Commit());
 
-    EXPECT_EQ(Read(folder.File(QStringLiteral("prog"))), "new prog");
-    EXPECT_EQ(Read(folder.File(QStringLiteral("lib/one.dat"))), "new one");
-    EXPECT_EQ(Read(folder.File(QStringLiteral("new/deep/two.dat"))), "new two");
-    EXPECT_EQ(Read(folder.File(QStringLiteral("tex/new/b.bmp"))), "new b");
-    EXPECT_EQ(Read(folder.File(QStringLiteral("keep.txt"))), "keep");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("prog"))), "new prog");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("lib/one.dat"))), "new one");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("new/deep/two.dat"))), "new two");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("tex/new/b.bmp"))), "new b");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("keep.txt"))), "keep");
     // The old tree is gone as a whole, not merged.
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("tex/old/a.bmp"))));
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("tex/gone.bmp"))));
@@ -140,7 +134,7 @@ TEST(StagedInstallTest, AFinishedCommitIsKeptByRecovery)
     ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-backup/journal"), "F\t1\tprog\nC\t1\t\n"));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-backup/old/prog"), "old prog"));
     ASSERT_TRUE(TStagedInstall::Recover(folder.Path(), kTag));
-    EXPECT_EQ(Read(folder.File(QStringLiteral("prog"))), "new prog");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("prog"))), "new prog");
     EXPECT_FALSE(QFile::exists(TStagedInstall::BackupFolderOf(folder.Path(), kTag)));
 }
 
@@ -188,7 +182,7 @@ TEST(StagedInstallTest, ANameAddedTwiceIsMovedOnceAndNamesInsideAnAddedFolderAre
     };
     EXPECT_TRUE(install.Commit());
     EXPECT_EQ(moves, kMoves);
-    EXPECT_EQ(Read(folder.File(QStringLiteral("prog"))), "new prog");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("prog"))), "new prog");
 }
 
 TEST(StagedInstallTest, AFileWhereAFolderStandsFailsAndRollsBack)

@@ -64,12 +64,6 @@ void WriteSettings(const QString& productServer, const QString& publicKey,
     ASSERT_TRUE(reg.WriteString(kPackagePublicKeyValue, publicKey));
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 unsigned ModeOf(const QString& path)
 {
     struct stat st {};
@@ -132,7 +126,7 @@ struct Server {
         QTemporaryDir tmp;
         const QString path = tmp.path() + QStringLiteral("/p.zip");
         EXPECT_TRUE(MakeZipArchive(path, entries, stored));
-        QByteArray bytes = ReadAll(path);
+        QByteArray bytes = ReadFileBytes(path);
         QByteArray signature;
         auto signBytes = [&] {
             QFile f(path);
@@ -240,14 +234,14 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
         if (i > 0) EXPECT_EQ(headers.value(QStringLiteral("Cookie")).toString(), QStringLiteral("visit=1")) << i;
     }
 
-    EXPECT_EQ(ReadAll(folder.File(UpdateProgramFileName())), "new update");
-    EXPECT_EQ(ReadAll(folder.File(QStringLiteral("readme.txt"))), "new readme");
+    EXPECT_EQ(ReadFileBytes(folder.File(UpdateProgramFileName())), "new update");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
     EXPECT_EQ(ModeOf(folder.File(UpdateProgramFileName())) & 0111, 0111u);
     EXPECT_EQ(ModeOf(folder.File(MainProgramFileName())) & 0111, 0111u);
     EXPECT_EQ(ModeOf(folder.File(QStringLiteral("tools/helper.sh"))) & 0111, 0111u);
     EXPECT_EQ(ModeOf(folder.File(QStringLiteral("readme.txt"))) & 0111, 0u);
     EXPECT_EQ(ModeOf(folder.File(QStringLiteral("palette.col"))) & 0111, 0u);  // data: nothing executable
-    EXPECT_EQ(ReadAll(folder.File(QStringLiteral("palette.col"))), "palette");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("palette.col"))), "palette");
 
     // The texture folder holds exactly the package's textures.
     QStringList textures;
@@ -258,7 +252,7 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
     textures.sort();
     EXPECT_EQ(textures, (QStringList{QStringLiteral("/外壁/a.bmp"), QStringLiteral("/屋根/b.bmp"),
                                      QStringLiteral("/屋根/ç.bmp")}));
-    EXPECT_EQ(ReadAll(folder.File(kTextures + QStringLiteral("/外壁/a.bmp"))), "texture a");
+    EXPECT_EQ(ReadFileBytes(folder.File(kTextures + QStringLiteral("/外壁/a.bmp"))), "texture a");
 
     for (const char* leftover : {"system.zip", "data.zip", ".update-staging", ".update-backup"})
         EXPECT_FALSE(folder.Has(QString::fromLatin1(leftover))) << leftover;
@@ -285,7 +279,7 @@ TEST_F(UpdateRunTest, FollowsARedirectedGetAndInstallsWithoutALength)
         server.http.ClearLog();
         const RunResult r = RunUpdate(folder, Args(false));
         EXPECT_EQ(r.messages, 0);
-        EXPECT_EQ(ReadAll(folder.File(QStringLiteral("readme.txt"))), "new readme");
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
         EXPECT_EQ(r.progress, c.barMoves ? system.size() : 0);
         EXPECT_TRUE(folder.Has(QStringLiteral("system_structure.xml")));
         ExpectRestarted(folder);
@@ -417,8 +411,7 @@ TEST_F(UpdateRunTest, NoServerSetContactsNothing)
 TEST_F(UpdateRunTest, CancelDuringATransfer)
 {
     // Large enough that the throttled transfer takes seconds.
-    QByteArray big(400 * 1024, '\0');
-    for (int i = 0; i < big.size(); ++i) big[i] = char((unsigned(i) * 7919u) >> 3);
+    const QByteArray big = RandomBytes(400 * 1024);
     struct Case {
         const char* name;
         const char* during;  // the package whose GET triggers the cancel
@@ -485,7 +478,7 @@ TEST_F(UpdateRunTest, CancelBeforeTheFirstTransferAsksNothing)
     EXPECT_TRUE(server.http.Log().isEmpty());
     EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
     EXPECT_TRUE(folder.Has(QStringLiteral("data_structure.xml")));
-    EXPECT_EQ(ReadAll(folder.File(QStringLiteral("readme.txt"))), "old readme");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "old readme");
     ExpectRestarted(folder);
 }
 
@@ -498,7 +491,7 @@ TEST_F(UpdateRunTest, ThroughTheProxy)
         server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
         const RunResult r = RunUpdate(folder, Args(false, QStringLiteral("127.0.0.1"), QString::number(proxy.Port())));
         EXPECT_EQ(r.messages, 0);
-        EXPECT_EQ(ReadAll(folder.File(QStringLiteral("readme.txt"))), "new readme");
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
         QStringList targets;
         for (const QJsonObject& rec : proxy.Log()) targets << rec.value(QStringLiteral("target")).toString();
         const QString url = server.http.BaseUrl() + QLatin1Char('/') + kPackageFolder + QStringLiteral("system.zip");
