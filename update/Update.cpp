@@ -237,6 +237,8 @@ void TMf::closeEvent(QCloseEvent* event)
         return;
     }
     TForm::closeEvent(event);
+    // Closed with nothing to run: the program ends as after the first tick.
+    if (!finished_) Finish();
 }
 
 void TMf::reject()
@@ -246,4 +248,5 @@ void TMf::reject()
         return;
     }
     TForm::reject();
+    if (!finished_) Finish();
 }

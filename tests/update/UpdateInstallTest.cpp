@@ -165,6 +165,18 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     EXPECT_EQ(started.Arguments, QStringList{QStringLiteral("update.exe")});
 }
 
+TEST(UpdateProgramTest, TooShortACommandLineEndsByItself)
+{
+    QProcess update;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    update.setProcessEnvironment(env);
+    update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), {QStringLiteral("TolvexViewer"), QStringLiteral("X")});
+    ASSERT_TRUE(update.waitForStarted(10000));
+    ASSERT_TRUE(update.waitForFinished(15000));
+    EXPECT_EQ(update.exitCode(), 0);
+}
+
 TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
 {
     QTemporaryDir work;

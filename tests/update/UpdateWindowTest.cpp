@@ -114,6 +114,18 @@ TEST(UpdateWindowTest, TicksBeforeShowingDoNothingAndTheTimerRunsTheUpdateOnce)
     EXPECT_EQ(finished, 1);
 }
 
+TEST(UpdateWindowTest, WithNothingToRunTheCloseBoxEndsTheProgram)
+{
+    Folder folder;
+    TMf form({}, folder.dir.Path());
+    int finished = 0;
+    form.OnFinished = [&] { ++finished; };
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(testsupport::WaitForStandIn(folder.record, 300).Started);
+}
+
 TEST(UpdateWindowTest, TheCloseBoxBeforeTheRunIsCancelAndStillRestarts)
 {
     Folder folder;
