@@ -116,6 +116,9 @@ TEST_F(NetTest, HttpDownloadsReplaceTheTargetOnlyOnSuccess)
     QByteArray body;
     EXPECT_TRUE(client.Get(server.BaseUrl() + QStringLiteral("/files/a b#c.txt"), body, r));
     EXPECT_EQ(body, QByteArray("blank and hash"));
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("files/家 ?.txt"), "house"));
+    EXPECT_TRUE(client.Get(server.BaseUrl() + QStringLiteral("/files/家 ?.txt"), body, r));
+    EXPECT_EQ(body, QByteArray("house"));
     EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/files/big.bin"), body, r, 1000));
     EXPECT_EQ(r.status, NetStatus::TooLarge);
 }
