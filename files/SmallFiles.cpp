@@ -37,11 +37,10 @@ bool TFileAc::UserAuthernticationFileRead(char16_t* wcUserCode, int iCapacity)
 
 bool TFileAc::UserAuthernticationFileWrite(const char16_t* wcUserCode)
 {
-    TextFile file;
-    // The code opens the user's folder on the web service: owner only.
-    if (!file.OpenWrite(ProgramFile(u"UserAuther.ini"), FileCreation::OwnerOnly)) return false;
-    file.Write(wcUserCode ? QString::fromUtf16(wcUserCode) : QString());
-    return file.Close();
+    // The code opens the user's folder on the web service: owner only, and
+    // replaced whole, so a failed write keeps the code stored before.
+    const QString code = wcUserCode ? QString::fromUtf16(wcUserCode) : QString();
+    return WriteFileAtomic(ProgramFile(u"UserAuther.ini"), AnsiEncode(code), FileCreation::OwnerOnly);
 }
 
 bool TFileAc::OperationCodeFileRead(char* cOpeCode)

@@ -262,6 +262,7 @@ void TMf::FormCreate(TObject*)
         button->Tag = i;
         SelectBtn[i] = button;
     }
+    AttachSelectScreenEvents();
     // 18. Strip labels.
     for (int i = 0; i < TexDispMax; ++i) {
         auto* label = new TImage(ColTexPanel);
@@ -285,25 +286,7 @@ void TMf::FormCreate(TObject*)
         }
     }
     // 20. Top scene folders.
-    ListBox->SetSorted(true);
-    for (int i = 0; i < TopItemsTotal; ++i) {
-        ListBox->Clear();
-        const QString root = exePath + TopItemsFirstDir[i];
-        for (const FileEntry& entry : ListFolder(root, QStringLiteral("*."), EntryKind::All))
-            if (!entry.hidden) ListBox->Add(entry.name);
-        QStringList dirs;
-        for (int n = 0; n < ListBox->Count() && dirs.size() < kTopFolderEntries; ++n) dirs.push_back(ListBox->Strings(n));
-        const std::vector<TopFolderEntry> ordered = OrderTopFolderEntries(dirs);
-        TopItemsCnt[i] = int(ordered.size());
-        for (std::size_t k = 0; k < ordered.size(); ++k) {
-            TopItemsDir[i][k] = ordered[k].dir;
-            TopItemsName[i][k] = ordered[k].name;
-        }
-        SelectMode[i] = 0;
-        SelectListMode[i] = 0;
-    }
-    ListBox->Clear();
-    ListBox->SetSorted(false);
+    SetTopFolder();
     // 21. Palette.
     for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
     if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));

@@ -146,10 +146,15 @@ TOLVEX_PUT(PutF32, float)
 TOLVEX_PUT(PutF64, double)
 #undef TOLVEX_PUT
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileCreation creation)
 {
     QSaveFile f(ResolvePath(path));
     if (!f.open(QIODevice::WriteOnly)) return false;
+    if (creation == FileCreation::OwnerOnly &&
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     // The buffered tail is flushed here: QSaveFile::commit() renames the
     // temporary file even when its own final flush comes up short (a full
     // disk, a file-size limit), which would put a cut file over the old one.

@@ -104,9 +104,15 @@ private:
     QByteArray buf_;
 };
 
+enum class FileCreation {
+    Default,    // the user's umask decides, as for any new file
+    OwnerOnly,  // mode 0600
+};
+
 // Writes bytes to path without ever destroying the previous file: a temporary
 // file in the same folder is written, flushed and renamed over the old one.
-// On failure the old file is kept and false is returned.
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes);
+// On failure the old file is kept and false is returned. OwnerOnly gives the
+// new file mode 0600 before any byte is written.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileCreation creation = FileCreation::Default);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& out);

@@ -188,6 +188,29 @@ bool ExecuteFileDialog(const TFileDialogRequest& request, QString& path)
     return RealFileDialog(request, path);
 }
 
+TFileDialogRequest TOpenDialog::Request() const
+{
+    TFileDialogRequest request;
+    request.Kind = kind_;
+    request.Owner = Owner;
+    request.Title = Title;
+    request.Filter = Filter;
+    request.FilterIndex = FilterIndex;
+    request.InitialDir = InitialDir;
+    request.DefaultExt = DefaultExt;
+    request.FileName = FileName;
+    request.OverwritePrompt = (Options & ofOverwritePrompt) != 0;
+    return request;
+}
+
+bool TOpenDialog::Execute()
+{
+    QString path;
+    if (!ExecuteFileDialog(Request(), path)) return false;
+    FileName = path;
+    return true;
+}
+
 void NotifyModalFormStarting(TForm* form)
 {
     if (std::shared_ptr<TDialogResponder> r = Responder()) r->ModalFormStarting(form);
