@@ -61,6 +61,9 @@ void TMf::AttachSelectScreenEvents()
     SelectTypeScrollImage->SetParent(static_cast<QWidget*>(SelectPanel));
     SelectTypeScrollImage->Hide();
     SelectTypeScrollBar->Hide();
+    // The arrows are pictures the strip copies, never shown themselves.
+    ScrollTopImage->Hide();
+    ScrollBottomImage->Hide();
     SelectTypeScrollImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         SelectTypeScrollImageMouseDown(s, b, sh, x, y);
     };

@@ -17,6 +17,8 @@
 #include <QPolygonF>
 #include <QRandomGenerator>
 
+#include <QFile>
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -25,6 +27,10 @@
 namespace {
 const QString kSceneFolder = QString::fromUtf16(u"ワーキング/デモ住宅/");
 const QString kSceneName = QString::fromUtf16(u"デモ住宅.qva");
+// A second scene folder: numbered, so the selection screen lists it before
+// the unnumbered demo folder.
+const QString kSampleFolder = QString::fromUtf16(u"ワーキング/見本@1/");
+const QString kSampleName = QString::fromUtf16(u"夕景の家.qva");
 
 // ---- pictures into the image buffers -------------------------------------
 
@@ -562,6 +568,29 @@ void BuildDemoPartTypes()
     }
 }
 
+namespace {
+// The scene in Mf again under an evening light, as a scene of its own in the
+// sample folder, with the same patterns.
+bool WriteSampleScene(const QString& root, const QString& ptlSource)
+{
+    if (!Mf->BInfo || !Mf->BImage) return false;
+    const int w = Mf->BInfo->biWidth;
+    const int h = Mf->BInfo->biHeight;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int r = 0, g = 0, b = 0;
+            Mf->BImageColorGet(x, y, r, g, b);
+            Mf->BImageColorSet(x, y, Clamp255(r * 0.95 + 18), Clamp255(g * 0.78), Clamp255(b * 0.62));
+        }
+    const QString folder = root + kSampleFolder;
+    if (!ForceDirectories(folder)) return false;
+    const QString scene = folder + kSampleName;
+    if (!PFileAc->QVASaveToFile(scene)) return false;
+    QFile::remove(ChangeFileExt(scene, QStringLiteral(".ptl")));
+    return QFile::copy(ptlSource, ChangeFileExt(scene, QStringLiteral(".ptl")));
+}
+}  // namespace
+
 QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& options)
 {
     const QString root = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
@@ -593,6 +622,10 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     }
     if (!WritePatterns(ChangeFileExt(scene, QStringLiteral(".ptl")))) {
         qWarning("MakeDemoFolder: cannot write the patterns");
+        return {};
+    }
+    if (!WriteSampleScene(root, ChangeFileExt(scene, QStringLiteral(".ptl")))) {
+        qWarning("MakeDemoFolder: cannot write the sample scene");
         return {};
     }
     return scene;

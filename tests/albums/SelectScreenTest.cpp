@@ -54,6 +54,9 @@ TEST_F(SelectScreenTest, StripShowsFromEightFoldersAndMovesByArrowsAndDrag)
     TImage* strip = Mf->SelectTypeScrollImage;
     ASSERT_TRUE(strip->Visible());
     EXPECT_EQ(Mf->SelectTypeScrollBar->Max(), 1);
+    // The arrows are drawn into the strip; their own pictures stay hidden.
+    EXPECT_FALSE(Mf->ScrollTopImage->Visible());
+    EXPECT_FALSE(Mf->ScrollBottomImage->Visible());
     const int arrow = Mf->GetPositionDisplayRatio(28);
     const int height = strip->Height();
     EXPECT_EQ(height, Mf->GetPositionDisplayRatio(408));
@@ -206,6 +209,7 @@ TEST_F(SelectScreenTest, FirstTickShowsTheFoldersAndADoubleClickOpensTheScene)
     ASSERT_FALSE(demo.isEmpty());
     // A numbered folder with one scene, then an unnumbered one with seven.
     const QString work = folder_.File(QStringLiteral("ワーキング/"));
+    ASSERT_TRUE(QDir(work + QStringLiteral("見本@1")).removeRecursively());
     ASSERT_TRUE(QDir().rename(ExtractFilePath(demo), work + QStringLiteral("見本")));
     ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/提案@1")));
     const QString source = work + QStringLiteral("見本/") + ExtractFileName(demo);
@@ -250,6 +254,22 @@ TEST_F(SelectScreenTest, FirstTickShowsTheFoldersAndADoubleClickOpensTheScene)
     EXPECT_EQ(Mf->TopItemsSelectTop[0][1], 0);
     EXPECT_EQ(SlotLabel(0)->Caption(), QStringLiteral("g"));
     EXPECT_EQ(Mf->SelectImageNumber, -1);
+}
+
+TEST_F(SelectScreenTest, DemoFolderListsItsNumberedSampleFolderFirst)
+{
+    Start();
+    DemoFolderOptions options;
+    options.photoWidth = 240;
+    options.photoHeight = 160;
+    options.textureSide = 32;
+    ASSERT_FALSE(MakeDemoFolder(folder_.Path(), options).isEmpty());
+    Restart();
+    EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("見本"), QStringLiteral("デモ住宅")}));
+    EXPECT_EQ(ListNames(), QStringList{QStringLiteral("夕景の家.qva")});
+    EXPECT_TRUE(ShowsPicture(SlotImage(0)));
+    Click(Mf->SelectBtn[1]);
+    EXPECT_EQ(ListNames(), QStringList{QStringLiteral("デモ住宅.qva")});
 }
 
 }  // namespace
