@@ -25,12 +25,6 @@ constexpr int kColorPositions = 15;  // five columns of three pages
 
 const char16_t kWindowPageName[] = u"窓";
 
-QString AfterLastSeparator(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(cut + 1);
-}
-
 // Copies every pixel of the mark that is not pure red to (left, top).
 void DrawInUseMark(TCanvas* canvas, const TImage* mark, int left, int top)
 {
@@ -138,7 +132,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
     if (!TexScrollBar->OnScroll)
         TexScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { TexScrollBarScroll(s, c, p); };
 
-    // 1-2. Allowed mode and the mode buttons' pictures.
+    // Allowed mode and the mode buttons' pictures.
     SetNowColTexMode();
     if (NowColTexMode == kModeColor || NowColTexMode == kModeTexture) {
         const bool color = NowColTexMode == kModeColor;
@@ -148,7 +142,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
         TakePicture(IvraGlazingBtn, IvraGlazingUpBtn);
     }
 
-    // 3-4. The strip bitmap and the controls around it.
+    // The strip bitmap and the controls around it.
     const StripGeometry g = MakeStripGeometry(DisplayRatio);
     const bool textureLike = IsTextureLikeMode(NowColTexMode);
     const bool colorLike = IsColorLikeMode(NowColTexMode);
@@ -172,7 +166,7 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
     canvas->Font.Height = g.fontHeight;
     canvas->Font.Style = 0;
 
-    // 5. Labels come back only for slots whose texture has a record.
+    // Labels come back only for slots whose texture has a record.
     for (int i = 0; i < std::min(TexDispMax, 26); ++i)
         if (ColTexLabelImage[i]) ColTexLabelImage[i]->Hide();
 
@@ -183,108 +177,11 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
     canvas->Brush.Style = bsSolid;
 
     if (textureLike) {
-        // 6. Textures of the current folder (or the search hits).
-        ColScrollBar->Hide();
-        canvas->Brush.Color = kStripBackground;
-        canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
-        QString folder;
-        if (SimTypeNow >= 0 && SimTypeNow < kFolderTreeTypes) folder = FolderClickName[SimTypeNow] + kPathSeparator;
-        if (windowPage)
-            folder = FixedToStr(TolvexJExePath) + QString::fromUtf16(u"テクスチャ/窓カラー/");
-        if (!NowSearchMode) GetTextureFile(folder);
-
-        const int n = ListBoxMat->Count();
-        SearchTexPageCnt = n;
-        SearchTexPage.resize(std::size_t(n));
-        for (int i = 0; i < n; ++i) SearchTexPage[std::size_t(i)] = i;
-        // A list that became shorter keeps its first shown texture inside it.
-        TexturePageTop = ClampTexturePageTop(TexturePageTop, n, TexDispMax);
-        if (n > TexDispMax) {
-            TexScrollBar->SetParams(TexturePageTop, 0, n - TexDispMax);
-            TexScrollBar->Show();
-        } else {
-            TexScrollBar->Hide();
-        }
-
-        for (int s = 0; s < std::min(n, TexDispMax); ++s) {
-            UnicodeString entry;
-            if (!GetStripTextureEntry(s, entry)) continue;
-            const QString full = NowSearchMode ? entry : TextureFullPath + entry;
-            const QString fileName = AfterLastSeparator(entry);
-
-            TBitmap thumb;
-            if (DisplayTexturePage(full, g.thumbWidth, g.thumbHeight, &thumb, true) && !thumb.Empty()) {
-                canvas->SetStretchBltMode(HALFTONE);
-                canvas->CopyRect(Rect(s * g.slot + 1, 1, s * g.slot + g.thumbWidth, g.thumbHeight), thumb.Canvas(),
-                                 Rect(0, 0, thumb.Width(), thumb.Height()));
-            }
-            if (TextureInUse(NowColTexMode, worn, fileName))
-                DrawInUseMark(canvas, ColorClickImage, s * g.slot + 5, 10);
-
-            TImage* label = s < 26 ? ColTexLabelImage[s] : nullptr;
-            QString mark;
-            if (label && PFileAc && PFileAc->LoadMatMark(full, mark)) {
-                TBitmap text;
-                text.SetSize(std::max(g.slot, 1), std::max(g.labelHeight, 1));
-                text.Canvas()->Brush.Style = bsSolid;
-                text.Canvas()->Brush.Color = kStripBackground;
-                text.Canvas()->FillRect(Rect(0, 0, text.Width(), text.Height()));
-                text.Canvas()->Brush.Style = bsClear;
-                text.Canvas()->Font.Color = kLabelText;
-                text.Canvas()->Font.SetSize(g.labelFont);
-                text.Canvas()->TextOut(0, 0, mark);
-                label->SetBounds(s * g.slot + 2, g.labelTop, text.Width(), text.Height());
-                label->Picture()->Bitmap()->Assign(&text);
-                label->Show();
-                label->Repaint();
-            }
-        }
+        // Textures of the current folder (or the search hits).
+        DrawTextureStrip(strip, g, worn, windowPage);
     } else if (colorLike) {
-        // 7. Palette pages on their grid.
-        TexScrollBar->Hide();
-        canvas->Brush.Color = clWhite;
-        canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
-        canvas->Pen.Color = clBlack;
-        canvas->Pen.Style = psSolid;
-        const int w = strip.Width();
-        const int h = strip.Height();
-        canvas->MoveTo(0, 0);
-        canvas->LineTo(w, 0);
-        canvas->LineTo(w, h - 1);
-        canvas->LineTo(0, h - 1);
-        canvas->LineTo(0, 0);
-        canvas->MoveTo(0, g.row1);
-        canvas->LineTo(w, g.row1);
-        canvas->MoveTo(0, g.row2);
-        canvas->LineTo(w, g.row2);
-        DisplayColLine[0] = g.row1;
-        DisplayColLine[1] = g.row2;
-        DisplayColLine[2] = h - 1;
-        canvas->MoveTo(g.caption, 0);
-        canvas->LineTo(g.caption, h - 1);
-        for (int j = 0; j < 5; ++j) {
-            const int x0 = ColorColumnWidth(g) * j;
-            for (int k = 0; k <= 9; ++k) {
-                canvas->MoveTo(x0 + g.caption + k * g.cell, 0);
-                canvas->LineTo(x0 + g.caption + k * g.cell, h - 1);
-            }
-        }
-        if (!NowSearchMode) {
-            ColScrollBar->Show();
-            if (ColorScrollMax(DispColorPageMax) <= 0) ColScrollBar->Hide();
-            for (int p = 0; p < kColorPositions; ++p) DisplayColorPage(p, ColorDispPage[p], &strip);
-        } else if (ColorSearchCnt > 0) {
-            const int pages = std::clamp(ColorPageCnt, 0, kPalettePages);
-            for (int p = 0; p < std::min(pages, kColorPositions); ++p)
-                if (ColorDispPage[p] >= 0) DisplayColorPage(p, ColorDispPage[p], &strip);
-            const int c = ColorScrollMax(pages);
-            if (c > 0) {
-                ColScrollBar->SetMax(c);
-                ColScrollBar->Show();
-            } else {
-                ColScrollBar->Hide();
-            }
-        }
+        // Palette pages on their grid.
+        DrawColourStrip(strip, g);
     } else {
         canvas->Brush.Color = kStripBackground;
         canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
@@ -292,21 +189,136 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
         TexScrollBar->Hide();
     }
 
-    // 8.
+    // The strip is shown.
     ColTexImage->Picture()->Bitmap()->Assign(&strip);
     ColTexImage->Repaint();
 
-    // 9. Scroll to what the part type wears.
+    // Scroll to what the part type wears.
     if (!bPageSetFlag || !record) return;
+    ScrollToWornMaterial(*record, worn);
+}
+
+void TMf::DrawTextureStrip(TBitmap& strip, const StripGeometry& g, const WornMaterial& worn, bool windowPage)
+{
+    TCanvas* canvas = strip.Canvas();
+    ColScrollBar->Hide();
+    canvas->Brush.Color = kStripBackground;
+    canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
+    QString folder;
+    if (SimTypeNow >= 0 && SimTypeNow < kFolderTreeTypes) folder = FolderClickName[SimTypeNow] + kPathSeparator;
+    if (windowPage)
+        folder = FixedToStr(TolvexJExePath) + QString::fromUtf16(u"テクスチャ/窓カラー/");
+    if (!NowSearchMode) GetTextureFile(folder);
+
+    const int n = ListBoxMat->Count();
+    SearchTexPageCnt = n;
+    SearchTexPage.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) SearchTexPage[std::size_t(i)] = i;
+    // A list that became shorter keeps its first shown texture inside it.
+    TexturePageTop = ClampTexturePageTop(TexturePageTop, n, TexDispMax);
+    if (n > TexDispMax) {
+        TexScrollBar->SetParams(TexturePageTop, 0, n - TexDispMax);
+        TexScrollBar->Show();
+    } else {
+        TexScrollBar->Hide();
+    }
+
+    for (int s = 0; s < std::min(n, TexDispMax); ++s) {
+        UnicodeString entry;
+        if (!GetStripTextureEntry(s, entry)) continue;
+        const QString full = NowSearchMode ? entry : TextureFullPath + entry;
+        const QString fileName = ExtractFileName(entry);
+
+        TBitmap thumb;
+        if (DisplayTexturePage(full, g.thumbWidth, g.thumbHeight, &thumb, true) && !thumb.Empty()) {
+            canvas->SetStretchBltMode(HALFTONE);
+            canvas->CopyRect(Rect(s * g.slot + 1, 1, s * g.slot + g.thumbWidth, g.thumbHeight), thumb.Canvas(),
+                             Rect(0, 0, thumb.Width(), thumb.Height()));
+        }
+        if (TextureInUse(NowColTexMode, worn, fileName))
+            DrawInUseMark(canvas, ColorClickImage, s * g.slot + 5, 10);
+
+        TImage* label = s < 26 ? ColTexLabelImage[s] : nullptr;
+        QString mark;
+        if (label && PFileAc && PFileAc->LoadMatMark(full, mark)) {
+            TBitmap text;
+            text.SetSize(std::max(g.slot, 1), std::max(g.labelHeight, 1));
+            text.Canvas()->Brush.Style = bsSolid;
+            text.Canvas()->Brush.Color = kStripBackground;
+            text.Canvas()->FillRect(Rect(0, 0, text.Width(), text.Height()));
+            text.Canvas()->Brush.Style = bsClear;
+            text.Canvas()->Font.Color = kLabelText;
+            text.Canvas()->Font.SetSize(g.labelFont);
+            text.Canvas()->TextOut(0, 0, mark);
+            label->SetBounds(s * g.slot + 2, g.labelTop, text.Width(), text.Height());
+            label->Picture()->Bitmap()->Assign(&text);
+            label->Show();
+            label->Repaint();
+        }
+    }
+}
+
+void TMf::DrawColourStrip(TBitmap& strip, const StripGeometry& g)
+{
+    TCanvas* canvas = strip.Canvas();
+    TexScrollBar->Hide();
+    canvas->Brush.Color = clWhite;
+    canvas->FillRect(Rect(0, 0, strip.Width(), strip.Height()));
+    canvas->Pen.Color = clBlack;
+    canvas->Pen.Style = psSolid;
+    const int w = strip.Width();
+    const int h = strip.Height();
+    canvas->MoveTo(0, 0);
+    canvas->LineTo(w, 0);
+    canvas->LineTo(w, h - 1);
+    canvas->LineTo(0, h - 1);
+    canvas->LineTo(0, 0);
+    canvas->MoveTo(0, g.row1);
+    canvas->LineTo(w, g.row1);
+    canvas->MoveTo(0, g.row2);
+    canvas->LineTo(w, g.row2);
+    DisplayColLine[0] = g.row1;
+    DisplayColLine[1] = g.row2;
+    DisplayColLine[2] = h - 1;
+    canvas->MoveTo(g.caption, 0);
+    canvas->LineTo(g.caption, h - 1);
+    for (int j = 0; j < 5; ++j) {
+        const int x0 = ColorColumnWidth(g) * j;
+        for (int k = 0; k <= 9; ++k) {
+            canvas->MoveTo(x0 + g.caption + k * g.cell, 0);
+            canvas->LineTo(x0 + g.caption + k * g.cell, h - 1);
+        }
+    }
+    if (!NowSearchMode) {
+        ColScrollBar->Show();
+        if (ColorScrollMax(DispColorPageMax) <= 0) ColScrollBar->Hide();
+        for (int p = 0; p < kColorPositions; ++p) DisplayColorPage(p, ColorDispPage[p], &strip);
+    } else if (ColorSearchCnt > 0) {
+        const int pages = std::clamp(ColorPageCnt, 0, kPalettePages);
+        for (int p = 0; p < std::min(pages, kColorPositions); ++p)
+            if (ColorDispPage[p] >= 0) DisplayColorPage(p, ColorDispPage[p], &strip);
+        const int c = ColorScrollMax(pages);
+        if (c > 0) {
+            ColScrollBar->SetMax(c);
+            ColScrollBar->Show();
+        } else {
+            ColScrollBar->Hide();
+        }
+    }
+}
+
+void TMf::ScrollToWornMaterial(const SETDATA& record, const WornMaterial& worn)
+{
+    const bool colorLike = IsColorLikeMode(NowColTexMode);
     if (colorLike) {
-        const bool colorSet = NowColTexMode == kModeColor ? record->MaterialColorFlag : record->IvraGlazingColFlag;
+        const bool colorSet = NowColTexMode == kModeColor ? record.MaterialColorFlag : record.IvraGlazingColFlag;
         if (!colorSet || NowSearchMode) return;
-        int position = ColorScrollTarget(record->SelColPage, DispColorPageMax);
+        int position = ColorScrollTarget(record.SelColPage, DispColorPageMax);
         ColScrollBar->SetPosition(position);
         ColScrollBarScroll(ColScrollBar, scPosition, position);
     } else if (NowColTexMode == kModeTexture || NowColTexMode == kModeGroundPanel) {
         const QString name = WornTextureName(NowColTexMode, worn);
-        const bool textureSet = NowColTexMode == kModeTexture ? record->MaterialReadFlag : record->IvraGroundTexFlag;
+        const bool textureSet = NowColTexMode == kModeTexture ? record.MaterialReadFlag : record.IvraGroundTexFlag;
         if (!textureSet) return;
         int found = -1;
         for (int i = 0; i < SearchTexPageCnt && i < int(SearchTexPage.size()); ++i) {

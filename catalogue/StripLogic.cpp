@@ -3,6 +3,7 @@
 #include "catalogue/StripLogic.h"
 
 #include "model/ImageGeometry.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 
@@ -121,9 +122,7 @@ bool TextureInUse(int mode, const WornMaterial& worn, const QString& fileName)
         return worn.groundTextureSet && worn.textureName == fileName;
     case kModePanelTexture: {
         // The panel texture is kept as a path; the strip lists file names.
-        const QString& path = worn.panelTextureName;
-        const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-        return worn.panelTextureSet && path.mid(cut + 1) == fileName;
+        return worn.panelTextureSet && ExtractFileName(worn.panelTextureName) == fileName;
     }
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "common/BmpDecode.h"
 
 #include "model/ImageGeometry.h"
+#include "platform/BinaryFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,25 +12,6 @@
 namespace {
 constexpr std::uint64_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kFullInfoHeader = 40;
-
-std::uint32_t U32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-}
-void Put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-}
 
 struct Colour {
     BYTE b = 0, g = 0, r = 0;
@@ -124,12 +106,12 @@ bool ParseBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader& h)
 {
     if (!data || size < kBmpHeaderBytes) return false;
     h.signature = data[0] == 'B' && data[1] == 'M';
-    h.offBits = std::int32_t(U32(data + 10));
-    h.infoSize = U32(data + 14);
-    h.width = std::int32_t(U32(data + 18));
-    h.height = std::int32_t(U32(data + 22));
-    h.bits = U16(data + 28);
-    h.clrUsed = U32(data + 46);
+    h.offBits = std::int32_t(LoadLE32(data + 10));
+    h.infoSize = LoadLE32(data + 14);
+    h.width = std::int32_t(LoadLE32(data + 18));
+    h.height = std::int32_t(LoadLE32(data + 22));
+    h.bits = LoadLE16(data + 28);
+    h.clrUsed = LoadLE32(data + 46);
     return true;
 }
 
@@ -189,11 +171,11 @@ void PutBmp24Header(std::uint8_t* out, int width, int height, std::uint32_t pixe
     std::memset(out, 0, kBmpHeaderBytes);
     out[0] = 'B';
     out[1] = 'M';
-    Put32(out + 2, pixelBytes + std::uint32_t(kBmpHeaderBytes));
-    Put32(out + 10, std::uint32_t(kBmpHeaderBytes));
-    Put32(out + 14, 40);
-    Put32(out + 18, std::uint32_t(width));
-    Put32(out + 22, std::uint32_t(height));
-    Put16(out + 26, 1);
-    Put16(out + 28, 24);
+    StoreLE32(out + 2, pixelBytes + std::uint32_t(kBmpHeaderBytes));
+    StoreLE32(out + 10, std::uint32_t(kBmpHeaderBytes));
+    StoreLE32(out + 14, 40);
+    StoreLE32(out + 18, std::uint32_t(width));
+    StoreLE32(out + 22, std::uint32_t(height));
+    StoreLE16(out + 26, 1);
+    StoreLE16(out + 28, 24);
 }

@@ -39,9 +39,7 @@ struct MarkedFile {
 
 std::int32_t I32At(const QByteArray& b, int at)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData()) + at;
-    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                        (std::uint32_t(p[3]) << 24));
+    return std::int32_t(LoadLE32(b.constData() + at));
 }
 
 // Reads and checks the file and copies its pixel rows into the block.
@@ -53,7 +51,7 @@ bool ReadMarkedFile(const QString& name, MarkedFile& m)
     const std::int32_t offset = I32At(m.bytes, kOffsetField);
     const std::int32_t width = I32At(m.bytes, kWidthField);
     const std::int32_t height = I32At(m.bytes, kHeightField);
-    const int bitCount = std::uint8_t(m.bytes[kBitCountField]) | (std::uint8_t(m.bytes[kBitCountField + 1]) << 8);
+    const int bitCount = LoadLE16(m.bytes.constData() + kBitCountField);
     // The pixels must start after the 54 header bytes that are written back
     // in front of them; an offset inside the header would mark the header.
     if (bitCount != 24 || offset < kHeaderBytes || width < kMinSide || height < kMinSide) return false;

@@ -3,6 +3,7 @@
 #include "common/FileCom.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/BinaryFile.h"
 
 #include <cstring>
 
@@ -72,12 +73,10 @@ TFileCom* PFileCom = &g_fileCom;
 void TFileCom::IntToChar(int iValue, unsigned char* cValue, int pos, int iLength) const
 {
     const std::uint32_t v = std::uint32_t(iValue);
-    cValue[pos] = std::uint8_t(v);
-    cValue[pos + 1] = std::uint8_t(v >> 8);
-    if (iLength == 4) {
-        cValue[pos + 2] = std::uint8_t(v >> 16);
-        cValue[pos + 3] = std::uint8_t(v >> 24);
-    }
+    if (iLength == 4)
+        StoreLE32(cValue + pos, v);
+    else
+        StoreLE16(cValue + pos, std::uint16_t(v));
 }
 
 void TFileCom::IntToChar(int iValue, char* cValue, int pos, int iLength) const

@@ -142,25 +142,23 @@ bool TFileAc::MeshRead(int handle, void* Buff, int iByte)
 
 bool TFileAc::LoadColorSheetFile(UnicodeString asFileName)
 {
-    const QByteArray native = QFile::encodeName(ResolvePath(asFileName));
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char header[4];
-    if (!MeshRead(fd, header, 4)) {
-        ::close(fd);
-        return false;
-    }
+    BinaryFile file;
+    if (!file.Open(asFileName)) return false;
+    BinaryReader& r = file.Reader();
+    // A four-byte head, then one little-endian number per colour cell; a
+    // file cut inside the head is still a sheet, one with no byte is not.
+    if (r.AtEnd()) return false;
+    r.Skip(std::min<std::size_t>(4, r.Remaining()));
     for (int i = 0; i < 33; ++i) {
         for (int j = 0; j < 33; ++j) {
             for (int k = 0; k < 33; ++k) {
-                unsigned char v[4] = {};
-                if (!MeshRead(fd, v, 4)) break;
-                Mf->ColorSheetNumber[i][k][j] =
-                    int(std::uint32_t(v[0]) | (std::uint32_t(v[1]) << 8) | (std::uint32_t(v[2]) << 16) |
-                        (std::uint32_t(v[3]) << 24));
+                if (r.AtEnd()) return true;
+                // A cut last number keeps the bytes that are there.
+                std::uint8_t v[4] = {};
+                r.ReadBytes(v, std::min<std::size_t>(4, r.Remaining()));
+                Mf->ColorSheetNumber[i][k][j] = int(LoadLE32(v));
             }
         }
     }
-    ::close(fd);
     return true;
 }

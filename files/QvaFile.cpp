@@ -29,21 +29,10 @@ using MESH = TMf::MESH;
 using qva::Header;
 using qva::RowBytes;
 
-constexpr int kHeadSize = 254;
-constexpr int kMixSize = 64;
-constexpr int kParamSize = 100;
-constexpr int kSpareSize = 254;
-constexpr int kGridBytes = kMaxGridPoints * kMaxGridPoints * 8;
-constexpr int kKitePointsBytes = kMaxKitePoints * kMaxKitePoints * 8;
-constexpr int kStoredOldHandles = 5;
-constexpr int kDefaultKites = 16;
+namespace ml = qva::mesh;
 
-std::int32_t I32(const std::uint8_t* p)
-{
-    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                        (std::uint32_t(p[3]) << 24));
-}
-int U16(const std::uint8_t* p) { return int(p[0]) | (int(p[1]) << 8); }
+std::int32_t I32(const std::uint8_t* p) { return std::int32_t(LoadLE32(p)); }
+int U16(const std::uint8_t* p) { return LoadLE16(p); }
 
 QString AnsiField(const std::uint8_t* p, std::size_t size)
 {
@@ -55,12 +44,8 @@ QString AnsiField(const std::uint8_t* p, std::size_t size)
 void Utf16Field(const std::uint8_t* p, std::size_t bytes, char16_t* dst, std::size_t capacity)
 {
     std::memset(dst, 0, capacity * sizeof(char16_t));
-    for (std::size_t i = 0; i < bytes && i / 2 < capacity; ++i) {
-        if (i % 2 == 0)
-            dst[i / 2] = char16_t(p[i]);
-        else
-            dst[i / 2] = char16_t(dst[i / 2] | (char16_t(p[i]) << 8));
-    }
+    for (std::size_t i = 0; i < bytes && i / 2 < capacity; i += 2)
+        dst[i / 2] = i + 1 < bytes ? char16_t(LoadLE16(p + i)) : char16_t(p[i]);
 }
 
 // A checked skip of a count formed in 64 bits.
@@ -87,6 +72,14 @@ struct SceneReader {
     bool ReadPanel(std::int64_t panelStart);
     // Reads a mesh record after its lead and name into m (null: read and drop).
     bool ReadMeshBody(MESH* m, bool alternate, int page);
+    // The steps of a mesh record, in file order; each reads into m when it
+    // is not null.
+    bool ReadMeshHead(MESH* m, bool alternate, int& side, int& kites);
+    bool ReadMix(MESH* m);
+    bool ReadSlot(MESH* m, int j, int side);
+    void ReadSlotParams(MESH& m, int j, const std::uint8_t* p) const;
+    bool ReadGridAndKites(MESH* m, int kites, int& storedHandles);
+    bool SkipSecondHandleBlock(int kites);
     bool PeekUnevenSize(std::size_t nameBytes, int& side) const;
     // Every record has the version's size plus its embedded material images;
     // a record that read otherwise described itself wrongly.
@@ -116,11 +109,11 @@ bool SceneReader::ReadLayers()
         bool exists = true;
         int x = 0, y = 0, w = W, hh = H;
         if (h.version >= 3) {
-            exists = U16(rec + 36) != 0;
-            x = U16(rec + 38);
-            y = U16(rec + 40);
-            w = U16(rec + 42);
-            hh = U16(rec + 44);
+            exists = U16(rec + qva::layer::kExists) != 0;
+            x = U16(rec + qva::layer::kX);
+            y = U16(rec + qva::layer::kY);
+            w = U16(rec + qva::layer::kWidth);
+            hh = U16(rec + qva::layer::kHeight);
         }
         if (!exists) continue;
         const std::int64_t tableBytes = std::int64_t(w) * hh;
@@ -128,7 +121,7 @@ bool SceneReader::ReadLayers()
         const std::uint8_t* table = Take64(r, tableBytes);
         const std::uint8_t* pixels = table ? Take64(r, pixelBytes) : nullptr;
         if (!pixels) return false;
-        const QString name = UpperCase(ZenToHanText(AnsiField(rec + 5, 31)));
+        const QString name = UpperCase(ZenToHanText(AnsiField(rec + qva::layer::kName, qva::kShortNameSize)));
         if (name != QStringLiteral("BME")) continue;
         if (!mf.MakeBInfoM(W, H)) continue;
         mf.BmeFileExistence = true;
@@ -139,7 +132,7 @@ bool SceneReader::ReadLayers()
         }
         // A smaller page is blended in at its place; what lies outside the
         // scene is left out.
-        const int opacity = std::clamp(int(I32(rec + 1)), 0, 256);
+        const int opacity = std::clamp(int(I32(rec + qva::layer::kOpacity)), 0, 256);
         const std::int64_t stride = RowBytes(w);
         for (int i = 0; i < hh; ++i) {
             const int py = y + i;
@@ -170,13 +163,14 @@ bool SceneReader::ReadMasks()
         bool exists = true;
         int x = 0, y = 0, w = W, hh = H, colour = 0;
         if (h.version >= 4) {
-            exists = I32(rec + 32) != 0;
+            namespace f = qva::mask;
+            exists = I32(rec + f::kExists) != 0;
             auto pos = [](std::int32_t v) { return v > 32768 ? v - 65536 : v; };
-            x = pos(I32(rec + 36));
-            y = pos(I32(rec + 40));
-            w = I32(rec + 44);
-            hh = I32(rec + 48);
-            colour = U16(rec + 52);
+            x = pos(I32(rec + f::kX));
+            y = pos(I32(rec + f::kY));
+            w = I32(rec + f::kWidth);
+            hh = I32(rec + f::kHeight);
+            colour = U16(rec + f::kColour);
         }
         if (!exists) {
             x = y = 0;
@@ -193,7 +187,7 @@ bool SceneReader::ReadMasks()
         if (!LayerForm->MakeMask() || !LayerForm->MaskMemoryAlloc(i)) return false;
         TMf::MASK& mask = mf.Mask[i];
         mask.ColorNumber = colour;
-        StrToFixed(mask.PageName, AnsiField(rec, 31));
+        StrToFixed(mask.PageName, AnsiField(rec + qva::mask::kName, qva::kShortNameSize));
         const std::uint8_t* table = r.Take(std::size_t(stored));
         if (!table) return false;
         if (!exists || !mask.PageMake || !mask.Table) continue;
@@ -217,152 +211,169 @@ bool SceneReader::ReadMasks()
 
 bool SceneReader::PeekUnevenSize(std::size_t nameBytes, int& side) const
 {
-    const std::size_t at = r.Position() + nameBytes + 28;
+    const std::size_t at = r.Position() + nameBytes + ml::head::kUnevenSide;
     if (at + 4 > r.Size()) return false;
     side = I32(r.Data() + at);
     return true;
 }
 
-bool SceneReader::ReadMeshBody(MESH* m, bool alternate, int page)
+bool SceneReader::ReadMeshHead(MESH* m, bool alternate, int& side, int& kites)
+{
+    namespace f = ml::head;
+    const int v = h.version;
+    const std::uint8_t* head = r.Take(ml::kHeadSize);
+    if (!head) return false;
+    side = I32(head + f::kUnevenSide);
+    if (side < 0 || side != mf.MeshUnevenSize) return false;
+    kites = I32(head + f::kKites);
+    if (kites <= 0) kites = ml::kDefaultKites;
+    if (!m) return true;
+    m->Type = I32(head + f::kType);
+    m->DisplayMode = I32(head + f::kDisplayMode);
+    m->MeshMapMethod = I32(head + f::kMapMethod) != 0;
+    m->BaseColor = I32(head + f::kBaseColour);
+    for (int k = 0; k < 3; ++k) m->Color[k] = I32(head + f::kColour + 4 * k);
+    m->ExecuteMode = I32(head + f::kExecuteMode);
+    m->ExecuteClar = I32(head + f::kExecuteClar);
+    if (m->ExecuteClar <= 0) m->ExecuteClar = 256;
+    if (!alternate) m->LayerDefinePage = I32(head + f::kLayerLink);
+    if (v >= 10) {
+        StrToFixed(m->GroupName, AnsiField(head + f::kGroupName, qva::kShortNameSize));
+        if (!alternate) {
+            char16_t folder[260];
+            if (mf.GetTextureDirectory(m->GroupName, folder)) std::memcpy(m->PageDirectory, folder, sizeof folder);
+        }
+        m->MaskEdgeWaterMode = I32(head + f::kMaskEdgeWater);
+    }
+    return true;
+}
+
+bool SceneReader::ReadMix(MESH* m)
+{
+    namespace f = ml::mix;
+    const std::uint8_t* mix = r.Take(ml::kMixSize);
+    const std::uint8_t* random = mix ? r.Take(ml::kMixRandomSize) : nullptr;
+    if (!random) return false;
+    if (!m) return true;
+    m->MixFlag = I32(mix + f::kFlag) != 0;
+    // The count indexes the three slots.
+    m->MixGraphCnt = std::clamp(int(I32(mix + f::kGraphCount)), 0, kMaterialSlots);
+    for (int j = 0; j < kMaterialSlots; ++j) {
+        m->MixArrangeRead[j] = I32(mix + f::ArrangeRead(j)) != 0;
+        m->MixArrangePer[j] = I32(mix + f::ArrangePer(j));
+        m->MatArrangeMode[j] = mix[f::ArrangeMode(j)] != 0;
+    }
+    std::memcpy(m->MixArrangeRandom, random, ml::kMixRandomSize);
+    return true;
+}
+
+void SceneReader::ReadSlotParams(MESH& m, int j, const std::uint8_t* p) const
+{
+    namespace f = ml::param;
+    const int v = h.version;
+    m.MatCntX[j] = I32(p + f::kCountX) / 10000.0;
+    m.MatCntY[j] = I32(p + f::kCountY) / 10000.0;
+    m.MatMethodMode[j] = p[f::kMethodMode] != 0;
+    m.GradFlag[j] = p[f::kGradFlag] != 0;
+    m.GradType[j] = p[f::kGradType];
+    for (int k = 0; k < 4; ++k) m.GradColor[j][k] = p[f::kGradColour + k];
+    m.ClarFlag[j] = p[f::kClarFlag];
+    for (int k = 0; k < 3; ++k) m.ClarColor[j][k] = p[f::kClarColour + k];
+    m.ClarRange[j] = p[f::kClarRange];
+    m.MeshRotateMode[j] = p[f::kRotateMode];
+    m.UnevenFlag[j] = p[f::kUnevenFlag] != 0;
+    m.MaterialColorFlag[j] = I32(p + f::kMaterialColourFlag) != 0;
+    for (int k = 0; k < 3; ++k) m.MaterialColorRGB[j][k] = p[f::kMaterialColour + k];
+    m.AutoSetX[j][0] = U16(p + f::kAutoSetX0);
+    m.AutoSetY[j][0] = U16(p + f::kAutoSetY0);
+    m.AutoSetX[j][1] = U16(p + f::kAutoSetX1);
+    m.AutoSetY[j][1] = U16(p + f::kAutoSetY1);
+    m.AutoSetSize[j][0] = I32(p + f::kAutoSetSize0);
+    m.AutoSetSize[j][1] = I32(p + f::kAutoSetSize1);
+    if (v >= 6) {
+        m.RandomFlag[j] = p[f::kRandomFlag] != 0;
+        m.ShadowFlag[j] = v >= 7 ? p[f::kShadowFlag] != 0 : false;
+        m.EstimateCoef[j] = 1.0;
+    }
+    if (v >= 8) {
+        m.EstimateCoef[j] = I32(p + f::kEstimateCoef) / 10000.0;
+        m.TolvexJMatSelect = U16(p + f::kMatSelect);
+        m.TolvexJIvraMatGroundSelect = U16(p + f::kMatGroundSelect);
+        const int base = U16(p + f::kGlazingBase);
+        m.IvraGlazingBaseColor = base > 0 ? base - 256 : 0;
+        m.DropShadowFlag[j] = U16(p + f::kDropShadowFlag) != 0;
+        m.DropShadowSize[j][0] = I32(p + f::kDropShadowSize0);
+        m.DropShadowSize[j][1] = U16(p + f::kDropShadowSize1);
+        m.DropShadowSize[j][2] = U16(p + f::kDropShadowSize2);
+        if (m.DropShadowSize[j][2] <= 0) {
+            m.DropShadowSize[j][0] = 0;
+            m.DropShadowSize[j][1] = 5;
+            m.DropShadowSize[j][2] = 76;
+        }
+    }
+}
+
+bool SceneReader::ReadSlot(MESH* m, int j, int side)
 {
     const int v = h.version;
-    embedded = 0;
-    const std::uint8_t* head = r.Take(kHeadSize);
-    if (!head) return false;
-    const int side = I32(head + 28);
-    if (side < 0 || side != mf.MeshUnevenSize) return false;
-    int kites = I32(head + 44);
-    if (kites <= 0) kites = kDefaultKites;
+    std::int32_t readFlag = 0;
+    if (!r.ReadI32(readFlag)) return false;
+    const std::uint8_t* texture = r.Take(ml::kTextureNameSize);
+    if (!texture) return false;
+    if (m) Utf16Field(texture, ml::kTextureNameSize, m->TextureName[j], 260);
+    if (v >= 13) {
+        const std::uint8_t* material = r.Take(ml::kMaterialNameSize);
+        if (!material || !r.Skip(ml::kMaterialSpareSize)) return false;
+        if (m) Utf16Field(material, ml::kMaterialNameSize, m->MaterialName[j], 257);
+    }
+    const std::uint8_t* p = r.Take(ml::kParamSize);
+    if (!p) return false;
+    if (m) ReadSlotParams(*m, j, p);
+    if (v >= 6) {
+        const int rx = U16(p + ml::param::kRandomWidth);
+        const int ry = U16(p + ml::param::kRandomHeight);
+        const std::uint8_t* tiles = Take64(r, std::int64_t(rx) * ry * ml::kRandomEntrySize);
+        if (!tiles) return false;
+        if (m)
+            for (int y = 0; y < std::min(ry, kRandomTiles); ++y)
+                for (int x = 0; x < std::min(rx, kRandomTiles); ++x)
+                    m->RandomTable[j][x][y] = tiles[(std::int64_t(y) * rx + x) * ml::kRandomEntrySize];
+    }
+    const std::int64_t unevenBytes = std::int64_t(side) * side;
+    const std::uint8_t* uneven = Take64(r, unevenBytes);
+    if (!uneven) return false;
+    if (m && m->UnevenTable[j] && unevenBytes > 0) std::memcpy(m->UnevenTable[j], uneven, std::size_t(unevenBytes));
+    // An embedded material image is passed over.
+    if (h.materialMode != 0 && readFlag != 0) {
+        const std::uint8_t* image = r.Take(ml::kImageHeadSize);
+        if (!image) return false;
+        const std::int32_t mw = I32(image + ml::kImageWidth);
+        const std::int32_t mh = I32(image + ml::kImageHeight);
+        if (mw < 0 || mh < 0) return false;
+        const std::int64_t imageBytes = RowBytes(mw) * mh + ml::ImageTailSize(v);
+        if (!Skip64(r, imageBytes)) return false;
+        embedded += ml::kImageHeadSize + imageBytes;
+    }
+    // Materials come from the patterns, not from the scene.
     if (m) {
-        m->Type = I32(head + 0);
-        m->DisplayMode = I32(head + 4);
-        m->MeshMapMethod = I32(head + 8) != 0;
-        m->BaseColor = I32(head + 12);
-        for (int k = 0; k < 3; ++k) m->Color[k] = I32(head + 16 + 4 * k);
-        m->ExecuteMode = I32(head + 32);
-        m->ExecuteClar = I32(head + 36);
-        if (m->ExecuteClar <= 0) m->ExecuteClar = 256;
-        if (!alternate) m->LayerDefinePage = I32(head + 40);
-        if (v >= 10) {
-            StrToFixed(m->GroupName, AnsiField(head + 48, 31));
-            if (!alternate) {
-                char16_t folder[260];
-                if (mf.GetTextureDirectory(m->GroupName, folder)) std::memcpy(m->PageDirectory, folder, sizeof folder);
-            }
-            m->MaskEdgeWaterMode = I32(head + 80);
-        }
+        m->MaterialReadFlag[j] = false;
+        m->MaterialColorFlag[j] = false;
     }
-    if (v >= 12) {
-        const std::uint8_t* mix = r.Take(kMixSize);
-        const std::uint8_t* random = mix ? r.Take(kRandomTiles * kRandomTiles) : nullptr;
-        if (!random) return false;
-        if (m) {
-            m->MixFlag = I32(mix) != 0;
-            // The count indexes the three slots.
-            m->MixGraphCnt = std::clamp(int(I32(mix + 4)), 0, kMaterialSlots);
-            for (int j = 0; j < kMaterialSlots; ++j) {
-                m->MixArrangeRead[j] = I32(mix + 8 + 8 * j) != 0;
-                m->MixArrangePer[j] = I32(mix + 12 + 8 * j);
-                m->MatArrangeMode[j] = mix[34 + j] != 0;
-            }
-            std::memcpy(m->MixArrangeRandom, random, kRandomTiles * kRandomTiles);
-        }
-    }
-    for (int j = 0; j < kMaterialSlots; ++j) {
-        std::int32_t readFlag = 0;
-        if (!r.ReadI32(readFlag)) return false;
-        const std::uint8_t* texture = r.Take(260);
-        if (!texture) return false;
-        if (m) Utf16Field(texture, 260, m->TextureName[j], 260);
-        if (v >= 13) {
-            const std::uint8_t* material = r.Take(257);
-            if (!material || !r.Skip(750)) return false;
-            if (m) Utf16Field(material, 257, m->MaterialName[j], 257);
-        }
-        const std::uint8_t* p = r.Take(kParamSize);
-        if (!p) return false;
-        const int rx = U16(p + 46);
-        const int ry = U16(p + 48);
-        if (m) {
-            m->MatCntX[j] = I32(p + 0) / 10000.0;
-            m->MatCntY[j] = I32(p + 4) / 10000.0;
-            m->MatMethodMode[j] = p[8] != 0;
-            m->GradFlag[j] = p[9] != 0;
-            m->GradType[j] = p[10];
-            for (int k = 0; k < 4; ++k) m->GradColor[j][k] = p[11 + k];
-            m->ClarFlag[j] = p[15];
-            for (int k = 0; k < 3; ++k) m->ClarColor[j][k] = p[16 + k];
-            m->ClarRange[j] = p[19];
-            m->MeshRotateMode[j] = p[20];
-            m->UnevenFlag[j] = p[21] != 0;
-            m->MaterialColorFlag[j] = I32(p + 22) != 0;
-            for (int k = 0; k < 3; ++k) m->MaterialColorRGB[j][k] = p[26 + k];
-            m->AutoSetX[j][0] = U16(p + 29);
-            m->AutoSetY[j][0] = U16(p + 31);
-            m->AutoSetX[j][1] = U16(p + 33);
-            m->AutoSetY[j][1] = U16(p + 35);
-            m->AutoSetSize[j][0] = I32(p + 37);
-            m->AutoSetSize[j][1] = I32(p + 41);
-            if (v >= 6) {
-                m->RandomFlag[j] = p[45] != 0;
-                m->ShadowFlag[j] = v >= 7 ? p[50] != 0 : false;
-                m->EstimateCoef[j] = 1.0;
-            }
-            if (v >= 8) {
-                m->EstimateCoef[j] = I32(p + 52) / 10000.0;
-                m->TolvexJMatSelect = U16(p + 56);
-                m->TolvexJIvraMatGroundSelect = U16(p + 58);
-                const int base = U16(p + 60);
-                m->IvraGlazingBaseColor = base > 0 ? base - 256 : 0;
-                m->DropShadowFlag[j] = U16(p + 62) != 0;
-                m->DropShadowSize[j][0] = I32(p + 64);
-                m->DropShadowSize[j][1] = U16(p + 68);
-                m->DropShadowSize[j][2] = U16(p + 70);
-                if (m->DropShadowSize[j][2] <= 0) {
-                    m->DropShadowSize[j][0] = 0;
-                    m->DropShadowSize[j][1] = 5;
-                    m->DropShadowSize[j][2] = 76;
-                }
-            }
-        }
-        if (v >= 6) {
-            const std::uint8_t* tiles = Take64(r, std::int64_t(rx) * ry * 4);
-            if (!tiles) return false;
-            if (m)
-                for (int y = 0; y < std::min(ry, kRandomTiles); ++y)
-                    for (int x = 0; x < std::min(rx, kRandomTiles); ++x)
-                        m->RandomTable[j][x][y] = tiles[(std::int64_t(y) * rx + x) * 4];
-        }
-        const std::int64_t unevenBytes = std::int64_t(side) * side;
-        const std::uint8_t* uneven = Take64(r, unevenBytes);
-        if (!uneven) return false;
-        if (m && m->UnevenTable[j] && unevenBytes > 0) std::memcpy(m->UnevenTable[j], uneven, std::size_t(unevenBytes));
-        if (h.materialMode != 0 && readFlag != 0) {
-            const std::uint8_t* image = r.Take(20);
-            if (!image) return false;
-            const std::int32_t mw = I32(image);
-            const std::int32_t mh = I32(image + 4);
-            if (mw < 0 || mh < 0) return false;
-            const std::int64_t imageBytes = RowBytes(mw) * mh + 2 + (v >= 9 ? 200 : 0);
-            if (!Skip64(r, imageBytes)) return false;
-            embedded += 20 + imageBytes;
-        }
-        // Materials come from the patterns, not from the scene.
-        if (m) {
-            m->MaterialReadFlag[j] = false;
-            m->MaterialColorFlag[j] = false;
-        }
-    }
+    return true;
+}
 
+bool SceneReader::ReadGridAndKites(MESH* m, int kites, int& storedHandles)
+{
+    namespace f = ml::kitehead;
     std::int32_t mcnt[2] = {};
     if (!r.ReadI32(mcnt[0]) || !r.ReadI32(mcnt[1])) return false;
-    const std::uint8_t* grid = r.Take(kGridBytes);
-    if (!grid || !r.Skip(kSpareSize)) return false;
-    const std::uint8_t* kiteHead = r.Take(32);
+    const std::uint8_t* grid = r.Take(ml::kGridSize);
+    if (!grid || !r.Skip(ml::kSpareSize)) return false;
+    const std::uint8_t* kiteHead = r.Take(ml::kKiteHeadSize);
     if (!kiteHead) return false;
-    const int storedHandles = I32(kiteHead);
+    storedHandles = I32(kiteHead + f::kHandles);
     if (storedHandles < 0) return false;
-    const std::uint8_t* handles = Take64(r, std::int64_t(storedHandles) * 8);
+    const std::uint8_t* handles = Take64(r, std::int64_t(storedHandles) * ml::kHandleSize);
     if (!handles) return false;
     if (m) {
         // The grid counts index the 65 x 65 control grid.
@@ -374,29 +385,25 @@ bool SceneReader::ReadMeshBody(MESH* m, bool alternate, int page)
                 m->Mpx[x][y] = I32(pt);
                 m->Mpy[x][y] = I32(pt + 4);
             }
-        m->KhdCntLenear = I32(kiteHead + 4);
-        m->KiteRatio = I32(kiteHead + 8);
-        m->KiteSize = I32(kiteHead + 12);
-        m->KiteSameFlag = I32(kiteHead + 16);
-        m->KitePage = I32(kiteHead + 20);
-        m->Kcnt[0] = I32(kiteHead + 24);
-        m->Kcnt[1] = I32(kiteHead + 28);
-        if (storedHandles == kStoredOldHandles) {
-            m->KhdCnt = kMaxKiteHandles;
-            for (int i = 0; i < kStoredOldHandles; ++i) {
-                m->Khdx[2 * i] = I32(handles + 8 * i);
-                m->Khdy[2 * i] = I32(handles + 8 * i + 4);
-            }
-        } else {
-            m->KhdCnt = std::min(storedHandles, kMaxKiteHandles);
-            for (int i = 0; i < m->KhdCnt; ++i) {
-                m->Khdx[i] = I32(handles + 8 * i);
-                m->Khdy[i] = I32(handles + 8 * i + 4);
-            }
+        m->KhdCntLenear = I32(kiteHead + f::kLenear);
+        m->KiteRatio = I32(kiteHead + f::kRatio);
+        m->KiteSize = I32(kiteHead + f::kSize);
+        m->KiteSameFlag = I32(kiteHead + f::kSame);
+        m->KitePage = I32(kiteHead + f::kPage);
+        m->Kcnt[0] = I32(kiteHead + f::kCountX);
+        m->Kcnt[1] = I32(kiteHead + f::kCountY);
+        // Five stored points are the even ones of the nine.
+        const bool old = storedHandles == ml::kStoredOldHandles;
+        m->KhdCnt = old ? kMaxKiteHandles : std::min(storedHandles, kMaxKiteHandles);
+        const int stored = old ? ml::kStoredOldHandles : m->KhdCnt;
+        for (int i = 0; i < stored; ++i) {
+            const int at = old ? 2 * i : i;
+            m->Khdx[at] = I32(handles + ml::kHandleSize * i);
+            m->Khdy[at] = I32(handles + ml::kHandleSize * i + 4);
         }
     }
     for (int k = 0; k < kites; ++k) {
-        const std::uint8_t* kite = r.Take(kKitePointsBytes + 12);
+        const std::uint8_t* kite = r.Take(ml::kKiteSize);
         if (!kite) return false;
         if (!m || k >= kMaxKites) continue;
         for (int y = 0; y < kMaxKitePoints; ++y)
@@ -405,19 +412,35 @@ bool SceneReader::ReadMeshBody(MESH* m, bool alternate, int page)
                 m->Kpx[k][x][y] = I32(pt);
                 m->Kpy[k][x][y] = I32(pt + 4);
             }
-        m->Kmcx[k] = I32(kite + kKitePointsBytes);
-        m->Kmcy[k] = I32(kite + kKitePointsBytes + 4);
-        m->Kscl[k] = I32(kite + kKitePointsBytes + 8) / 100000.0;
+        m->Kmcx[k] = I32(kite + ml::kKiteCentreX);
+        m->Kmcy[k] = I32(kite + ml::kKiteCentreY);
+        m->Kscl[k] = I32(kite + ml::kKiteScale) / 100000.0;
     }
-    if (!r.Skip(kSpareSize)) return false;
-    // The second handle block: nothing reads it, but its counts size it.
-    const std::uint8_t* second = r.Take(28);
+    return r.Skip(ml::kSpareSize);
+}
+
+// Nothing reads the second handle block, but its counts size it.
+bool SceneReader::SkipSecondHandleBlock(int kites)
+{
+    const std::uint8_t* second = r.Take(ml::kSecondHeadSize);
     if (!second) return false;
     const std::int32_t secondHandles = I32(second);
-    if (secondHandles < 0 || !Skip64(r, std::int64_t(secondHandles) * 8)) return false;
-    if (!Skip64(r, std::int64_t(kites) * (kKitePointsBytes + 12 + 32))) return false;
-    if (!r.Skip(kSpareSize)) return false;
-    if (m && storedHandles == kStoredOldHandles) {
+    if (secondHandles < 0 || !Skip64(r, std::int64_t(secondHandles) * ml::kHandleSize)) return false;
+    if (!Skip64(r, std::int64_t(kites) * ml::kSecondKiteSize)) return false;
+    return r.Skip(ml::kSpareSize);
+}
+
+bool SceneReader::ReadMeshBody(MESH* m, bool alternate, int page)
+{
+    embedded = 0;
+    int side = 0, kites = 0, storedHandles = 0;
+    if (!ReadMeshHead(m, alternate, side, kites)) return false;
+    if (h.version >= 12 && !ReadMix(m)) return false;
+    for (int j = 0; j < kMaterialSlots; ++j)
+        if (!ReadSlot(m, j, side)) return false;
+    if (!ReadGridAndKites(m, kites, storedHandles) || !SkipSecondHandleBlock(kites)) return false;
+    // Old handle points are spread over the nine (twice, as the editor does).
+    if (m && storedHandles == ml::kStoredOldHandles) {
         for (int pass = 0; pass < 2; ++pass) {
             if (alternate)
                 MeshForm->KiteHandleChangeX(page);
@@ -432,11 +455,11 @@ bool SceneReader::ReadMeshes()
 {
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
-    const std::size_t nameBytes = h.version >= 11 ? 257 : 31;
+    const std::size_t nameBytes = std::size_t(ml::NameSize(h.version));
     std::vector<QString> names;
     for (int rec = 0; rec < h.meshCount; ++rec) {
         const std::size_t start = r.Position();
-        const std::uint8_t* lead = r.Take(5);
+        const std::uint8_t* lead = r.Take(ml::kLeadSize);
         if (!lead) return false;
         // The unevenness side decides the tables made with the record: the
         // first record sets it, every other record must agree.
@@ -448,8 +471,8 @@ bool SceneReader::ReadMeshes()
         }
         const std::uint8_t* nameField = r.Take(nameBytes);
         if (!nameField) return false;
-        const bool shown = lead[0] != 0;
-        const int maskLink = I32(lead + 1);
+        const bool shown = lead[ml::kShown] != 0;
+        const int maskLink = I32(lead + ml::kMaskLink);
         const QString full = AnsiField(nameField, nameBytes);
         char16_t cut[257];
         char16_t folder[260];
@@ -501,11 +524,12 @@ bool SceneReader::ReadPanel(std::int64_t panelStart)
                 break;
             }
             TMf::MESHPANELTABLE& t = mf.MeshPanelTable[i];
-            t.Front = I32(row);
-            t.Kind = I32(row + 4);
-            t.FolderShow = I32(row + 8) != 0;
-            t.FolderPlusMinus = I32(row + 12) != 0;
-            StrToFixed(t.FolderName, AnsiField(row + 16, 31));
+            namespace f = qva::panel;
+            t.Front = I32(row + f::kFront);
+            t.Kind = I32(row + f::kKind);
+            t.FolderShow = I32(row + f::kFolderShow) != 0;
+            t.FolderPlusMinus = I32(row + f::kFolderPlusMinus) != 0;
+            StrToFixed(t.FolderName, AnsiField(row + f::kFolderName, qva::kShortNameSize));
         }
     } else {
         usable = false;

@@ -24,54 +24,40 @@ std::uint8_t VersionChar(int version)
     return std::uint8_t(version + 87);
 }
 
-std::int64_t MeshRecordSize(int version)
-{
-    if (version <= 4) return 208172;
-    if (version == 5) return 283116;
-    if (version <= 10) return 403116;
-    if (version == 11) return 403342;
-    if (version == 12) return 413406;
-    return 416427;
-}
-
 namespace {
-std::int32_t I32(const std::uint8_t* p)
-{
-    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                        (std::uint32_t(p[3]) << 24));
-}
-int U16(const std::uint8_t* p) { return int(p[0]) | (int(p[1]) << 8); }
+std::int32_t I32(const std::uint8_t* p) { return std::int32_t(LoadLE32(p)); }
 }  // namespace
 
 bool ParseHeader(const std::uint8_t* b, Header& h)
 {
-    if (b[0] != 'Q') return false;
-    const int version = VersionFromChar(b[1]);
+    namespace f = header;
+    if (b[f::kMagic] != 'Q') return false;
+    const int version = VersionFromChar(b[f::kVersion]);
     if (version < 0 || version > kMaxVersion) return false;
     h.version = version;
-    h.thumbOffset = I32(b + 10);
-    h.width = I32(b + 18);
-    h.height = I32(b + 22);
-    h.planes = U16(b + 26);
-    h.thumbWidth = I32(b + 34);
-    h.thumbHeight = I32(b + 38);
-    h.backgroundOffset = I32(b + 50);
-    h.distanceFlag = b[54] != 0;
-    h.distanceBaseDot = I32(b + 56);
-    h.distanceLen = I32(b + 60);
-    h.distancePoint[0] = I32(b + 64);
-    h.distancePoint[1] = I32(b + 68);
-    const char* kb = reinterpret_cast<const char*>(b + 72);
-    h.distanceKeyBoard = QByteArray(kb, qsizetype(strnlen(kb, 10)));
-    h.layerBytes = I32(b + 90);
-    h.maskBytes = I32(b + 94);
-    h.maskCount = U16(b + 100);
-    h.meshCount = U16(b + 102);
-    h.materialMode = U16(b + 104);
-    h.materialTotal = I32(b + 106);
-    h.sceneNumber = I32(b + 160);
-    h.panelRows = U16(b + 164);
-    h.panelRowSize = U16(b + 166);
+    h.thumbOffset = I32(b + f::kThumbOffset);
+    h.width = I32(b + f::kWidth);
+    h.height = I32(b + f::kHeight);
+    h.planes = LoadLE16(b + f::kPlanes);
+    h.thumbWidth = I32(b + f::kThumbWidth);
+    h.thumbHeight = I32(b + f::kThumbHeight);
+    h.backgroundOffset = I32(b + f::kBackgroundOffset);
+    h.distanceFlag = b[f::kDistanceFlag] != 0;
+    h.distanceBaseDot = I32(b + f::kDistanceBaseDot);
+    h.distanceLen = I32(b + f::kDistanceLen);
+    h.distancePoint[0] = I32(b + f::kDistancePoint);
+    h.distancePoint[1] = I32(b + f::kDistancePoint + 4);
+    const char* kb = reinterpret_cast<const char*>(b + f::kDistanceKeyBoard);
+    h.distanceKeyBoard = QByteArray(kb, qsizetype(strnlen(kb, f::kDistanceKeyBoardSize)));
+    h.layerBytes = I32(b + f::kLayerBytes);
+    h.maskBytes = I32(b + f::kMaskBytes);
+    h.maskCount = LoadLE16(b + f::kMaskCount);
+    h.meshCount = LoadLE16(b + f::kMeshCount);
+    h.materialMode = LoadLE16(b + f::kMaterialMode);
+    h.materialTotal = I32(b + f::kMaterialTotal);
+    h.sceneNumber = I32(b + f::kSceneNumber);
+    h.panelRows = LoadLE16(b + f::kPanelRows);
+    h.panelRowSize = LoadLE16(b + f::kPanelRowSize);
     return true;
 }
 

@@ -8,10 +8,13 @@
 // reader accepts a file only when its length is exactly what its header
 // announces; the mesh records count at a fixed size per version.
 //
+// The field offsets of every record are in files/QvaLayout.h.
+//
 // The serializer is kept apart from the file so that every version can be
 // produced (the program itself writes version 16; test fixtures and the
 // fuzz corpus need the older ones).
 
+#include "files/QvaLayout.h"
 #include "mainwindow/Main.h"
 
 #include <QByteArray>
@@ -21,27 +24,16 @@
 
 namespace qva {
 
-inline constexpr int kHeaderSize = 254;
-inline constexpr int kLayerRecordSize = 50;
-inline constexpr int kMaskRecordSize = 254;
-inline constexpr int kPanelRowSize = 47;
-inline constexpr int kPanelTrailerSize = 256;
 inline constexpr int kThumbnailSide = 350;
 inline constexpr int kMaxVersion = 16;
 inline constexpr int kWriterVersion = 16;
 // The largest picture a scene may hold, on either side.
 inline constexpr int kMaxSide = 30000;
-// The unevenness side of every file the program writes.
-inline constexpr int kStandardUnevenSize = 180;
 inline constexpr int kMaxPanelRows = kMaxMeshPanelRows;
 
 // Header byte 1 to the version (-1 and anything outside 0..16 is no version).
 int VersionFromChar(std::uint8_t c);
 std::uint8_t VersionChar(int version);
-
-// The mesh record size of a version at the standard sizes (unevenness 180,
-// random tables 100 x 100, 9 handles and 32 kites from version 5, else 5 and 16).
-std::int64_t MeshRecordSize(int version);
 
 // 24-bit row length rb(w).
 inline std::int64_t RowBytes(std::int64_t w) { return ((3 * w + 3) / 4) * 4; }

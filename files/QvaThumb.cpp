@@ -11,14 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-std::int32_t I32(const std::uint8_t* p)
-{
-    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                        (std::uint32_t(p[3]) << 24));
-}
-}  // namespace
-
 bool TFileAc::QVALoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight)
 {
     if (!FileExists(usFileName)) return false;
@@ -26,8 +18,8 @@ bool TFileAc::QVALoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeigh
     if (!file.Open(usFileName)) return false;
     const std::uint8_t* header = file.Reader().Take(qva::kHeaderSize);
     if (!header) return false;
-    iWidth = I32(header + 18);
-    iHeight = I32(header + 22);
+    iWidth = std::int32_t(LoadLE32(header + qva::header::kWidth));
+    iHeight = std::int32_t(LoadLE32(header + qva::header::kHeight));
     return true;
 }
 

@@ -29,8 +29,6 @@ namespace qva {
 namespace {
 using MESH = TMf::MESH;
 
-constexpr int kSpareSize = 254;
-
 void PutAnsi(BinaryWriter& w, const QString& text, std::size_t size)
 {
     std::vector<char> field(size);
@@ -48,126 +46,137 @@ void PutUtf16(BinaryWriter& w, const char16_t* text, std::size_t capacity, std::
     }
 }
 
-// Writes an int32 at a fixed offset of a record buffer.
-void Set32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v)
+// Writes an int32 or u16 at a fixed offset of a record buffer.
+void Set32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) { StoreLE32(b.data() + at, std::uint32_t(v)); }
+void Set16(std::vector<std::uint8_t>& b, std::size_t at, int v) { StoreLE16(b.data() + at, std::uint16_t(v)); }
+// An ANSI name into a fixed field of a record buffer.
+void SetAnsi(std::vector<std::uint8_t>& b, std::size_t at, const QString& text, std::size_t size)
 {
-    for (int k = 0; k < 4; ++k) b[at + k] = std::uint8_t(std::uint32_t(v) >> (8 * k));
-}
-void Set16(std::vector<std::uint8_t>& b, std::size_t at, int v)
-{
-    b[at] = std::uint8_t(v);
-    b[at + 1] = std::uint8_t(unsigned(v) >> 8);
+    std::vector<char> field(size);
+    AnsiToField(field.data(), size, text, false);
+    std::memcpy(b.data() + at, field.data(), size);
 }
 
 std::int32_t Scaled(double value, double by) { return std::int32_t(std::trunc(value * by)); }
 
-void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool keepNames)
+// A page made in the program may not have its full name yet.
+QString StoredMeshName(const MESH& m)
 {
-    const bool newKites = v >= 5;
-    const int handles = newKites ? kMaxKiteHandles : 5;
-    const int kites = newKites ? kMaxKites : 16;
-    const int side = mf.MeshUnevenSize;
-
-    w.PutU8(m.PageShow ? 1 : 0);
-    w.PutI32(m.MaskDefinePage);
-    // A page made in the program may not have its full name yet.
     QString name = FixedToStr(m.OriginalPageName);
     if (name.isEmpty()) name = FixedToStr(m.PageName);
-    PutAnsi(w, name, v >= 11 ? 257 : 31);
+    return name;
+}
 
-    std::vector<std::uint8_t> head(254, 0);
-    Set32(head, 0, m.Type);
-    Set32(head, 4, m.DisplayMode);
-    Set32(head, 8, m.MeshMapMethod ? 1 : 0);
-    Set32(head, 12, m.BaseColor);
-    for (int k = 0; k < 3; ++k) Set32(head, 16 + 4 * k, m.Color[k]);
-    Set32(head, 28, side);
-    Set32(head, 32, m.ExecuteMode);
-    Set32(head, 36, m.ExecuteClar);
+void PutMeshHead(BinaryWriter& w, const TMf& mf, const MESH& m, int v)
+{
+    namespace f = mesh::head;
+    std::vector<std::uint8_t> head(mesh::kHeadSize, 0);
+    Set32(head, f::kType, m.Type);
+    Set32(head, f::kDisplayMode, m.DisplayMode);
+    Set32(head, f::kMapMethod, m.MeshMapMethod ? 1 : 0);
+    Set32(head, f::kBaseColour, m.BaseColor);
+    for (int k = 0; k < 3; ++k) Set32(head, f::kColour + 4 * k, m.Color[k]);
+    Set32(head, f::kUnevenSide, mf.MeshUnevenSize);
+    Set32(head, f::kExecuteMode, m.ExecuteMode);
+    Set32(head, f::kExecuteClar, m.ExecuteClar);
+    // The link is stored as the layer's place in the page order.
     int layerLink = m.LayerDefinePage;
     if (layerLink > 0 && layerLink <= kMaxLayerPages) layerLink = mf.Layer[layerLink - 1].PageFront + 1;
-    Set32(head, 40, layerLink);
-    Set32(head, 44, kites);
+    Set32(head, f::kLayerLink, layerLink);
+    Set32(head, f::kKites, mesh::StoredKites(v));
     if (v >= 10) {
-        std::vector<char> group(31);
-        AnsiToField(group.data(), 31, FixedToStr(m.GroupName), false);
-        std::memcpy(head.data() + 48, group.data(), 31);
-        Set32(head, 80, m.MaskEdgeWaterMode);
+        SetAnsi(head, f::kGroupName, FixedToStr(m.GroupName), kShortNameSize);
+        Set32(head, f::kMaskEdgeWater, m.MaskEdgeWaterMode);
     }
     w.PutBytes(head.data(), head.size());
+}
 
-    if (v >= 12) {
-        std::vector<std::uint8_t> mix(64, 0);
-        Set32(mix, 0, m.MixFlag ? 1 : 0);
-        Set32(mix, 4, m.MixGraphCnt);
-        for (int j = 0; j < kMaterialSlots; ++j) {
-            Set32(mix, 8 + 8 * j, m.MixArrangeRead[j] ? 1 : 0);
-            Set32(mix, 12 + 8 * j, m.MixArrangePer[j]);
-            mix[34 + j] = m.MatArrangeMode[j] ? 1 : 0;
-        }
-        w.PutBytes(mix.data(), mix.size());
-        w.PutBytes(m.MixArrangeRandom, sizeof m.MixArrangeRandom);
-    }
-
+void PutMix(BinaryWriter& w, const MESH& m)
+{
+    namespace f = mesh::mix;
+    std::vector<std::uint8_t> mix(mesh::kMixSize, 0);
+    Set32(mix, f::kFlag, m.MixFlag ? 1 : 0);
+    Set32(mix, f::kGraphCount, m.MixGraphCnt);
     for (int j = 0; j < kMaterialSlots; ++j) {
-        w.PutI32(m.MaterialReadFlag[j] ? 1 : 0);
-        if (keepNames)
-            PutUtf16(w, m.TextureName[j], 260, 260);
-        else
-            w.PutZeros(260);
-        if (v >= 13) {
-            PutUtf16(w, m.MaterialName[j], 257, 257);
-            w.PutZeros(750);
-        }
-        std::vector<std::uint8_t> p(100, 0);
-        Set32(p, 0, Scaled(m.MatCntX[j], 10000.0));
-        Set32(p, 4, Scaled(m.MatCntY[j], 10000.0));
-        p[8] = m.MatMethodMode[j] ? 1 : 0;
-        p[9] = m.GradFlag[j] ? 1 : 0;
-        p[10] = std::uint8_t(m.GradType[j]);
-        for (int k = 0; k < 4; ++k) p[11 + k] = std::uint8_t(m.GradColor[j][k]);
-        p[15] = std::uint8_t(m.ClarFlag[j]);
-        for (int k = 0; k < 3; ++k) p[16 + k] = std::uint8_t(m.ClarColor[j][k]);
-        p[19] = std::uint8_t(m.ClarRange[j]);
-        p[20] = std::uint8_t(m.MeshRotateMode[j]);
-        p[21] = m.UnevenFlag[j] ? 1 : 0;
-        p[22] = m.MaterialColorFlag[j] ? 1 : 0;
-        for (int k = 0; k < 3; ++k) p[26 + k] = std::uint8_t(m.MaterialColorRGB[j][k]);
-        Set16(p, 29, m.AutoSetX[j][0]);
-        Set16(p, 31, m.AutoSetY[j][0]);
-        Set16(p, 33, m.AutoSetX[j][1]);
-        Set16(p, 35, m.AutoSetY[j][1]);
-        Set32(p, 37, m.AutoSetSize[j][0]);
-        Set32(p, 41, m.AutoSetSize[j][1]);
-        p[45] = m.RandomFlag[j] ? 1 : 0;
-        Set16(p, 46, kRandomTiles);
-        Set16(p, 48, kRandomTiles);
-        p[50] = m.ShadowFlag[j] ? 1 : 0;
-        Set32(p, 52, Scaled(m.EstimateCoef[j], 10000.0));
-        Set16(p, 56, m.TolvexJMatSelect);
-        Set16(p, 58, m.TolvexJIvraMatGroundSelect);
-        Set16(p, 60, m.IvraGlazingBaseColor + 256);
-        Set16(p, 62, m.DropShadowFlag[j] ? 1 : 0);
-        Set32(p, 64, m.DropShadowSize[j][0]);
-        Set16(p, 68, m.DropShadowSize[j][1]);
-        Set16(p, 70, m.DropShadowSize[j][2]);
-        w.PutBytes(p.data(), p.size());
-        if (v >= 6) {
-            for (int y = 0; y < kRandomTiles; ++y)
-                for (int x = 0; x < kRandomTiles; ++x) {
-                    w.PutU8(m.RandomTable[j][x][y]);
-                    w.PutZeros(3);
-                }
-        }
-        const std::size_t unevenBytes = std::size_t(side) * std::size_t(side);
-        if (m.UnevenTable[j]) {
-            w.PutBytes(m.UnevenTable[j], unevenBytes);
-        } else {
-            const std::vector<std::uint8_t> flat(unevenBytes, kUnevenFlat);
-            w.PutBytes(flat.data(), flat.size());
-        }
+        Set32(mix, f::ArrangeRead(j), m.MixArrangeRead[j] ? 1 : 0);
+        Set32(mix, f::ArrangePer(j), m.MixArrangePer[j]);
+        mix[f::ArrangeMode(j)] = m.MatArrangeMode[j] ? 1 : 0;
     }
+    w.PutBytes(mix.data(), mix.size());
+    w.PutBytes(m.MixArrangeRandom, sizeof m.MixArrangeRandom);
+}
 
+void PutSlotParams(BinaryWriter& w, const MESH& m, int j)
+{
+    namespace f = mesh::param;
+    std::vector<std::uint8_t> p(mesh::kParamSize, 0);
+    Set32(p, f::kCountX, Scaled(m.MatCntX[j], 10000.0));
+    Set32(p, f::kCountY, Scaled(m.MatCntY[j], 10000.0));
+    p[f::kMethodMode] = m.MatMethodMode[j] ? 1 : 0;
+    p[f::kGradFlag] = m.GradFlag[j] ? 1 : 0;
+    p[f::kGradType] = std::uint8_t(m.GradType[j]);
+    for (int k = 0; k < 4; ++k) p[f::kGradColour + k] = std::uint8_t(m.GradColor[j][k]);
+    p[f::kClarFlag] = std::uint8_t(m.ClarFlag[j]);
+    for (int k = 0; k < 3; ++k) p[f::kClarColour + k] = std::uint8_t(m.ClarColor[j][k]);
+    p[f::kClarRange] = std::uint8_t(m.ClarRange[j]);
+    p[f::kRotateMode] = std::uint8_t(m.MeshRotateMode[j]);
+    p[f::kUnevenFlag] = m.UnevenFlag[j] ? 1 : 0;
+    p[f::kMaterialColourFlag] = m.MaterialColorFlag[j] ? 1 : 0;
+    for (int k = 0; k < 3; ++k) p[f::kMaterialColour + k] = std::uint8_t(m.MaterialColorRGB[j][k]);
+    Set16(p, f::kAutoSetX0, m.AutoSetX[j][0]);
+    Set16(p, f::kAutoSetY0, m.AutoSetY[j][0]);
+    Set16(p, f::kAutoSetX1, m.AutoSetX[j][1]);
+    Set16(p, f::kAutoSetY1, m.AutoSetY[j][1]);
+    Set32(p, f::kAutoSetSize0, m.AutoSetSize[j][0]);
+    Set32(p, f::kAutoSetSize1, m.AutoSetSize[j][1]);
+    p[f::kRandomFlag] = m.RandomFlag[j] ? 1 : 0;
+    Set16(p, f::kRandomWidth, kRandomTiles);
+    Set16(p, f::kRandomHeight, kRandomTiles);
+    p[f::kShadowFlag] = m.ShadowFlag[j] ? 1 : 0;
+    Set32(p, f::kEstimateCoef, Scaled(m.EstimateCoef[j], 10000.0));
+    Set16(p, f::kMatSelect, m.TolvexJMatSelect);
+    Set16(p, f::kMatGroundSelect, m.TolvexJIvraMatGroundSelect);
+    Set16(p, f::kGlazingBase, m.IvraGlazingBaseColor + 256);
+    Set16(p, f::kDropShadowFlag, m.DropShadowFlag[j] ? 1 : 0);
+    Set32(p, f::kDropShadowSize0, m.DropShadowSize[j][0]);
+    Set16(p, f::kDropShadowSize1, m.DropShadowSize[j][1]);
+    Set16(p, f::kDropShadowSize2, m.DropShadowSize[j][2]);
+    w.PutBytes(p.data(), p.size());
+}
+
+void PutSlot(BinaryWriter& w, const TMf& mf, const MESH& m, int j, int v, bool keepNames)
+{
+    w.PutI32(m.MaterialReadFlag[j] ? 1 : 0);
+    if (keepNames)
+        PutUtf16(w, m.TextureName[j], 260, mesh::kTextureNameSize);
+    else
+        w.PutZeros(mesh::kTextureNameSize);
+    if (v >= 13) {
+        PutUtf16(w, m.MaterialName[j], 257, mesh::kMaterialNameSize);
+        w.PutZeros(mesh::kMaterialSpareSize);
+    }
+    PutSlotParams(w, m, j);
+    if (v >= 6) {
+        for (int y = 0; y < kRandomTiles; ++y)
+            for (int x = 0; x < kRandomTiles; ++x) {
+                w.PutU8(m.RandomTable[j][x][y]);
+                w.PutZeros(mesh::kRandomEntrySize - 1);
+            }
+    }
+    const std::size_t unevenBytes = std::size_t(mf.MeshUnevenSize) * std::size_t(mf.MeshUnevenSize);
+    if (m.UnevenTable[j]) {
+        w.PutBytes(m.UnevenTable[j], unevenBytes);
+    } else {
+        const std::vector<std::uint8_t> flat(unevenBytes, kUnevenFlat);
+        w.PutBytes(flat.data(), flat.size());
+    }
+}
+
+// The grid, the kite head with its handle points, and the kites.
+void PutGridAndKites(BinaryWriter& w, const MESH& m, int v)
+{
+    const bool newKites = v >= 5;
+    const int handles = mesh::StoredHandles(v);
     w.PutI32(m.Mcnt[0]);
     w.PutI32(m.Mcnt[1]);
     for (int y = 0; y < kMaxGridPoints; ++y)
@@ -175,7 +184,7 @@ void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool ke
             w.PutI32(m.Mpx[x][y]);
             w.PutI32(m.Mpy[x][y]);
         }
-    w.PutZeros(kSpareSize);
+    w.PutZeros(mesh::kSpareSize);
     w.PutI32(handles);
     w.PutI32(m.KhdCntLenear);
     w.PutI32(m.KiteRatio);
@@ -190,7 +199,7 @@ void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool ke
         w.PutI32(m.Khdx[at]);
         w.PutI32(m.Khdy[at]);
     }
-    for (int k = 0; k < kites; ++k) {
+    for (int k = 0; k < mesh::StoredKites(v); ++k) {
         for (int y = 0; y < kMaxKitePoints; ++y)
             for (int x = 0; x < kMaxKitePoints; ++x) {
                 w.PutI32(m.Kpx[k][x][y]);
@@ -200,23 +209,93 @@ void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool ke
         w.PutI32(m.Kmcy[k]);
         w.PutI32(Scaled(m.Kscl[k], 100000.0));
     }
-    w.PutZeros(kSpareSize);
+    w.PutZeros(mesh::kSpareSize);
+}
+
+// The second handle block, which only its counts give meaning to.
+void PutSecondHandleBlock(BinaryWriter& w, int v)
+{
+    const int handles = mesh::StoredHandles(v);
     w.PutI32(handles);
     for (int value : {2, 0, 10, 2, 2, 2}) w.PutI32(value);
-    w.PutZeros(std::size_t(handles) * 8);
-    for (int k = 0; k < kites; ++k) {
-        w.PutZeros(kMaxKitePoints * kMaxKitePoints * 8);
+    w.PutZeros(std::size_t(handles) * mesh::kHandleSize);
+    for (int k = 0; k < mesh::StoredKites(v); ++k) {
+        w.PutZeros(mesh::kKitePointsSize);
         w.PutI32(0);
         w.PutI32(0);
         w.PutI32(100000);
-        w.PutZeros(2 * 2 * 8);
+        w.PutZeros(mesh::kSecondKiteSize - mesh::kKiteSize);
     }
-    w.PutZeros(kSpareSize);
+    w.PutZeros(mesh::kSpareSize);
+}
+
+void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool keepNames)
+{
+    w.PutU8(m.PageShow ? 1 : 0);
+    w.PutI32(m.MaskDefinePage);
+    PutAnsi(w, StoredMeshName(m), std::size_t(mesh::NameSize(v)));
+    PutMeshHead(w, mf, m, v);
+    if (v >= 12) PutMix(w, m);
+    for (int j = 0; j < kMaterialSlots; ++j) PutSlot(w, mf, m, j, v, keepNames);
+    PutGridAndKites(w, m, v);
+    PutSecondHandleBlock(w, v);
 }
 
 bool MaskWritten(const TMf::MASK& mask)
 {
     return mask.PageMake && mask.Table && mask.Width > 0 && mask.Height > 0;
+}
+
+void PutMaskPage(BinaryWriter& w, const TMf::MASK& mask, int v, int W, int H)
+{
+    const bool exists = MaskWritten(mask);
+    std::vector<std::uint8_t> rec(kMaskRecordSize, 0);
+    SetAnsi(rec, qva::mask::kName, FixedToStr(mask.PageName), kShortNameSize);
+    if (v >= 4 && exists) {
+        // The int32 fields are written in their low 16 bits.
+        Set16(rec, qva::mask::kExists, 1);
+        Set16(rec, qva::mask::kX, mask.Pos.x & 0xFFFF);
+        Set16(rec, qva::mask::kY, mask.Pos.y & 0xFFFF);
+        Set16(rec, qva::mask::kWidth, mask.Width);
+        Set16(rec, qva::mask::kHeight, mask.Height);
+        Set16(rec, qva::mask::kColour, mask.ColorNumber);
+    }
+    w.PutBytes(rec.data(), rec.size());
+    if (v >= 4) {
+        if (exists) w.PutBytes(mask.Table, std::size_t(mask.Width) * std::size_t(mask.Height));
+        return;
+    }
+    // Versions 2 and 3 hold every page over the whole scene.
+    std::vector<std::uint8_t> full(std::size_t(W) * std::size_t(H), 0);
+    if (exists)
+        for (int y = 0; y < mask.Height; ++y)
+            for (int x = 0; x < mask.Width; ++x) {
+                const int px = x + mask.Pos.x;
+                const int py = y + mask.Pos.y;
+                if (px < 0 || py < 0 || px >= W || py >= H) continue;
+                full[std::size_t(py) * W + px] = mask.Table[std::size_t(y) * mask.Width + x];
+            }
+    w.PutBytes(full.data(), full.size());
+}
+
+// The panel rows, each naming its record by its place counted from the last
+// one written, and the trailer with the active row.
+void PutPanelTable(BinaryWriter& w, const TMf& mf, int records)
+{
+    int counter = records - 1;
+    for (int i = 0; i < mf.MeshPanelCnt; ++i) {
+        const TMf::MESHPANELTABLE& row = mf.MeshPanelTable[i];
+        std::vector<std::uint8_t> b(kPanelRowSize, 0);
+        Set32(b, panel::kFront, counter);
+        if (row.Kind != 2) --counter;
+        Set32(b, panel::kKind, row.Kind);
+        Set32(b, panel::kFolderShow, row.FolderShow ? 1 : 0);
+        Set32(b, panel::kFolderPlusMinus, row.FolderPlusMinus ? 1 : 0);
+        SetAnsi(b, panel::kFolderName, FixedToStr(row.FolderName), kShortNameSize);
+        w.PutBytes(b.data(), b.size());
+    }
+    w.PutI32(mf.MeshPanelActive);
+    w.PutZeros(kPanelTrailerSize - 4);
 }
 }  // namespace
 
@@ -258,43 +337,42 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
         if (MaskWritten(mf.Mask[i])) maskBytes += std::int64_t(mf.Mask[i].Width) * mf.Mask[i].Height;
 
     BinaryWriter w;
-    std::vector<std::uint8_t> header(kHeaderSize, 0);
-    header[0] = 'Q';
-    header[1] = VersionChar(v);
-    Set32(header, 2, std::int32_t(std::int64_t(W) * H * 3 + 254));
-    Set32(header, 10, kHeaderSize);
-    Set32(header, 14, 40);
-    Set32(header, 18, W);
-    Set32(header, 22, H);
-    Set16(header, 26, 1);
-    Set16(header, 28, 24);
-    Set32(header, 30, kHeaderSize);
-    Set32(header, 34, tw);
-    Set32(header, 38, th);
-    Set32(header, 50, std::int32_t(kHeaderSize + thumbBytes));
-    Set32(header, 90, 0);
-    Set32(header, 94, std::int32_t(maskBytes));
-    Set16(header, 100, v >= 2 ? maskPages : 0);
-    Set16(header, 102, int(records.size()));
-    Set16(header, 104, keepNames ? 0 : 1);
-    Set32(header, 106, 0);
-    Set32(header, 160, mf.TolvexJQvaNumber);
-    Set16(header, 164, v >= 14 ? mf.MeshPanelCnt : 0);
-    Set16(header, 166, kPanelRowSize);
-    w.PutBytes(header.data(), header.size());
+    {
+        namespace f = qva::header;
+        std::vector<std::uint8_t> header(kHeaderSize, 0);
+        header[f::kMagic] = 'Q';
+        header[f::kVersion] = VersionChar(v);
+        Set32(header, f::kPictureBytes, std::int32_t(std::int64_t(W) * H * 3 + kHeaderSize));
+        Set32(header, f::kThumbOffset, kHeaderSize);
+        Set32(header, f::kInfoSize, 40);
+        Set32(header, f::kWidth, W);
+        Set32(header, f::kHeight, H);
+        Set16(header, f::kPlanes, 1);
+        Set16(header, f::kBitCount, 24);
+        Set32(header, f::kThumbHeaderSize, kHeaderSize);
+        Set32(header, f::kThumbWidth, tw);
+        Set32(header, f::kThumbHeight, th);
+        Set32(header, f::kBackgroundOffset, std::int32_t(kHeaderSize + thumbBytes));
+        Set32(header, f::kLayerBytes, 0);
+        Set32(header, f::kMaskBytes, std::int32_t(maskBytes));
+        Set16(header, f::kMaskCount, v >= 2 ? maskPages : 0);
+        Set16(header, f::kMeshCount, int(records.size()));
+        Set16(header, f::kMaterialMode, keepNames ? 0 : 1);
+        Set32(header, f::kMaterialTotal, 0);
+        Set32(header, f::kSceneNumber, mf.TolvexJQvaNumber);
+        Set16(header, f::kPanelRows, v >= 14 ? mf.MeshPanelCnt : 0);
+        Set16(header, f::kPanelRowSize, kPanelRowSize);
+        w.PutBytes(header.data(), header.size());
+    }
 
     std::vector<BYTE> thumb(std::size_t(thumbBytes), 0);
     PFileCom->Stretch(W, H, photo, tw, th, thumb.data());
     w.PutBytes(thumb.data(), thumb.size());
 
     std::vector<std::uint8_t> background(kLayerRecordSize, 0);
-    background[0] = 1;
-    Set32(background, 1, 255);
-    {
-        std::vector<char> name(31);
-        AnsiToField(name.data(), 31, options.backgroundName, false);
-        std::memcpy(background.data() + 5, name.data(), 31);
-    }
+    background[layer::kShown] = 1;
+    Set32(background, layer::kOpacity, 255);
+    SetAnsi(background, layer::kName, options.backgroundName, kShortNameSize);
     w.PutBytes(background.data(), background.size());
     w.PutZeros(std::size_t(W) * std::size_t(H));
     w.PutBytes(photo, std::size_t(photoBytes));
@@ -303,67 +381,16 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
         return true;
     }
 
-    for (int i = 0; i < maskPages; ++i) {
-        const bool real = i < mf.MaskPageCnt;
-        const TMf::MASK empty;
-        const TMf::MASK& mask = real ? mf.Mask[i] : empty;
-        const bool exists = MaskWritten(mask);
-        std::vector<std::uint8_t> rec(kMaskRecordSize, 0);
-        std::vector<char> name(31);
-        AnsiToField(name.data(), 31, FixedToStr(mask.PageName), false);
-        std::memcpy(rec.data(), name.data(), 31);
-        if (v >= 4 && exists) {
-            Set16(rec, 32, 1);
-            Set16(rec, 36, mask.Pos.x & 0xFFFF);
-            Set16(rec, 40, mask.Pos.y & 0xFFFF);
-            Set16(rec, 44, mask.Width);
-            Set16(rec, 48, mask.Height);
-            Set16(rec, 52, mask.ColorNumber);
-        }
-        w.PutBytes(rec.data(), rec.size());
-        if (v >= 4) {
-            if (exists) w.PutBytes(mask.Table, std::size_t(mask.Width) * std::size_t(mask.Height));
-            continue;
-        }
-        // Versions 2 and 3 hold every page over the whole scene.
-        std::vector<std::uint8_t> full(std::size_t(W) * std::size_t(H), 0);
-        if (exists)
-            for (int y = 0; y < mask.Height; ++y)
-                for (int x = 0; x < mask.Width; ++x) {
-                    const int px = x + mask.Pos.x;
-                    const int py = y + mask.Pos.y;
-                    if (px < 0 || py < 0 || px >= W || py >= H) continue;
-                    full[std::size_t(py) * W + px] = mask.Table[std::size_t(y) * mask.Width + x];
-                }
-        w.PutBytes(full.data(), full.size());
-    }
+    const TMf::MASK empty;
+    for (int i = 0; i < maskPages; ++i) PutMaskPage(w, i < mf.MaskPageCnt ? mf.Mask[i] : empty, v, W, H);
 
     QStringList names;
     for (const MESH* m : records) {
         PutMeshRecord(w, mf, *m, v, keepNames);
-        QString name = FixedToStr(m->OriginalPageName);
-        if (name.isEmpty()) name = FixedToStr(m->PageName);
-        names << name << FixedToStr(m->GroupName);
+        names << StoredMeshName(*m) << FixedToStr(m->GroupName);
     }
 
-    if (v >= 14) {
-        int counter = int(records.size()) - 1;
-        for (int i = 0; i < mf.MeshPanelCnt; ++i) {
-            const TMf::MESHPANELTABLE& row = mf.MeshPanelTable[i];
-            std::vector<std::uint8_t> b(kPanelRowSize, 0);
-            Set32(b, 0, counter);
-            if (row.Kind != 2) --counter;
-            Set32(b, 4, row.Kind);
-            Set32(b, 8, row.FolderShow ? 1 : 0);
-            Set32(b, 12, row.FolderPlusMinus ? 1 : 0);
-            std::vector<char> name(31);
-            AnsiToField(name.data(), 31, FixedToStr(row.FolderName), false);
-            std::memcpy(b.data() + 16, name.data(), 31);
-            w.PutBytes(b.data(), b.size());
-        }
-        w.PutI32(mf.MeshPanelActive);
-        w.PutZeros(kPanelTrailerSize - 4);
-    }
+    if (v >= 14) PutPanelTable(w, mf, int(records.size()));
     if (pageNames) *pageNames = names;
     out = w.Bytes();
     return true;

@@ -1,9 +1,12 @@
 // One-line settings files in the program folder: the web user code
-// "UserAuther.ini" and the operation code "Zarar.ini", and the file
-// operations that were declared for callers that never came.
+// "UserAuther.ini" and the operation code "Zarar.ini", each rewritten in one
+// atomic step, and the file operations that were declared for callers that
+// never came.
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
+#include "platform/AnsiCodec.h"
+#include "platform/BinaryFile.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -37,10 +40,12 @@ bool TFileAc::UserAuthernticationFileRead(char16_t* wcUserCode, int iCapacity)
 
 bool TFileAc::UserAuthernticationFileWrite(const char16_t* wcUserCode)
 {
-    // The code opens the user's folder on the web service: owner only, and
-    // replaced whole, so a failed write keeps the code stored before.
-    const QString code = wcUserCode ? QString::fromUtf16(wcUserCode) : QString();
-    return WriteFileAtomic(ProgramFile(u"UserAuther.ini"), AnsiEncode(code), FileCreation::OwnerOnly);
+    // As the text writer puts it: in the ANSI code page, "\n" as CR LF.
+    QByteArray bytes = AnsiEncode(wcUserCode ? QString::fromUtf16(wcUserCode) : QString(), CurrentCodePage());
+    bytes.replace("\n", "\r\n");
+    // The code opens the user's folder on the web service: owner only. A
+    // failed write keeps the previous code.
+    return WriteOwnerOnlyFileAtomic(ProgramFile(u"UserAuther.ini"), bytes);
 }
 
 bool TFileAc::OperationCodeFileRead(char* cOpeCode)
@@ -57,12 +62,8 @@ bool TFileAc::OperationCodeFileRead(char* cOpeCode)
 
 bool TFileAc::OperationCodeFileWrite(const char* cOpeCode)
 {
-    QFile file(ResolvePath(ProgramFile(u"Zarar.ini")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray text(cOpeCode ? cOpeCode : "");
-    const bool ok = file.write(text) == text.size();
-    file.close();
-    return ok;
+    // A failed write keeps the previous code and reports the failure.
+    return WriteFileAtomic(ProgramFile(u"Zarar.ini"), QByteArray(cOpeCode ? cOpeCode : ""));
 }
 
 bool TFileAc::QorvAreaFileRead(int&) { return true; }

@@ -7,6 +7,7 @@
 #include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/FileAcInternal.h"
+#include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "platform/BinaryFile.h"
@@ -53,21 +54,36 @@ struct Block {
     }
 };
 
-// Decodes a thumbnail BMP (1-bit pictures black on white) into block.
-// False for missing rows or palettes; a depth that is not decoded leaves
-// the block black and is no failure here.
-bool DecodeThumbBmp(const QString& path, const BmpHeader& h, Block& block, bool& madeBlock)
+// What a thumbnail BMP gives the views.
+enum class ThumbSource {
+    Failed,   // missing rows or palette: the reader fails
+    Nothing,  // no picture to show (no size, or none that can be had)
+    Black,    // a depth that is not decoded: the view is black
+    Decoded,  // the picture is in the block
+};
+
+// Decodes a thumbnail BMP (1-bit pictures black on white) into block. A
+// depth that is not decoded is no failure: the view shows black, made at the
+// view's size, so the size such a file declares is never allocated.
+ThumbSource DecodeThumbBmp(const QString& path, const BmpHeader& h, Block& block)
 {
-    madeBlock = false;
     BinaryFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path)) return ThumbSource::Failed;
     const BinaryReader& r = file.Reader();
-    if (h.width <= 0 || h.height <= 0) return true;
-    if (BmpDepthDecoded(h.bits) && !BmpPixelsPresent(r.Size(), h, kThumbnailBmp)) return false;
-    if (!block.Make(h.width, h.height)) return true;
-    madeBlock = true;
-    if (BmpDepthDecoded(h.bits))
-        DecodeBmpPixels(r.Data(), r.Size(), h, block.bits, block.info->biSizeImage, kThumbnailBmp);
+    if (h.width <= 0 || h.height <= 0) return ThumbSource::Nothing;
+    if (!BmpDepthDecoded(h.bits)) return BitmapSizeUsable(h.width, h.height) ? ThumbSource::Black : ThumbSource::Nothing;
+    if (!BmpPixelsPresent(r.Size(), h, kThumbnailBmp)) return ThumbSource::Failed;
+    if (!block.Make(h.width, h.height)) return ThumbSource::Nothing;
+    DecodeBmpPixels(r.Data(), r.Size(), h, block.bits, block.info->biSizeImage, kThumbnailBmp);
+    return ThumbSource::Decoded;
+}
+
+// The picture shrunk into a fresh block of w x h; a black picture needs no
+// shrinking (blocks are made zero-filled).
+bool ShrinkInto(ThumbSource source, const BmpHeader& head, const Block& picture, int width, int height, Block& out)
+{
+    if (!out.Make(width, height)) return false;
+    if (source == ThumbSource::Decoded) ThumbStretch(head.width, head.height, picture.bits, width, height, out.bits);
     return true;
 }
 
@@ -177,10 +193,7 @@ void FitIntoSquare(int width, int height, int viewSize, int& bitmapWidth, int& b
 
 QString MaterialViewCacheName(const QString& texturePath, ThumbCache kind)
 {
-    const int dot = int(texturePath.lastIndexOf(u'.'));
-    const int sep = std::max(int(texturePath.lastIndexOf(u'/')), int(texturePath.lastIndexOf(u'\\')));
-    const QString stem = dot > sep ? texturePath.left(dot) : texturePath;
-    return stem + (kind == ThumbCache::BMP ? QStringLiteral(".VMB") : QStringLiteral(".VMJ"));
+    return qva::SideFileName(texturePath, kind == ThumbCache::BMP ? QStringLiteral(".VMB") : QStringLiteral(".VMJ"));
 }
 
 bool MaterialViewCacheTrusted(const QString& texturePath, const QString& cachePath)
@@ -196,9 +209,7 @@ bool MaterialViewCacheTrusted(const QString& texturePath, const QString& cachePa
     if (length <= qint64(kBmpHeaderBytes)) return false;
     const QByteArray head = f.read(6);
     if (head.size() < 6 || head[0] != 'B' || head[1] != 'M') return false;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(head.constData());
-    const std::uint32_t fileSize =
-        std::uint32_t(p[2]) | (std::uint32_t(p[3]) << 8) | (std::uint32_t(p[4]) << 16) | (std::uint32_t(p[5]) << 24);
+    const std::uint32_t fileSize = LoadLE32(head.constData() + 2);
     return qint64(fileSize) == length;
 }
 
@@ -220,14 +231,12 @@ bool TFileAc::ViewBMPLoadFromFile(UnicodeString usFileName, int iViewSize, TBitm
     FitIntoSquare(h.width, h.height, iViewSize, bw, bh);
     Bitmap->SetPixelFormat(pf24bit);
     Bitmap->SetSize(bw, bh);
-    Block source;
-    bool made = false;
-    if (!DecodeThumbBmp(usFileName, h, source, made)) return false;
-    if (!made) return true;
+    Block picture;
+    const ThumbSource source = DecodeThumbBmp(usFileName, h, picture);
+    if (source == ThumbSource::Failed) return false;
+    if (source == ThumbSource::Nothing) return true;
     Block view;
-    if (!view.Make(bw, bh)) return true;
-    ThumbStretch(h.width, h.height, source.bits, bw, bh, view.bits);
-    BlockToBitmap(view.bits, bw, bh, Bitmap);
+    if (ShrinkInto(source, h, picture, bw, bh, view)) BlockToBitmap(view.bits, bw, bh, Bitmap);
     return true;
 }
 
@@ -249,8 +258,7 @@ bool TFileAc::TexSetViewBMPLoadFromFile(UnicodeString usFileName, TImage* Image,
     if (!BmpDepthDecoded(h.bits) || h.width <= 0 || h.height <= 0 || !BitmapSizeUsable(h.width, h.height))
         return false;
     Block source;
-    bool made = false;
-    if (!DecodeThumbBmp(usFileName, h, source, made) || !made) return false;
+    if (DecodeThumbBmp(usFileName, h, source) != ThumbSource::Decoded) return false;
     int bw = 0, bh = 0;
     FitIntoSquare(h.width, h.height, kPreviewSize, bw, bh);
     if (bw <= 0 || bh <= 0) return false;
@@ -317,17 +325,14 @@ bool TFileAc::MaterialViewBMPLoadFromFile(UnicodeString usFileName, int iViewWid
 
     const CellFit fit = FitIntoCell(h.width, h.height, iViewWidth, iViewHeight);
     PrepareCell(Bitmap, iViewWidth, iViewHeight);
-    Block source;
-    bool made = false;
-    if (!DecodeThumbBmp(usFileName, h, source, made)) return false;
-    if (made) {
-        Block cell;
-        if (cell.Make(iViewWidth, iViewHeight)) {
-            ThumbStretch(h.width, h.height, source.bits, iViewWidth, iViewHeight, cell.bits);
-            SetStretchBltMode(Bitmap->Canvas(), COLORONCOLOR);
-            StretchDIBits(Bitmap->Canvas(), fit.left, fit.top, fit.width, fit.height, 0, 0, iViewWidth, iViewHeight,
-                          cell.bits, cell.info);
-        }
+    Block picture;
+    const ThumbSource source = DecodeThumbBmp(usFileName, h, picture);
+    if (source == ThumbSource::Failed) return false;
+    Block cell;
+    if (source != ThumbSource::Nothing && ShrinkInto(source, h, picture, iViewWidth, iViewHeight, cell)) {
+        SetStretchBltMode(Bitmap->Canvas(), COLORONCOLOR);
+        StretchDIBits(Bitmap->Canvas(), fit.left, fit.top, fit.width, fit.height, 0, 0, iViewWidth, iViewHeight,
+                      cell.bits, cell.info);
     }
     if (bViewWrite) WriteCache(cache, Bitmap);
     return true;

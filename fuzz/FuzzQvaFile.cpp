@@ -2,13 +2,13 @@
 // arbitrary bytes: they may refuse a file, never read or write outside it.
 
 #include "files/FileAc.h"
-#include "fuzz/FuzzDataFiles.h"
 #include "files/FileMessage.h"
 #include "fuzz/FuzzDataFiles.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
+#include "platform/BinaryFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same bytes as a companion image over a picture of the size they declare.
     if (size >= 26) {
-        const int bw = int(data[18]) | int(data[19]) << 8;
-        const int bh = int(data[22]) | int(data[23]) << 8;
+        // The low halves of the BMP header's width and height fields.
+        const int bw = LoadLE16(data + 18);
+        const int bh = LoadLE16(data + 22);
         if (bw > 0 && bh > 0 && bw <= 512 && bh <= 512 && Mf->MakeBInfo(bw, bh)) {
             QFile::remove(dir.path() + QStringLiteral("/f.BME"));
             QFile::copy(scene, dir.path() + QStringLiteral("/f.BME"));

@@ -23,6 +23,141 @@ TImage* TMf::MakeImage(const char* name, QWidget* parent, bool shown)
     return image;
 }
 
+void TMf::MakeButtonFamily(const char* name, const char* kind, QWidget* parent, TImage*& button, TImage*& up, TImage*& act, TImage*& down)
+{
+    const QByteArray base(name);
+    const QByteArray suffix(kind);
+    button = MakeImage((base + suffix).constData(), parent, true);
+    up = MakeImage((base + "Up" + suffix).constData(), parent, false);
+    act = MakeImage((base + "Act" + suffix).constData(), parent, false);
+    down = MakeImage((base + "Down" + suffix).constData(), parent, false);
+}
+
+// Every picture control of the window, by its name, on its panel: single
+// pictures, picture buttons with their holders, and the pattern holders.
+void TMf::MakePictureControls()
+{
+    InitImage = MakeImage("InitImage", this, false);
+    SelectInitImage = MakeImage("SelectInitImage", this, false);
+    SimInitImage = MakeImage("SimInitImage", this, false);
+    PrintInitImage = MakeImage("PrintInitImage", this, false);
+    ShipJImage1 = MakeImage("ShipJImage1", this, false);
+    ShipJImage2 = MakeImage("ShipJImage2", this, false);
+    ColSearchNoneImage = MakeImage("ColSearchNoneImage", this, false);
+    MainImage = MakeImage("MainImage", MainPanel, true);
+    SelectBackImage = MakeImage("SelectBackImage", SelectPanel, true);
+    SelectTypeScrollImage = MakeImage("SelectTypeScrollImage", SelectTypePanel, true);
+    ScrollTopImage = MakeImage("ScrollTopImage", SelectPanel, true);
+    ScrollBottomImage = MakeImage("ScrollBottomImage", SelectPanel, true);
+    SettingBtn = MakeImage("SettingBtn", SelectPanel, true);
+    StockroomBtn = MakeImage("StockroomBtn", SelectPanel, true);
+    WebUploadBtn = MakeImage("WebUploadBtn", SelectPanel, true);
+    TolvexViewerSettingUpBtn = MakeImage("TolvexViewerSettingUpBtn", SelectPanel, false);
+    TolvexViewerSettingDownBtn = MakeImage("TolvexViewerSettingDownBtn", SelectPanel, false);
+    SelectSelActBtn = MakeImage("SelectSelActBtn", SelectPanel, false);
+    SelectSelUpBtn = MakeImage("SelectSelUpBtn", SelectPanel, false);
+    SelectSelUpJBtn = MakeImage("SelectSelUpJBtn", SelectPanel, false);
+    ListPrintActJBtn = MakeImage("ListPrintActJBtn", SelectPanel, false);
+    ListPrintDownJBtn = MakeImage("ListPrintDownJBtn", SelectPanel, false);
+    OpeLoginImage = MakeImage("OpeLoginImage", SelectWebPanel, true);
+    CdDisplayImage = MakeImage("CdDisplayImage", SelectWebPanel, true);
+    SelectNewImage = MakeImage("SelectNewImage", SelectNewPanel, true);
+    SimBackImage = MakeImage("SimBackImage", SimPanel, true);
+    SimImage = MakeImage("SimImage", SimImagePanel, true);
+    SimTypeScrollImage = MakeImage("SimTypeScrollImage", SimPanel, true);
+    ColTexImage = MakeImage("ColTexImage", ColTexPanel, true);
+    FolderImage = MakeImage("FolderImage", TreePanel, true);
+    FolderTransparentImage = MakeImage("FolderTransparentImage", TreePanel, false);
+    TreeScrollImage = MakeImage("TreeScrollImage", SimTextureTreePanel, true);
+    SimTextureQorvBtn = MakeImage("SimTextureQorvBtn", SimTextureTreePanel, false);
+    TextureTreeScrollTopImage = MakeImage("TextureTreeScrollTopImage", SimTextureTreePanel, true);
+    TextureTreeScrollBottomImage = MakeImage("TextureTreeScrollBottomImage", SimTextureTreePanel, true);
+    SimSearchImage = MakeImage("SimSearchImage", SimSearchPanel, true);
+    SimSearchColorImage = MakeImage("SimSearchColorImage", SimSearchPanel, true);
+    SimSearchTextureImage = MakeImage("SimSearchTextureImage", SimSearchPanel, false);
+    SimSearchGoImage = MakeImage("SimSearchGoImage", SimSearchPanel, true);
+    SimSearchStopImage = MakeImage("SimSearchStopImage", SimSearchPanel, true);
+    FrmImage = MakeImage("FrmImage", FrmPanel, true);
+    EstimateViewerBtn = MakeImage("EstimateViewerBtn", SimPanel, true);
+    SimBlank2Btn = MakeImage("SimBlank2Btn", SimPanel, false);
+    ColorClickImage = MakeImage("ColorClickImage", SimPanel, false);
+    TextureNewImage = MakeImage("TextureNewImage", SimPanel, false);
+    PrintBackImage = MakeImage("PrintBackImage", PrintPanel, true);
+    PrintImage = MakeImage("PrintImage", PrintPanel, true);
+    PrintViewShape = MakeImage("PrintViewShape", PrintPanel, true);
+    FullScreenImage = MakeImage("FullScreenImage", FullScreenPanel, true);
+    // A picture button shows its face; its holders stay hidden.
+    MakeButtonFamily("SelectBack", "Btn", SelectPanel,
+                     SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackDownBtn);
+    MakeButtonFamily("SelectNext", "Btn", SelectPanel,
+                     SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextDownBtn);
+    MakeButtonFamily("SelectReturn", "Btn", SelectPanel,
+                     SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn);
+    MakeButtonFamily("FileDelete", "Btn", SelectPanel,
+                     FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteDownBtn);
+    MakeButtonFamily("ListPrint", "Btn", SelectPanel, ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintDownBtn);
+    MakeButtonFamily("SelectReceive", "Btn", SelectPanel,
+                     SelectReceiveBtn, SelectReceiveUpBtn, SelectReceiveActBtn, SelectReceiveDownBtn);
+    MakeButtonFamily("Color", "Btn", SimPanel, ColorBtn, ColorUpBtn, ColorActBtn, ColorDownBtn);
+    MakeButtonFamily("Texture", "Btn", SimPanel, TextureBtn, TextureUpBtn, TextureActBtn, TextureDownBtn);
+    MakeButtonFamily("IvraGround", "Btn", SimPanel,
+                     IvraGroundBtn, IvraGroundUpBtn, IvraGroundActBtn, IvraGroundDownBtn);
+    MakeButtonFamily("IvraGlazing", "Btn", SimPanel,
+                     IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingActBtn, IvraGlazingDownBtn);
+    MakeButtonFamily("VuxtPanelTexture", "Btn", SimPanel,
+                     VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureActBtn, VuxtPanelTextureDownBtn);
+    MakeButtonFamily("Edit", "Btn", SimPanel, EditBtn, EditUpBtn, EditActBtn, EditDownBtn);
+    MakeButtonFamily("TextureWeb", "Btn", SimPanel,
+                     TextureWebBtn, TextureWebUpBtn, TextureWebActBtn, TextureWebDownBtn);
+    MakeButtonFamily("SimImageCopy", "Btn", SimPanel,
+                     SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyActBtn, SimImageCopyDownBtn);
+    MakeButtonFamily("SimImageClear", "Btn", SimPanel,
+                     SimImageClearBtn, SimImageClearUpBtn, SimImageClearActBtn, SimImageClearDownBtn);
+    MakeButtonFamily("PatternRegist", "Btn", SimPanel,
+                     PatternRegistBtn, PatternRegistUpBtn, PatternRegistActBtn, PatternRegistDownBtn);
+    MakeButtonFamily("EstimateView", "Btn", SimPanel,
+                     EstimateViewBtn, EstimateViewUpBtn, EstimateViewActBtn, EstimateViewDownBtn);
+    MakeButtonFamily("FullScreen", "Btn", SimPanel,
+                     FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenDownBtn);
+    MakeButtonFamily("SimSave", "Btn", SimPanel, SimSaveBtn, SimSaveUpBtn, SimSaveActBtn, SimSaveDownBtn);
+    MakeButtonFamily("SimImagePrint", "Btn", SimPanel,
+                     SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintActBtn, SimImagePrintDownBtn);
+    MakeButtonFamily("SimReturn", "Btn", SimPanel, SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnDownBtn);
+    MakeButtonFamily("PrintReturn", "Image", PrintPanel,
+                     PrintReturnImage, PrintReturnUpImage, PrintReturnActImage, PrintReturnDownImage);
+    MakeButtonFamily("PrintOut", "Image", PrintPanel,
+                     PrintOutImage, PrintOutUpImage, PrintOutActImage, PrintOutDownImage);
+    MakeButtonFamily("PrintLayoutForm", "Image", PrintPanel,
+                     PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormActImage, PrintLayoutFormDownImage);
+    MakeButtonFamily("PrintLayout1", "Image", PrintPanel,
+                     PrintLayout1Image, PrintLayout1UpImage, PrintLayout1ActImage, PrintLayout1DownImage);
+    MakeButtonFamily("PrintLayout2", "Image", PrintPanel,
+                     PrintLayout2Image, PrintLayout2UpImage, PrintLayout2ActImage, PrintLayout2DownImage);
+    MakeButtonFamily("PrintLayout3", "Image", PrintPanel,
+                     PrintLayout3Image, PrintLayout3UpImage, PrintLayout3ActImage, PrintLayout3DownImage);
+    MakeButtonFamily("PrintLayout4", "Image", PrintPanel,
+                     PrintLayout4Image, PrintLayout4UpImage, PrintLayout4ActImage, PrintLayout4DownImage);
+    MakeButtonFamily("PrintLayout5", "Image", PrintPanel,
+                     PrintLayout5Image, PrintLayout5UpImage, PrintLayout5ActImage, PrintLayout5DownImage);
+    MakeButtonFamily("PrintLayout6", "Image", PrintPanel,
+                     PrintLayout6Image, PrintLayout6UpImage, PrintLayout6ActImage, PrintLayout6DownImage);
+    MakeButtonFamily("PrintLayout7", "Image", PrintPanel,
+                     PrintLayout7Image, PrintLayout7UpImage, PrintLayout7ActImage, PrintLayout7DownImage);
+    MakeButtonFamily("PrintLayout8", "Image", PrintPanel,
+                     PrintLayout8Image, PrintLayout8UpImage, PrintLayout8ActImage, PrintLayout8DownImage);
+    MakeButtonFamily("PrintLayout9", "Image", PrintPanel,
+                     PrintLayout9Image, PrintLayout9UpImage, PrintLayout9ActImage, PrintLayout9DownImage);
+    MakeButtonFamily("PrintLayout10", "Image", PrintPanel,
+                     PrintLayout10Image, PrintLayout10UpImage, PrintLayout10ActImage, PrintLayout10DownImage);
+    for (int i = 0; i < 9; ++i) {
+        const QByteArray base = "SimPtn" + QByteArray::number(i + 1);
+        SimPtnUpBtn[i] = MakeImage((base + "UpBtn").constData(), SimPanel, false);
+        SimPtnActBtn[i] = MakeImage((base + "ActBtn").constData(), SimPanel, false);
+        SimPtnDownBtn[i] = MakeImage((base + "DownBtn").constData(), SimPanel, false);
+        if (i < 8) SimPtnYelBtn[i] = MakeImage((base + "YelBtn").constData(), SimPanel, false);
+    }
+}
+
 // Builds the controls the form's design declares. Every data member starts
 // zero, false, null or empty through its initialiser; the start-up values
 // are set by FormCreate, not here.
@@ -99,30 +234,7 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     ListBoxMat = new TListBox(SimPanel);
     ListBoxMat->Hide();
 
-#define TOLVEX_MAKE_IMAGE(name, parent, shown) name = MakeImage(#name, parent, shown);
-    TOLVEX_SINGLE_IMAGES(TOLVEX_MAKE_IMAGE)
-#undef TOLVEX_MAKE_IMAGE
-#define TOLVEX_MAKE_PICTURE_BUTTON(name, parent)           \
-    name##Btn = MakeImage(#name "Btn", parent, true);      \
-    name##UpBtn = MakeImage(#name "UpBtn", parent, false); \
-    name##ActBtn = MakeImage(#name "ActBtn", parent, false); \
-    name##DownBtn = MakeImage(#name "DownBtn", parent, false);
-    TOLVEX_PICTURE_BUTTONS(TOLVEX_MAKE_PICTURE_BUTTON)
-#undef TOLVEX_MAKE_PICTURE_BUTTON
-#define TOLVEX_MAKE_PRINT_BUTTON(name)                             \
-    name##Image = MakeImage(#name "Image", PrintPanel, true);      \
-    name##UpImage = MakeImage(#name "UpImage", PrintPanel, false); \
-    name##ActImage = MakeImage(#name "ActImage", PrintPanel, false); \
-    name##DownImage = MakeImage(#name "DownImage", PrintPanel, false);
-    TOLVEX_PRINT_BUTTONS(TOLVEX_MAKE_PRINT_BUTTON)
-#undef TOLVEX_MAKE_PRINT_BUTTON
-    for (int i = 0; i < 9; ++i) {
-        const QByteArray base = "SimPtn" + QByteArray::number(i + 1);
-        SimPtnUpBtn[i] = MakeImage((base + "UpBtn").constData(), SimPanel, false);
-        SimPtnActBtn[i] = MakeImage((base + "ActBtn").constData(), SimPanel, false);
-        SimPtnDownBtn[i] = MakeImage((base + "DownBtn").constData(), SimPanel, false);
-        if (i < 8) SimPtnYelBtn[i] = MakeImage((base + "YelBtn").constData(), SimPanel, false);
-    }
+    MakePictureControls();
     // Modes 2 to 4 have no visible button in this program.
     IvraGroundBtn->Hide();
     IvraGlazingBtn->Hide();

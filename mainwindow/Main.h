@@ -37,104 +37,12 @@
 #include <functional>
 
 class QCloseEvent;
+struct StripGeometry;
+struct TStartupArgs;
+struct WornMaterial;
 
 // Painted button states (TMf::SetBtnColor).
 enum { BTN_ACT = 0, BTN_UP = 1, BTN_DOWN = 2 };
-
-// Picture buttons of the main window: the button and its three holders
-// <name>UpBtn (normal), <name>ActBtn (pointer over it), <name>DownBtn (held
-// down), with the panel they sit on.
-#define TOLVEX_PICTURE_BUTTONS(X)  \
-    X(SelectBack, SelectPanel)     \
-    X(SelectNext, SelectPanel)     \
-    X(SelectReturn, SelectPanel)   \
-    X(FileDelete, SelectPanel)     \
-    X(ListPrint, SelectPanel)      \
-    X(SelectReceive, SelectPanel)  \
-    X(Color, SimPanel)             \
-    X(Texture, SimPanel)           \
-    X(IvraGround, SimPanel)        \
-    X(IvraGlazing, SimPanel)       \
-    X(VuxtPanelTexture, SimPanel)  \
-    X(Edit, SimPanel)              \
-    X(TextureWeb, SimPanel)        \
-    X(SimImageCopy, SimPanel)      \
-    X(SimImageClear, SimPanel)     \
-    X(PatternRegist, SimPanel)     \
-    X(EstimateView, SimPanel)      \
-    X(FullScreen, SimPanel)        \
-    X(SimSave, SimPanel)           \
-    X(SimImagePrint, SimPanel)     \
-    X(SimReturn, SimPanel)
-
-// Picture buttons of the print screen: <name>Image with <name>UpImage,
-// <name>ActImage and <name>DownImage.
-#define TOLVEX_PRINT_BUTTONS(X) \
-    X(PrintReturn)              \
-    X(PrintOut)                 \
-    X(PrintLayoutForm)          \
-    X(PrintLayout1)             \
-    X(PrintLayout2)             \
-    X(PrintLayout3)             \
-    X(PrintLayout4)             \
-    X(PrintLayout5)             \
-    X(PrintLayout6)             \
-    X(PrintLayout7)             \
-    X(PrintLayout8)             \
-    X(PrintLayout9)             \
-    X(PrintLayout10)
-
-// Single image controls: name, parent panel, shown at start.
-#define TOLVEX_SINGLE_IMAGES(X)                             \
-    X(InitImage, this, false)                               \
-    X(SelectInitImage, this, false)                         \
-    X(SimInitImage, this, false)                            \
-    X(PrintInitImage, this, false)                          \
-    X(ShipJImage1, this, false)                             \
-    X(ShipJImage2, this, false)                             \
-    X(ColSearchNoneImage, this, false)                      \
-    X(MainImage, MainPanel, true)                           \
-    X(SelectBackImage, SelectPanel, true)                   \
-    X(SelectTypeScrollImage, SelectTypePanel, true)         \
-    X(ScrollTopImage, SelectPanel, true)                    \
-    X(ScrollBottomImage, SelectPanel, true)                 \
-    X(SettingBtn, SelectPanel, true)                        \
-    X(StockroomBtn, SelectPanel, true)                      \
-    X(WebUploadBtn, SelectPanel, true)                      \
-    X(TolvexViewerSettingUpBtn, SelectPanel, false)         \
-    X(TolvexViewerSettingDownBtn, SelectPanel, false)       \
-    X(SelectSelActBtn, SelectPanel, false)                  \
-    X(SelectSelUpBtn, SelectPanel, false)                   \
-    X(SelectSelUpJBtn, SelectPanel, false)                  \
-    X(ListPrintActJBtn, SelectPanel, false)                 \
-    X(ListPrintDownJBtn, SelectPanel, false)                \
-    X(OpeLoginImage, SelectWebPanel, true)                  \
-    X(CdDisplayImage, SelectWebPanel, true)                 \
-    X(SelectNewImage, SelectNewPanel, true)                 \
-    X(SimBackImage, SimPanel, true)                         \
-    X(SimImage, SimImagePanel, true)                        \
-    X(SimTypeScrollImage, SimPanel, true)                   \
-    X(ColTexImage, ColTexPanel, true)                       \
-    X(FolderImage, TreePanel, true)                         \
-    X(FolderTransparentImage, TreePanel, false)             \
-    X(TreeScrollImage, SimTextureTreePanel, true)           \
-    X(SimTextureQorvBtn, SimTextureTreePanel, false)        \
-    X(TextureTreeScrollTopImage, SimTextureTreePanel, true) \
-    X(TextureTreeScrollBottomImage, SimTextureTreePanel, true) \
-    X(SimSearchImage, SimSearchPanel, true)                 \
-    X(SimSearchColorImage, SimSearchPanel, true)            \
-    X(SimSearchTextureImage, SimSearchPanel, false)         \
-    X(SimSearchGoImage, SimSearchPanel, true)               \
-    X(SimSearchStopImage, SimSearchPanel, true)             \
-    X(FrmImage, FrmPanel, true)                             \
-    X(EstimateViewerBtn, SimPanel, true)                    \
-    X(SimBlank2Btn, SimPanel, false)                        \
-    X(ColorClickImage, SimPanel, false)                     \
-    X(TextureNewImage, SimPanel, false)                     \
-    X(PrintBackImage, PrintPanel, true)                     \
-    X(PrintImage, PrintPanel, true)                         \
-    X(PrintViewShape, PrintPanel, true)                     \
-    X(FullScreenImage, FullScreenPanel, true)
 
 class TMf : public TForm,
             public TMfMainState,
@@ -502,23 +410,197 @@ public:
     TOpenDialog* OpenPtlDialog = nullptr;
     TSaveDialog* SavePtlDialog = nullptr;
 
-#define TOLVEX_DECLARE_PICTURE_BUTTON(name, parent) \
-    TImage* name##Btn = nullptr;                    \
-    TImage* name##UpBtn = nullptr;                  \
-    TImage* name##ActBtn = nullptr;                 \
-    TImage* name##DownBtn = nullptr;
-    TOLVEX_PICTURE_BUTTONS(TOLVEX_DECLARE_PICTURE_BUTTON)
-#undef TOLVEX_DECLARE_PICTURE_BUTTON
-#define TOLVEX_DECLARE_PRINT_BUTTON(name) \
-    TImage* name##Image = nullptr;        \
-    TImage* name##UpImage = nullptr;      \
-    TImage* name##ActImage = nullptr;     \
-    TImage* name##DownImage = nullptr;
-    TOLVEX_PRINT_BUTTONS(TOLVEX_DECLARE_PRINT_BUTTON)
-#undef TOLVEX_DECLARE_PRINT_BUTTON
-#define TOLVEX_DECLARE_IMAGE(name, parent, shown) TImage* name = nullptr;
-    TOLVEX_SINGLE_IMAGES(TOLVEX_DECLARE_IMAGE)
-#undef TOLVEX_DECLARE_IMAGE
+    // Picture buttons of the main window: the button <name>Btn and its
+    // three holders <name>UpBtn (normal), <name>ActBtn (pointer over it) and
+    // <name>DownBtn (held down).
+    TImage* SelectBackBtn = nullptr;
+    TImage* SelectBackUpBtn = nullptr;
+    TImage* SelectBackActBtn = nullptr;
+    TImage* SelectBackDownBtn = nullptr;
+    TImage* SelectNextBtn = nullptr;
+    TImage* SelectNextUpBtn = nullptr;
+    TImage* SelectNextActBtn = nullptr;
+    TImage* SelectNextDownBtn = nullptr;
+    TImage* SelectReturnBtn = nullptr;
+    TImage* SelectReturnUpBtn = nullptr;
+    TImage* SelectReturnActBtn = nullptr;
+    TImage* SelectReturnDownBtn = nullptr;
+    TImage* FileDeleteBtn = nullptr;
+    TImage* FileDeleteUpBtn = nullptr;
+    TImage* FileDeleteActBtn = nullptr;
+    TImage* FileDeleteDownBtn = nullptr;
+    TImage* ListPrintBtn = nullptr;
+    TImage* ListPrintUpBtn = nullptr;
+    TImage* ListPrintActBtn = nullptr;
+    TImage* ListPrintDownBtn = nullptr;
+    TImage* SelectReceiveBtn = nullptr;
+    TImage* SelectReceiveUpBtn = nullptr;
+    TImage* SelectReceiveActBtn = nullptr;
+    TImage* SelectReceiveDownBtn = nullptr;
+    TImage* ColorBtn = nullptr;
+    TImage* ColorUpBtn = nullptr;
+    TImage* ColorActBtn = nullptr;
+    TImage* ColorDownBtn = nullptr;
+    TImage* TextureBtn = nullptr;
+    TImage* TextureUpBtn = nullptr;
+    TImage* TextureActBtn = nullptr;
+    TImage* TextureDownBtn = nullptr;
+    TImage* IvraGroundBtn = nullptr;
+    TImage* IvraGroundUpBtn = nullptr;
+    TImage* IvraGroundActBtn = nullptr;
+    TImage* IvraGroundDownBtn = nullptr;
+    TImage* IvraGlazingBtn = nullptr;
+    TImage* IvraGlazingUpBtn = nullptr;
+    TImage* IvraGlazingActBtn = nullptr;
+    TImage* IvraGlazingDownBtn = nullptr;
+    TImage* VuxtPanelTextureBtn = nullptr;
+    TImage* VuxtPanelTextureUpBtn = nullptr;
+    TImage* VuxtPanelTextureActBtn = nullptr;
+    TImage* VuxtPanelTextureDownBtn = nullptr;
+    TImage* EditBtn = nullptr;
+    TImage* EditUpBtn = nullptr;
+    TImage* EditActBtn = nullptr;
+    TImage* EditDownBtn = nullptr;
+    TImage* TextureWebBtn = nullptr;
+    TImage* TextureWebUpBtn = nullptr;
+    TImage* TextureWebActBtn = nullptr;
+    TImage* TextureWebDownBtn = nullptr;
+    TImage* SimImageCopyBtn = nullptr;
+    TImage* SimImageCopyUpBtn = nullptr;
+    TImage* SimImageCopyActBtn = nullptr;
+    TImage* SimImageCopyDownBtn = nullptr;
+    TImage* SimImageClearBtn = nullptr;
+    TImage* SimImageClearUpBtn = nullptr;
+    TImage* SimImageClearActBtn = nullptr;
+    TImage* SimImageClearDownBtn = nullptr;
+    TImage* PatternRegistBtn = nullptr;
+    TImage* PatternRegistUpBtn = nullptr;
+    TImage* PatternRegistActBtn = nullptr;
+    TImage* PatternRegistDownBtn = nullptr;
+    TImage* EstimateViewBtn = nullptr;
+    TImage* EstimateViewUpBtn = nullptr;
+    TImage* EstimateViewActBtn = nullptr;
+    TImage* EstimateViewDownBtn = nullptr;
+    TImage* FullScreenBtn = nullptr;
+    TImage* FullScreenUpBtn = nullptr;
+    TImage* FullScreenActBtn = nullptr;
+    TImage* FullScreenDownBtn = nullptr;
+    TImage* SimSaveBtn = nullptr;
+    TImage* SimSaveUpBtn = nullptr;
+    TImage* SimSaveActBtn = nullptr;
+    TImage* SimSaveDownBtn = nullptr;
+    TImage* SimImagePrintBtn = nullptr;
+    TImage* SimImagePrintUpBtn = nullptr;
+    TImage* SimImagePrintActBtn = nullptr;
+    TImage* SimImagePrintDownBtn = nullptr;
+    TImage* SimReturnBtn = nullptr;
+    TImage* SimReturnUpBtn = nullptr;
+    TImage* SimReturnActBtn = nullptr;
+    TImage* SimReturnDownBtn = nullptr;
+    // Picture buttons of the print screen: <name>Image with <name>UpImage,
+    // <name>ActImage and <name>DownImage.
+    TImage* PrintReturnImage = nullptr;
+    TImage* PrintReturnUpImage = nullptr;
+    TImage* PrintReturnActImage = nullptr;
+    TImage* PrintReturnDownImage = nullptr;
+    TImage* PrintOutImage = nullptr;
+    TImage* PrintOutUpImage = nullptr;
+    TImage* PrintOutActImage = nullptr;
+    TImage* PrintOutDownImage = nullptr;
+    TImage* PrintLayoutFormImage = nullptr;
+    TImage* PrintLayoutFormUpImage = nullptr;
+    TImage* PrintLayoutFormActImage = nullptr;
+    TImage* PrintLayoutFormDownImage = nullptr;
+    TImage* PrintLayout1Image = nullptr;
+    TImage* PrintLayout1UpImage = nullptr;
+    TImage* PrintLayout1ActImage = nullptr;
+    TImage* PrintLayout1DownImage = nullptr;
+    TImage* PrintLayout2Image = nullptr;
+    TImage* PrintLayout2UpImage = nullptr;
+    TImage* PrintLayout2ActImage = nullptr;
+    TImage* PrintLayout2DownImage = nullptr;
+    TImage* PrintLayout3Image = nullptr;
+    TImage* PrintLayout3UpImage = nullptr;
+    TImage* PrintLayout3ActImage = nullptr;
+    TImage* PrintLayout3DownImage = nullptr;
+    TImage* PrintLayout4Image = nullptr;
+    TImage* PrintLayout4UpImage = nullptr;
+    TImage* PrintLayout4ActImage = nullptr;
+    TImage* PrintLayout4DownImage = nullptr;
+    TImage* PrintLayout5Image = nullptr;
+    TImage* PrintLayout5UpImage = nullptr;
+    TImage* PrintLayout5ActImage = nullptr;
+    TImage* PrintLayout5DownImage = nullptr;
+    TImage* PrintLayout6Image = nullptr;
+    TImage* PrintLayout6UpImage = nullptr;
+    TImage* PrintLayout6ActImage = nullptr;
+    TImage* PrintLayout6DownImage = nullptr;
+    TImage* PrintLayout7Image = nullptr;
+    TImage* PrintLayout7UpImage = nullptr;
+    TImage* PrintLayout7ActImage = nullptr;
+    TImage* PrintLayout7DownImage = nullptr;
+    TImage* PrintLayout8Image = nullptr;
+    TImage* PrintLayout8UpImage = nullptr;
+    TImage* PrintLayout8ActImage = nullptr;
+    TImage* PrintLayout8DownImage = nullptr;
+    TImage* PrintLayout9Image = nullptr;
+    TImage* PrintLayout9UpImage = nullptr;
+    TImage* PrintLayout9ActImage = nullptr;
+    TImage* PrintLayout9DownImage = nullptr;
+    TImage* PrintLayout10Image = nullptr;
+    TImage* PrintLayout10UpImage = nullptr;
+    TImage* PrintLayout10ActImage = nullptr;
+    TImage* PrintLayout10DownImage = nullptr;
+    // Single picture controls.
+    TImage* InitImage = nullptr;
+    TImage* SelectInitImage = nullptr;
+    TImage* SimInitImage = nullptr;
+    TImage* PrintInitImage = nullptr;
+    TImage* ShipJImage1 = nullptr;
+    TImage* ShipJImage2 = nullptr;
+    TImage* ColSearchNoneImage = nullptr;
+    TImage* MainImage = nullptr;
+    TImage* SelectBackImage = nullptr;
+    TImage* SelectTypeScrollImage = nullptr;
+    TImage* ScrollTopImage = nullptr;
+    TImage* ScrollBottomImage = nullptr;
+    TImage* SettingBtn = nullptr;
+    TImage* StockroomBtn = nullptr;
+    TImage* WebUploadBtn = nullptr;
+    TImage* TolvexViewerSettingUpBtn = nullptr;
+    TImage* TolvexViewerSettingDownBtn = nullptr;
+    TImage* SelectSelActBtn = nullptr;
+    TImage* SelectSelUpBtn = nullptr;
+    TImage* SelectSelUpJBtn = nullptr;
+    TImage* ListPrintActJBtn = nullptr;
+    TImage* ListPrintDownJBtn = nullptr;
+    TImage* OpeLoginImage = nullptr;
+    TImage* CdDisplayImage = nullptr;
+    TImage* SelectNewImage = nullptr;
+    TImage* SimBackImage = nullptr;
+    TImage* SimImage = nullptr;
+    TImage* SimTypeScrollImage = nullptr;
+    TImage* ColTexImage = nullptr;
+    TImage* FolderImage = nullptr;
+    TImage* FolderTransparentImage = nullptr;
+    TImage* TreeScrollImage = nullptr;
+    TImage* SimTextureQorvBtn = nullptr;
+    TImage* TextureTreeScrollTopImage = nullptr;
+    TImage* TextureTreeScrollBottomImage = nullptr;
+    TImage* SimSearchImage = nullptr;
+    TImage* SimSearchColorImage = nullptr;
+    TImage* SimSearchTextureImage = nullptr;
+    TImage* SimSearchGoImage = nullptr;
+    TImage* SimSearchStopImage = nullptr;
+    TImage* FrmImage = nullptr;
+    TImage* EstimateViewerBtn = nullptr;
+    TImage* SimBlank2Btn = nullptr;
+    TImage* ColorClickImage = nullptr;
+    TImage* TextureNewImage = nullptr;
+    TImage* PrintBackImage = nullptr;
+    TImage* PrintImage = nullptr;
+    TImage* PrintViewShape = nullptr;
+    TImage* FullScreenImage = nullptr;
 
     // Holders of the pattern buttons: SimPtn<n>UpBtn, ActBtn, DownBtn, and
     // YelBtn for patterns 1 to 8 (index n - 1).
@@ -544,6 +626,37 @@ protected:
 private:
     TImage* MakeImage(const char* name, QWidget* parent, bool shown);
     TPanel* MakePanel(QWidget* parent);
+    // Step of the constructor: every picture control, named as its member.
+    void MakePictureControls();
+    // A picture button <name><kind> on parent with its hidden holders
+    // <name>Up<kind>, <name>Act<kind> and <name>Down<kind>.
+    void MakeButtonFamily(const char* name, const char* kind, QWidget* parent, TImage*& button, TImage*& up,
+                          TImage*& act, TImage*& down);
+
+    // Steps of FormCreate (mainwindow/MainStartup.cpp).
+    void SetStartupDefaults();
+    void MakeStartupControls();
+    void TakeCommandLineScene(const TStartupArgs& args);
+    // Steps of PlaceMainWindowControls (mainwindow/MainLayout.cpp).
+    struct DesignPlacement;
+    void PlaceStartPicture(const DesignPlacement& d);
+    void PlaceSelectScreen(const DesignPlacement& d);
+    void PlaceSimScreen(const DesignPlacement& d);
+    void PlacePrintScreen(const DesignPlacement& d);
+    void PaintButtonFaces(const DesignPlacement& d);
+    // Steps of DisplayColTexImage (catalogue/ColorTextureStrip.cpp): the
+    // texture slots or the palette pages drawn into strip, and the strip
+    // scrolled to what record says the part type wears.
+    void DrawTextureStrip(TBitmap& strip, const StripGeometry& g, const WornMaterial& worn, bool windowPage);
+    void DrawColourStrip(TBitmap& strip, const StripGeometry& g);
+    void ScrollToWornMaterial(const SETDATA& record, const WornMaterial& worn);
+    // Steps of DisplaySimImage (mainwindow/SimOpen.cpp). OpenSimScene is
+    // false when no scene was opened.
+    bool OpenSimScene();
+    void MakeSimTypeButtons();
+    void MakeSimPatternButtons();
+    void ResetSimEstimateTexts();
+    void ResetSimPrintTexts();
     bool destroyed_ = false;
 };
 

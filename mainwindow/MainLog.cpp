@@ -117,12 +117,12 @@ void TMf::FormDestroy(TObject*)
     if (destroyed_) return;
     destroyed_ = true;
     if (Timer) Timer->SetEnabled(false);
-    // 1. The scene FTP connection.
+    // The scene FTP connection.
     FtpDisconnect();
-    // 2. Image blocks, with the mask table and the multi-image blocks (4, 5)
-    //    and whatever else the image model holds (work copies, tables).
+    // Image blocks, with the mask table and the multi-image blocks and
+    // whatever else the image model holds (work copies, tables).
     FreeImageBuffers();
-    // 3. Scene store.
+    // Scene store.
     if (LayerForm) {
         if (Mesh[0]) {
             LayerForm->InitLayer();
@@ -131,28 +131,14 @@ void TMf::FormDestroy(TObject*)
         }
         LayerForm->InitMask();
     }
-    // 4. The house area, and the outline list that the first right-button
-    //    press on the picture made.
+    // The house area, and the outline list that the first right-button
+    // press on the picture made.
     MemRelease(HouseArea);
     MemRelease(DLinePt);
     DLineCnt = 0;
     SignalFlag = false;
-    // 6. Controls made in code.
-    for (int k = 0; k < SimTypeBtnMakeCnt && k < kMaxPartTypes; ++k) {
-        delete SimTypeBtn[k];
-        delete SimTypeTexImage[k];
-        delete SimTypeTexPanel[k];
-        SimTypeBtn[k] = nullptr;
-        SimTypeTexImage[k] = nullptr;
-        SimTypeTexPanel[k] = nullptr;
-    }
-    SimTypeBtnMakeCnt = 0;
-    if (SimPtnBtnMakeFlag)
-        for (TImage*& b : SimPtnBtn) {
-            delete b;
-            b = nullptr;
-        }
-    SimPtnBtnMakeFlag = false;
+    // Controls made in code.
+    FreeSimScreenControls();
     for (TImage*& b : SelectBtn) {
         delete b;
         b = nullptr;
@@ -175,7 +161,7 @@ void TMf::FormDestroy(TObject*)
         delete label;
         label = nullptr;
     }
-    // 7. Closing lines.
+    // Closing lines of the log.
     DebugString(QStringLiteral("Goodbye %1").arg(DialogName));
     DebugString(QString(68, u'-'));
     DebugStop();

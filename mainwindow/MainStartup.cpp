@@ -153,38 +153,96 @@ bool TMf::CheckHouseAreaReady()
 void TMf::FormCreate(TObject*)
 {
     const TStartupArgs& args = StartupArgs();
-    // 1. Program folder, with its trailing separator.
+    // Program folder, with its trailing separator.
     QString exe = args.ExecutablePath;
     if (exe.isEmpty()) exe = RunningExecutablePath();
     StrToFixed(TolvexJExePath, ProgramFolderFromExecutable(exe));
     const QString exePath = FixedToStr(TolvexJExePath);
-    // 2. Web service.
+    // Web service.
     WebHttpAddrName = QStringLiteral("http://www.tolvexj.example/");
-    // 3. Language, and with it the code page of every text file.
+    // Language, and with it the code page of every text file.
     WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(WindowsLanguage);
     // The material-record reader's default size depends on the scene kind.
     SetMfHouseProjectModeProvider([this] { return HouseProjectMode; });
-    // 4. Captions.
+    // Captions.
     DialogName = QStringLiteral("TolvexViewer");
     ExecuteName = QStringLiteral("TolvexViewer");
     SetCaption(DialogName);
-    // 5. Log.
+    // Log.
     DebugStart();
-    // 6.
+    // The start-up lists are kept out of sight.
     ListBox->SetTop(-1000);
     ListBox2->SetTop(-1000);
-    // 7. Display state.
+    // Display state.
     ScalePar = kScaleOne;
     ImagePos[0] = ImagePos[1] = 0;
     GSignal = 0;
     ScrollDrawing = false;
-    // 8. Screen-size working bitmap; without it the program cannot draw.
+    // Screen-size working bitmap; without it the program cannot draw.
     if (!MakeBInfBox()) {
         DebugString(QStringLiteral("MakeBInfBox failed"));
         TerminateRequested = true;
     }
-    // 9. Defaults of members other screens own.
+    // Defaults of members other screens own.
+    SetStartupDefaults();
+    // First line of the log: program, version and level.
+    DebugString(QStringLiteral("Hello %1 %2 %3")
+                    .arg(DialogName, QString::fromLatin1(kProgramVersionText),
+                         QString::fromLatin1(kProgramLevelText)));
+    // The start picture is up while the start-up runs.
+    MainPanelFlag = true;
+    // Pictures of the window, now that the program folder is known.
+    LoadMainPictures();
+    // Full-screen window geometry.
+    const ClientSize client = MainClientSize(ScreenWidth(), ScreenHeight());
+    SetClientWidth(client.width);
+    SetClientHeight(client.height);
+    SetLeft(client.width / 2 - Width() / 2);
+    SetTop(0);
+    MainPanel->SetBounds(0, 0, client.width, client.height);
+    for (TPanel* screen : {SelectPanel, SimPanel, PrintPanel}) screen->SetBounds(0, 0, client.width, client.height);
+    setWindowState(Qt::WindowMaximized);
+    MainImage->SetBounds(0, 0, client.width, client.height);
+    MainImage->Picture()->Bitmap()->SetSize(client.width, client.height);
+    // Layout ratio against the design picture.
+    SetDesignLayout(MainImage->Width(), MainImage->Height());
+    // House renderer's work area.
+    HouseArea = static_cast<BYTE*>(MemAlloc(kHouseAreaBytes));
+    if (!HouseArea) DebugString(QStringLiteral("HouseArea could not be allocated"));
+    // Cursors (registered by the picture loader).
+    crArrowNormal = 5;
+    crArrowMove = 6;
+    crMeshVertex = 22;
+    crMeshLine = 23;
+    // Controls made in code: selection buttons, strip labels, print layout choice.
+    MakeStartupControls();
+    // Top scene folders.
+    SetTopFolder();
+    // Palette.
+    for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
+    if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));
+    ColorSheetReadFlag = false;
+    HouseDunmorFlag = 0;
+    TimerFlag = true;
+    // Registry.
+    SetRegistryTolvexJExePath();
+    WebUploadAutoMode = CheckWebUploadAutoMode();
+    WebUploadSortMode = CheckWebUploadSortMode();
+    DebugString(QStringLiteral("アップロード物件一覧表示：%1")
+                    .arg(WebUploadSortMode ? QStringLiteral("名前順") : QStringLiteral("更新日時順")));
+    // Placement of every control.
+    PlaceMainWindowControls();
+    // A scene named on the command line, to open at the first tick.
+    TakeCommandLineScene(args);
+    // Start-up done: the start picture, then the timer.
+    MainPanelFlag = false;
+    DisplayMainImage();
+    Timer->SetEnabled(true);
+}
+
+void TMf::SetStartupDefaults()
+{
     SetDataNow = 0;
     TexDispMax = 10;
     MeshUnevenSize = 180;
@@ -220,36 +278,11 @@ void TMf::FormCreate(TObject*)
     GroundPanelFolderName = QStringLiteral("テクスチャ/下地材/");
     TopItemsTotal = 2;
     TopItemsFirstDir[0] = QStringLiteral("ワーキング/");
-    // 10.
-    DebugString(QStringLiteral("Hello %1 %2 %3")
-                    .arg(DialogName, QString::fromLatin1(kProgramVersionText),
-                         QString::fromLatin1(kProgramLevelText)));
-    // 11.
-    MainPanelFlag = true;
-    // Pictures of the window, now that the program folder is known.
-    LoadMainPictures();
-    // 12. Full-screen window geometry.
-    const ClientSize client = MainClientSize(ScreenWidth(), ScreenHeight());
-    SetClientWidth(client.width);
-    SetClientHeight(client.height);
-    SetLeft(client.width / 2 - Width() / 2);
-    SetTop(0);
-    MainPanel->SetBounds(0, 0, client.width, client.height);
-    for (TPanel* screen : {SelectPanel, SimPanel, PrintPanel}) screen->SetBounds(0, 0, client.width, client.height);
-    setWindowState(Qt::WindowMaximized);
-    MainImage->SetBounds(0, 0, client.width, client.height);
-    MainImage->Picture()->Bitmap()->SetSize(client.width, client.height);
-    // 13. Layout ratio against the design picture.
-    SetDesignLayout(MainImage->Width(), MainImage->Height());
-    // 15. House renderer's work area.
-    HouseArea = static_cast<BYTE*>(MemAlloc(kHouseAreaBytes));
-    if (!HouseArea) DebugString(QStringLiteral("HouseArea could not be allocated"));
-    // 16. Cursors (registered by the picture loader).
-    crArrowNormal = 5;
-    crArrowMove = 6;
-    crMeshVertex = 22;
-    crMeshLine = 23;
-    // 17. Selection buttons.
+}
+
+void TMf::MakeStartupControls()
+{
+    // Selection buttons.
     for (int i = 0; i < kSelectButtons; ++i) {
         auto* button = new TImage(SelectTypePanel);
         button->SetBounds(0, 0, 324, 58);
@@ -263,14 +296,14 @@ void TMf::FormCreate(TObject*)
         SelectBtn[i] = button;
     }
     AttachSelectScreenEvents();
-    // 18. Strip labels.
+    // Strip labels.
     for (int i = 0; i < TexDispMax; ++i) {
         auto* label = new TImage(ColTexPanel);
         label->SetBounds(0, 0, GetPositionDisplayRatio(150), GetPositionDisplayRatio(14));
         label->Hide();
         ColTexLabelImage[i] = label;
     }
-    // 19. Print layout choice.
+    // Print layout choice.
     for (int p = 0; p < 4; ++p) {
         PrintLayoutSelectPanel[p] = MakePanel(PrintPanel);
         for (int b = 0; b < 9; ++b) {
@@ -285,23 +318,11 @@ void TMf::FormCreate(TObject*)
             PrintLayoutSelectBtn[p][b] = button;
         }
     }
-    // 20. Top scene folders.
-    SetTopFolder();
-    // 21. Palette.
-    for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
-    if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));
-    ColorSheetReadFlag = false;
-    HouseDunmorFlag = 0;
-    TimerFlag = true;
-    // 22. Registry.
-    SetRegistryTolvexJExePath();
-    WebUploadAutoMode = CheckWebUploadAutoMode();
-    WebUploadSortMode = CheckWebUploadSortMode();
-    DebugString(QStringLiteral("アップロード物件一覧表示：%1")
-                    .arg(WebUploadSortMode ? QStringLiteral("名前順") : QStringLiteral("更新日時順")));
-    // 23. Placement of every control.
-    PlaceMainWindowControls();
-    // 24. Command line.
+}
+
+void TMf::TakeCommandLineScene(const TStartupArgs& args)
+{
+    // Command line.
     if (!args.Arguments.isEmpty()) {
         UpdateExecuteFlag = args.Arguments.first() == QStringLiteral("update.exe");
         // A scene named relative to the folder the program was started in is
@@ -330,7 +351,7 @@ void TMf::FormCreate(TObject*)
             }
         }
     }
-    // 25. A scene to open at the first tick.
+    // A scene to open at the first tick.
     DirectBothMode = false;
     if (DirectSimurationMode || DirectYolMode) {
         SelectImageNumber = 0;
@@ -338,10 +359,6 @@ void TMf::FormCreate(TObject*)
         ListBox2->Add(DirectSceneTitle(FixedToStr(DirectSimurationFileName)));
         DirectBothMode = true;
     }
-    // 26.
-    MainPanelFlag = false;
-    DisplayMainImage();
-    Timer->SetEnabled(true);
 }
 
 static bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target)

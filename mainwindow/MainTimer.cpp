@@ -53,9 +53,9 @@ void HoverPictureButton(TImage* button, TImage* up, TImage* act, int& state, TPo
 
 void TMf::TimerTimer(TObject*)
 {
-    // 1.
+    // The tick does nothing while a handler holds the timer.
     if (!TimerFlag) return;
-    // 2. First screen, once the window has been up for a moment.
+    // First screen, once the window has been up for a moment.
     if (!MainPanelFlag) {
         // Ticks that arrive while the window is being painted return at once.
         TimerFlag = false;
@@ -72,13 +72,12 @@ void TMf::TimerTimer(TObject*)
             DisplaySelectImage();
         MainPanelFlag = true;
     }
-    // 3.
+    // The marked part's outline.
     if (SignalFlag) SignalDisplay();
-    // 4.
     const TPoint p = MouseCursorPos();
-    // 5.
+    // The print screen has no hover effects.
     if (PrintPanel->Visible()) return;
-    // 6. Selection screen.
+    // Selection screen: hover states of its buttons.
     if (SelectPanel->Visible()) {
         if (ScrollDrawing) return;
         if (NowMode >= 0 && NowMode < TopItemsTotal && NowMode < kTopFolderSlots && SelectBtn[0]) {
@@ -93,9 +92,9 @@ void TMf::TimerTimer(TObject*)
         HoverPictureButton(SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnBtn->Tag, p);
         return;
     }
-    // 7. Simulation screen.
+    // Simulation screen.
     if (!SimPanel->Visible() || ScrollDrawing) return;
-    // 7.1 Part-type buttons.
+    // Part-type buttons.
     const int now = SimTypeNow;
     if (now >= 0 && now < kMaxPartTypes && now < SimTypeBtnMakeCnt && SimTypeBtn[now]) {
         TImage* current = SimTypeBtn[now];
@@ -122,10 +121,10 @@ void TMf::TimerTimer(TObject*)
             if (repaint) SetSelectBtnName(SimTypeBtn[i], size, FixedToStr(SimTypeBtnName[i]), clWhite, true);
         }
     }
-    // 7.2 Picture buttons.
+    // Picture buttons.
     HoverPictureButton(SimReturnBtn, SimReturnUpBtn, SimReturnActBtn, SimReturnBtn->Tag, p);
     HoverPictureButton(FullScreenBtn, FullScreenUpBtn, FullScreenActBtn, FullScreenTimer, p);
-    // 7.3 The outline ends when the pointer leaves the shown picture.
+    // The outline ends when the pointer leaves the shown picture.
     {
         int width = 0;
         int height = 0;
@@ -141,7 +140,7 @@ void TMf::TimerTimer(TObject*)
         const bool inside = px + 2 <= p.x && p.x <= px + width - 1 && py + 2 <= p.y && p.y <= py + height - 1;
         if (!inside) SignalRestore();
     }
-    // 7.4 The hint ends when the pointer leaves the strip.
+    // The hint ends when the pointer leaves the strip.
     {
         const ScreenRect r = ScreenRectOf(ColTexPanel);
         const bool inside = r.left + 2 <= p.x && p.x <= r.left + r.width && r.top + 14 <= p.y &&
@@ -156,9 +155,9 @@ void TMf::TimerTimer(TObject*)
             ColTexTimer = 1;
         }
     }
-    // 7.5
+    // No row hover while the tree's transparent cover is shown.
     if (FolderTransparentImage->Visible()) return;
-    // 7.6 Tree rows.
+    // Tree rows under the pointer.
     if (now < 0 || now >= kFolderTreeTypes) return;
     const TPoint f = FolderImage->ClientToScreen(Point(0, 0));
     const int rowHeight = GetPositionDisplayRatio(2 * TextureTreeCharSize);

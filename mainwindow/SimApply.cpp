@@ -5,6 +5,7 @@
 #include "mainwindow/Pending.h"
 #include "mainwindow/SimScreen.h"
 
+#include "catalogue/StripLogic.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "model/Layer.h"
@@ -17,18 +18,6 @@
 #include <cstring>
 
 namespace {
-
-QString AfterLastSeparator(const QString& path)
-{
-    const int cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(cut + 1);
-}
-
-QString UpToLastSeparator(const QString& path)
-{
-    const int cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut >= 0 ? path.left(cut + 1) : QString();
-}
 
 // The list entry shown in texture slot s, or empty when the slot lies past
 // the end of the list.
@@ -66,271 +55,312 @@ bool WindowColourOf(const QString& file, int& r, int& g, int& b)
     return true;
 }
 
-}  // namespace
-
-bool HitColourCell(TMf& mf, int X, int Y, int& j, int& k)
+// Mesh page g of part type t.
+TMf::MESH& PageOf(TMf& mf, int t, int g)
 {
-    const int a = mf.GetPositionDisplayRatio(26);
-    const int r70 = mf.GetPositionDisplayRatio(70);
-    const int r30 = mf.GetPositionDisplayRatio(30);
-    for (j = 0; j < 15; ++j)
-        for (k = 0; k < 9; ++k) {
-            const int x0 = (j / 3) * (9 * a + r70) + r70 + 1 + k * a;
-            const int y0 = (j % 3) * r30 + 1;
-            if (x0 <= X && X < x0 + a - 1 && y0 <= Y && Y < y0 + r30 - 1) return true;
+    return *mf.Mesh[mf.SimTypeReal[t][g]];
+}
+
+// The record of part type t in the current pattern.
+TMf::SETDATA& EntryOf(TMf& mf, int t)
+{
+    return mf.Setdata[mf.SetDataNow][mf.OperImagePattern][t];
+}
+
+// Colour mode: part type t wears cell k of palette page p, shown on the
+// copy of each page without the at sign.
+void ApplyColour(TMf& mf, int t, int p, int k, int red, int green, int blue)
+{
+    TMf::SETDATA& entry = EntryOf(mf, t);
+    const int pages = mf.SimTypeGroupCnt[t];
+    entry.MaterialReadFlag = false;
+    entry.MaterialColorFlag = true;
+    entry.IvraGroundTexFlag = entry.IvraGlazingColFlag = false;
+    entry.VuxtPanelTextureFlag = entry.HouseWindowColorSetFlag = false;
+    entry.SelColGroup = mf.OperGroup;
+    entry.SelColPage = p;
+    entry.SelColNumber = k;
+    entry.MaterialColorRGB[0] = red;
+    entry.MaterialColorRGB[1] = green;
+    entry.MaterialColorRGB[2] = blue;
+    for (int g = 0; g < pages; ++g)
+        if (PageOf(mf, t, g).ExtendMeshPage >= 0 && PageOf(mf, t, g).AtMarkFlag)
+            mf.SwapMeshToMeshX(mf.SimTypeReal[t][g], PageOf(mf, t, g).ExtendMeshPage);
+    mf.DisplayColTexImage(false);
+    FillMaterialPicture(mf.SimTypeTexImage[t], unsigned(red + green * 256 + blue * 65536));
+    for (int g = 0; g < pages; ++g) {
+        const int q = mf.SimTypeReal[t][g];
+        TMf::MESH& m = PageOf(mf, t, g);
+        mf.MeshActivePage = q;
+        MeshForm->MaterialColor(0, red, green, blue);
+        m.IvraGroundTexFlag[0] = false;
+        m.IvraGlazingColFlag[0] = false;
+        m.VuxtPanelTextureFlag = false;
+        if (q < kHouseTypeSlots) mf.HouseMatScale[q] = 1;
+        TWaitCursor wait;
+        MeshForm->MeshExecute();
+    }
+}
+
+// Glazing mode: a glazing colour over the texture that part type t already
+// wears; false (nothing changed) when it wears none.
+bool ApplyGlazingColour(TMf& mf, int t, int p, int k, int red, int green, int blue)
+{
+    if (!PageOf(mf, t, 0).MaterialReadFlag[0]) return false;
+    TMf::SETDATA& entry = EntryOf(mf, t);
+    entry.IvraGlazingColFlag = true;
+    entry.VuxtPanelTextureFlag = false;
+    entry.IvraGlazingColor[0] = red;
+    entry.IvraGlazingColor[1] = green;
+    entry.IvraGlazingColor[2] = blue;
+    entry.SelColGroup = mf.OperGroup;
+    entry.SelColPage = p;
+    entry.SelColNumber = k;
+    for (int g = 0; g < mf.SimTypeGroupCnt[t]; ++g) {
+        TMf::MESH& m = PageOf(mf, t, g);
+        mf.MeshActivePage = mf.SimTypeReal[t][g];
+        mf.DisplayColTexImage(false);
+        TWaitCursor wait;
+        m.IvraGlazingColFlag[0] = true;
+        m.VuxtPanelTextureFlag = false;
+        m.IvraGlazingColor[0][0] = red;
+        m.IvraGlazingColor[0][1] = green;
+        m.IvraGlazingColor[0][2] = blue;
+        MeshForm->MeshExecute();
+    }
+    return true;
+}
+
+// The window page of a house-mode scene keeps its own texture: the chosen
+// file gives the window colour, and the record's material name and folder
+// stay the page's own. name comes in as the chosen file name and goes out
+// as the texture to load.
+void ChooseHouseWindowColour(TMf& mf, int t, QString& name)
+{
+    TMf::SETDATA& entry = EntryOf(mf, t);
+    TMf::MESH& reference = PageOf(mf, t, 0);
+    reference.HouseWindowColorSetFlag = true;
+    entry.HouseWindowColorSetFlag = true;
+    const QString chosen = mf.TextureFullPath + name;
+    StrToFixed(entry.HouseWindowColorName, name);
+    name = FixedToStr(entry.MaterialName);
+    mf.TextureFullPath = FixedToStr(entry.HouseWindowPageDirectory) +
+                         (entry.ChildFolderFlag ? FixedToStr(entry.ChildFolderName) : QString());
+    int r = 0, gr = 0, b = 0;
+    if (WindowColourOf(chosen, r, gr, b)) {
+        reference.HouseWindowColor[0] = entry.HouseWindowColor[0] = r;
+        reference.HouseWindowColor[1] = entry.HouseWindowColor[1] = gr;
+        reference.HouseWindowColor[2] = entry.HouseWindowColor[2] = b;
+    }
+}
+
+// Texture and ground-panel modes: part type t wears the texture of list
+// entry listed (a file name, a full path in search mode), shown on the copy
+// of each page with the at sign, with its repeats from the material record.
+// True when the texture opened on at least one page.
+bool ApplyTexture(TMf& mf, int t, const QString& listed)
+{
+    TMf::SETDATA& entry = EntryOf(mf, t);
+    const int pages = mf.SimTypeGroupCnt[t];
+    TMf::MESH& reference = PageOf(mf, t, 0);
+    const bool ground = mf.NowColTexMode == kModeGroundPanel;
+    entry.MaterialColorFlag = false;
+    entry.MaterialReadFlag = !ground;
+    entry.IvraGroundTexFlag = ground;
+    entry.IvraGlazingColFlag = false;
+    entry.VuxtPanelTextureFlag = false;
+    for (int g = 0; g < pages; ++g) {
+        PageOf(mf, t, g).IvraGlazingColFlag[0] = false;
+        PageOf(mf, t, g).IvraGroundTexFlag[0] = entry.IvraGroundTexFlag;
+    }
+    QString name = mf.NowSearchMode ? ExtractFileName(listed) : listed;
+    if (mf.HouseProjectMode && FixedToStr(reference.PageName) == QStringLiteral("窓"))
+        ChooseHouseWindowColour(mf, t, name);
+    StrToFixed(entry.MaterialName, name);
+    mf.SetMeshChildName(mf.NowSearchMode ? ExtractFilePath(listed) : mf.FolderClickName[t]);
+    if (!ground) {
+        entry.ChildFolderFlag = reference.ChildFolderFlag;
+        if (entry.ChildFolderFlag)
+            std::memcpy(entry.ChildFolderName, reference.ChildFolderName, sizeof entry.ChildFolderName);
+    } else {
+        entry.QuenzChildFolderFlag = reference.QuenzChildFolderFlag;
+        if (entry.QuenzChildFolderFlag)
+            std::memcpy(entry.QuenzChildFolderName, reference.QuenzChildFolderName, sizeof entry.QuenzChildFolderName);
+    }
+    const QString path = mf.NowSearchMode ? listed : mf.TextureFullPath + name;
+    {
+        TBitmap thumb;
+        if (mf.DisplayTexturePage(path, mf.GetPositionDisplayRatio(42), mf.GetPositionDisplayRatio(42), &thumb, false))
+            StretchMaterialPicture(mf.SimTypeTexImage[t], &thumb);
+    }
+    for (int g = 0; g < pages; ++g)
+        if (PageOf(mf, t, g).ExtendMeshPage >= 0 && !PageOf(mf, t, g).AtMarkFlag)
+            mf.SwapMeshToMeshX(mf.SimTypeReal[t][g], PageOf(mf, t, g).ExtendMeshPage);
+    int size = 0, direct = 0;
+    char16_t maker[101], title[101], number[101], price[101], info[101];
+    PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info);
+    if (mf.NowSearchMode) {
+        QString folder = FixedToStr(entry.ChildFolderName);
+        while (folder.endsWith(u'/') || folder.endsWith(u'\\')) folder.chop(1);
+        mf.DisplayTreeFolderFirst(folder);
+    }
+    bool opened = false;
+    for (int g = 0; g < pages; ++g) {
+        const int q = mf.SimTypeReal[t][g];
+        TMf::MESH& m = PageOf(mf, t, g);
+        mf.MeshActivePage = q;
+        const bool colourFlag = q < kHouseTypeSlots ? mf.HMatColFlag[q] : false;
+        if (MeshForm->MaterialOpen(0, path)) {
+            opened = true;
+            int sizeX = size;
+            if (m.BInfMat[0])
+                TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
+                               m.AutoSetSize[0][1], m.MatCntX[0], m.MatCntY[0], sizeX);
+            if (q < kHouseTypeSlots) mf.HouseMatScale[q] = sizeX;
+            TWaitCursor wait;
+            MeshForm->MeshExecute();
         }
+        if (q < kHouseTypeSlots) mf.HMatColFlag[q] = colourFlag;
+        mf.DisplayColTexImage(false);
+    }
+    return opened;
+}
+
+// Panel-texture mode: the panel texture of list entry listed over what part
+// type t wears, on every page whose panel material opens. True when it
+// opened on at least one page.
+bool ApplyPanelTexture(TMf& mf, int t, const QString& listed)
+{
+    TMf::SETDATA& entry = EntryOf(mf, t);
+    entry.IvraGlazingColFlag = false;
+    entry.VuxtPanelTextureFlag = true;
+    const QString path = mf.TextureFullPath + listed;
+    StrToFixed(entry.VuxtPanelTextureName, path);
+    int size = 0, direct = 0;
+    char16_t maker[101], title[101], number[101], price[101], info[101];
+    PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info);
+    bool opened = false;
+    for (int g = 0; g < mf.SimTypeGroupCnt[t]; ++g) {
+        TMf::MESH& m = PageOf(mf, t, g);
+        mf.MeshActivePage = mf.SimTypeReal[t][g];
+        if (!MeshForm->VuxtPanelMaterialOpen(path)) continue;
+        opened = true;
+        int sizeX = 0;
+        if (m.VuxtPanelBInfMat)
+            TextureRepeats(size, direct, m.VuxtPanelBInfMat->biWidth, m.VuxtPanelBInfMat->biHeight,
+                           m.AutoSetSize[0][0], m.AutoSetSize[0][1], m.VuxtMatCntX, m.VuxtMatCntY, sizeX);
+        TWaitCursor wait;
+        m.IvraGlazingColFlag[0] = false;
+        m.VuxtPanelTextureFlag = true;
+        MeshForm->MeshExecute();
+        mf.DisplayColTexImage(false);
+    }
+    return opened;
+}
+
+// The colour under (X, Y) of the colour strip, as the palette page p, cell k
+// and its channels; false on no enabled cell.
+bool ColourAt(TMf& mf, int X, int Y, int& p, int& k, int& red, int& green, int& blue)
+{
+    int j = 0;
+    if (!ColorCellAt(MakeStripGeometry(mf.DisplayRatio), X, Y, j, k)) return false;
+    p = mf.ColorDispPage[j];
+    if (p < 0 || p >= kPalettePages || !mf.SelCol[mf.OperGroup][p].Enable[k]) return false;
+    const TColor colour = mf.SelCol[mf.OperGroup][p].Color[k];
+    red = int(colour & 0xFF);
+    green = int((colour >> 8) & 0xFF);
+    blue = int((colour >> 16) & 0xFF);
+    return true;
+}
+
+// The list entry of the texture slot under (X, Y); empty on none.
+QString TextureEntryAt(TMf& mf, int X, int Y)
+{
+    const int s = TextureSlotAt(MakeStripGeometry(mf.DisplayRatio), X, Y, SlotCount(mf));
+    return s < 0 ? QString() : SlotEntry(mf, s);
+}
+
+// In search mode only the colours the search found can be chosen.
+bool FoundBySearch(const TMf& mf, int p, int k)
+{
+    for (int n = 0; n < mf.ColorSearchCnt; ++n)
+        if (mf.ColorSearchPage[n] == p && mf.ColorSearchNumb[n] == k) return true;
     return false;
 }
 
-bool HitTextureSlot(TMf& mf, int X, int Y, int iSlots, int& s)
-{
-    const int d = mf.GetPositionDisplayRatio(152);
-    const int w = mf.GetPositionDisplayRatio(142);
-    const int r90 = mf.GetPositionDisplayRatio(90);
-    for (s = 0; s < iSlots; ++s)
-        if (s * d + 1 <= X && X < s * d + 1 + w && 1 <= Y && Y < r90) return true;
-    return false;
-}
+}  // namespace
 
 void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X, int Y)
 {
     if (!Shift.Contains(ssLeft)) return;
     if (SimTypeNow < 0 || SimTypeNow >= SimPageCnt) return;
-    SETDATA& entry = Setdata[SetDataNow][OperImagePattern][SimTypeNow];
     const int t = SimTypeNow;
-    const int pages = SimTypeGroupCnt[t];
-    auto page = [&](int g) -> MESH& { return *Mesh[SimTypeReal[t][g]]; };
-    MESH& reference = page(0);
     bool applied = false;
     // A texture counts only once it was opened on at least one page.
     bool materialSet = false;
-
-    if (NowColTexMode == 0 || NowColTexMode == 3) {
-        int j = 0, k = 0;
-        if (!HitColourCell(*this, X, Y, j, k)) return;
-        const int p = ColorDispPage[j];
-        if (p < 0 || p >= kPalettePages || !SelCol[OperGroup][p].Enable[k]) return;
-        const TColor colour = SelCol[OperGroup][p].Color[k];
-        const int red = int(colour & 0xFF), green = int((colour >> 8) & 0xFF), blue = int((colour >> 16) & 0xFF);
-        if (NowColTexMode == 0) {
-            if (NowSearchMode) {
-                bool hit = false;
-                for (int n = 0; n < ColorSearchCnt && !hit; ++n)
-                    hit = ColorSearchPage[n] == p && ColorSearchNumb[n] == k;
-                if (!hit) return;
-            }
-            entry.MaterialReadFlag = false;
-            entry.MaterialColorFlag = true;
-            entry.IvraGroundTexFlag = entry.IvraGlazingColFlag = false;
-            entry.VuxtPanelTextureFlag = entry.HouseWindowColorSetFlag = false;
-            entry.SelColGroup = OperGroup;
-            entry.SelColPage = p;
-            entry.SelColNumber = k;
-            entry.MaterialColorRGB[0] = red;
-            entry.MaterialColorRGB[1] = green;
-            entry.MaterialColorRGB[2] = blue;
-            // A colour is shown on the copy of the part without the at sign.
-            for (int g = 0; g < pages; ++g)
-                if (page(g).ExtendMeshPage >= 0 && page(g).AtMarkFlag)
-                    SwapMeshToMeshX(SimTypeReal[t][g], page(g).ExtendMeshPage);
-            DisplayColTexImage(false);
-            FillMaterialPicture(SimTypeTexImage[t], unsigned(red + green * 256 + blue * 65536));
-            for (int g = 0; g < pages; ++g) {
-                const int q = SimTypeReal[t][g];
-                MeshActivePage = q;
-                MeshForm->MaterialColor(0, red, green, blue);
-                page(g).IvraGroundTexFlag[0] = false;
-                page(g).IvraGlazingColFlag[0] = false;
-                page(g).VuxtPanelTextureFlag = false;
-                if (q < kHouseTypeSlots) HouseMatScale[q] = 1;
-                TWaitCursor wait;
-                MeshForm->MeshExecute();
-            }
-            applied = materialSet = true;
+    if (NowColTexMode == kModeColor || NowColTexMode == kModeGlazing) {
+        int p = 0, k = 0, red = 0, green = 0, blue = 0;
+        if (!ColourAt(*this, X, Y, p, k, red, green, blue)) return;
+        if (NowColTexMode == kModeColor) {
+            if (NowSearchMode && !FoundBySearch(*this, p, k)) return;
+            ApplyColour(*this, t, p, k, red, green, blue);
+            applied = true;
         } else {
-            // Glazing colour over a texture the part already wears.
-            if (!reference.MaterialReadFlag[0]) return;
-            entry.IvraGlazingColFlag = true;
-            entry.VuxtPanelTextureFlag = false;
-            entry.IvraGlazingColor[0] = red;
-            entry.IvraGlazingColor[1] = green;
-            entry.IvraGlazingColor[2] = blue;
-            entry.SelColGroup = OperGroup;
-            entry.SelColPage = p;
-            entry.SelColNumber = k;
-            for (int g = 0; g < pages; ++g) {
-                MeshActivePage = SimTypeReal[t][g];
-                DisplayColTexImage(false);
-                TWaitCursor wait;
-                page(g).IvraGlazingColFlag[0] = true;
-                page(g).VuxtPanelTextureFlag = false;
-                page(g).IvraGlazingColor[0][0] = red;
-                page(g).IvraGlazingColor[0][1] = green;
-                page(g).IvraGlazingColor[0][2] = blue;
-                MeshForm->MeshExecute();
-            }
-            applied = materialSet = true;
+            applied = ApplyGlazingColour(*this, t, p, k, red, green, blue);
         }
-    } else if (NowColTexMode == 1 || NowColTexMode == 2) {
-        int s = 0;
-        if (!HitTextureSlot(*this, X, Y, SlotCount(*this), s)) return;
-        const QString listed = SlotEntry(*this, s);
+        materialSet = applied;
+    } else if (NowColTexMode == kModeTexture || NowColTexMode == kModeGroundPanel) {
+        const QString listed = TextureEntryAt(*this, X, Y);
         if (listed.isEmpty()) return;
-        const bool ground = NowColTexMode == 2;
-        entry.MaterialColorFlag = false;
-        entry.MaterialReadFlag = !ground;
-        entry.IvraGroundTexFlag = ground;
-        entry.IvraGlazingColFlag = false;
-        entry.VuxtPanelTextureFlag = false;
-        for (int g = 0; g < pages; ++g) {
-            page(g).IvraGlazingColFlag[0] = false;
-            page(g).IvraGroundTexFlag[0] = entry.IvraGroundTexFlag;
-        }
-        QString name = listed;
-        const QString full = listed;
-        if (NowSearchMode) name = AfterLastSeparator(listed);
-        if (HouseProjectMode && FixedToStr(reference.PageName) == QStringLiteral("窓")) {
-            reference.HouseWindowColorSetFlag = true;
-            entry.HouseWindowColorSetFlag = true;
-            const QString chosen = TextureFullPath + name;
-            StrToFixed(entry.HouseWindowColorName, name);
-            name = FixedToStr(entry.MaterialName);
-            TextureFullPath = FixedToStr(entry.HouseWindowPageDirectory) +
-                              (entry.ChildFolderFlag ? FixedToStr(entry.ChildFolderName) : QString());
-            int r = 0, gr = 0, b = 0;
-            if (WindowColourOf(chosen, r, gr, b)) {
-                reference.HouseWindowColor[0] = entry.HouseWindowColor[0] = r;
-                reference.HouseWindowColor[1] = entry.HouseWindowColor[1] = gr;
-                reference.HouseWindowColor[2] = entry.HouseWindowColor[2] = b;
-            }
-        }
-        StrToFixed(entry.MaterialName, name);
-        SetMeshChildName(NowSearchMode ? UpToLastSeparator(full) : FolderClickName[t]);
-        if (!ground) {
-            entry.ChildFolderFlag = reference.ChildFolderFlag;
-            if (entry.ChildFolderFlag) std::memcpy(entry.ChildFolderName, reference.ChildFolderName, sizeof entry.ChildFolderName);
-        } else {
-            entry.QuenzChildFolderFlag = reference.QuenzChildFolderFlag;
-            if (entry.QuenzChildFolderFlag)
-                std::memcpy(entry.QuenzChildFolderName, reference.QuenzChildFolderName, sizeof entry.QuenzChildFolderName);
-        }
-        const QString path = NowSearchMode ? full : TextureFullPath + name;
-        {
-            TBitmap thumb;
-            if (DisplayTexturePage(path, GetPositionDisplayRatio(42), GetPositionDisplayRatio(42), &thumb, false))
-                StretchMaterialPicture(SimTypeTexImage[t], &thumb);
-        }
-        // A texture is shown on the copy of the part with the at sign.
-        for (int g = 0; g < pages; ++g)
-            if (page(g).ExtendMeshPage >= 0 && !page(g).AtMarkFlag)
-                SwapMeshToMeshX(SimTypeReal[t][g], page(g).ExtendMeshPage);
-        int size = 0, direct = 0;
-        char16_t maker[101], title[101], number[101], price[101], info[101];
-        PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info);
-        if (NowSearchMode) {
-            QString folder = FixedToStr(entry.ChildFolderName);
-            while (folder.endsWith(u'/') || folder.endsWith(u'\\')) folder.chop(1);
-            DisplayTreeFolderFirst(folder);
-        }
-        for (int g = 0; g < pages; ++g) {
-            const int q = SimTypeReal[t][g];
-            MESH& m = page(g);
-            MeshActivePage = q;
-            const bool colourFlag = q < kHouseTypeSlots ? HMatColFlag[q] : false;
-            if (MeshForm->MaterialOpen(0, path)) {
-                materialSet = true;
-                int sizeX = size;
-                if (m.BInfMat[0])
-                    TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
-                                   m.AutoSetSize[0][1], m.MatCntX[0], m.MatCntY[0], sizeX);
-                if (q < kHouseTypeSlots) HouseMatScale[q] = sizeX;
-                TWaitCursor wait;
-                MeshForm->MeshExecute();
-            }
-            if (q < kHouseTypeSlots) HMatColFlag[q] = colourFlag;
-            DisplayColTexImage(false);
-        }
+        materialSet = ApplyTexture(*this, t, listed);
         applied = true;
-    } else if (NowColTexMode == 4) {
-        int s = 0;
-        if (!HitTextureSlot(*this, X, Y, SlotCount(*this), s)) return;
-        const QString listed = SlotEntry(*this, s);
+    } else if (NowColTexMode == kModePanelTexture) {
+        const QString listed = TextureEntryAt(*this, X, Y);
         if (listed.isEmpty()) return;
-        entry.IvraGlazingColFlag = false;
-        entry.VuxtPanelTextureFlag = true;
-        const QString path = TextureFullPath + listed;
-        StrToFixed(entry.VuxtPanelTextureName, path);
-        int size = 0, direct = 0;
-        char16_t maker[101], title[101], number[101], price[101], info[101];
-        PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info);
-        for (int g = 0; g < pages; ++g) {
-            MESH& m = page(g);
-            MeshActivePage = SimTypeReal[t][g];
-            if (!MeshForm->VuxtPanelMaterialOpen(path)) continue;
-            materialSet = true;
-            int sizeX = 0;
-            if (m.VuxtPanelBInfMat)
-                TextureRepeats(size, direct, m.VuxtPanelBInfMat->biWidth, m.VuxtPanelBInfMat->biHeight,
-                               m.AutoSetSize[0][0], m.AutoSetSize[0][1], m.VuxtMatCntX, m.VuxtMatCntY, sizeX);
-            TWaitCursor wait;
-            m.IvraGlazingColFlag[0] = false;
-            m.VuxtPanelTextureFlag = true;
-            MeshForm->MeshExecute();
-            DisplayColTexImage(false);
-        }
+        materialSet = ApplyPanelTexture(*this, t, listed);
         applied = true;
     }
     if (!applied) return;
 
-    // Finish. The pattern counts as holding a material only now that one
-    // was recorded and rendered; a texture that no page could open leaves
-    // it as it was.
+    // The pattern counts as holding a material only now that one was
+    // recorded and rendered; a texture that no page could open leaves it as
+    // it was.
     if (materialSet) SimPtnSetFlag[OperImagePattern] = true;
     ImageModified = true;
-    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-    EstimateViewerForm->DisplayLabel();
-    if (LayerPageCnt > 0) LayerForm->DisplayImage();
-    DisplayImage();
-    StoreCurrentPatternImage();
+    FinishRender(*this, true, true);
 }
 
 void TMf::ColTexImageMouseMove(TObject*, TShiftState, int X, int Y)
 {
     bool hit = false;
-    if (NowColTexMode == 0 || NowColTexMode == 3) {
-        int j = 0, k = 0;
-        if (HitColourCell(*this, X, Y, j, k)) {
-            const int p = ColorDispPage[j];
-            if (p >= 0 && p < kPalettePages && SelCol[OperGroup][p].Enable[k]) {
-                const SELCOL& page = SelCol[OperGroup][p];
-                ColorGroupHint = FixedToStr(ColorGroupName[OperGroup]);
-                ColorTextureNameHint = page.Name[k];
-                ColorTextureMarkHint = page.Mark[k];
-                ColorTextureInfoHint = page.Info[k];
-                hit = true;
-            }
+    if (IsColorLikeMode(NowColTexMode)) {
+        int p = 0, k = 0, red = 0, green = 0, blue = 0;
+        if (ColourAt(*this, X, Y, p, k, red, green, blue)) {
+            const SELCOL& page = SelCol[OperGroup][p];
+            ColorGroupHint = FixedToStr(ColorGroupName[OperGroup]);
+            ColorTextureNameHint = page.Name[k];
+            ColorTextureMarkHint = page.Mark[k];
+            ColorTextureInfoHint = page.Info[k];
+            hit = true;
         }
-    } else if (NowColTexMode == 1 || NowColTexMode == 2 || NowColTexMode == 4) {
-        int s = 0;
-        if (HitTextureSlot(*this, X, Y, SlotCount(*this), s)) {
-            const QString listed = SlotEntry(*this, s);
-            if (!listed.isEmpty()) {
-                const QString path = NowSearchMode ? listed : TextureFullPath + listed;
-                int size = 0, direct = 0;
-                char16_t maker[101] = {}, title[101] = {}, number[101] = {}, price[101] = {}, info[101] = {};
-                if (PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info)) {
-                    ColorGroupHint = FixedToStr(maker);
-                    ColorTextureNameHint = FixedToStr(title);
-                    ColorTextureMarkHint = FixedToStr(number);
-                    ColorTextureInfoHint = FixedToStr(info);
-                } else {
-                    ColorGroupHint.clear();
-                    ColorTextureNameHint.clear();
-                    ColorTextureMarkHint.clear();
-                    ColorTextureInfoHint.clear();
-                }
-                hit = true;
+    } else if (IsTextureLikeMode(NowColTexMode)) {
+        const QString listed = TextureEntryAt(*this, X, Y);
+        if (!listed.isEmpty()) {
+            const QString path = NowSearchMode ? listed : TextureFullPath + listed;
+            int size = 0, direct = 0;
+            char16_t maker[101] = {}, title[101] = {}, number[101] = {}, price[101] = {}, info[101] = {};
+            if (PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info)) {
+                ColorGroupHint = FixedToStr(maker);
+                ColorTextureNameHint = FixedToStr(title);
+                ColorTextureMarkHint = FixedToStr(number);
+                ColorTextureInfoHint = FixedToStr(info);
+            } else {
+                ColorGroupHint.clear();
+                ColorTextureNameHint.clear();
+                ColorTextureMarkHint.clear();
+                ColorTextureInfoHint.clear();
             }
+            hit = true;
         }
     }
     ColorTextureHintFlag = hit;

@@ -51,23 +51,30 @@ void TMf::AttachSimScreenEvents()
 {
     if (SimScreenEventsAttached) return;
     SimScreenEventsAttached = true;
-#define TOLVEX_BIND(name, flagOnly, call) \
-    BindPictureButton(this, name##Btn, name##UpBtn, name##DownBtn, flagOnly, [this]() { call; })
-    TOLVEX_BIND(SimReturn, false, SimReturnBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-    TOLVEX_BIND(PatternRegist, false, SaveSimPattern(nullptr));
-    TOLVEX_BIND(EstimateView, false, EstimateViewBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-    TOLVEX_BIND(SimImageCopy, false, SimImageCopyBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-    TOLVEX_BIND(SimImageClear, false, SimImageClearBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-    TOLVEX_BIND(SimSave, false, SaveSimImage());
-    TOLVEX_BIND(SimImagePrint, false, SimImagePrintBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-    TOLVEX_BIND(Color, true, ModeBtnMouseUp(0));
-    TOLVEX_BIND(Texture, true, ModeBtnMouseUp(1));
-    TOLVEX_BIND(IvraGround, true, ModeBtnMouseUp(2));
-    TOLVEX_BIND(IvraGlazing, true, ModeBtnMouseUp(3));
-    TOLVEX_BIND(VuxtPanelTexture, true, ModeBtnMouseUp(4));
-    TOLVEX_BIND(TextureWeb, false, TextureWebBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-    TOLVEX_BIND(Edit, false, EditBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0));
-#undef TOLVEX_BIND
+    BindPictureButton(this, SimReturnBtn, SimReturnUpBtn, SimReturnDownBtn, false,
+                      [this]() { SimReturnBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    BindPictureButton(this, PatternRegistBtn, PatternRegistUpBtn, PatternRegistDownBtn, false,
+                      [this]() { SaveSimPattern(nullptr); });
+    BindPictureButton(this, EstimateViewBtn, EstimateViewUpBtn, EstimateViewDownBtn, false,
+                      [this]() { EstimateViewBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    BindPictureButton(this, SimImageCopyBtn, SimImageCopyUpBtn, SimImageCopyDownBtn, false,
+                      [this]() { SimImageCopyBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    BindPictureButton(this, SimImageClearBtn, SimImageClearUpBtn, SimImageClearDownBtn, false,
+                      [this]() { SimImageClearBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    BindPictureButton(this, SimSaveBtn, SimSaveUpBtn, SimSaveDownBtn, false, [this]() { SaveSimImage(); });
+    BindPictureButton(this, SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintDownBtn, false,
+                      [this]() { SimImagePrintBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    BindPictureButton(this, ColorBtn, ColorUpBtn, ColorDownBtn, true, [this]() { ModeBtnMouseUp(0); });
+    BindPictureButton(this, TextureBtn, TextureUpBtn, TextureDownBtn, true, [this]() { ModeBtnMouseUp(1); });
+    BindPictureButton(this, IvraGroundBtn, IvraGroundUpBtn, IvraGroundDownBtn, true, [this]() { ModeBtnMouseUp(2); });
+    BindPictureButton(this, IvraGlazingBtn, IvraGlazingUpBtn, IvraGlazingDownBtn, true,
+                      [this]() { ModeBtnMouseUp(3); });
+    BindPictureButton(this, VuxtPanelTextureBtn, VuxtPanelTextureUpBtn, VuxtPanelTextureDownBtn, true,
+                      [this]() { ModeBtnMouseUp(4); });
+    BindPictureButton(this, TextureWebBtn, TextureWebUpBtn, TextureWebDownBtn, false,
+                      [this]() { TextureWebBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    BindPictureButton(this, EditBtn, EditUpBtn, EditDownBtn, false,
+                      [this]() { EditBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     FullScreenBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         FullScreenBtnMouseDown(s, b, sh, x, y);
     };
@@ -124,17 +131,15 @@ void TMf::SimReturnBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, 
 
 void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    // 1.
     FreeSimScreenControls();
-    // 2.
     SimReturnBtn->Picture()->Assign(SimReturnUpBtn->Picture());
-    // 3.
     if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
-    // 4.
+    // Back to the selection screen.
     SimPanel->Hide();
     SelectPanel->Show();
     SetCaption(DialogName);
-    // 5.
+    // A scene opened from the command line ends the program; a converted
+    // YOL scene leaves its mode for the selection screen.
     if (DirectSimurationMode) {
         TimerFlag = true;
         close();
@@ -144,7 +149,6 @@ void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     // album starts at the first page again.
     DisplaySelectImage();
     DirectYolMode = false;
-    // 6.
     TimerFlag = true;
 }
 
@@ -266,12 +270,8 @@ void TMf::SimImageClearBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     }
     ImageModified = true;
     SimPtnSetFlag[OperImagePattern] = false;
-    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-    EstimateViewerForm->DisplayLabel();
     DisplayColTexImage(false);
-    if (LayerPageCnt > 0) LayerForm->DisplayImage();
-    DisplayImage();
-    StoreCurrentPatternImage();
+    FinishRender(*this, true, true);
 }
 
 void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)

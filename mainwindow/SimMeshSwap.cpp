@@ -110,35 +110,26 @@ void ClearPartTypePages(TMf& mf, int t)
 void TMf::SetSimMatClear(int iTag)
 {
     if (iTag < 0 || iTag >= SimPageCnt) return;
-    // 1.
     if (MessageBox(this, QStringLiteral("素材をクリアしますか？"), QStringLiteral("素材クリア"),
                    MB_YESNO | MB_TOPMOST) != IDYES)
         return;
-    // 2.
     TWaitCursor wait;
-    // 3.
     ClearPartTypePages(*this, iTag);
-    // 4.
     SETDATA& e = Setdata[SetDataNow][OperImagePattern][iTag];
     e.MaterialColorFlag = e.MaterialReadFlag = false;
     e.CorrectionRed = e.CorrectionGreen = e.CorrectionBlue = e.CorrectionBright = 0;
     e.IvraGroundTexFlag = e.IvraGlazingColFlag = e.VuxtPanelTextureFlag = e.HouseWindowColorSetFlag = false;
-    // 5.-7.
+    // The pattern bar, the part type's picture and the strip's marks.
     SetColorPattern();
     FillMaterialPicture(SimTypeTexImage[iTag], 0x505050);
     DisplayColTexImage(false);
-    // 8.
+    // In a house-mode scene every page is rendered again.
     if (HouseProjectMode)
         for (int i = 0; i < MeshPageCnt; ++i) {
             MeshActivePage = i;
             TWaitCursor pageWait;
             MeshForm->MeshExecute();
         }
-    // 9.-12.
     ImageModified = true;
-    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-    EstimateViewerForm->DisplayLabel();
-    if (LayerPageCnt > 0) LayerForm->DisplayImage();
-    DisplayImage();
-    StoreCurrentPatternImage();
+    FinishRender(*this, true, true);
 }

@@ -8,6 +8,7 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "files/QvaFormat.h"
 #include "model/Mesh.h"
 #include "platform/Paths.h"
 
@@ -97,61 +98,17 @@ void TMf::DisplaySimImagePanel()
 
 void TMf::DisplaySimImage()
 {
-    // 1.
     if (SelectImageNumber < 0) return;
     AttachSimScreenEvents();
-    // 2.
     QueryMemoryImage(QStringLiteral("選択ボタンクリック"));
     TWaitCursor wait;
-    // 3. Folder of the album's scenes.
-    QString dir = FixedToStr(TolvexJExePath);
-    if (NowMode == 999) {
-        // Received web scenes are fetched into a scene folder by the
-        // online services; nothing is opened here.
-        return;
-    }
-    if (NowMode < 0 || NowMode >= kTopFolderSlots) return;
-    const int m = SelectMode[NowMode];
-    if (m >= 0 && m < kTopFolderEntries && !TopItemsDir[NowMode][m].isEmpty())
-        dir += TopItemsFirstDir[NowMode] + TopItemsDir[NowMode][m] + QStringLiteral("/");
-    else
-        dir += TopItemsFirstDir[NowMode];
-    // 4.
-    if (DirectSimurationMode || DirectYolMode)
-        NowQvaFullPathName = FixedToStr(DirectSimurationFileName);
-    else if (SelectImageNumber < ListBox->Count())
-        NowQvaFullPathName = dir + ListBox->Strings(SelectImageNumber);
-    else
-        return;
-    // 5.
-    ClearPatterns(*this);
-    // 6.
-    QVAFileMeshInitMode = false;
-    BmeFileExistence = false;
-    SimImageLeftPos = SimImageTopPos = 0;
-    DebugString(NowQvaFullPathName);
-    // 7.
-    int w = 0, h = 0;
-    if (!PFileAc->FileOpen(NowQvaFullPathName, w, h)) return;
-    // 8. House structure.
-    HouseProjectMode = false;
-    if (HouseArea) {
-        const int dot = NowQvaFullPathName.lastIndexOf(u'.');
-        const int slash = NowQvaFullPathName.lastIndexOf(u'/');
-        const QString base = dot > slash ? NowQvaFullPathName.left(dot) : NowQvaFullPathName;
-        const QString qsi = base + QStringLiteral(".QSI");
-        if (FileExists(qsi)) {
-            if (!PFileAc->LoadMeshIntegrate(qsi)) return;
-            HouseProjectMode = true;
-        }
-    }
-    // 9. Companion image.
-    if (!BmeFileExistence && PFileAc->BMELoadFromFile(NowQvaFullPathName, w, h)) BmeFileExistence = true;
-    // 10. Names.
+    // The scene, its house structure and its companion image.
+    if (!OpenSimScene()) return;
+    // Window caption and the scene's file name.
     const QString name = SelectImageNumber < ListBox2->Count() ? ListBox2->Strings(SelectImageNumber) : QString();
     SetCaption(DialogName + QStringLiteral("  ") + name);
     StrToFixed(NowImageFileName, name + QStringLiteral(".qva"));
-    // 11. Image and view state.
+    // Image and view state.
     for (int i = 0; i < MeshPageCnt; ++i)
         if (Mesh[i] && Mesh[i]->DisplayMode == 1) MeshForm->MeshCurveCalculate(i);
     DisplaySimImagePanel();
@@ -168,12 +125,100 @@ void TMf::DisplaySimImage()
     SimDisplayMode = true;
     MeshApproMode = CheckMeshApproMode();
     TexSortMode = CheckTexSortMode();
-    // 12. Part types.
+    // Part types.
     OperImagePattern = 0;
     TreeScrollPos = 0;
     BuildSimPartTypes(*this);
-    // 13.
     if (SimPageCnt <= 0) return;
+    // Part-type buttons.
+    MakeSimTypeButtons();
+    // The part-type column from its top.
+    SimTypeScrollBar->Hide();
+    SimTypeScrollBar->SetPosition(0);
+    SimTypeScrollPos = 0;
+    DisplaySimTypePanel();
+    // Pattern buttons.
+    MakeSimPatternButtons();
+    // Strip and tree settings.
+    NowColTexMode = 0;
+    GetColorPageMax();
+    NowColTexMode = CheckSimDefaultThumbnail() ? 1 : 0;
+    TextureTreeCharMode = CheckTextureTreeCharMode();
+    TextureTreeCharSize = TextureTreeCharMode == 1 ? 11 : (TextureTreeCharMode == 2 ? 13 : 9);
+    TextureAttrPtNow = -1;
+    // Estimate texts.
+    ResetSimEstimateTexts();
+    // Strip, pattern flags and tree state of the new scene; command buttons.
+    ColTexPanel->Show();
+    for (bool& held : SimImagePatternSetFlag) held = false;
+    for (int t = 0; t < SimPageCnt && t < kFolderTreeTypes; ++t) FolderTotal[t] = 0;
+    if (SimTypeNow < kFolderTreeTypes) FolderClickTag[SimTypeNow] = 0;
+    SetComandBtn();
+    // The scene's patterns, the first one shown.
+    LoadSimPattern();
+    DisplayColorPattern(OperImagePattern, true);
+    SetColorPattern();
+    SimPtnBtn[OperImagePattern]->Picture()->Assign(SimPtnDownBtn[OperImagePattern]->Picture());
+    // Print texts.
+    ResetSimPrintTexts();
+    // The simulation screen replaces the selection screen.
+    SelectPanel->Hide();
+    SimPanel->SetLeft(0);
+    SimPanel->SetTop(0);
+    SimPanel->Show();
+    SimPanel->raise();
+    ImageModified = false;
+}
+
+bool TMf::OpenSimScene()
+{
+    // Folder of the album's scenes.
+    QString dir = FixedToStr(TolvexJExePath);
+    if (NowMode == 999) {
+        // Received web scenes are fetched into a scene folder by the
+        // online services; nothing is opened here.
+        return false;
+    }
+    if (NowMode < 0 || NowMode >= kTopFolderSlots) return false;
+    const int m = SelectMode[NowMode];
+    if (m >= 0 && m < kTopFolderEntries && !TopItemsDir[NowMode][m].isEmpty())
+        dir += TopItemsFirstDir[NowMode] + TopItemsDir[NowMode][m] + QStringLiteral("/");
+    else
+        dir += TopItemsFirstDir[NowMode];
+    // The scene's path: the one named on the command line, or the chosen
+    // entry of the album.
+    if (DirectSimurationMode || DirectYolMode)
+        NowQvaFullPathName = FixedToStr(DirectSimurationFileName);
+    else if (SelectImageNumber < ListBox->Count())
+        NowQvaFullPathName = dir + ListBox->Strings(SelectImageNumber);
+    else
+        return false;
+    // No pattern of the last scene carries over.
+    ClearPatterns(*this);
+    // Reading state of the new scene.
+    QVAFileMeshInitMode = false;
+    BmeFileExistence = false;
+    SimImageLeftPos = SimImageTopPos = 0;
+    DebugString(NowQvaFullPathName);
+    // The scene itself.
+    int w = 0, h = 0;
+    if (!PFileAc->FileOpen(NowQvaFullPathName, w, h)) return false;
+    // House structure.
+    HouseProjectMode = false;
+    if (HouseArea) {
+        const QString qsi = qva::SideFileName(NowQvaFullPathName, QStringLiteral(".QSI"));
+        if (FileExists(qsi)) {
+            if (!PFileAc->LoadMeshIntegrate(qsi)) return false;
+            HouseProjectMode = true;
+        }
+    }
+    // Companion image.
+    if (!BmeFileExistence && PFileAc->BMELoadFromFile(NowQvaFullPathName, w, h)) BmeFileExistence = true;
+    return true;
+}
+
+void TMf::MakeSimTypeButtons()
+{
     FreeSimScreenControls();
     SimTypeNow = SimPageCnt - 1;
     SimTypeBtnMakeCnt = SimPageCnt;
@@ -204,7 +249,8 @@ void TMf::DisplaySimImage()
             StrToFixed(SimTypeBtnName[t], FixedToStr(first->PageName).left(30));
         SimTypeTimer[t] = -1;
     }
-    // 13.3 House filter.
+    // A house shows only the part types whose caption holds one of its
+    // exclusion names.
     if (HouseProjectMode && HouseExclusionCnt > 0) {
         for (int t = 0; t < SimPageCnt; ++t) {
             SimTypeBtn[t]->Hide();
@@ -220,12 +266,11 @@ void TMf::DisplaySimImage()
         }
         for (int t = 0; t < SimPageCnt && t < kHouseTypeSlots; ++t) HousePageEgnore[t] = SimTypeBtn[t]->Visible();
     }
-    // 13.4
-    SimTypeScrollBar->Hide();
-    SimTypeScrollBar->SetPosition(0);
-    SimTypeScrollPos = 0;
-    DisplaySimTypePanel();
-    // 13.5 Pattern pictures at the layout's size.
+}
+
+void TMf::MakeSimPatternButtons()
+{
+    // Pattern pictures at the layout's size.
     const int r39 = GetPositionDisplayRatio(39);
     const int r24 = GetPositionDisplayRatio(24);
     for (int i = 0; i < 8; ++i) {
@@ -234,7 +279,7 @@ void TMf::DisplaySimImage()
     }
     for (TImage* holder : {SimPtnActBtn[8], SimPtnUpBtn[8], SimPtnDownBtn[8]})
         if (holder && holder->Width() != r39) TImageResize(holder, r39, r24);
-    // 13.6 Pattern buttons.
+    // Pattern buttons.
     for (int i = 0; i < 9; ++i) {
         TImage* button = MakeHandlerImage(SimPanel, i);
         if (i < 8) {
@@ -256,14 +301,10 @@ void TMf::DisplaySimImage()
         SimPtnBtn[i] = button;
     }
     SimPtnBtnMakeFlag = true;
-    // 13.7 Strip and tree settings.
-    NowColTexMode = 0;
-    GetColorPageMax();
-    NowColTexMode = CheckSimDefaultThumbnail() ? 1 : 0;
-    TextureTreeCharMode = CheckTextureTreeCharMode();
-    TextureTreeCharSize = TextureTreeCharMode == 1 ? 11 : (TextureTreeCharMode == 2 ? 13 : 9);
-    TextureAttrPtNow = -1;
-    // 13.8 Estimate texts.
+}
+
+void TMf::ResetSimEstimateTexts()
+{
     const bool fromCommandLine = DirectSimurationMode || DirectYolMode;
     for (int i = 0; i < kSpecRows; ++i) {
         SimSpecFullName[i].clear();
@@ -285,18 +326,10 @@ void TMf::DisplaySimImage()
         SimSpecConstTanka[i] = 0;
     }
     SimSpecViewerMode = false;
-    // 13.9
-    ColTexPanel->Show();
-    for (bool& held : SimImagePatternSetFlag) held = false;
-    for (int t = 0; t < SimPageCnt && t < kFolderTreeTypes; ++t) FolderTotal[t] = 0;
-    if (SimTypeNow < kFolderTreeTypes) FolderClickTag[SimTypeNow] = 0;
-    SetComandBtn();
-    // 13.10 Patterns.
-    LoadSimPattern();
-    DisplayColorPattern(OperImagePattern, true);
-    SetColorPattern();
-    SimPtnBtn[OperImagePattern]->Picture()->Assign(SimPtnDownBtn[OperImagePattern]->Picture());
-    // 13.11 Print texts.
+}
+
+void TMf::ResetSimPrintTexts()
+{
     ImageTitle = ChangeFileExt(FixedToStr(NowImageFileName), QString()).left(100);
     for (int i = 0; i < 4; ++i) ImageSimPtn[i] = i;
     for (auto& row : ImageComent)
@@ -304,13 +337,6 @@ void TMf::DisplaySimImage()
     for (UnicodeString& text : ImageComentEstimate) text.clear();
     ImageComentEstimate[1] = ImageComentEstimate[2] = QStringLiteral(" 年 月 日");
     PrintDisplayFlag = false;
-    // 13.12
-    SelectPanel->Hide();
-    SimPanel->SetLeft(0);
-    SimPanel->SetTop(0);
-    SimPanel->Show();
-    SimPanel->raise();
-    ImageModified = false;
 }
 
 void TMf::FreeSimScreenControls()

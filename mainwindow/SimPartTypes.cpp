@@ -195,9 +195,7 @@ void TMf::SimTypeTexImageMouseDown(TObject* Sender, TMouseButton, TShiftState, i
             if (m.MaterialReadFlag[0] || m.MaterialColorFlag[0]) MeshForm->MeshExecute();
         }
         ImageModified = true;
-        if (LayerPageCnt > 0) LayerForm->DisplayImage();
-        StoreCurrentPatternImage();
-        DisplayImage();
+        FinishRender(*this, true, false);
     }
 }
 

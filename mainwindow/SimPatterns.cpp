@@ -80,13 +80,24 @@ void TMf::StoreCurrentPatternImage()
     std::memcpy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
 }
 
+void FinishRender(TMf& mf, bool show, bool estimate)
+{
+    if (mf.LayerPageCnt > 0) LayerForm->DisplayImage();
+    if (show) mf.DisplayImage();
+    mf.StoreCurrentPatternImage();
+    if (estimate) {
+        mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
+        EstimateViewerForm->DisplayLabel();
+    }
+}
+
 void TMf::DisplayColorPattern(int iSim, bool bMode)
 {
-    // 1.
+    // The timer stays off while the pages are rendered.
     TimerFlag = false;
     TWaitCursor wait;
     OperImagePattern = iSim;
-    // 2.
+    // Every page takes what its part type wears in the pattern.
     for (int t = 0; t < SimPageCnt; ++t) {
         const SETDATA& e = Setdata[SetDataNow][OperImagePattern][t];
         if (bMode) FillPicture(SimTypeTexImage[t], 0x505050);
@@ -170,34 +181,19 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
             }
         }
     }
-    // 3.
     TScopedCursor appStart(crAppStart);
-    // 4.
     if (bMode) {
         DisplayTextureTree();
         DisplayColTexImage(true);
     }
-    // 5.
     for (int i = 0; i < MeshPageCnt; ++i) {
         MeshActivePage = i;
         TWaitCursor pageWait;
         MeshForm->MeshExecute();
     }
-    // 6.
-    if (LayerPageCnt > 0) LayerForm->DisplayImage();
-    // 7.
-    if (bMode) DisplayImage();
-    // 8.
-    if (OperImagePattern < 8) {
-        SimImagePatternSetFlag[OperImagePattern] = true;
-        StoreCurrentPatternImage();
-    }
-    // 9.
-    if (!DirectSimurationMode && !DirectYolMode) {
-        EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-        EstimateViewerForm->DisplayLabel();
-    }
-    // 10.
+    if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
+    // A scene opened from the command line shows no estimate.
+    FinishRender(*this, bMode, !DirectSimurationMode && !DirectYolMode);
     TimerFlag = true;
 }
 

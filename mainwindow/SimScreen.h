@@ -44,7 +44,7 @@ void ClearPartTypePages(TMf& mf, int t);
 // caption in its own colour.
 void PaintPartTypeButtons(TMf& mf, int current);
 
-// Hit tests of the strip (X, Y in ColTexImage). A colour cell: position j
-// (0..14) and cell k (0..8); a texture slot s below iSlots.
-bool HitColourCell(TMf& mf, int X, int Y, int& j, int& k);
-bool HitTextureSlot(TMf& mf, int X, int Y, int iSlots, int& s);
+// The tail of every change to the rendered picture: the layers composed
+// over it, the picture shown (show), kept as the current pattern's picture,
+// and the estimate total and its label refreshed (estimate).
+void FinishRender(TMf& mf, bool show, bool estimate);

@@ -15,8 +15,7 @@ QString RunningExecutablePath()
 
 QString ProgramFolderFromExecutable(const QString& exePath)
 {
-    const int slash = int(exePath.lastIndexOf(u'/'));
-    return slash < 0 ? QString() : exePath.left(slash + 1);
+    return ExtractFilePath(exePath);
 }
 
 int LanguageFromLocaleName(const QString& localeName)

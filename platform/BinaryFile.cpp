@@ -146,12 +146,14 @@ TOLVEX_PUT(PutF32, float)
 TOLVEX_PUT(PutF64, double)
 #undef TOLVEX_PUT
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileCreation creation)
+namespace {
+bool WriteAtomic(const QString& path, const QByteArray& bytes, bool ownerOnly)
 {
     QSaveFile f(ResolvePath(path));
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (creation == FileCreation::OwnerOnly &&
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // The temporary file took the old file's mode on opening; a secret's is
+    // narrowed before it is written.
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         f.cancelWriting();
         return false;
     }
@@ -164,6 +166,11 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileCreation 
     }
     return f.commit();
 }
+}  // namespace
+
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes) { return WriteAtomic(path, bytes, false); }
+
+bool WriteOwnerOnlyFileAtomic(const QString& path, const QByteArray& bytes) { return WriteAtomic(path, bytes, true); }
 
 bool ReadWholeFile(const QString& path, QByteArray& out)
 {

@@ -23,6 +23,33 @@
 class QFile;
 class QSaveFile;
 
+// Little-endian fields at a pointer, for records that are decoded or filled
+// in place (a header block, a fixed-size record buffer). The caller checks
+// that the bytes are there; BinaryReader and BinaryWriter check for it.
+constexpr std::uint16_t LoadLE16(const std::uint8_t* p)
+{
+    return std::uint16_t(unsigned(p[0]) | (unsigned(p[1]) << 8));
+}
+constexpr std::uint32_t LoadLE32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+constexpr void StoreLE16(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+constexpr void StoreLE32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int k = 0; k < 4; ++k) p[k] = std::uint8_t(v >> (8 * k));
+}
+// The same over char bytes (QByteArray data).
+inline std::uint16_t LoadLE16(const char* p) { return LoadLE16(reinterpret_cast<const std::uint8_t*>(p)); }
+inline std::uint32_t LoadLE32(const char* p) { return LoadLE32(reinterpret_cast<const std::uint8_t*>(p)); }
+inline void StoreLE16(char* p, std::uint16_t v) { StoreLE16(reinterpret_cast<std::uint8_t*>(p), v); }
+inline void StoreLE32(char* p, std::uint32_t v) { StoreLE32(reinterpret_cast<std::uint8_t*>(p), v); }
+
 class BinaryReader {
 public:
     BinaryReader() = default;
@@ -104,15 +131,13 @@ private:
     QByteArray buf_;
 };
 
-enum class FileCreation {
-    Default,    // the user's umask decides, as for any new file
-    OwnerOnly,  // mode 0600
-};
-
 // Writes bytes to path without ever destroying the previous file: a temporary
 // file in the same folder is written, flushed and renamed over the old one.
-// On failure the old file is kept and false is returned. OwnerOnly gives the
-// new file mode 0600 before any byte is written.
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileCreation creation = FileCreation::Default);
+// On failure the old file is kept and false is returned.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes);
+// The same for a secret: the file is readable and writable by its owner only
+// (mode 0600), also when an older file had a wider mode, before any byte is
+// written.
+bool WriteOwnerOnlyFileAtomic(const QString& path, const QByteArray& bytes);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& out);

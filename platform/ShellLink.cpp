@@ -47,7 +47,7 @@ bool Utf16StringAt(const std::uint8_t* block, std::size_t size, std::size_t offs
 {
     QString s;
     for (std::size_t p = offset; p + 1 < size; p += 2) {
-        const char16_t u = char16_t(block[p] | (block[p + 1] << 8));
+        const char16_t u = char16_t(LoadLE16(block + p));
         if (u == 0) {
             out = s;
             return true;
@@ -104,7 +104,7 @@ bool ReadCountedString(BinaryReader& r, bool unicode, CodePage cp, QString& out)
     if (unicode) {
         QString s;
         s.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) s.append(QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8))));
+        for (std::size_t i = 0; i < count; ++i) s.append(QChar(char16_t(LoadLE16(p + 2 * i))));
         out = s;
     } else {
         out = AnsiDecode(QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(bytes)), cp);

@@ -31,7 +31,6 @@
 // small; the limit keeps a hostile file from exhausting memory).
 
 #include "platform/AnsiCodec.h"
-#include "platform/BinaryFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,6 +39,10 @@
 
 inline constexpr qint64 kTextFileMaxBytes = 256ll * 1024 * 1024;
 
+enum class FileCreation {
+    Default,    // the user's umask decides, as for any new file
+    OwnerOnly,  // mode 0600
+};
 
 class TextFile {
 public:

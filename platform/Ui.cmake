@@ -3,3 +3,6 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
 )
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolderBoxes.cpp
+)

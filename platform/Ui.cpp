@@ -218,6 +218,19 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e)
     QFrame::mouseReleaseEvent(e);
 }
 
+TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QGroupBox(caption, parent), TControl(this) {}
+
+TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent), TControl(this)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    // The content keeps the size its controls need; the box scrolls over it.
+    setWidgetResizable(false);
+    auto* content = new QWidget;
+    content->resize(1, 1);
+    setWidget(content);
+}
+
 TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this)
 {
     setMouseTracking(true);

@@ -12,7 +12,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libvulkan-dev
   libturbojpeg0-dev libzip-dev libcurl4-openssl-dev libsodium-dev libicu-dev liblnk-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic desktop-file-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
 )

@@ -3,6 +3,7 @@
 
 #include "common/BmpDecode.h"
 #include "model/ImageGeometry.h"
+#include "platform/BinaryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,7 @@ struct BmpFile {
     std::vector<std::uint8_t> Bytes() const
     {
         std::vector<std::uint8_t> b(std::size_t(Offset() + Stride() * height), 0);
-        auto put32 = [&](std::size_t at, std::uint32_t v) {
-            for (int k = 0; k < 4; ++k) b[at + std::size_t(k)] = std::uint8_t(v >> (8 * k));
-        };
+        auto put32 = [&](std::size_t at, std::uint32_t v) { StoreLE32(b.data() + at, v); };
         b[0] = 'B';
         b[1] = 'M';
         put32(2, std::uint32_t(b.size()));

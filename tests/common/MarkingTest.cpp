@@ -1,5 +1,6 @@
 #include "common/FileCom.h"
 
+#include "platform/BinaryFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -16,9 +17,7 @@ QByteArray MakeBmp(int width, int height, int bitCount = 24, int pixelOffset = 5
 {
     const int stride = bitCount == 24 ? ((3 * width + 3) / 4) * 4 : width * 4;
     QByteArray b(pixelOffset + stride * height, '\0');
-    auto u32 = [&b](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
+    auto u32 = [&b](int at, std::uint32_t v) { StoreLE32(b.data() + at, v); };
     b[0] = 'B';
     b[1] = 'M';
     u32(2, std::uint32_t(b.size()));
@@ -36,10 +35,8 @@ QByteArray MakeBmp(int width, int height, int bitCount = 24, int pixelOffset = 5
 // The file with other width and height fields (its pixels stay as they are).
 QByteArray WithSize(QByteArray b, std::uint32_t width, std::uint32_t height)
 {
-    for (int i = 0; i < 4; ++i) {
-        b[18 + i] = char((width >> (8 * i)) & 0xFF);
-        b[22 + i] = char((height >> (8 * i)) & 0xFF);
-    }
+    StoreLE32(b.data() + 18, width);
+    StoreLE32(b.data() + 22, height);
     return b;
 }
 

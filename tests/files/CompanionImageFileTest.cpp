@@ -2,6 +2,8 @@
 
 #include "tests/files/SceneFixture.h"
 
+#include "platform/BinaryFile.h"
+
 #include <vector>
 
 namespace {
@@ -14,9 +16,7 @@ QByteArray Bitmap(int w, int h, int bits, const std::vector<std::uint32_t>& pale
     const int stride = bits == 32 ? w * 4 : ((w * bits + 31) / 32) * 4;
     const int offset = 14 + infoSize + int(palette.size()) * 4 + gap;
     QByteArray b(offset + stride * h, '\0');
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) b[at + k] = char(v >> (8 * k));
-    };
+    auto put32 = [&](int at, std::uint32_t v) { StoreLE32(b.data() + at, v); };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, std::uint32_t(b.size()));

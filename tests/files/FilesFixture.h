@@ -15,6 +15,10 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,15 +50,44 @@ protected:
     TFileAc fileAc_;
 };
 
+// While it lives, every write past `bytes` into any file fails (for root as
+// well), as on a full disk; the limit before it comes back afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (!set_) return;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
 // Little-endian field writers for generated fixtures.
 inline void Put32(QByteArray& b, std::int32_t v)
 {
-    for (int i = 0; i < 4; ++i) b.append(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+    b.resize(b.size() + 4);
+    StoreLE32(b.data() + b.size() - 4, std::uint32_t(v));
 }
 inline void Put16(QByteArray& b, int v)
 {
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
+    b.resize(b.size() + 2);
+    StoreLE16(b.data() + b.size() - 2, std::uint16_t(v));
 }
 inline void PutField(QByteArray& b, const QByteArray& text, int size)
 {

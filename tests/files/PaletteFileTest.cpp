@@ -8,9 +8,7 @@
 #include <random>
 #include <vector>
 
-#include <csignal>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,21 +209,32 @@ TEST_F(PaletteFileTest, ColorSheetTableIsReadTransposed)
     EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("none.dat"))));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("short.dat"), ""));
     EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("short.dat"))));
+
+    // A cut sheet fills what it holds: a cut last number keeps its low bytes,
+    // the cells after it stay as they were.
+    Mf->ColorSheetNumber[0][2][0] = -7;
+    QByteArray cut("HEAD");
+    Put32(cut, 0x11223344);
+    cut.append("\x55\x66", 2);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("cut.dat"), cut));
+    ASSERT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("cut.dat"))));
+    EXPECT_EQ(Mf->ColorSheetNumber[0][0][0], 0x11223344);
+    EXPECT_EQ(Mf->ColorSheetNumber[0][1][0], 0x6655);
+    EXPECT_EQ(Mf->ColorSheetNumber[0][2][0], -7);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("head.dat"), "HE"));
+    EXPECT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("head.dat"))));
 }
 
 TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
 {
     // A file-size limit makes every write past 4 KiB fail, for root as well.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), "old palette"));
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = PFileAc->ColorFileWrite(PalettePath());
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        ok = PFileAc->ColorFileWrite(PalettePath());
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(PalettePath()), QByteArray("old palette"));
     EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -7,8 +7,6 @@
 #include <QDir>
 
 #include <array>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 // Fields of one record as a test writes it in any version.
@@ -430,15 +428,12 @@ TEST_F(PtlFileTest, FailedWriteKeepsTheOldPatternsAndFails)
     const int filesBefore = int(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size());
     // A file-size limit makes every write past 4 KiB fail, for root as well;
     // the pattern file of one part type is larger than that.
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = PFileAc->SavePtlFromFile(ptl_);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        ok = PFileAc->SavePtlFromFile(ptl_);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(ptl_), QByteArray("old patterns"));
     EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), filesBefore);

@@ -4,6 +4,7 @@
 #include "tests/files/SceneFixture.h"
 
 #include "files/TextureDirectory.h"
+#include "platform/BinaryFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,33 +112,33 @@ void ExpectStoredFieldsEqual(const MeshCopy& want, const MESH& got, bool namesKe
     EXPECT_TRUE(SameArray(a.Kpy, got.Kpy));
 }
 
-std::int64_t ExpectedSize(int version, int W, int H, int masks, std::int64_t maskBytes, int meshes, int rows)
+namespace hf = qva::header;
+namespace ml = qva::mesh;
+
+// Where the first mask record of a W x H scene starts: after the header, the
+// thumbnail and the background page.
+qsizetype FirstMaskAt(int W, int H)
 {
     int tw = 0, th = 0;
     qva::ThumbnailSize(W, H, tw, th);
-    std::int64_t size = 254 + qva::RowBytes(tw) * th + 2 + 50 + std::int64_t(W) * H + qva::RowBytes(W) * H;
+    return qva::kHeaderSize + qva::RowBytes(tw) * th + 2 + qva::kLayerRecordSize + qsizetype(W) * H +
+           qva::RowBytes(W) * H;
+}
+
+std::int64_t ExpectedSize(int version, int W, int H, int masks, std::int64_t maskBytes, int meshes, int rows)
+{
+    std::int64_t size = FirstMaskAt(W, H);
     if (version <= 1) return size;
-    size += version <= 3 ? std::int64_t(masks) * (254 + W * H) : masks * 254 + maskBytes;
+    size += version <= 3 ? std::int64_t(masks) * (qva::kMaskRecordSize + W * H)
+                         : masks * qva::kMaskRecordSize + maskBytes;
     size += meshes * qva::MeshRecordSize(version);
-    if (version >= 14) size += rows * 47 + 256;
+    if (version >= 14) size += rows * qva::kPanelRowSize + qva::kPanelTrailerSize;
     return size;
 }
 
-void Put32(QByteArray& b, int at, std::int32_t v)
-{
-    for (int k = 0; k < 4; ++k) b[at + k] = char(std::uint32_t(v) >> (8 * k));
-}
-void Put16(QByteArray& b, int at, int v)
-{
-    b[at] = char(v & 255);
-    b[at + 1] = char((v >> 8) & 255);
-}
-std::int32_t Get32(const QByteArray& b, qsizetype at)
-{
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= std::uint32_t(std::uint8_t(b[at + k])) << (8 * k);
-    return std::int32_t(v);
-}
+void Put32(QByteArray& b, qsizetype at, std::int32_t v) { StoreLE32(b.data() + at, std::uint32_t(v)); }
+void Put16(QByteArray& b, qsizetype at, int v) { StoreLE16(b.data() + at, std::uint16_t(v)); }
+int Get16(const QByteArray& b, qsizetype at) { return LoadLE16(b.constData() + at); }
 }  // namespace
 
 class QvaFileTest : public SceneTest {
@@ -296,7 +297,7 @@ TEST_F(QvaFileTest, MeshRecordSizesFollowTheVersionTable)
         AddMesh(QStringLiteral("a"), QString(), 1);
         qva::RebuildPanelFromGroups(*Mf);
         const QByteArray one = Serialize(v);
-        const int rowBytes = v >= 14 ? 47 : 0;
+        const int rowBytes = v >= 14 ? qva::kPanelRowSize : 0;
         EXPECT_EQ(one.size() - none.size() - rowBytes, sizes[v]) << v;
         EXPECT_EQ(qva::MeshRecordSize(v), sizes[v]);
     }
@@ -310,7 +311,7 @@ TEST_F(QvaFileTest, VersionFourteenAsTheYolConversionWritesItReadsBack)
     qva::RebuildPanelFromGroups(*Mf);
     const QByteArray bytes = Serialize(14, true);
     EXPECT_EQ(bytes[1], 'e');
-    EXPECT_EQ(Get32(bytes, 104) & 0xFFFF, 0);  // no embedded material images
+    EXPECT_EQ(Get16(bytes, hf::kMaterialMode), 0);  // no embedded material images
     ASSERT_TRUE(Read(Write(QStringLiteral("yol.qva"), bytes)));
     EXPECT_EQ(Mf->MeshUnevenSize, 180);
     ASSERT_EQ(Mf->MeshPageCnt, 1);
@@ -340,7 +341,7 @@ TEST_F(QvaFileTest, WriterCountsTheRecordsItWritesWhenThePanelIsStale)
     Mf->MeshPanelTable[0] = {0, 0, false, false, {}};
     Mf->MeshPanelTable[1] = {0, 0, false, false, {}};
     const QByteArray bytes = Serialize(16);
-    EXPECT_EQ(Get32(bytes, 102) & 0xFFFF, 2);
+    EXPECT_EQ(Get16(bytes, hf::kMeshCount), 2);
     ASSERT_TRUE(Read(Write(QStringLiteral("stale.qva"), bytes)));
     EXPECT_EQ(Mf->MeshPageCnt, 2);
     EXPECT_TRUE(qva::PanelMapsMeshes(*Mf));
@@ -429,11 +430,11 @@ TEST_F(QvaFileTest, CalibrationIsRoundedToItsBaseUnlessTheBaseIsZero)
     } cases[] = {{100, 1234, 1200}, {0, 1234, 1234}, {-5, 77, 77}};
     for (const Case& c : cases) {
         bytes[54] = 1;
-        Put32(bytes, 56, c.base);
-        Put32(bytes, 60, c.len);
-        Put32(bytes, 64, 11);
-        Put32(bytes, 68, 22);
-        std::memcpy(bytes.data() + 72, "3640", 4);
+        Put32(bytes, hf::kDistanceBaseDot, c.base);
+        Put32(bytes, hf::kDistanceLen, c.len);
+        Put32(bytes, hf::kDistancePoint, 11);
+        Put32(bytes, hf::kDistancePoint + 4, 22);
+        std::memcpy(bytes.data() + hf::kDistanceKeyBoard, "3640", 4);
         ASSERT_TRUE(Read(Write(QStringLiteral("cal.qva"), bytes)));
         EXPECT_TRUE(Mf->HouseDistanceSetFlag);
         EXPECT_EQ(Mf->HouseDistanceBaseDot, c.base);
@@ -470,14 +471,12 @@ TEST_F(QvaFileTest, StoredMaskPositionsAreSigned)
     MakeImage(8, 8);
     AddMask(0, 0, 2, 2, 1);
     QByteArray bytes = Serialize(16);
-    int tw = 0, th = 0;
-    qva::ThumbnailSize(8, 8, tw, th);
-    const qsizetype mask = 254 + qva::RowBytes(tw) * th + 2 + 50 + 64 + qva::RowBytes(8) * 8;
+    const qsizetype mask = FirstMaskAt(8, 8);
     const struct {
         int stored, want;
     } cases[] = {{65535, -1}, {32768, 32768}, {32769, -32767}, {5, 5}};
     for (const auto& c : cases) {
-        Put16(bytes, int(mask + 36), c.stored);
+        Put16(bytes, mask + qva::mask::kX, c.stored);
         ASSERT_TRUE(Read(Write(QStringLiteral("pos.qva"), bytes)));
         EXPECT_EQ(Mf->MaskImageArea[0], c.want) << c.stored;
     }
@@ -491,11 +490,10 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
     qva::RebuildPanelFromGroups(*Mf);
     const QByteArray good = Serialize(16);
     ASSERT_TRUE(Read(Write(QStringLiteral("good.qva"), good)));
-    int tw = 0, th = 0;
-    qva::ThumbnailSize(12, 9, tw, th);
-    const qsizetype maskAt = 254 + qva::RowBytes(tw) * th + 2 + 50 + 108 + qva::RowBytes(12) * 9;
-    const qsizetype meshAt = maskAt + 254 + 16;
-    const qsizetype head = meshAt + 5 + 257;
+    const qsizetype maskAt = FirstMaskAt(12, 9);
+    const qsizetype meshAt = maskAt + qva::kMaskRecordSize + 4 * 4;
+    const qsizetype head = meshAt + ml::HeadAt(16);
+    const qsizetype slot = meshAt + ml::FirstSlotAt(16);
 
     struct Case {
         const char* what;
@@ -506,30 +504,30 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
         {"version colon", [](QByteArray& b) { b[1] = ':'; }},
         {"one byte more", [](QByteArray& b) { b.append('\0'); }},
         {"one byte less", [](QByteArray& b) { b.chop(1); }},
-        {"width 0", [](QByteArray& b) { Put32(b, 18, 0); }},
-        {"width negative", [](QByteArray& b) { Put32(b, 18, -12); }},
-        {"height too large", [](QByteArray& b) { Put32(b, 22, 30001); }},
-        {"width that wraps 32 bits", [](QByteArray& b) { Put32(b, 18, 0x40000000); }},
-        {"mask count 101", [](QByteArray& b) { Put16(b, 100, 101); }},
-        {"mesh count 101", [](QByteArray& b) { Put16(b, 102, 101); }},
+        {"width 0", [](QByteArray& b) { Put32(b, hf::kWidth, 0); }},
+        {"width negative", [](QByteArray& b) { Put32(b, hf::kWidth, -12); }},
+        {"height too large", [](QByteArray& b) { Put32(b, hf::kHeight, 30001); }},
+        {"width that wraps 32 bits", [](QByteArray& b) { Put32(b, hf::kWidth, 0x40000000); }},
+        {"mask count 101", [](QByteArray& b) { Put16(b, hf::kMaskCount, 101); }},
+        {"mesh count 101", [](QByteArray& b) { Put16(b, hf::kMeshCount, 101); }},
         {"mask width beyond the file",
          [=](QByteArray& b) {
-             Put32(b, int(maskAt + 44), 4000);
-             Put32(b, int(maskAt + 48), 4000);
+             Put32(b, maskAt + qva::mask::kWidth, 4000);
+             Put32(b, maskAt + qva::mask::kHeight, 4000);
          }},
-        {"negative mask height", [=](QByteArray& b) { Put32(b, int(maskAt + 48), -4); }},
-        {"unevenness size unlike the tables", [=](QByteArray& b) { Put32(b, int(head + 28), 179); }},
-        {"huge unevenness size", [=](QByteArray& b) { Put32(b, int(head + 28), 60000); }},
-        {"kite count beyond the record", [=](QByteArray& b) { Put32(b, int(head + 44), 1000); }},
+        {"negative mask height", [=](QByteArray& b) { Put32(b, maskAt + qva::mask::kHeight, -4); }},
+        {"unevenness size unlike the tables", [=](QByteArray& b) { Put32(b, head + ml::head::kUnevenSide, 179); }},
+        {"huge unevenness size", [=](QByteArray& b) { Put32(b, head + ml::head::kUnevenSide, 60000); }},
+        {"kite count beyond the record", [=](QByteArray& b) { Put32(b, head + ml::head::kKites, 1000); }},
         {"random table larger than the record",
-         [=](QByteArray& b) { Put16(b, int(head + 254 + 10064 + 4 + 260 + 1007 + 46), 60000); }},
-        {"embedded image announced but absent", [=](QByteArray& b) { Put32(b, int(head + 254 + 10064), 1); }},
+         [=](QByteArray& b) { Put16(b, slot + ml::ParamInSlot(16) + ml::param::kRandomWidth, 60000); }},
+        {"embedded image announced but absent", [=](QByteArray& b) { Put32(b, slot, 1); }},
         {"mask bytes that disagree with the pages",
          [=](QByteArray& b) {
-             Put32(b, 94, 0);
-             Put16(b, 100, 1);
-             b.remove(maskAt + 254, 16);
-             b.insert(meshAt - 16 + 416427, QByteArray(16, 0));
+             Put32(b, hf::kMaskBytes, 0);
+             Put16(b, hf::kMaskCount, 1);
+             b.remove(maskAt + qva::kMaskRecordSize, 16);
+             b.insert(meshAt - 16 + qva::MeshRecordSize(16), QByteArray(16, 0));
          }},
     };
     for (const Case& c : cases) {
@@ -595,18 +593,18 @@ TEST_F(QvaFileTest, PanelRowsThatDoNotNameTheMeshesAreRebuilt)
     AddMesh(QStringLiteral("b"), QStringLiteral("G"), 2);
     qva::RebuildPanelFromGroups(*Mf);
     const QByteArray good = Serialize(16);
-    const qsizetype rows = good.size() - 256 - Mf->MeshPanelCnt * 47;
+    const qsizetype rows = good.size() - qva::kPanelTrailerSize - Mf->MeshPanelCnt * qva::kPanelRowSize;
     const struct {
         const char* what;
         int row, offset, value;
     } cases[] = {{"front past the meshes", 1, 0, 57},
                  {"negative front", 1, 0, -9},
-                 {"unknown kind", 0, 4, 7},
+                 {"unknown kind", 0, qva::panel::kKind, 7},
                  {"same mesh twice", 2, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray bytes = good;
-        Put32(bytes, int(rows + c.row * 47 + c.offset), c.value);
+        Put32(bytes, rows + c.row * qva::kPanelRowSize + c.offset, c.value);
         ASSERT_TRUE(Read(Write(QStringLiteral("panel.qva"), bytes)));
         EXPECT_TRUE(qva::PanelMapsMeshes(*Mf));
         EXPECT_EQ(Mf->MeshPanelCnt, 3);

@@ -2,6 +2,7 @@
 
 #include "tests/files/SceneFixture.h"
 
+#include "platform/BinaryFile.h"
 #include "platform/Graphics.h"
 
 #include <QImage>
@@ -38,17 +39,18 @@ TEST_F(QvaThumbTest, ThumbnailOutsideTheSceneOrTheFileIsRefused)
 {
     MakeImage(40, 20);
     const QByteArray good = Serialize(16);
-    auto put32 = [](QByteArray& b, int at, std::int32_t v) {
-        for (int k = 0; k < 4; ++k) b[at + k] = char(std::uint32_t(v) >> (8 * k));
-    };
+    namespace hf = qva::header;
     const struct {
         const char* what;
         int at, value;
-    } cases[] = {{"width 0", 34, 0},          {"negative height", 38, -3}, {"wider than scene and thumbnail", 34, 351},
-                 {"offset past the end", 10, 1 << 30}, {"negative offset", 10, -100}};
+    } cases[] = {{"width 0", hf::kThumbWidth, 0},
+                 {"negative height", hf::kThumbHeight, -3},
+                 {"wider than scene and thumbnail", hf::kThumbWidth, 351},
+                 {"offset past the end", hf::kThumbOffset, 1 << 30},
+                 {"negative offset", hf::kThumbOffset, -100}};
     for (const auto& c : cases) {
         QByteArray bytes = good;
-        put32(bytes, c.at, c.value);
+        StoreLE32(bytes.data() + c.at, std::uint32_t(c.value));
         QImage image;
         EXPECT_FALSE(PFileAc->ViewQVALoadFromImage(Write(QStringLiteral("t.qva"), bytes), image)) << c.what;
     }

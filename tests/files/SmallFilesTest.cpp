@@ -1,6 +1,9 @@
 #include "tests/files/FilesFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -72,4 +75,47 @@ TEST_F(SmallFilesTest, OperationCodeFileRoundTripsAndBodilessOperationsSucceed)
     EXPECT_TRUE(PFileAc->QorvAreaFileWrite(1));
     EXPECT_TRUE(PFileAc->PrintANameFileRead());
     EXPECT_TRUE(PFileAc->LoadConceptFromFile(QStringLiteral("x")));
+}
+
+TEST_F(SmallFilesTest, FailedRewriteKeepsTheOldCodeAndFails)
+{
+    // Both files hold an older, longer code; a file-size limit of 3 bytes
+    // makes the rewrite come up short.
+    const QString zarar = folder_.File(QStringLiteral("Zarar.ini"));
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<bool()> write;
+    } cases[] = {
+        {"user code", IniPath(), [] { return PFileAc->UserAuthernticationFileWrite(u"ab12cd34"); }},
+        {"operation code", zarar, [] { return PFileAc->OperationCodeFileWrite("OPE-7"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(folder_.WriteFile(QFileInfo(c.path).fileName(), "old-code-kept"));
+        const int filesBefore = int(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size());
+        bool ok = true;
+        {
+            const FileSizeLimit limit(3);
+            ASSERT_TRUE(limit.IsSet());
+            ok = c.write();
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ReadAll(c.path), QByteArray("old-code-kept"));
+        EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), filesBefore);
+        // Without the limit the same write replaces the code.
+        EXPECT_TRUE(c.write());
+        EXPECT_NE(ReadAll(c.path), QByteArray("old-code-kept"));
+    }
+}
+
+TEST_F(SmallFilesTest, RewrittenUserCodeFileIsOwnerOnlyAlsoWhenItWasWider)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("UserAuther.ini"), "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(IniPath()).constData(), 0644), 0);
+    ASSERT_TRUE(PFileAc->UserAuthernticationFileWrite(u"line\ncode"));
+    EXPECT_EQ(ReadAll(IniPath()), QByteArray("line\r\ncode"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(IniPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

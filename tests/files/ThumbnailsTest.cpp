@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
+#include "platform/Memory.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -207,4 +208,45 @@ TEST_F(ThumbnailsTest, EditorPreviewOfABmpSamplesIntoAtMost150)
     ASSERT_TRUE(PFileAc->ViewBMPLoadFromFile(Path("tex.bmp"), 512, &view));
     EXPECT_EQ(view.Width(), 512);
     EXPECT_EQ(view.Height(), 170);
+}
+
+TEST_F(ThumbnailsTest, UndecodedDepthGivesABlackViewWithoutTheDeclaredBlock)
+{
+    // 54 bytes that declare a 20000 x 15000 picture of 16 bits a pixel, a
+    // depth the thumbnail readers do not decode.
+    QByteArray head(54, '\0');
+    auto* p = reinterpret_cast<std::uint8_t*>(head.data());
+    PutBmp24Header(p, 20000, 15000, std::uint32_t(BitmapStride(20000)) * 15000u);
+    StoreLE16(p + 28, 16);
+    Write("deep.bmp", head, 1000);
+    const QString path = Path("deep.bmp");
+
+    // The strip cell: grey, the picture's place in it black.
+    TBitmap cell;
+    long before = MemAllocationCount();
+    ASSERT_TRUE(PFileAc->MaterialViewBMPLoadFromFile(path, 142, 90, &cell, false));
+    // Only the cell's own block is made.
+    EXPECT_EQ(MemAllocationCount() - before, 1);
+    const CellFit fit = FitIntoCell(20000, 15000, 142, 90);
+    EXPECT_EQ(cell.Width(), 142);
+    EXPECT_EQ(cell.Canvas()->Pixels(fit.left + fit.width / 2, fit.top + fit.height / 2), TColor(RGB(0, 0, 0)));
+    EXPECT_EQ(cell.Canvas()->Pixels(0, 0), TColor(RGB(128, 128, 128)));
+
+    // The album view: black at the view's size.
+    TBitmap view;
+    before = MemAllocationCount();
+    ASSERT_TRUE(PFileAc->ViewBMPLoadFromFile(path, 64, &view));
+    EXPECT_EQ(MemAllocationCount() - before, 1);
+    EXPECT_EQ(view.Width(), 64);
+    EXPECT_EQ(view.Height(), 48);
+    EXPECT_EQ(view.Canvas()->Pixels(0, 0), TColor(RGB(0, 0, 0)));
+    EXPECT_EQ(view.Canvas()->Pixels(63, 47), TColor(RGB(0, 0, 0)));
+
+    // A declared size no block could have leaves the view as it was made.
+    StoreLE32(p + 18, 0x7FFFFFFF);
+    Write("wide.bmp", head, 1000);
+    TBitmap wide;
+    before = MemAllocationCount();
+    EXPECT_TRUE(PFileAc->ViewBMPLoadFromFile(Path("wide.bmp"), 64, &wide));
+    EXPECT_EQ(MemAllocationCount() - before, 0);
 }

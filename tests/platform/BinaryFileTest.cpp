@@ -44,6 +44,26 @@ TEST(BinaryFile, ReadsLittleEndianFields)
     EXPECT_TRUE(r.AtEnd());
 }
 
+TEST(BinaryFile, FieldsInPlaceAreLittleEndianAndAgreeWithTheStreams)
+{
+    std::uint8_t b[6] = {};
+    StoreLE32(b + 1, 0x80FF0102u);
+    StoreLE16(b + 4, 0xFE01);
+    // The 16-bit store overlaps the top byte of the 32-bit one.
+    constexpr std::uint8_t want[6] = {0, 0x02, 0x01, 0xFF, 0x01, 0xFE};
+    EXPECT_EQ(std::memcmp(b, want, 6), 0);
+    EXPECT_EQ(LoadLE32(b + 1), 0x01FF0102u);
+    EXPECT_EQ(LoadLE16(b + 4), 0xFE01);
+    EXPECT_EQ(std::int32_t(LoadLE32(reinterpret_cast<const char*>(want) + 2)), std::int32_t(0xFE01FF01u));
+
+    BinaryWriter w;
+    w.PutI32(-123456);
+    w.PutU16(0xBEEF);
+    EXPECT_EQ(std::int32_t(LoadLE32(w.Bytes().constData())), -123456);
+    EXPECT_EQ(LoadLE16(w.Bytes().constData() + 4), 0xBEEF);
+    static_assert(LoadLE32(want + 1) == 0x01FF0102u);
+}
+
 TEST(BinaryFile, ReadPastEndFailsAndLeavesValue)
 {
     // An exactly sized heap block: ASan flags any read past it.

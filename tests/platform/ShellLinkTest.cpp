@@ -1,4 +1,5 @@
 #include "platform/ShellLink.h"
+#include "platform/BinaryFile.h"
 
 #include "common/FileCom.h"
 #include "tests/support/TestSupport.h"
@@ -21,17 +22,15 @@ namespace {
 
 void PutU16(QByteArray& b, std::uint16_t v)
 {
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
+    b.resize(b.size() + 2);
+    StoreLE16(b.data() + b.size() - 2, v);
 }
 void PutU32(QByteArray& b, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    b.resize(b.size() + 4);
+    StoreLE32(b.data() + b.size() - 4, v);
 }
-void SetU32(QByteArray& b, int at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
+void SetU32(QByteArray& b, int at, std::uint32_t v) { StoreLE32(b.data() + at, v); }
 QByteArray Utf16z(const QString& s)
 {
     QByteArray b;
