@@ -4,6 +4,7 @@
 #include "mainwindow/Main.h"
 
 #include "albums/AlbumOrder.h"
+#include "albums/AlbumSlots.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
@@ -45,22 +46,6 @@ private:
     LPBITMAPINFOHEADER header_ = nullptr;
     BYTE* bits_ = nullptr;
 };
-
-struct AlbumSlot {
-    TPanel* face;
-    TImage* image;
-    TLabel* label;
-};
-
-std::array<AlbumSlot, kAlbumSlots> AlbumSlots(TMf& mf)
-{
-    return {AlbumSlot{mf.SelectPanel0, mf.SelectImage0, mf.SelectLabel0},
-            AlbumSlot{mf.SelectPanel1, mf.SelectImage1, mf.SelectLabel1},
-            AlbumSlot{mf.SelectPanel2, mf.SelectImage2, mf.SelectLabel2},
-            AlbumSlot{mf.SelectPanel3, mf.SelectImage3, mf.SelectLabel3},
-            AlbumSlot{mf.SelectPanel4, mf.SelectImage4, mf.SelectLabel4},
-            AlbumSlot{mf.SelectPanel5, mf.SelectImage5, mf.SelectLabel5}};
-}
 
 QString DamagedMark(int language)
 {

@@ -3,6 +3,8 @@
 
 #include "mainwindow/Main.h"
 
+#include "albums/AlbumSlots.h"
+
 #include <QPalette>
 
 #include <algorithm>
@@ -25,24 +27,7 @@ void SetCaptionColor(TLabel* label, TColor color)
     label->setPalette(pal);
 }
 
-struct Slot {
-    TPanel* frame;
-    TPanel* face;
-    TImage* image;
-    TLabel* label;
-};
-
-std::array<Slot, kAlbumSlots> Slots(TMf& mf)
-{
-    return {Slot{mf.SelectPanelOut0, mf.SelectPanel0, mf.SelectImage0, mf.SelectLabel0},
-            Slot{mf.SelectPanelOut1, mf.SelectPanel1, mf.SelectImage1, mf.SelectLabel1},
-            Slot{mf.SelectPanelOut2, mf.SelectPanel2, mf.SelectImage2, mf.SelectLabel2},
-            Slot{mf.SelectPanelOut3, mf.SelectPanel3, mf.SelectImage3, mf.SelectLabel3},
-            Slot{mf.SelectPanelOut4, mf.SelectPanel4, mf.SelectImage4, mf.SelectLabel4},
-            Slot{mf.SelectPanelOut5, mf.SelectPanel5, mf.SelectImage5, mf.SelectLabel5}};
-}
-
-void SetSlotLook(const Slot& slot, bool chosen)
+void SetSlotLook(const AlbumSlot& slot, bool chosen)
 {
     slot.frame->SetColor(chosen ? kFrameChosen : kFrameColor);
     slot.face->SetColor(chosen ? kFaceChosen : kFaceColor);
@@ -77,7 +62,7 @@ void TMf::AttachSelectScreenEvents()
         SelectTypeScrollBarScroll(s, code, pos);
     };
     int tag = 0;
-    for (const Slot& slot : Slots(*this)) {
+    for (const AlbumSlot& slot : AlbumSlots(*this)) {
         slot.image->Tag = tag++;
         slot.image->SetStretch(true);
         slot.image->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -109,7 +94,7 @@ void TMf::AttachSelectScreenEvents()
 
 void TMf::DisplaySelectImage()
 {
-    const std::array<Slot, kAlbumSlots> cells = Slots(*this);
+    const std::array<AlbumSlot, kAlbumSlots> cells = AlbumSlots(*this);
     // 1. The first four cells are emptied at once; DisplayAlbum fills all six.
     for (int i = 0; i < 4; ++i) {
         cells[std::size_t(i)].image->Picture()->Assign(nullptr);
@@ -180,7 +165,7 @@ int TMf::AlbumPageSize() const { return NowMode == kWebReceiveMode ? kWebAlbumSl
 void TMf::SetSelectThumbnailClear()
 {
     SelectImageNumber = -1;
-    for (const Slot& slot : Slots(*this)) SetSlotLook(slot, false);
+    for (const AlbumSlot& slot : AlbumSlots(*this)) SetSlotLook(slot, false);
 }
 
 void TMf::SetSelectBackNextImage()
@@ -221,11 +206,11 @@ void TMf::SelectImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, 
     SetSelectThumbnailClear();
     SelectImageNumber = t + i;
     // 4., 5.
-    const std::array<Slot, kAlbumSlots> cells = Slots(*this);
+    const std::array<AlbumSlot, kAlbumSlots> cells = AlbumSlots(*this);
     const int margin = GetPositionDisplayRatio(26);
     const int bottom = GetPositionDisplayRatio(74);
     for (int s = 0; s < kAlbumSlots; ++s) {
-        const Slot& slot = cells[std::size_t(s)];
+        const AlbumSlot& slot = cells[std::size_t(s)];
         SetSlotLook(slot, s == i);
         slot.label->SetBounds(margin, slot.face->Height() - bottom, slot.face->Width() - 2 * margin, 20);
     }
@@ -236,76 +221,74 @@ void TMf::SelectImageDblClick(TObject*)
     DisplaySimImage();
 }
 
+namespace {
+enum class PageTurn { Back, Next };
+}  // namespace
+
+// Press on Back or Next: the held-down picture while a page lies that way,
+// and in either case the chosen slot is cleared.
+static void PressPageButton(TMf& mf, PageTurn turn)
+{
+    TImage* button = turn == PageTurn::Back ? mf.SelectBackBtn : mf.SelectNextBtn;
+    if (!ShowsPicture(button)) return;
+    const int* top = mf.AlbumPageTop();
+    const int t = top ? *top : 0;
+    const bool possible = turn == PageTurn::Back ? t > 0 : t + mf.AlbumPageSize() < mf.ListBox->Count();
+    if (possible) {
+        button->Picture()->Assign((turn == PageTurn::Back ? mf.SelectBackDownBtn : mf.SelectNextDownBtn)->Picture());
+        button->Tag = 1;
+    }
+    mf.SetSelectThumbnailClear();
+}
+
+// Release on Back or Next: one whole page that way when there is one, the
+// other button enabled again, this one disabled at the end of the list.
+static void ReleasePageButton(TMf& mf, PageTurn turn)
+{
+    const bool back = turn == PageTurn::Back;
+    TImage* button = back ? mf.SelectBackBtn : mf.SelectNextBtn;
+    TImage* other = back ? mf.SelectNextBtn : mf.SelectBackBtn;
+    if (!ShowsPicture(button)) return;
+    int* top = mf.AlbumPageTop();
+    int t = top ? *top : 0;
+    const int p = mf.AlbumPageSize();
+    const auto more = [&] { return back ? t > 0 : t + p < mf.ListBox->Count(); };
+    // 1.
+    if (more()) {
+        t += back ? -p : p;
+        if (top) *top = t;
+        if (mf.NowMode < kWebReceiveMode)
+            mf.DisplayAlbum();
+        else
+            mf.DisplayAlbumWebFtp();
+        other->Picture()->Assign((back ? mf.SelectNextUpBtn : mf.SelectBackUpBtn)->Picture());
+        other->Tag = 0;
+    }
+    // 2.
+    button->Picture()->Assign((back ? mf.SelectBackUpBtn : mf.SelectNextUpBtn)->Picture());
+    button->Tag = 0;
+    if (!more()) {
+        button->Picture()->Assign(nullptr);
+        button->Tag = 3;
+    }
+}
+
 void TMf::SelectBackBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    if (!ShowsPicture(SelectBackBtn)) return;
-    const int* top = AlbumPageTop();
-    if (top && *top > 0) {
-        SelectBackBtn->Picture()->Assign(SelectBackDownBtn->Picture());
-        SelectBackBtn->Tag = 1;
-    }
-    SetSelectThumbnailClear();
+    PressPageButton(*this, PageTurn::Back);
 }
 
 void TMf::SelectBackBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    if (!ShowsPicture(SelectBackBtn)) return;
-    int* top = AlbumPageTop();
-    int t = top ? *top : 0;
-    // 1.
-    if (t > 0) {
-        t -= AlbumPageSize();
-        if (top) *top = t;
-        if (NowMode < kWebReceiveMode)
-            DisplayAlbum();
-        else
-            DisplayAlbumWebFtp();
-        SelectNextBtn->Picture()->Assign(SelectNextUpBtn->Picture());
-        SelectNextBtn->Tag = 0;
-    }
-    // 2.
-    SelectBackBtn->Picture()->Assign(SelectBackUpBtn->Picture());
-    SelectBackBtn->Tag = 0;
-    if (t <= 0) {
-        SelectBackBtn->Picture()->Assign(nullptr);
-        SelectBackBtn->Tag = 3;
-    }
+    ReleasePageButton(*this, PageTurn::Back);
 }
 
 void TMf::SelectNextBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    if (!ShowsPicture(SelectNextBtn)) return;
-    const int* top = AlbumPageTop();
-    const int t = top ? *top : 0;
-    if (t + AlbumPageSize() < ListBox->Count()) {
-        SelectNextBtn->Picture()->Assign(SelectNextDownBtn->Picture());
-        SelectNextBtn->Tag = 1;
-    }
-    SetSelectThumbnailClear();
+    PressPageButton(*this, PageTurn::Next);
 }
 
 void TMf::SelectNextBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    if (!ShowsPicture(SelectNextBtn)) return;
-    int* top = AlbumPageTop();
-    int t = top ? *top : 0;
-    const int p = AlbumPageSize();
-    // 1.
-    if (t + p < ListBox->Count()) {
-        t += p;
-        if (top) *top = t;
-        if (NowMode < kWebReceiveMode)
-            DisplayAlbum();
-        else
-            DisplayAlbumWebFtp();
-        SelectBackBtn->Picture()->Assign(SelectBackUpBtn->Picture());
-        SelectBackBtn->Tag = 0;
-    }
-    // 2.
-    SelectNextBtn->Picture()->Assign(SelectNextUpBtn->Picture());
-    SelectNextBtn->Tag = 0;
-    if (t + p >= ListBox->Count()) {
-        SelectNextBtn->Picture()->Assign(nullptr);
-        SelectNextBtn->Tag = 3;
-    }
+    ReleasePageButton(*this, PageTurn::Next);
 }
