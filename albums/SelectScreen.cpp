@@ -130,6 +130,7 @@ void TMf::DisplaySelectImage()
     // 7.
     const int count = NowMode < kTopFolderSlots ? std::min(TopItemsCnt[NowMode], kSelectButtons) : 0;
     for (int i = 0; i < count; ++i) {
+        if (!SelectBtn[i]) continue;
         SelectBtn[i]->Show();
         PaintSelectBtn(i, i == SelectMode[NowMode] ? BTN_DOWN : BTN_UP);
     }
