@@ -90,6 +90,9 @@ void TMf::TimerTimer(TObject*)
         if (SelectBackBtn->Tag < 3) HoverPictureButton(SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackBtn->Tag, p);
         if (SelectNextBtn->Tag < 3) HoverPictureButton(SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextBtn->Tag, p);
         HoverPictureButton(SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnBtn->Tag, p);
+        // Shown only with the saved-image album; the swap skips hidden buttons.
+        HoverPictureButton(FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteBtn->Tag, p);
+        HoverPictureButton(ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintBtn->Tag, p);
         return;
     }
     // Simulation screen.

@@ -112,6 +112,23 @@ TEST_F(AlbumTest, WithoutMemoryForTheFittedPictureTheSlotShowsNone)
     EXPECT_EQ(slot->Height(), 248);
 }
 
+TEST_F(AlbumTest, SlotWithoutMemoryKeepsItsCaptionAndTheOthersTheirPictures)
+{
+    WriteScenes(QStringLiteral("m"), 3);
+    Restart();
+    ASSERT_TRUE(ShowsPicture(SlotImage(0)));
+    // The scenes are known readable now; the next draw allocates only for
+    // the slots, and the first slot's first block fails.
+    MemFailNthAllocation(1);
+    Mf->DisplayAlbum();
+    MemFailNthAllocation(0);
+    EXPECT_FALSE(ShowsPicture(SlotImage(0)));
+    EXPECT_EQ(SlotLabel(0)->Caption(), QStringLiteral("s00"));
+    EXPECT_TRUE(SlotImage(0)->Enabled());
+    EXPECT_TRUE(ShowsPicture(SlotImage(1)));
+    EXPECT_TRUE(ShowsPicture(SlotImage(2)));
+}
+
 TEST_F(AlbumTest, SavedImagesMixJpegAndBmpAndKeepADamagedOneMarked)
 {
     WriteBmp(QStringLiteral("b.bmp"), 64, 32);
