@@ -209,8 +209,13 @@ TEST_F(SelectScreenTest, FirstTickShowsTheFoldersAndADoubleClickOpensTheScene)
     ASSERT_FALSE(demo.isEmpty());
     // A numbered folder with one scene, then an unnumbered one with seven.
     const QString work = folder_.File(QStringLiteral("ワーキング/"));
-    ASSERT_TRUE(QDir(work + QStringLiteral("見本@1")).removeRecursively());
-    ASSERT_TRUE(QDir().rename(ExtractFilePath(demo), work + QStringLiteral("見本")));
+    // Only the first demo scene's folder is kept, as 見本.
+    const QString demoFolder = ExtractFilePath(demo);
+    for (const FileEntry& e : ListFolder(work, QStringLiteral("*"), EntryKind::Folders))
+        if (e.path + u'/' != demoFolder) ASSERT_TRUE(QDir(e.path).removeRecursively());
+    ASSERT_TRUE(QDir().rename(demoFolder, work + QStringLiteral("見本")));
+    for (const FileEntry& e : ListFolder(work + QStringLiteral("見本/"), QStringLiteral("*.qva"), EntryKind::Files))
+        if (e.name != ExtractFileName(demo)) ASSERT_TRUE(QFile::remove(e.path));
     ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/提案@1")));
     const QString source = work + QStringLiteral("見本/") + ExtractFileName(demo);
     ASSERT_TRUE(QFile::copy(source, work + QStringLiteral("提案@1/a.qva")));
@@ -256,7 +261,7 @@ TEST_F(SelectScreenTest, FirstTickShowsTheFoldersAndADoubleClickOpensTheScene)
     EXPECT_EQ(Mf->SelectImageNumber, -1);
 }
 
-TEST_F(SelectScreenTest, DemoFolderListsItsNumberedSampleFolderFirst)
+TEST_F(SelectScreenTest, DemoFolderShowsItsNumberedFoldersByTitleInNumberOrder)
 {
     Start();
     DemoFolderOptions options;
@@ -265,11 +270,13 @@ TEST_F(SelectScreenTest, DemoFolderListsItsNumberedSampleFolderFirst)
     options.textureSide = 32;
     ASSERT_FALSE(MakeDemoFolder(folder_.Path(), options).isEmpty());
     Restart();
-    EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("見本"), QStringLiteral("デモ住宅")}));
-    EXPECT_EQ(ListNames(), QStringList{QStringLiteral("夕景の家.qva")});
+    EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("デモ住宅"), QStringLiteral("平屋")}));
+    EXPECT_EQ(Mf->ListBox->Count(), 2);
     EXPECT_TRUE(ShowsPicture(SlotImage(0)));
+    EXPECT_TRUE(ShowsPicture(SlotImage(1)));
     Click(Mf->SelectBtn[1]);
-    EXPECT_EQ(ListNames(), QStringList{QStringLiteral("デモ住宅.qva")});
+    EXPECT_EQ(Mf->ListBox->Count(), 1);
+    EXPECT_TRUE(ShowsPicture(SlotImage(0)));
 }
 
 }  // namespace
