@@ -464,13 +464,7 @@ TEST_F(SimScreenTest, SavingFollowsTheChosenTypeAndTheNamesExtensionAndReportsFa
 
 TEST_F(SimScreenTest, ASceneWhoseTextureFolderIsMissingShowsAnEmptyStrip)
 {
-    Start();
-    DemoFolderOptions options;
-    options.photoWidth = 480;
-    options.photoHeight = 320;
-    options.textureSide = 64;
-    scene_ = MakeDemoFolder(folder_.Path(), options);
-    Stop();
+    WriteDemo();
     ASSERT_TRUE(QDir(folder_.File(QStringLiteral("テクスチャ/外壁"))).removeRecursively());
     OpenDemo(false);
     const int wall = TypeOf(QStringLiteral("外壁"));
