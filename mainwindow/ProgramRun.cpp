@@ -1,5 +1,8 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "catalogue/ColGroupName.h"
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"
@@ -27,6 +30,10 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
+    // The catalogue editors' start-up instances (never shown; each use makes its own).
+    ColSetForm = new TColSetForm(Mf);
+    TexSetForm = new TTexSetForm(QString(), Mf);
+    ColGroupNameForm = new TColGroupNameForm(nullptr, Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -36,6 +43,12 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete ColGroupNameForm;
+    ColGroupNameForm = nullptr;
+    delete TexSetForm;
+    TexSetForm = nullptr;
+    delete ColSetForm;
+    ColSetForm = nullptr;
     delete SettingForm;
     SettingForm = nullptr;
     delete Mf;

@@ -326,6 +326,31 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(this)
     });
 }
 
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int k = event->key();
+    const bool dialogKey = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab ||
+                           k == Qt::Key_Backtab;
+    char16_t key = 0;
+    if (k == Qt::Key_Backspace)
+        key = 8;
+    else if (!event->text().isEmpty())
+        key = event->text().at(0).unicode();
+    if (OnKeyPress && !dialogKey && key != 0) {
+        char16_t changed = key;
+        OnKeyPress(this, changed);
+        if (changed == 0) {
+            event->accept();
+            return;
+        }
+        if (changed != key) {
+            insert(QString(QChar(changed)));
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
 TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent), TControl(this)
 {
     connect(this, &QCheckBox::toggled, this, [this] {

@@ -115,6 +115,8 @@ public:
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// A character key: setting Key to 0 discards it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 
 // Placement, visibility and the other members every control shares. Mixed
 // into each widget class; Widget() is the widget itself.
@@ -321,6 +323,14 @@ public:
     void SetReadOnly(bool value) { setReadOnly(value); }
 
     TNotifyEvent OnChange;
+    // Runs before a character key reaches the text: printable characters,
+    // backspace (8) and the control characters of Ctrl+letter (Ctrl+C 3,
+    // Ctrl+V 22, Ctrl+X 24). Enter, Escape and Tab go to the form as the
+    // dialog keys and never reach it.
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TCheckBox : public QCheckBox, public TControl {
