@@ -64,6 +64,9 @@ void TColSetForm::ColorSliderPosition(bool bEditFlag)
         RgbToHsv(ColorR, ColorG, ColorB, ColorH, ColorS, ColorV);
         values[0] = ColorH, values[1] = ColorS, values[2] = ColorV;
     }
+    // What the program writes into the edits is never a typed value, even
+    // after a refused key left the typing flag set.
+    if (bEditFlag) ColorInputFlag = false;
     for (int row = 0; row < 3; ++row) {
         const bool hue = row == 0 && ColorSliderMode == int(SliderMode::Hsv);
         PenBar[row]->SetLeft(colormodel::ThumbLeft(values[row], hue));
@@ -95,6 +98,7 @@ void TColSetForm::SetSliderRow(int row, int v)
             (row == 1 ? ColorS : ColorV) = v;
         HsvToRgb(ColorH, ColorS, ColorV, ColorR, ColorG, ColorB);
     }
+    ColorInputFlag = false;
     EditCol[row]->SetText(QString::number(shown));
     PaintShape(PenColorShape, colormodel::RgbColor(ColorR, ColorG, ColorB));
 }
