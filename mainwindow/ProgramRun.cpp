@@ -9,6 +9,7 @@
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 
@@ -24,6 +25,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     // The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
+    // The file dialogs speak the language the start-up found.
+    LoadToolkitTranslations(Mf->WindowsLanguage);
     // The module forms of the image model (used through their instances).
     LayerForm = new TLayerForm;
     MeshForm = new TMeshForm;

@@ -131,6 +131,15 @@ void TMf::SimReturnBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, 
 
 void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
+    // Freeing the screen would lose unregistered patterns: the question comes
+    // first, and Cancel keeps the scene open with them.
+    if (!RegisterPatternsBeforeLeaving(*this)) {
+        SimReturnBtn->Picture()->Assign(SimReturnUpBtn->Picture());
+        TimerFlag = true;
+        return;
+    }
+    // Registered or given up: closing the program asks nothing more.
+    ImageModified = false;
     FreeSimScreenControls();
     SimReturnBtn->Picture()->Assign(SimReturnUpBtn->Picture());
     if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
