@@ -75,7 +75,7 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
         e->SetBounds(150, 366 + 20 * i, 235, 20);
         e->Tag = i;
         e->OnChange = [this](TObject* s) { NameEditChange(s); };
-        e->OnKeyPress = [this](TObject* s, char16_t& k) { NameEditKeyPress(s, k); };
+        e->OnKeyPress = [this](TObject* s, QChar& k) { NameEditKeyPress(s, k); };
         *edits[i] = e;
     }
     ColorSetBtn = MakeButton(this, QStringLiteral("登録"), 28, 377, 69, 40);
@@ -139,7 +139,7 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
         EditCol[row]->Tag = row;
         EditCol[row]->setFocusPolicy(Qt::ClickFocus);  // not in the tab order
         EditCol[row]->OnChange = [this](TObject* s) { EditColChange(s); };
-        EditCol[row]->OnKeyPress = [this](TObject* s, char16_t& k) { EditColKeyPress(s, k); };
+        EditCol[row]->OnKeyPress = [this](TObject* s, QChar& k) { EditColKeyPress(s, k); };
     }
     Panel1 = new TPanel(this);
     Panel1->setFrameShape(QFrame::NoFrame);
@@ -368,7 +368,13 @@ void TColSetForm::NameEditChange(TObject* Sender)
     edit->setCursorPosition(std::min(caret, kTextLimit));
 }
 
-void TColSetForm::NameEditKeyPress(TObject*, char16_t&) { PreferRegister(true); }
+void TColSetForm::NameEditKeyPress(TObject*, QChar& Key)
+{
+    // Enter and Escape are the dialog's keys: they press the default or
+    // cancel button as it stands.
+    if (colormodel::IsDialogKey(Key.unicode())) return;
+    PreferRegister(true);
+}
 
 void TColSetForm::OKBtnClick(TObject*)
 {

@@ -32,7 +32,7 @@ public:
     void ColorSetBtnClick(TObject* Sender);
     void BlankBtnClick(TObject* Sender);
     void NameEditChange(TObject* Sender);
-    void NameEditKeyPress(TObject* Sender, char16_t& Key);
+    void NameEditKeyPress(TObject* Sender, QChar& Key);
     void OKBtnClick(TObject* Sender);
     void DisplayColorBtn(int iX, int iY, TColor tColor);
     void DisplaySelectBtn(int iX, int iY, TColor tColor);
@@ -54,7 +54,7 @@ public:
     void PenOparateImageMouseMove(int row, int X);
     void PenOparateImageMouseUp(int row);
     void EditColChange(TObject* Sender);
-    void EditColKeyPress(TObject* Sender, char16_t& Key);
+    void EditColKeyPress(TObject* Sender, QChar& Key);
 
     // --- group names (catalogue/ColGroupName.cpp) and export (catalogue/PaletteExport.cpp) ---
     void GroupNameBtnClick(TObject* Sender);

@@ -127,18 +127,19 @@ void TColSetForm::PenOparateImageMouseUp(int row)
     PreferRegister(true);
 }
 
-void TColSetForm::EditColKeyPress(TObject* Sender, char16_t& Key)
+void TColSetForm::EditColKeyPress(TObject* Sender, QChar& Key)
 {
     auto* edit = dynamic_cast<TEdit*>(Sender);
+    if (colormodel::IsDialogKey(Key.unicode())) return;
     ColorInputFlag = true;
-    if (!edit || !colormodel::SliderKeyAccepted(Key)) {
-        Key = 0;
+    if (!edit || !colormodel::SliderKeyAccepted(Key.unicode())) {
+        Key = QChar();
         return;
     }
     TextColor = edit->Text();
     // A selection is replaced by the typed digit, so it never makes a fourth.
-    if (!edit->hasSelectedText() && colormodel::SliderDigitTooLong(Key, TextColor)) {
-        Key = 0;
+    if (!edit->hasSelectedText() && colormodel::SliderDigitTooLong(Key.unicode(), TextColor)) {
+        Key = QChar();
         return;
     }
     PreferRegister(true);

@@ -40,6 +40,8 @@ TColor BarColor(SliderMode mode, int sliderRow, int x, int pixelRow);
 // backspace) and whether an accepted digit is dropped because the text is
 // already three characters long.
 bool SliderKeyAccepted(char16_t key);
+// Enter and Escape, which the dialog handles whatever the edit wants.
+constexpr bool IsDialogKey(char16_t key) { return key == u'\r' || key == 27; }
 bool SliderDigitTooLong(char16_t key, const QString& text);
 // The number of a slider edit's text (at most its first 31 characters,
 // leading digits, empty 0); a value of 256 or more is refused by the caller.

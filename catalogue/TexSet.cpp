@@ -118,7 +118,7 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     MatVerEdit->Tag = 1;
     for (TEdit* e : {MatHorEdit, MatVerEdit}) {
         e->OnChange = [this](TObject* s) { MatEditChange(s); };
-        e->OnKeyPress = [this](TObject* s, char16_t& k) { MatEditKeyPress(s, k); };
+        e->OnKeyPress = [this](TObject* s, QChar& k) { MatEditKeyPress(s, k); };
     }
     CorpEdit = LabelledEdit(InfoPanel, QStringLiteral("社名"), 66, 30, 140);
     NameEdit = LabelledEdit(InfoPanel, QStringLiteral("名称"), 88, 30, 140);
@@ -129,7 +129,7 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     for (TEdit* e : {CorpEdit, NameEdit, MarkEdit, PricEdit, InfoEdit}) {
         e->Tag = tag++;
         e->OnChange = [this](TObject* s) { EditChange(s); };
-        e->OnKeyPress = [this](TObject* s, char16_t& k) { CommaEditKeyPress(s, k); };
+        e->OnKeyPress = [this](TObject* s, QChar& k) { CommaEditKeyPress(s, k); };
     }
     CutWarningLabel = new TLabel(this);
     CutWarningLabel->SetBounds(162, 366, 320, 10);
@@ -344,9 +344,10 @@ void TTexSetForm::MatEditChange(TObject* Sender)
     EditChangeFlag = false;
 }
 
-void TTexSetForm::MatEditKeyPress(TObject*, char16_t& Key)
+void TTexSetForm::MatEditKeyPress(TObject*, QChar& Key)
 {
-    if (!texset::SizeKeyAccepted(Key)) Key = 0;
+    if (Key == u'\r' || Key.unicode() == 27) return;  // the dialog's keys
+    if (!texset::SizeKeyAccepted(Key.unicode())) Key = QChar();
 }
 
 void TTexSetForm::EditChange(TObject* Sender)
@@ -360,9 +361,9 @@ void TTexSetForm::EditChange(TObject* Sender)
     edit->setCursorPosition(std::min(caret, limit));
 }
 
-void TTexSetForm::CommaEditKeyPress(TObject*, char16_t& Key)
+void TTexSetForm::CommaEditKeyPress(TObject*, QChar& Key)
 {
-    if (!texset::TextKeyAccepted(Key)) Key = 0;
+    if (!texset::TextKeyAccepted(Key.unicode())) Key = QChar();
 }
 
 void TTexSetForm::RegistrationBtnClick(TObject*)

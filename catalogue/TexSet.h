@@ -28,9 +28,9 @@ public:
     void ListBoxShow();
     void UnitBtnClick(TObject* Sender);
     void MatEditChange(TObject* Sender);
-    void MatEditKeyPress(TObject* Sender, char16_t& Key);
+    void MatEditKeyPress(TObject* Sender, QChar& Key);
     void EditChange(TObject* Sender);
-    void CommaEditKeyPress(TObject* Sender, char16_t& Key);
+    void CommaEditKeyPress(TObject* Sender, QChar& Key);
     void RegistrationBtnClick(TObject* Sender);
 
     // --- "index.csv" (catalogue/TexSetCsv.cpp) ---

@@ -3,6 +3,7 @@
 #include "catalogue/ColGroupName.h"
 #include "catalogue/ColSet.h"
 #include "catalogue/TexSet.h"
+#include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"
@@ -33,6 +34,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
+    // The estimate data, the sheet's total and the price window.
+    CreateEstimateForms(Mf);
     // The catalogue editors' start-up instances (never shown; each use makes its own).
     ColSetForm = new TColSetForm(Mf);
     TexSetForm = new TTexSetForm(QString(), Mf);
@@ -52,6 +55,7 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     TexSetForm = nullptr;
     delete ColSetForm;
     ColSetForm = nullptr;
+    FreeEstimateForms();
     delete SettingForm;
     SettingForm = nullptr;
     delete Mf;

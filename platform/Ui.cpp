@@ -326,29 +326,42 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(this)
     });
 }
 
+namespace {
+
+// The character the class library's key-press event gets for a key, or 0.
+QChar KeyPressChar(const QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return QChar(u'\r');
+    if (key == Qt::Key_Backspace) return QChar(u'\b');
+    if (key == Qt::Key_Escape) return QChar(27);
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(char16_t(key - Qt::Key_A + 1));
+        return QChar();
+    }
+    const QString text = e->text();
+    return text.size() == 1 && text[0].isPrint() ? text[0] : QChar();
+}
+
+}  // namespace
+
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
-    const int k = event->key();
-    const bool dialogKey = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab ||
-                           k == Qt::Key_Backtab;
-    char16_t key = 0;
-    if (k == Qt::Key_Backspace)
-        key = 8;
-    else if (!event->text().isEmpty())
-        key = event->text().at(0).unicode();
-    if (OnKeyPress && !dialogKey && key != 0) {
-        char16_t changed = key;
-        OnKeyPress(this, changed);
-        if (changed == 0) {
+    QChar key = KeyPressChar(event);
+    if (!key.isNull() && OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key.isNull()) {
             event->accept();
-            return;
-        }
-        if (changed != key) {
-            insert(QString(QChar(changed)));
             return;
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (OnExit) OnExit(this);
 }
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent), TControl(this)

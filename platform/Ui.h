@@ -115,8 +115,6 @@ public:
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-// A character key: setting Key to 0 discards it.
-using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 
 // Placement, visibility and the other members every control shares. Mixed
 // into each widget class; Widget() is the widget itself.
@@ -321,16 +319,20 @@ public:
     void SetPasswordChar(QChar c) { setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password); }
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
     void SetReadOnly(bool value) { setReadOnly(value); }
+    int SelStart() const { return cursorPosition(); }
+    void SetSelStart(int position) { setCursorPosition(position); }
 
     TNotifyEvent OnChange;
-    // Runs before a character key reaches the text: printable characters,
-    // backspace (8) and the control characters of Ctrl+letter (Ctrl+C 3,
-    // Ctrl+V 22, Ctrl+X 24). Enter, Escape and Tab go to the form as the
-    // dialog keys and never reach it.
-    TKeyPressEvent OnKeyPress;
+    // A typed character (Enter '\r', Backspace '\b', Ctrl+C 3, Ctrl+V 22,
+    // Ctrl+X 24); setting Key to 0 discards it. Keys without a character
+    // (arrows, Delete) do not come here.
+    std::function<void(TObject* Sender, QChar& Key)> OnKeyPress;
+    // The edit lost the focus.
+    TNotifyEvent OnExit;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TCheckBox : public QCheckBox, public TControl {
