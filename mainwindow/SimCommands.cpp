@@ -333,7 +333,7 @@ void TMf::TextureWebBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    const QString startFolder = TextureFullPath;
+    // The texture editor opens on the folder of what the strip shows now.
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         if (RunColSetForm(this) != mrCancel) {
             PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
@@ -341,10 +341,10 @@ void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         }
     } else if (NowColTexMode == 1) {
         if (SimTypeNow >= 0 && SimTypeNow < SimPageCnt) TextureFullPath = FixedToStr(Mesh[SimTypeReal[SimTypeNow][0]]->PageDirectory);
-        RunTexSetForm(this, startFolder);
+        RunTexSetForm(this, TextureFullPath);
     } else if (NowColTexMode == 2) {
         TextureFullPath = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
-        RunTexSetForm(this, startFolder);
+        RunTexSetForm(this, TextureFullPath);
     }
     DisplayColTexImage(true);
 }

@@ -4,6 +4,9 @@
 
 #include "tests/mainwindow/MainFixture.h"
 
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "tests/common/FormDriver.h"
 #include "common/CalcCom.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
@@ -790,6 +793,54 @@ TEST_F(SimScreenTest, SwappingTwiceRestoresBothRecords)
     EXPECT_EQ(std::memcmp(copyA.data(), &a, sizeof a), 0);
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
+}
+
+TEST_F(SimScreenTest, EditCommandOpensThePaletteEditorOrTheTextureEditorOnThePartsFolder)
+{
+    OpenDemo();
+    const QString palette = folder_.File(QStringLiteral("TolvexView.col"));
+    Mf->ModeBtnMouseUp(0);
+    ASSERT_TRUE(QFile::remove(palette));
+    {
+        // Cancel writes nothing.
+        FormDriver cancel([](TForm* f) {
+            ASSERT_NE(dynamic_cast<TColSetForm*>(f), nullptr);
+            QTest::mouseClick(dynamic_cast<TColSetForm*>(f)->CancelBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    EXPECT_FALSE(QFile::exists(palette));
+    {
+        FormDriver ok([](TForm* f) {
+            auto* editor = dynamic_cast<TColSetForm*>(f);
+            ASSERT_NE(editor, nullptr);
+            editor->ApplyGroupRename(QStringLiteral("試験"), false, 0);
+            QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    ASSERT_TRUE(QFile::exists(palette));
+    ASSERT_TRUE(PFileAc->ColorFileRead(palette));
+    EXPECT_EQ(FixedToStr(Mf->ColorGroupName[Mf->OperGroup]), QStringLiteral("試験"));
+
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    Mf->SimTypeNow = wall;
+    Mf->ModeBtnMouseUp(1);
+    QString shown;
+    {
+        FormDriver close([&shown](TForm* f) {
+            auto* editor = dynamic_cast<TTexSetForm*>(f);
+            ASSERT_NE(editor, nullptr);
+            shown = editor->DirectoryListBox->Directory();
+            QTest::mouseClick(editor->CancelBitBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    QString expected = FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory);
+    if (expected.endsWith(u'/')) expected.chop(1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Mf->TextureFullPath, FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory));
 }
 
 TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
