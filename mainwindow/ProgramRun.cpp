@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "catalogue/TextureControlForm.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"
@@ -27,6 +28,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
+    // The tone-correction dialog's start-up instance (each use makes its own).
+    TextureControlForm = new TTextureControlForm(0, Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -36,6 +39,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete TextureControlForm;
+    TextureControlForm = nullptr;
     delete SettingForm;
     SettingForm = nullptr;
     delete Mf;
