@@ -115,8 +115,8 @@ std::vector<FolderListing> ListTreeFolder(TMf& mf, QString& folder)
     if (entries.isEmpty()) {
         const QString base = WithoutTrailingSeparator(folder);
         QString target;
-        if (FileExists(base + QStringLiteral(".lnk")) &&
-            FollowFolderShortcut(base + QStringLiteral(".lnk"), roots, target)) {
+        QString link;
+        if (ResolveExisting(base + QStringLiteral(".lnk"), link) && FollowFolderShortcut(link, roots, target)) {
             const QString directory = WithSeparator(target);
             if (directory.size() < 260) {
                 for (int k = 0; k < mf.SimTypeGroupCnt[t] && k < kMaxMeshPagesPerType; ++k) {

@@ -24,7 +24,9 @@ int ToneSliderValue(int X) { return std::clamp(X - 112, -100, 100); }
 
 int ToneSliderThumbLeft(int value) { return value + 117; }
 
-int ToneGradientLevel(int x) { return static_cast<int>(static_cast<float>(x) * 1.28f); }
+// The ramp's factor is the single-precision 1.28 (1.2799999713897705); the
+// product is taken in double, so x = 25 gives 31.
+int ToneGradientLevel(int x) { return static_cast<int>(x * static_cast<double>(1.28f)); }
 
 void CorrectTonePixel(int& red, int& green, int& blue, int redNum, int greenNum, int blueNum, int brightNum)
 {

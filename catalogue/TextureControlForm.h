@@ -15,7 +15,7 @@ int ToneSliderThumbLeft(int value);
 // One pixel through the correction: the three balances, then the
 // brightness, each step limited to 0 ... 255.
 void CorrectTonePixel(int& red, int& green, int& blue, int redNum, int greenNum, int blueNum, int brightNum);
-// The gradient bars' ramp: x * 1.28 in single precision, truncated.
+// The gradient bars' ramp: x times the single-precision 1.28, truncated.
 int ToneGradientLevel(int x);
 
 class TTextureControlForm : public TForm {

@@ -156,9 +156,9 @@ QImage Wood(int side, QRandomGenerator& rnd)
     return img;
 }
 
-const std::array<Texture, 6>& Textures()
+const std::array<Texture, 8>& Textures()
 {
-    static const std::array<Texture, 6> list = {{
+    static const std::array<Texture, 8> list = {{
         {QString::fromUtf16(u"外壁/"), QStringLiteral("lap_siding.jpg"), 3640, u"デモ建材", u"ラップサイディング",
          u"LS-101", u"4,800円/㎡", LapSiding},
         {QString::fromUtf16(u"外壁/"), QStringLiteral("brick.jpg"), 1820, u"デモ建材", u"レンガタイル", u"BR-220",
@@ -171,6 +171,11 @@ const std::array<Texture, 6>& Textures()
          u"SL-12", u"5,300円/㎡", Slate},
         {QString::fromUtf16(u"木部/"), QStringLiteral("wood.jpg"), 900, u"デモ木材", u"木目調", u"WD-08",
          u"2,900円/m", Wood},
+        // Folders below the wall root, so the folder tree has branches to open.
+        {QString::fromUtf16(u"外壁/タイル@1/"), QStringLiteral("tile_brick.jpg"), 910, u"デモ建材", u"小口タイル",
+         u"TL-330", u"11,400円/㎡", Brick},
+        {QString::fromUtf16(u"外壁/タイル@1/ボーダー@1/"), QStringLiteral("border_stucco.jpg"), 600, u"デモ建材",
+         u"ボーダータイル", u"TL-345", u"12,800円/㎡", Stucco},
     }};
     return list;
 }
