@@ -253,4 +253,7 @@ void TMf::AttachTreeAndSearchEvents()
     SimSearchEdit->Hide();
     SimSearchStopImage->Hide();
     FolderTransparentImage->Hide();
+    // The arrow pictures are only copied into the scroll bar.
+    TextureTreeScrollTopImage->Hide();
+    TextureTreeScrollBottomImage->Hide();
 }
