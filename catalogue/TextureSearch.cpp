@@ -41,6 +41,8 @@ void TMf::SimSearchColorImageMouseDown(TObject*, TMouseButton, TShiftState, int,
 {
     if (!SimSearchEdit) return;
     SimSearchEdit->Show();
+    // Over the field pictures, so the typed text is seen.
+    SimSearchEdit->BringToFront();
     SimSearchEdit->SetFocus();
 }
 
