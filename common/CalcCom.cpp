@@ -1,4 +1,5 @@
 #include "common/CalcCom.h"
+#include "common/BilinearInverse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,6 @@
 
 namespace {
 TCalcCom g_calcCom;
-
-inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 }  // namespace
 
 TCalcCom* PCalcCom = &g_calcCom;
@@ -147,75 +146,9 @@ bool TCalcCom::GetCrossX(int iX0, int iY0, int iX1, int iY1, int iY, int& iX, in
 
 bool TCalcCom::MeshConvert(const int* iAreaX, const int* iAreaY, int X, int Y, double& dPitX, double& dPitY) const
 {
-    const double ex = double(iAreaX[0]) - double(X);
-    const double ey = double(iAreaY[0]) - double(Y);
-    const double d1x = double(iAreaX[1]) - double(iAreaX[0]);
-    const double d1y = double(iAreaY[1]) - double(iAreaY[0]);
-    const double d2x = double(iAreaX[3]) - double(iAreaX[0]);
-    const double d2y = double(iAreaY[3]) - double(iAreaY[0]);
-    const double d3x = double(iAreaX[0]) - double(iAreaX[1]) + double(iAreaX[2]) - double(iAreaX[3]);
-    const double d3y = double(iAreaY[0]) - double(iAreaY[1]) + double(iAreaY[2]) - double(iAreaY[3]);
-
-    const double a = Cross(d1x, d1y, d3x, d3y);
-    const double b = Cross(ex, ey, d3x, d3y) + Cross(d1x, d1y, d2x, d2y);
-    const double c = Cross(ex, ey, d2x, d2y);
-    const double bp = Cross(ex, ey, d3x, d3y) + Cross(d2x, d2y, d1x, d1y);
-    const double cp = Cross(ex, ey, d1x, d1y);
-    const double g = Cross(ex, ey, d3x, d3y);
-    const double h = Cross(d1x, d1y, d3x, d3y);
-    const double f = Cross(d2x, d2y, d3x, d3y);
-
-    // v of a given u; false when the cell gives no v at all.
-    auto vRule = [&](double u, double& v) {
-        if (f != 0) {
-            v = -(g + h * u) / f;
-            return true;
-        }
-        if (bp == 0) return false;
-        v = -cp / bp;
-        return true;
-    };
-    auto inUnit = [](double r) { return r >= 0 && r <= 1; };
-    auto nearness = [](double r) { return std::fmin(std::fabs(r), std::fabs(r - 1)); };
-
-    double u;
-    if (a != 0) {
-        double disc = b * b - 4 * a * c;
-        if (disc < 0) disc = std::fabs(disc);
-        const double root = std::sqrt(disc);
-        double u0 = (-b + root) / (2 * a);
-        double u1 = (-b - root) / (2 * a);
-        if (u0 >= kTolRootLow && u0 <= kTolRootHigh && u1 >= kTolRootLow && u1 <= kTolRootHigh) {
-            double v0;
-            if (!vRule(u0, v0)) return false;
-            if (inUnit(v0)) {
-                u1 = 10;
-            } else {
-                double v1;
-                if (!vRule(u1, v1)) return false;
-                u0 = 10;
-            }
-        }
-        if (inUnit(u0))
-            u = u0;
-        else if (inUnit(u1))
-            u = u1;
-        else
-            u = nearness(u0) < nearness(u1) ? u0 : u1;
-    } else {
-        if (b == 0) return false;
-        u = -c / b;
-    }
-
-    double v;
-    if (!vRule(u, v)) return false;
-
-    if (!inUnit(u)) u = std::fabs(u) < std::fabs(u - 1) ? 0.0 : 1.0;
-    if (v < 0) v = 0;
-    if (v > 1) v = 1;
-    dPitX = u;
-    dPitY = v;
-    return true;
+    BilinearCell cell;
+    cell.Set(iAreaX, iAreaY);
+    return cell.Convert(X, Y, dPitX, dPitY);
 }
 
 void TCalcCom::CharToComma(int iTotalPrice, char* cTotalPrice) const

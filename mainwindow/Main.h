@@ -22,9 +22,7 @@
 #include "mainwindow/SettingsState.h"
 #include "mainwindow/SimScreenState.h"
 #include "mainwindow/SimulationState.h"
-#include "model/HouseState.h"
-#include "model/ImageState.h"
-#include "model/SceneState.h"
+#include "model/ModelHost.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
@@ -48,9 +46,7 @@ enum { BTN_ACT = 0, BTN_UP = 1, BTN_DOWN = 2 };
 class TMf : public TForm,
             public TMfMainState,
             public TMfSettingsState,
-            public TMfImageState,
-            public TMfSceneState,
-            public TMfHouseState,
+            public TModelHost,
             public TMfSimulationState,
             public TMfPaletteState,
             public TMfStripState,
@@ -69,64 +65,25 @@ public:
     TMf(const TMf&) = delete;
     TMf& operator=(const TMf&) = delete;
 
-    // --- image buffers and coordinates (model/ImageBuffers.cpp) ---
-    void SetBitmapInfo(LPBITMAPINFOHEADER& bInfo, int iWidth, int iHeight);
-    bool MakeBInfo(int iWidth, int iHeight);
-    bool MakeBInfo2(int iWidth, int iHeight);
-    bool MakeBInfoM(int iWidth, int iHeight);
-    bool MakeBInfoW(int iWidth, int iHeight);
-    bool MakeBInfMulti(int iCnt, int iWidth, int iHeight);
-    // Display box at the screen's size; false (no block) when it cannot be made.
-    bool MakeBInfBox();
-    // All nine pattern blocks or none: true when every slot holds a block of
-    // the working image's size.
-    bool MakeBInfoPattern();
-    void DisplayPointToRealPoint(int X, int Y, int& iX, int& iY);
-    void RealPointToDisplayPoint(int X, int Y, int& iX, int& iY);
-    void PixelPointToMMPoint(int X, int Y, int& iX, int& iY);
-    void MMPointToPixelPoint(int X, int Y, int& iX, int& iY);
-    int GetPositionDisplayRatio(int iPos);
-    // Fits the working image into the simulation image control.
-    void SetScaleAll();
+    // --- the image model (model/ModelHost.h): its state and operations are
+    // inherited; these answer what it asks of the main window
+    // (mainwindow/ModelHostLink.cpp) ---
+    int Language() const override;
+    bool AreaMeanMode() const override;
+    UnicodeString ScenePath() const override;
+    int PartTypePageCount(int iType) const override;
+    int PartTypePage(int iType, int c) const override;
+    TModelOutline Outline() override;
+    TImage* ViewImage() const override;
+    double DesignRatio() const override;
+    bool SmoothDisplay() const override;
+    void SetViewOrigin(int iLeft, int iTop) override;
+    TMaterialHint MaterialHint() const override;
+    UnicodeString GroundPanelFolder() const override;
+    void RedrawPattern() override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
-    // Releases every buffer of the image model that exists (shut-down).
-    void FreeImageBuffers();
-
-    // --- pixel access and undo rectangle (model/PixelAccess.cpp) ---
-    void BImageColorGet(int X, int Y, int& iR, int& iG, int& iB);
-    void BImageColorSet(int X, int Y, int iR, int iG, int iB);
-    void BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB);
-    void BImageLColorSet(int X, int Y, int iR, int iG, int iB);
-    void BLayerActiveColorGet(int X, int Y, int& iR, int& iG, int& iB);
-    void BLayerActiveColorSet(int X, int Y, int iR, int iG, int iB);
-    void BLayerImageColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB);
-    void BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, int iB);
-    void BImageToBImageW();
-    void ScanPixel(TBitmap* Bitmap, int iX, int iY, int& iR, int& iG, int& iB);
-    void BImageToBImageL();
-    void InitImageUndoArea();
-    void SetImageUndoArea(int iX, int iY);
-
-    // --- display refresh (model/DisplayRefresh.cpp) ---
-    void DisplayRefreshArea();
-    void DisplayRefreshDraw();
-    void DisplayImage();
-    void SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor);
-
-    // --- high-resolution companion image (model/CompanionImage.cpp) ---
-    bool ScaledQvaFileExecute();
-    void ScaledQvaFilePutback(bool bScaledFlag);
-    bool ReadBmrFile(const char16_t* wcFileName);
-    void RestoreBmeFile(bool bBmrFlag);
-
-    // --- layer and mesh records (model/LayerStore.cpp, model/MeshStore.cpp) ---
-    void LayerMemoryFree(int iPage);
-    bool MakeMeshTable(int iPage);
-    bool MakeMeshTableX(int iPage);
-    void DeleteMeshTable(int iPage);
-    void DeleteMeshTableX(int iPage);
 
     // --- texture folder of a mesh page name (files/TextureDirectory.cpp) ---
     // Cuts wcPageName (257 units) at its last "@" after the first place and
@@ -233,18 +190,28 @@ public:
     UnicodeString ZenToHan(UnicodeString usText);
 
     // --- services of screens built with their own subsystems, each defined in
-    // its owner's folder: selection screen (albums/), data-version check and
-    // FTP (web/), print screen (estimate/), folder tree rows (catalogue/) ---
+    // its owner's folder: selection screen (albums/), data-version check
+    // (web/), print screen (estimate/), folder tree rows (catalogue/) ---
     void DisplaySelectImage();
     void DisplayMainImage();
     void ResetPrintViewShape(int iType);
     void DisplayPrintImage(int iPrintType);
-    void FtpDisconnect();
     void ShowFontImage(int iRow, int iFolder, int iMode);
     void SelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // ===== online services (web/) =====
+    // --- Internet transfers (web/Transfers.cpp) ---
+    // Local paths of downloads lie below the program folder; addresses come
+    // from the service settings (platform/ServiceSettings.h).
+    bool HttpRequestFile(const UnicodeString& usUrl, const UnicodeString& usPath);
+    bool HttpRequestData(const UnicodeString& usUrl, char16_t* wBuffer, unsigned long ulCapacity);
+    bool FtpConnect();
+    void FtpDisconnect();
+    bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
+    void InternetTimeOut(net::NetHandle& hHandle, unsigned long ulMilliseconds);
 
     // ===== simulation screen (mainwindow/Sim*.cpp) =====
     // --- opening a scene (mainwindow/SimOpen.cpp) ---
@@ -297,6 +264,8 @@ public:
     void EditBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimTextureQorvBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void EstimateViewerBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The price-window button's caption: OFF while the window is shown, ON otherwise.
+    void SetEstimateViewerCaption(bool viewerShown);
     // --- image view mouse and scrolling (mainwindow/SimMouse.cpp) ---
     void SimImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

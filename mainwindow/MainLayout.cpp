@@ -157,6 +157,11 @@ void TMf::PlaceSimScreen(const DesignPlacement& d)
 {
     ColTexPanel->SetLeft(d.r(386) + DisplayLeft);
     ColTexPanel->SetTop(d.r(867) + DisplayTop + 1);
+    // The strip and its scroll bars keep their designed lefts inside the
+    // panel at every size; the strip's redraw sets only their widths and tops.
+    ColTexImage->SetLeft(1);
+    ColScrollBar->SetLeft(2);
+    TexScrollBar->SetLeft(2);
     EstimateViewerBtn->SetBounds(10, 5, 90, 20);  // pixels, not scaled
     d.place(ColorBtn, 15, 528);
     d.place(TextureBtn, 189, 528);

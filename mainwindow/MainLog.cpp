@@ -2,6 +2,7 @@
 // the shut-down of the main form.
 
 #include "mainwindow/Main.h"
+#include "mainwindow/SimScreen.h"
 
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
@@ -90,24 +91,9 @@ void TMf::FormClose(TObject*, int&) {}
 
 void TMf::FormCloseQuery(TObject*, bool& CanClose)
 {
-    CanClose = true;
-    if (!ImageModified) return;
     // Unregistered pattern changes would be lost: offer to register them,
     // and let Cancel keep the program open.
-    const int answer = MessageBox(this, QStringLiteral("シミュレーションパターンを登録しますか？"),
-                                  QStringLiteral("パターン登録"), MB_YESNOCANCEL | MB_TOPMOST);
-    if (answer == IDCANCEL) {
-        CanClose = false;
-        return;
-    }
-    if (answer != IDYES) return;
-    const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    if (PFileAc && PFileAc->SavePtlFromFile(name)) {
-        ImageModified = false;
-        return;
-    }
-    MessageBox(this, QStringLiteral("正常に保存できませんでした。"), DialogName, MB_OK | MB_ICONERROR | MB_TOPMOST);
-    CanClose = false;
+    CanClose = RegisterPatternsBeforeLeaving(*this);
 }
 
 void TMf::FormKeyDown(TObject*, WORD&, TShiftState) {}

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
+#include "platform/ServiceSettings.h"
 #include "platform/TextFile.h"
 
 #include <QCursor>
@@ -158,8 +159,8 @@ void TMf::FormCreate(TObject*)
     if (exe.isEmpty()) exe = RunningExecutablePath();
     StrToFixed(TolvexJExePath, ProgramFolderFromExecutable(exe));
     const QString exePath = FixedToStr(TolvexJExePath);
-    // Web service.
-    WebHttpAddrName = QStringLiteral("http://www.tolvexj.example/");
+    // Web service: the catalogue server of the settings, empty when none is set.
+    WebHttpAddrName = ReadServiceSettings().CatalogueServer;
     // Language, and with it the code page of every text file.
     WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(WindowsLanguage);

@@ -1,12 +1,14 @@
 #include "mainwindow/ProgramRun.h"
 
 #include "catalogue/TextureControlForm.h"
+#include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 
@@ -22,12 +24,16 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     // The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
+    // The file dialogs speak the language the start-up found.
+    LoadToolkitTranslations(Mf->WindowsLanguage);
     // The module forms of the image model (used through their instances).
     LayerForm = new TLayerForm;
     MeshForm = new TMeshForm;
     MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
+    // The estimate data, the sheet's total and the price window.
+    CreateEstimateForms(Mf);
     // The tone-correction dialog's start-up instance (each use makes its own).
     TextureControlForm = new TTextureControlForm(0, Mf);
 
@@ -41,6 +47,7 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     }
     delete TextureControlForm;
     TextureControlForm = nullptr;
+    FreeEstimateForms();
     delete SettingForm;
     SettingForm = nullptr;
     delete Mf;

@@ -2,22 +2,44 @@
 // picture.
 
 #include "mainwindow/Main.h"
+#include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "platform/Dialogs.h"
 
+namespace {
+const QString kRegisterQuestion = QStringLiteral("シミュレーションパターンを登録しますか？");
+const QString kRegisterCaption = QStringLiteral("パターン登録");
+
+// Writes the patterns beside the scene; a failure is reported.
+bool RegisterPatterns(TMf& mf)
+{
+    const QString name = ChangeFileExt(mf.NowQvaFullPathName, QStringLiteral(".ptl"));
+    if (PFileAc && PFileAc->SavePtlFromFile(name)) {
+        mf.ImageModified = false;
+        return true;
+    }
+    MessageBox(&mf, QStringLiteral("正常に保存できませんでした。"), mf.DialogName, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return false;
+}
+}  // namespace
+
+bool RegisterPatternsBeforeLeaving(TMf& mf)
+{
+    if (!mf.ImageModified) return true;
+    switch (MessageBox(&mf, kRegisterQuestion, kRegisterCaption, MB_YESNOCANCEL | MB_TOPMOST)) {
+    case IDCANCEL: return false;
+    case IDYES: return RegisterPatterns(mf);
+    default: return true;
+    }
+}
+
 bool TMf::SaveSimPattern(void*)
 {
     if (!ImageModified) return true;
-    if (MessageBox(this, QStringLiteral("シミュレーションパターンを登録しますか？"), QStringLiteral("パターン登録"),
-                   MB_YESNO | MB_TOPMOST) != IDYES)
-        return true;
-    const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    if (PFileAc->SavePtlFromFile(name))
-        ImageModified = false;
-    else
-        MessageBox(this, QStringLiteral("正常に保存できませんでした。"), DialogName, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    if (MessageBox(this, kRegisterQuestion, kRegisterCaption, MB_YESNO | MB_TOPMOST) != IDYES) return true;
+    RegisterPatterns(*this);
     return true;
 }
 
@@ -35,8 +57,10 @@ bool TMf::SaveSimImage()
         request.InitialDir = CheckSimImageFolder(NowMode);
         request.OverwritePrompt = true;
     }
-    QString file;
-    if (!ExecuteFileDialog(request, file)) return true;
+    // A name typed without an extension takes the chosen type's.
+    TFileDialogChoice choice;
+    if (!ExecuteFileDialog(request, choice)) return true;
+    const QString file = choice.Path;
 
     const QString ext = UpperCase(ExtractFileExt(file));
     // Only the two kinds the savers write: any other name is refused before

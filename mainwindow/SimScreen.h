@@ -40,6 +40,12 @@ void swap_d(double& a, double& b);
 // corrections reset.
 void ClearPartTypePages(TMf& mf, int t);
 
+// Before the open scene's patterns would be lost (leaving the screen,
+// closing the program): when they changed since their last registration,
+// asks whether to register them (Yes, No, Cancel). True when the caller may
+// go on: nothing to register, registered, or declined. False on Cancel, or when the registration failed (reported).
+bool RegisterPatternsBeforeLeaving(TMf& mf);
+
 // Paints every part-type button, current as chosen, and the current one's
 // caption in its own colour.
 void PaintPartTypeButtons(TMf& mf, int current);

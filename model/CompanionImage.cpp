@@ -4,7 +4,7 @@
 
 #include "model/CompanionImage.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -55,11 +55,12 @@ bool ReadVariantRecordLine(const UnicodeString& recordPath, UnicodeString& line)
     return true;
 }
 
-bool TMf::ScaledQvaFileExecute()
+bool TModelHost::ScaledQvaFileExecute()
 {
+    const UnicodeString scene = ScenePath();
     ScaledQvaFileFlag = false;
-    const UnicodeString folder = ScaledFolder(NowQvaFullPathName);
-    const UnicodeString scaled = ScaledScenePath(NowQvaFullPathName);
+    const UnicodeString folder = ScaledFolder(scene);
+    const UnicodeString scaled = ScaledScenePath(scene);
     if (!Exists(folder) || !Exists(scaled)) return false;
     const bool bBmeFlag = BmeFileExistence && Exists(ChangeFileExt(scaled, QStringLiteral(".BME")));
     int width = 0;
@@ -67,44 +68,57 @@ bool TMf::ScaledQvaFileExecute()
     if (PFileAc->FileOpen(scaled, width, height) && bBmeFlag) PFileAc->BMELoadFromFile(scaled, width, height);
     MakeBInfoPattern();
     ScaledQvaFileFlag = true;
-    DisplayColorPattern(OperImagePattern, false);
+    RedrawPattern();
     return true;
 }
 
-void TMf::ScaledQvaFilePutback(bool bScaledFlag)
+void TModelHost::ScaledQvaFilePutback(bool bScaledFlag)
 {
     if (!bScaledFlag) return;
+    const UnicodeString scene = ScenePath();
     ScaledQvaFileFlag = false;
     int width = 0;
     int height = 0;
-    if (PFileAc->FileOpen(NowQvaFullPathName, width, height) && BmeFileExistence)
-        PFileAc->BMELoadFromFile(NowQvaFullPathName, width, height);
+    if (PFileAc->FileOpen(scene, width, height) && BmeFileExistence)
+        PFileAc->BMELoadFromFile(scene, width, height);
     MakeBInfoPattern();
-    DisplayColorPattern(OperImagePattern, false);
+    RedrawPattern();
 }
 
-bool TMf::ReadBmrFile(const char16_t* wcFileName)
+bool VariantImagePath(const UnicodeString& scenePath, const UnicodeString& line, UnicodeString& path)
+{
+    const int sep = LastDelimiter(kSeparators, scenePath);
+    const UnicodeString name = PathWithoutExtension(scenePath.mid(sep)) + line + QStringLiteral(".BME");
+    return ConfinePath(scenePath.left(sep), name, path);
+}
+
+bool TModelHost::ReadBmrFile(const char16_t* wcFileName)
 {
     if (!BImageM || !BInfo || !wcFileName) return false;
     UnicodeString line;
     if (!ReadVariantRecordLine(ChangeFileExt(QString::fromUtf16(wcFileName), QStringLiteral(".BMR")), line))
         return false;
     if (line.isEmpty()) return false;
-    UnicodeString variant = PathWithoutExtension(NowQvaFullPathName) + line + QStringLiteral(".BME");
+    const UnicodeString scene = ScenePath();
+    // The line comes from the texture's record: the image it names must lie
+    // in the scene's folder (or the scaled scene's, while that is shown).
+    UnicodeString base = scene;
     if (ScaledQvaFileFlag) {
-        const UnicodeString scaled = ScaledScenePath(NowQvaFullPathName);
-        if (Exists(ScaledFolder(NowQvaFullPathName)) && Exists(scaled))
-            variant = PathWithoutExtension(scaled) + line + QStringLiteral(".BME");
+        const UnicodeString scaled = ScaledScenePath(scene);
+        if (Exists(ScaledFolder(scene)) && Exists(scaled)) base = scaled;
     }
+    UnicodeString variant;
+    if (!VariantImagePath(base, line, variant)) return false;
     if (!PFileAc->BME2LoadFromFile(variant, BInfo->biWidth, BInfo->biHeight)) return false;
     BmeFileExistence = true;
     return true;
 }
 
-void TMf::RestoreBmeFile(bool bBmrFlag)
+void TModelHost::RestoreBmeFile(bool bBmrFlag)
 {
     if (!bBmrFlag || !BInfo) return;
-    if (PFileAc->BME2LoadFromFile(ChangeFileExt(NowQvaFullPathName, QStringLiteral(".BME")), BInfo->biWidth,
+    const UnicodeString scene = ScenePath();
+    if (PFileAc->BME2LoadFromFile(ChangeFileExt(scene, QStringLiteral(".BME")), BInfo->biWidth,
                                   BInfo->biHeight))
         BmeFileExistence = true;
 }

@@ -19,3 +19,8 @@ UnicodeString PathWithoutExtension(const UnicodeString& path);
 // most 99 characters, with its line end when the line ends within them.
 // False when the file is missing or cannot be read.
 bool ReadVariantRecordLine(const UnicodeString& recordPath, UnicodeString& line);
+// The variant companion image that record line line names for the scene (or
+// scaled scene) scenePath: the scene's file name without its extension, the
+// line and ".BME", in the scene's folder. False when the line would lead out
+// of that folder (a ".." component, a colon).
+bool VariantImagePath(const UnicodeString& scenePath, const UnicodeString& line, UnicodeString& path);

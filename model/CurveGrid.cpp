@@ -3,9 +3,9 @@
 // the adjustment of every mesh point after a resolution change.
 
 #include "common/CalcCom.h"
-#include "mainwindow/Main.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ float FirstBlend[kMaxLot][4];
 float Blend[kMaxLot][4];
 float LastBlend[kMaxLot][4];
 
-int LotCount() { return std::clamp(Mf->MeshLotCnt, 1, kMaxLot); }
+int LotCount() { return std::clamp(ModelHost->MeshLotCnt, 1, kMaxLot); }
 
 void Lagrange(float t, float* w)
 {
@@ -127,7 +127,7 @@ float Blend4(int a, int b, int c, int d)
     return r;
 }
 
-void CompleteHandles(TMf::MESH& m)
+void CompleteHandles(TMfSceneState::MESH& m)
 {
     const int given = m.KhdCntLenear;
     for (int axis = 0; axis < 2; ++axis) {
@@ -143,7 +143,7 @@ void CompleteHandles(TMf::MESH& m)
     }
 }
 
-TMf::MESH* Page(TMf::MESH* const* table, int iPage)
+TMfSceneState::MESH* Page(TMfSceneState::MESH* const* table, int iPage)
 {
     return (iPage >= 0 && iPage < kMaxMeshPages) ? table[iPage] : nullptr;
 }
@@ -151,9 +151,9 @@ TMf::MESH* Page(TMf::MESH* const* table, int iPage)
 
 void TMeshForm::MeshCurveCalculate(int iPage)
 {
-    TMf::MESH* mp = Page(Mf->Mesh, iPage);
+    TMfSceneState::MESH* mp = Page(ModelHost->Mesh, iPage);
     if (!mp) return;
-    TMf::MESH& m = *mp;
+    TMfSceneState::MESH& m = *mp;
     const int q = LotCount();
     const int m0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
     const int m1 = ClampCount(m.Mcnt[1], kMaxGridPoints);
@@ -202,19 +202,19 @@ void TMeshForm::MeshCurveCalculate(int iPage)
 
 void TMeshForm::KiteHandleChange(int iPage)
 {
-    if (TMf::MESH* m = Page(Mf->Mesh, iPage)) CompleteHandles(*m);
+    if (TMfSceneState::MESH* m = Page(ModelHost->Mesh, iPage)) CompleteHandles(*m);
 }
 
 void TMeshForm::KiteHandleChangeX(int iPage)
 {
-    if (TMf::MESH* m = Page(Mf->MeshX, iPage)) CompleteHandles(*m);
+    if (TMfSceneState::MESH* m = Page(ModelHost->MeshX, iPage)) CompleteHandles(*m);
 }
 
 void TMeshForm::KitePointCalculate(int iPage)
 {
-    TMf::MESH* mp = Page(Mf->Mesh, iPage);
+    TMfSceneState::MESH* mp = Page(ModelHost->Mesh, iPage);
     if (!mp) return;
-    TMf::MESH& m = *mp;
+    TMfSceneState::MESH& m = *mp;
     const int K = ClampCount(m.KitePage, kMaxKites);
     if (K == 0) return;
     const double lastScale = (20.0 - m.KiteSize) / 20.0;
@@ -280,11 +280,11 @@ void TMeshForm::MeshResolution(double dWidth, double dHeight, int iLeft, int iTo
 {
     auto mx = [&](int x) { return iLeft + TruncToInt(x * dWidth); };
     auto my = [&](int y) { return iTop + TruncToInt(y * dHeight); };
-    const int pages = ClampCount(Mf->MeshPageCnt, kMaxMeshPages);
+    const int pages = ClampCount(ModelHost->MeshPageCnt, kMaxMeshPages);
     for (int p = 0; p < pages; ++p) {
-        TMf::MESH* mp = Mf->Mesh[p];
+        TMfSceneState::MESH* mp = ModelHost->Mesh[p];
         if (!mp) continue;
-        TMf::MESH& m = *mp;
+        TMfSceneState::MESH& m = *mp;
         if (m.Type == 0) {
             const int m0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
             const int m1 = ClampCount(m.Mcnt[1], kMaxGridPoints);

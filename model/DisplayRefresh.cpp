@@ -3,9 +3,11 @@
 // the control, and the darkened information band of the material in view.
 
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "platform/Graphics.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,16 +21,71 @@ constexpr int kTile = 100;
 constexpr int kMatTextChars = 101;
 
 struct HintTexts {
+    bool shown = false;
     UnicodeString group, name, mark, info;
-    bool AnySet() const { return !group.isEmpty() || !name.isEmpty() || !mark.isEmpty() || !info.isEmpty(); }
 };
+
+// The texts of the information band. A texture's texts come from its
+// material record; the folder and name of that record come from the pattern
+// file and must stay inside the texture's root (the ground-panel folder or
+// the page's directory), else the band shows without texts.
+HintTexts CurrentHintTexts(const TModelHost& host)
+{
+    const TMaterialHint hint = host.MaterialHint();
+    HintTexts texts;
+    texts.shown = hint.kind != TMaterialHint::Kind::None;
+    if (hint.kind == TMaterialHint::Kind::Texts) {
+        texts.group = hint.group;
+        texts.name = hint.name;
+        texts.mark = hint.mark;
+        texts.info = hint.info;
+        return texts;
+    }
+    UnicodeString root;
+    if (hint.kind == TMaterialHint::Kind::GroundTexture)
+        root = host.GroundPanelFolder();
+    else if (hint.kind == TMaterialHint::Kind::PageTexture && host.MeshActivePage >= 0 &&
+             host.MeshActivePage < kMaxMeshPages && host.Mesh[host.MeshActivePage])
+        root = FixedToStr(host.Mesh[host.MeshActivePage]->PageDirectory);
+    QString path;
+    if (root.isEmpty() || !ConfinePath(PathFromStored(root), hint.folder + hint.materialName, path)) return texts;
+    char16_t corp[kMatTextChars] = {}, name[kMatTextChars] = {}, mark[kMatTextChars] = {},
+             price[kMatTextChars] = {}, info[kMatTextChars] = {};
+    int size = 0;
+    int direct = 0;
+    if (PFileAc->LoadMatSize(path, kMatTextChars, size, direct, corp, name, mark, price, info)) {
+        texts.group = FixedToStr(corp);
+        texts.name = FixedToStr(name);
+        texts.mark = FixedToStr(mark);
+        texts.info = FixedToStr(info);
+    }
+    return texts;
+}
 }  // namespace
 
-void TMf::DisplayRefreshArea()
+void TModelHost::ViewSize(int& iWidth, int& iHeight) const
+{
+    const TImage* view = ViewImage();
+    iWidth = view ? std::max(view->Width(), 0) : 0;
+    iHeight = view ? std::max(view->Height(), 0) : 0;
+}
+
+void TModelHost::SetScaleAll()
+{
+    TImage* view = ViewImage();
+    if (!view || !BInfo) return;
+    const int scale = ScaleToCover(view->Width(), view->Height(), BInfo->biWidth, BInfo->biHeight);
+    if (scale > 0) ScalePar = scale;
+    view->SetLeft(0);
+    view->SetTop(0);
+}
+
+void TModelHost::DisplayRefreshArea()
 {
     if (!BInfBox || !BImgBox) return;
     std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
-    if (!BInfo || !BImage || !SimImage || ScalePar <= 0) return;
+    TImage* view = ViewImage();
+    if (!BInfo || !BImage || !view || ScalePar <= 0) return;
 
     const int w = BInfo->biWidth;
     const int h = BInfo->biHeight;
@@ -36,8 +93,8 @@ void TMf::DisplayRefreshArea()
     const int boxH = BInfBox->biHeight;
     const std::size_t iLine = std::size_t(BitmapStride(boxW));
     const std::size_t iLineGet = std::size_t(BitmapStride(w));
-    const int ctrlW = SimImage->Width();
-    const int ctrlH = SimImage->Height();
+    const int ctrlW = view->Width();
+    const int ctrlH = view->Height();
     if (ctrlW <= 0 || ctrlH <= 0) return;
 
     int iReadWidth = int(std::int64_t(w) * kScaleOne / ScalePar);
@@ -48,7 +105,7 @@ void TMf::DisplayRefreshArea()
     const double dRatY = double(iReadHeight) / ctrlH;
 
     const bool layered = LayerPageCnt > 0 && BImageL;
-    const bool smooth = layered && SimDisplayMode;
+    const bool smooth = layered && SmoothDisplay();
     const BYTE* source = layered ? BImageL : BImage;
 
     // The box is as large as the screen; a control cannot show more.
@@ -86,23 +143,25 @@ void TMf::DisplayRefreshArea()
     }
 }
 
-void TMf::DisplayRefreshDraw()
+void TModelHost::DisplayRefreshDraw()
 {
-    if (!BInfBox || !BImgBox || !SimImage) return;
-    const int ctrlW = SimImage->Width();
-    const int ctrlH = SimImage->Height();
+    TImage* view = ViewImage();
+    if (!BInfBox || !BImgBox || !view) return;
+    const int ctrlW = view->Width();
+    const int ctrlH = view->Height();
     const int w = BInfo ? BInfo->biWidth : 0;
     const int h = BInfo ? BInfo->biHeight : 0;
-    SimImageLeftPos = int((ctrlW - std::int64_t(w) * ScalePar / kScaleOne) / 2);
-    SimImageTopPos = int((ctrlH - std::int64_t(h) * ScalePar / kScaleOne) / 2);
+    const int left = int((ctrlW - std::int64_t(w) * ScalePar / kScaleOne) / 2);
+    const int top = int((ctrlH - std::int64_t(h) * ScalePar / kScaleOne) / 2);
+    SetViewOrigin(left, top);
     if (ctrlW <= 0 || ctrlH <= 0) return;
 
     // The band reads the drawn picture back as 32-bit pixels: keep the
     // control's bitmap at its size in that format.
-    TBitmap* picture = SimImage->Picture()->Bitmap();
+    TBitmap* picture = view->Picture()->Bitmap();
     if (picture->Width() != ctrlW || picture->Height() != ctrlH) picture->SetSize(ctrlW, ctrlH);
     if (picture->PixelFormat() != pf32bit) picture->SetPixelFormat(pf32bit);
-    TCanvas* canvas = SimImage->Canvas();
+    TCanvas* canvas = view->Canvas();
 
     canvas->Brush.Style = bsSolid;
     canvas->Brush.Color = kMarginColour;
@@ -113,65 +172,24 @@ void TMf::DisplayRefreshDraw()
         const int th = std::min(kTile, ctrlH - y);
         for (int x = 0; x < ctrlW; x += kTile) {
             const int tw = std::min(kTile, ctrlW - x);
-            StretchDIBits(canvas, x + SimImageLeftPos, y + SimImageTopPos, tw, th, x, boxH - (y + th), tw, th,
+            StretchDIBits(canvas, x + left, y + top, tw, th, x, boxH - (y + th), tw, th,
                           BImgBox, BInfBox);
         }
     }
 
-    HintTexts texts;
-    bool band = false;
-    if (ColorTextureHintFlag) {
-        texts = HintTexts{ColorGroupHint, ColorTextureNameHint, ColorTextureMarkHint, ColorTextureInfoHint};
-        band = texts.AnySet();
-    } else if (SimTypeNow >= 0 && SimTypeNow < kMaxPartTypes && OperImagePattern >= 0 &&
-               OperImagePattern < kPatternEntries && SetDataNow >= 0 && SetDataNow < kPatternSets) {
-        const SETDATA& entry = Setdata[SetDataNow][OperImagePattern][SimTypeNow];
-        if (entry.MaterialColorFlag || entry.IvraGlazingColFlag) {
-            const int g = entry.SelColGroup;
-            const int p = entry.SelColPage;
-            const int n = entry.SelColNumber;
-            if (g >= 0 && g < kPaletteGroups && p >= 0 && p < kPalettePages && n >= 0 && n < kPaletteCells) {
-                texts.group = FixedToStr(ColorGroupName[g]);
-                texts.name = SelCol[g][p].Name[n];
-                texts.mark = SelCol[g][p].Mark[n];
-                texts.info = SelCol[g][p].Info[n];
-            }
-            band = true;
-        } else if (entry.MaterialReadFlag || entry.IvraGroundTexFlag) {
-            UnicodeString path;
-            bool named = true;
-            if (entry.IvraGroundTexFlag) {
-                path = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
-                if (entry.QuenzChildFolderFlag) path += FixedToStr(entry.QuenzChildFolderName);
-            } else if (MeshActivePage >= 0 && MeshActivePage < kMaxMeshPages && Mesh[MeshActivePage]) {
-                path = FixedToStr(Mesh[MeshActivePage]->PageDirectory);
-                if (entry.ChildFolderFlag) path += FixedToStr(entry.ChildFolderName);
-            } else {
-                named = false;
-            }
-            path += FixedToStr(entry.MaterialName);
-            char16_t corp[kMatTextChars] = {}, name[kMatTextChars] = {}, mark[kMatTextChars] = {},
-                     price[kMatTextChars] = {}, info[kMatTextChars] = {};
-            int size = 0;
-            int direct = 0;
-            if (named && PFileAc->LoadMatSize(PathFromStored(path), kMatTextChars, size, direct, corp, name, mark,
-                                              price, info))
-                texts = HintTexts{FixedToStr(corp), FixedToStr(name), FixedToStr(mark), FixedToStr(info)};
-            band = true;
-        }
-    }
-
+    const HintTexts texts = CurrentHintTexts(*this);
+    const bool band = texts.shown;
     if (band) {
         const int hb = GetPositionDisplayRatio(24);
-        const int top = ctrlH - hb;
-        if (hb > 0 && top >= 0) {
+        const int bandTop = ctrlH - hb;
+        if (hb > 0 && bandTop >= 0) {
             LPBITMAPINFOHEADER info = nullptr;
             SetBitmapInfo(info, ctrlW, hb);
             BYTE* bits = info ? static_cast<BYTE*>(std::calloc(1, info->biSizeImage)) : nullptr;
             if (bits) {
                 const std::size_t stride = std::size_t(BitmapStride(ctrlW));
                 for (int r = 0; r < hb; ++r) {
-                    const BYTE* src = picture->ScanLine(top + r);
+                    const BYTE* src = picture->ScanLine(bandTop + r);
                     if (!src) continue;
                     BYTE* dst = bits + std::size_t(hb - 1 - r) * stride;
                     for (int x = 0; x < ctrlW; ++x) {
@@ -180,28 +198,28 @@ void TMf::DisplayRefreshDraw()
                         dst[x * 3 + 2] = BYTE(src[x * 4 + 2] >> 2);
                     }
                 }
-                StretchDIBits(canvas, 0, top, ctrlW, hb, 0, 0, ctrlW, hb, bits, info);
+                StretchDIBits(canvas, 0, bandTop, ctrlW, hb, 0, 0, ctrlW, hb, bits, info);
             }
             std::free(bits);
             FreeBitmapInfo(info);
         }
         const int y = ctrlH - GetPositionDisplayRatio(12);
-        SetColorTextureInformation(SimImage, Point(GetPositionDisplayRatio(100), y), texts.group, kHintColour);
-        SetColorTextureInformation(SimImage, Point(GetPositionDisplayRatio(300), y), texts.name, kHintColour);
-        SetColorTextureInformation(SimImage, Point(GetPositionDisplayRatio(500), y), texts.mark, kHintColour);
-        SetColorTextureInformation(SimImage, Point(GetPositionDisplayRatio(700), y), texts.info, kHintColour);
+        SetColorTextureInformation(view, Point(GetPositionDisplayRatio(100), y), texts.group, kHintColour);
+        SetColorTextureInformation(view, Point(GetPositionDisplayRatio(300), y), texts.name, kHintColour);
+        SetColorTextureInformation(view, Point(GetPositionDisplayRatio(500), y), texts.mark, kHintColour);
+        SetColorTextureInformation(view, Point(GetPositionDisplayRatio(700), y), texts.info, kHintColour);
     }
     picture->Changed();
-    SimImage->Repaint();
+    view->Repaint();
 }
 
-void TMf::DisplayImage()
+void TModelHost::DisplayImage()
 {
     DisplayRefreshArea();
     DisplayRefreshDraw();
 }
 
-void TMf::SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor)
+void TModelHost::SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor)
 {
     if (!Image) return;
     TCanvas* canvas = Image->Canvas();

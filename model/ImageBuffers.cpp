@@ -1,8 +1,8 @@
 // The main form's image buffers: making and remaking the 24-bit pictures of
 // the open scene, and the display, millimetre and design coordinates.
 
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 namespace {
 // Remakes a header-and-block pair. The old block is released before the new
 // one is taken, so the peak use is one block; the new block reads as zero.
-bool RemakePair(TMf& mf, LPBITMAPINFOHEADER& info, BYTE*& block, int width, int height,
+bool RemakePair(TModelHost& mf, LPBITMAPINFOHEADER& info, BYTE*& block, int width, int height,
                 bool releaseHeaderOnFailure)
 {
     if (width == 0 || height == 0) return false;
@@ -26,33 +26,33 @@ bool RemakePair(TMf& mf, LPBITMAPINFOHEADER& info, BYTE*& block, int width, int 
 }
 }  // namespace
 
-void TMf::SetBitmapInfo(LPBITMAPINFOHEADER& bInfo, int iWidth, int iHeight)
+void TModelHost::SetBitmapInfo(LPBITMAPINFOHEADER& bInfo, int iWidth, int iHeight)
 {
     bInfo = NewBitmapInfo(iWidth, iHeight);
 }
 
-bool TMf::MakeBInfo(int iWidth, int iHeight)
+bool TModelHost::MakeBInfo(int iWidth, int iHeight)
 {
     return RemakePair(*this, BInfo, BImage, iWidth, iHeight, false);
 }
 
-bool TMf::MakeBInfo2(int iWidth, int iHeight)
+bool TModelHost::MakeBInfo2(int iWidth, int iHeight)
 {
     return RemakePair(*this, BInfo2, BImage2, iWidth, iHeight, false);
 }
 
-bool TMf::MakeBInfoW(int iWidth, int iHeight)
+bool TModelHost::MakeBInfoW(int iWidth, int iHeight)
 {
     return RemakePair(*this, BInfoW, BImageW, iWidth, iHeight, true);
 }
 
-bool TMf::MakeBInfMulti(int iCnt, int iWidth, int iHeight)
+bool TModelHost::MakeBInfMulti(int iCnt, int iWidth, int iHeight)
 {
     if (iCnt < 0 || iCnt >= kMultiImages) return false;
     return RemakePair(*this, BInfMulti[iCnt], BImgMulti[iCnt], iWidth, iHeight, true);
 }
 
-bool TMf::MakeBInfoM(int iWidth, int iHeight)
+bool TModelHost::MakeBInfoM(int iWidth, int iHeight)
 {
     if (iWidth == 0 || iHeight == 0) return false;
     MemRelease(BImageM);
@@ -61,7 +61,7 @@ bool TMf::MakeBInfoM(int iWidth, int iHeight)
     return BImageM != nullptr;
 }
 
-bool TMf::MakeBInfBox()
+bool TModelHost::MakeBInfBox()
 {
     int width = 0;
     int height = 0;
@@ -78,7 +78,7 @@ bool TMf::MakeBInfBox()
     return BImgBox != nullptr;
 }
 
-bool TMf::MakeBInfoPattern()
+bool TModelHost::MakeBInfoPattern()
 {
     // All nine or none: a pattern block must never keep the previous scene's
     // size, so every old block goes first and a failure takes the new ones back.
@@ -94,44 +94,36 @@ bool TMf::MakeBInfoPattern()
     return true;
 }
 
-void TMf::DisplayPointToRealPoint(int X, int Y, int& iX, int& iY)
+void TModelHost::DisplayPointToRealPoint(int X, int Y, int& iX, int& iY)
 {
     iX = DisplayToImage(X, ImagePos[0], ScalePar);
     iY = DisplayToImage(Y, ImagePos[1], ScalePar);
 }
 
-void TMf::RealPointToDisplayPoint(int X, int Y, int& iX, int& iY)
+void TModelHost::RealPointToDisplayPoint(int X, int Y, int& iX, int& iY)
 {
     iX = ImageToDisplay(X, ImagePos[0], ScalePar);
     iY = ImageToDisplay(Y, ImagePos[1], ScalePar);
 }
 
-void TMf::PixelPointToMMPoint(int X, int Y, int& iX, int& iY)
+void TModelHost::PixelPointToMMPoint(int X, int Y, int& iX, int& iY)
 {
     iX = MulDivTrunc(X, HouseDistanceLen, HouseDistanceBaseDot);
     iY = MulDivTrunc(Y, HouseDistanceLen, HouseDistanceBaseDot);
 }
 
-void TMf::MMPointToPixelPoint(int X, int Y, int& iX, int& iY)
+void TModelHost::MMPointToPixelPoint(int X, int Y, int& iX, int& iY)
 {
     iX = MulDivTrunc(X, HouseDistanceBaseDot, HouseDistanceLen);
     iY = MulDivTrunc(Y, HouseDistanceBaseDot, HouseDistanceLen);
 }
 
-int TMf::GetPositionDisplayRatio(int iPos)
+int TModelHost::GetPositionDisplayRatio(int iPos)
 {
-    return ScaleDesignPosition(iPos, DisplayRatio);
+    return ScaleDesignPosition(iPos, DesignRatio());
 }
 
-void TMf::SetDesignLayout(int iControlWidth, int iControlHeight)
-{
-    const DesignFit fit = FitDesignPicture(iControlWidth, iControlHeight);
-    DisplayRatio = fit.ratio;
-    DisplayLeft = fit.left;
-    DisplayTop = fit.top;
-}
-
-void TMf::FreeImageBuffers()
+void TModelHost::FreeImageBuffers()
 {
     FreeBitmapInfo(BInfo);
     MemRelease(BImage);
@@ -153,13 +145,4 @@ void TMf::FreeImageBuffers()
         FreeBitmapInfo(BInfMulti[i]);
         MemRelease(BImgMulti[i]);
     }
-}
-
-void TMf::SetScaleAll()
-{
-    if (!SimImage || !BInfo) return;
-    const int scale = ScaleToCover(SimImage->Width(), SimImage->Height(), BInfo->biWidth, BInfo->biHeight);
-    if (scale > 0) ScalePar = scale;
-    SimImage->SetLeft(0);
-    SimImage->SetTop(0);
 }

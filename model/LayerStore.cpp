@@ -1,9 +1,9 @@
 // The layer store (rendered parts over their changed rectangles, composed
 // over the photograph) and the mask store (protection tables of the scene).
 
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -21,8 +21,8 @@ const char16_t* LanguageWord(int language, const char16_t* ja, const char16_t* e
     return ja;
 }
 
-int ImageWidth() { return Mf->BInfo ? Mf->BInfo->biWidth : 0; }
-int ImageHeight() { return Mf->BInfo ? Mf->BInfo->biHeight : 0; }
+int ImageWidth() { return ModelHost->BInfo ? ModelHost->BInfo->biWidth : 0; }
+int ImageHeight() { return ModelHost->BInfo ? ModelHost->BInfo->biHeight : 0; }
 
 // The union of a page's rectangle with an area, clipped to the image, and
 // whether the page needs new blocks for it.
@@ -68,41 +68,41 @@ UnicodeString MeshPageName(int windowsLanguage, int pageNumber)
 void TLayerForm::InitTable(int iStart)
 {
     for (int i = std::max(iStart, 0); i < kMaxLayerPages; ++i) {
-        TMf::LAYER& layer = Mf->Layer[i];
+        TMfSceneState::LAYER& layer = ModelHost->Layer[i];
         layer.PageMake = false;
         layer.PageFront = 0;
         layer.PageShow = true;
         layer.PageClar = kOpaque;
-        StrToFixed(layer.PageName, LayerPageName(Mf->WindowsLanguage, i + 1));
+        StrToFixed(layer.PageName, LayerPageName(ModelHost->Language(), i + 1));
     }
 }
 
 void TLayerForm::InitLayer()
 {
     for (int i = 0; i < kMaxLayerPages; ++i) LayerMemoryFree(i);
-    MemRelease(Mf->BImageL);
-    MemRelease(Mf->BLayerActive);
-    MemRelease(Mf->LayerActiveTable);
-    if (Mf->LayerPageCnt > 0) InitTable(0);
-    Mf->LayerPageCnt = 0;
-    Mf->LayerActivePage = -1;
+    MemRelease(ModelHost->BImageL);
+    MemRelease(ModelHost->BLayerActive);
+    MemRelease(ModelHost->LayerActiveTable);
+    if (ModelHost->LayerPageCnt > 0) InitTable(0);
+    ModelHost->LayerPageCnt = 0;
+    ModelHost->LayerActivePage = -1;
 }
 
 bool TLayerForm::LayerProMemoryAlloc()
 {
-    if (!Mf->BInfo) return false;
-    const std::size_t blockSize = Mf->BInfo->biSizeImage;
-    MemRelease(Mf->BImageL);
-    Mf->BImageL = static_cast<BYTE*>(MemAlloc(blockSize));
-    if (!Mf->BImageL) return false;
-    MemRelease(Mf->BLayerActive);
-    Mf->BLayerActive = static_cast<BYTE*>(MemAlloc(blockSize));
-    if (!Mf->BLayerActive) return false;
-    std::memset(Mf->BLayerActive, 255, blockSize);
-    MemRelease(Mf->LayerActiveTable);
-    Mf->LayerActiveTable = static_cast<BYTE*>(MemAlloc(std::size_t(ImageWidth()) * std::size_t(ImageHeight())));
-    if (!Mf->LayerActiveTable) {
-        MemRelease(Mf->BLayerActive);
+    if (!ModelHost->BInfo) return false;
+    const std::size_t blockSize = ModelHost->BInfo->biSizeImage;
+    MemRelease(ModelHost->BImageL);
+    ModelHost->BImageL = static_cast<BYTE*>(MemAlloc(blockSize));
+    if (!ModelHost->BImageL) return false;
+    MemRelease(ModelHost->BLayerActive);
+    ModelHost->BLayerActive = static_cast<BYTE*>(MemAlloc(blockSize));
+    if (!ModelHost->BLayerActive) return false;
+    std::memset(ModelHost->BLayerActive, 255, blockSize);
+    MemRelease(ModelHost->LayerActiveTable);
+    ModelHost->LayerActiveTable = static_cast<BYTE*>(MemAlloc(std::size_t(ImageWidth()) * std::size_t(ImageHeight())));
+    if (!ModelHost->LayerActiveTable) {
+        MemRelease(ModelHost->BLayerActive);
         return false;
     }
     return true;
@@ -110,17 +110,17 @@ bool TLayerForm::LayerProMemoryAlloc()
 
 bool TLayerForm::MakeLayer()
 {
-    if (Mf->LayerPageCnt == 0) {
+    if (ModelHost->LayerPageCnt == 0) {
         if (!LayerProMemoryAlloc()) return false;
-        Mf->BImageToBImageL();
+        ModelHost->BImageToBImageL();
         // Pages of the first scene have never been reset (the reset runs only
         // when pages existed): give them their defaults, so that they are
         // shown and opaque like the pages of every later scene.
         InitTable(0);
     }
-    if (Mf->LayerPageCnt < kMaxLayerPages) {
-        Mf->Layer[Mf->LayerPageCnt].PageFront = Mf->LayerPageCnt;
-        ++Mf->LayerPageCnt;
+    if (ModelHost->LayerPageCnt < kMaxLayerPages) {
+        ModelHost->Layer[ModelHost->LayerPageCnt].PageFront = ModelHost->LayerPageCnt;
+        ++ModelHost->LayerPageCnt;
     }
     return true;
 }
@@ -128,9 +128,9 @@ bool TLayerForm::MakeLayer()
 bool TLayerForm::LayerMemoryAlloc(int iPage, bool bPanelDown)
 {
     if (iPage < 0 || iPage >= kMaxLayerPages) return false;
-    TMf::LAYER& layer = Mf->Layer[iPage];
+    TMfSceneState::LAYER& layer = ModelHost->Layer[iPage];
     const bool joined = layer.PageMake && layer.BInfo && !bPanelDown;
-    const FittedRect r = FitRect(Mf->LayerImageArea, joined, layer.Pos, joined ? layer.BInfo->biWidth : 0,
+    const FittedRect r = FitRect(ModelHost->LayerImageArea, joined, layer.Pos, joined ? layer.BInfo->biWidth : 0,
                                  joined ? layer.BInfo->biHeight : 0);
     layer.Pos = TPoint{r.x0, r.y0};
     const int width = r.x1 - r.x0 + 1;
@@ -138,7 +138,7 @@ bool TLayerForm::LayerMemoryAlloc(int iPage, bool bPanelDown)
     if (!r.realloc || width <= 0 || height <= 0) return true;
 
     LayerMemoryFree(iPage);
-    Mf->SetBitmapInfo(layer.BInfo, width, height);
+    ModelHost->SetBitmapInfo(layer.BInfo, width, height);
     if (!layer.BInfo) return false;
     layer.BImage = static_cast<BYTE*>(MemAlloc(layer.BInfo->biSizeImage));
     if (!layer.BImage) return false;
@@ -154,7 +154,7 @@ bool TLayerForm::LayerMemoryAlloc(int iPage, bool bPanelDown)
 void TLayerForm::LayerMemoryFree(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxLayerPages) return;
-    TMf::LAYER& layer = Mf->Layer[iPage];
+    TMfSceneState::LAYER& layer = ModelHost->Layer[iPage];
     MemRelease(layer.BImage);
     // The header goes with the block; one left behind by a failed block
     // allocation is released as well.
@@ -163,7 +163,7 @@ void TLayerForm::LayerMemoryFree(int iPage)
     layer.PageMake = false;
 }
 
-void TMf::LayerMemoryFree(int iPage)
+void TModelHost::LayerMemoryFree(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxLayerPages) return;
     MemRelease(Layer[iPage].BImage);
@@ -174,7 +174,7 @@ void TMf::LayerMemoryFree(int iPage)
 namespace {
 // Walks the pixels of an allocated layer page that lie inside the image.
 template <typename F>
-void ForLayerPixelsInImage(const TMf::LAYER& layer, F&& f)
+void ForLayerPixelsInImage(const TMfSceneState::LAYER& layer, F&& f)
 {
     const int W = ImageWidth();
     const int H = ImageHeight();
@@ -191,14 +191,14 @@ void ForLayerPixelsInImage(const TMf::LAYER& layer, F&& f)
     }
 }
 
-bool LayerUsable(const TMf::LAYER& layer) { return layer.PageMake && layer.BInfo && layer.BImage && layer.Table; }
+bool LayerUsable(const TMfSceneState::LAYER& layer) { return layer.PageMake && layer.BInfo && layer.BImage && layer.Table; }
 }  // namespace
 
 void TLayerForm::ActiveToImage()
 {
-    const int page = Mf->LayerActivePage;
-    if (page < 0 || page >= kMaxLayerPages || !Mf->BInfo || !Mf->BLayerActive || !Mf->LayerActiveTable) return;
-    TMf::LAYER& layer = Mf->Layer[page];
+    const int page = ModelHost->LayerActivePage;
+    if (page < 0 || page >= kMaxLayerPages || !ModelHost->BInfo || !ModelHost->BLayerActive || !ModelHost->LayerActiveTable) return;
+    TMfSceneState::LAYER& layer = ModelHost->Layer[page];
     if (!LayerUsable(layer)) return;
     const int W = ImageWidth();
     const int H = ImageHeight();
@@ -213,17 +213,17 @@ void TLayerForm::ActiveToImage()
         const int y = i + layer.Pos.y;
         if (y < 0 || y >= H) continue;
         const int x0 = j0 + layer.Pos.x;
-        std::memcpy(layer.BImage + BitmapPixelOffset(lw, lh, j0, i), Mf->BLayerActive + BitmapPixelOffset(W, H, x0, y),
+        std::memcpy(layer.BImage + BitmapPixelOffset(lw, lh, j0, i), ModelHost->BLayerActive + BitmapPixelOffset(W, H, x0, y),
                     3 * n);
-        std::memcpy(layer.Table + std::size_t(i) * lw + j0, Mf->LayerActiveTable + std::size_t(y) * W + x0, n);
+        std::memcpy(layer.Table + std::size_t(i) * lw + j0, ModelHost->LayerActiveTable + std::size_t(y) * W + x0, n);
     }
 }
 
 void TLayerForm::ImageToActive()
 {
-    const int page = Mf->LayerActivePage;
-    if (page < 0 || page >= kMaxLayerPages || !Mf->BInfo || !Mf->BLayerActive || !Mf->LayerActiveTable) return;
-    const TMf::LAYER& layer = Mf->Layer[page];
+    const int page = ModelHost->LayerActivePage;
+    if (page < 0 || page >= kMaxLayerPages || !ModelHost->BInfo || !ModelHost->BLayerActive || !ModelHost->LayerActiveTable) return;
+    const TMfSceneState::LAYER& layer = ModelHost->Layer[page];
     if (!LayerUsable(layer)) return;
     const int W = ImageWidth();
     const int H = ImageHeight();
@@ -231,30 +231,30 @@ void TLayerForm::ImageToActive()
     const int lh = layer.BInfo->biHeight;
     ForLayerPixelsInImage(layer, [&](int j, int i, int x, int y) {
         const BYTE* src = layer.BImage + BitmapPixelOffset(lw, lh, j, i);
-        BYTE* dst = Mf->BLayerActive + BitmapPixelOffset(W, H, x, y);
+        BYTE* dst = ModelHost->BLayerActive + BitmapPixelOffset(W, H, x, y);
         dst[0] = src[0];
         dst[1] = src[1];
         dst[2] = src[2];
-        Mf->LayerActiveTable[std::size_t(y) * W + x] = layer.Table[std::size_t(i) * lw + j];
+        ModelHost->LayerActiveTable[std::size_t(y) * W + x] = layer.Table[std::size_t(i) * lw + j];
     });
 }
 
 void TLayerForm::DisplayImage()
 {
-    if (!Mf->BInfo || !Mf->BImage || !Mf->BImageL) return;
-    Mf->BImageToBImageL();
+    if (!ModelHost->BInfo || !ModelHost->BImage || !ModelHost->BImageL) return;
+    ModelHost->BImageToBImageL();
     const int W = ImageWidth();
     const int H = ImageHeight();
 
-    auto shownPage = [](int k) -> const TMf::LAYER* {
-        const int p = Mf->Layer[k].PageFront;
+    auto shownPage = [](int k) -> const TMfSceneState::LAYER* {
+        const int p = ModelHost->Layer[k].PageFront;
         if (p < 0 || p >= kMaxLayerPages) return nullptr;
-        const TMf::LAYER& layer = Mf->Layer[p];
+        const TMfSceneState::LAYER& layer = ModelHost->Layer[p];
         return layer.PageShow && LayerUsable(layer) ? &layer : nullptr;
     };
 
-    for (int k = 0; k < Mf->LayerPageCnt; ++k) {
-        const TMf::LAYER* layer = shownPage(k);
+    for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
+        const TMfSceneState::LAYER* layer = shownPage(k);
         if (!layer) continue;
         const int lw = layer->BInfo->biWidth;
         const int lh = layer->BInfo->biHeight;
@@ -263,17 +263,17 @@ void TLayerForm::DisplayImage()
             const unsigned t = layer->Table[std::size_t(v) * lw + u];
             if (t == 0) return;
             const unsigned a = (clar * (t + 1)) >> 8;
-            BYTE* dst = Mf->BImageL + BitmapPixelOffset(W, H, x, y);
+            BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x, y);
             const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u, v);
             for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
         });
     }
 
-    if (!Mf->BmeFileExistence || !Mf->BImageM) return;
+    if (!ModelHost->BmeFileExistence || !ModelHost->BImageM) return;
     BYTE* marker = static_cast<BYTE*>(MemAlloc(std::size_t(W) * std::size_t(H)));
     if (!marker) return;
-    for (int k = 0; k < Mf->LayerPageCnt; ++k) {
-        const TMf::LAYER* layer = shownPage(k);
+    for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
+        const TMfSceneState::LAYER* layer = shownPage(k);
         if (!layer) continue;
         const int lw = layer->BInfo->biWidth;
         const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
@@ -288,7 +288,7 @@ void TLayerForm::DisplayImage()
         for (int x = 0; x < W; ++x) {
             if (marker[std::size_t(y) * W + x] != 0) continue;
             const std::size_t pos = BitmapPixelOffset(W, H, x, y);
-            std::memcpy(Mf->BImageL + pos, Mf->BImageM + pos, 3);
+            std::memcpy(ModelHost->BImageL + pos, ModelHost->BImageM + pos, 3);
         }
     }
     MemFree(marker);
@@ -298,17 +298,17 @@ void TLayerForm::LayerShowImageMouseDown(TObject* Sender, TMouseButton, TShiftSt
 {
     const auto* control = dynamic_cast<TControl*>(Sender);
     if (!control || control->Tag < 0 || control->Tag >= kMaxLayerPages) return;
-    Mf->Layer[control->Tag].PageShow = !Mf->Layer[control->Tag].PageShow;
+    ModelHost->Layer[control->Tag].PageShow = !ModelHost->Layer[control->Tag].PageShow;
     DisplayImage();
-    Mf->DisplayImage();
+    ModelHost->DisplayImage();
 }
 
 bool TLayerForm::MaskMemoryAlloc(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxMaskPages) return false;
-    TMf::MASK& mask = Mf->Mask[iPage];
+    TMfSceneState::MASK& mask = ModelHost->Mask[iPage];
     const bool joined = mask.PageMake && mask.Table;
-    const FittedRect r = FitRect(Mf->MaskImageArea, joined, mask.Pos, mask.Width, mask.Height);
+    const FittedRect r = FitRect(ModelHost->MaskImageArea, joined, mask.Pos, mask.Width, mask.Height);
     mask.Pos = TPoint{r.x0, r.y0};
     const int width = r.x1 - r.x0 + 1;
     const int height = r.y1 - r.y0 + 1;
@@ -325,7 +325,7 @@ bool TLayerForm::MaskMemoryAlloc(int iPage)
 void TLayerForm::MaskMemoryFree(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxMaskPages) return;
-    TMf::MASK& mask = Mf->Mask[iPage];
+    TMfSceneState::MASK& mask = ModelHost->Mask[iPage];
     MemRelease(mask.Table);
     mask.PageMake = false;
     mask.Width = 0;
@@ -335,34 +335,34 @@ void TLayerForm::MaskMemoryFree(int iPage)
 void TLayerForm::InitMask()
 {
     for (int i = 0; i < kMaxMaskPages; ++i) MaskMemoryFree(i);
-    for (int i = 0; i < Mf->MeshPageCnt && i < kMaxMeshPages; ++i)
-        if (Mf->Mesh[i]) Mf->Mesh[i]->MaskDefinePage = -1;
-    Mf->MaskPageCnt = 0;
-    Mf->MaskActivePage = 0;
+    for (int i = 0; i < ModelHost->MeshPageCnt && i < kMaxMeshPages; ++i)
+        if (ModelHost->Mesh[i]) ModelHost->Mesh[i]->MaskDefinePage = -1;
+    ModelHost->MaskPageCnt = 0;
+    ModelHost->MaskActivePage = 0;
 }
 
 bool TLayerForm::MaskProMemoryAlloc()
 {
-    MemRelease(Mf->MaskTable);
-    Mf->MaskTable = static_cast<BYTE*>(MemAlloc(std::size_t(ImageWidth()) * std::size_t(ImageHeight())));
-    return Mf->MaskTable != nullptr;
+    MemRelease(ModelHost->MaskTable);
+    ModelHost->MaskTable = static_cast<BYTE*>(MemAlloc(std::size_t(ImageWidth()) * std::size_t(ImageHeight())));
+    return ModelHost->MaskTable != nullptr;
 }
 
 bool TLayerForm::MakeMask()
 {
-    if (Mf->MaskPageCnt == 0 && !MaskProMemoryAlloc()) return false;
-    if (Mf->MaskPageCnt < kMaxMaskPages) {
-        StrToFixed(Mf->Mask[Mf->MaskPageCnt].PageName, MaskPageName(Mf->WindowsLanguage, Mf->MaskPageCnt + 1));
-        ++Mf->MaskPageCnt;
+    if (ModelHost->MaskPageCnt == 0 && !MaskProMemoryAlloc()) return false;
+    if (ModelHost->MaskPageCnt < kMaxMaskPages) {
+        StrToFixed(ModelHost->Mask[ModelHost->MaskPageCnt].PageName, MaskPageName(ModelHost->Language(), ModelHost->MaskPageCnt + 1));
+        ++ModelHost->MaskPageCnt;
     }
     return true;
 }
 
 void TLayerForm::MaskImageToActive()
 {
-    const int page = Mf->MaskActivePage;
-    if (page < 0 || page >= kMaxMaskPages || !Mf->MaskTable) return;
-    const TMf::MASK& mask = Mf->Mask[page];
+    const int page = ModelHost->MaskActivePage;
+    if (page < 0 || page >= kMaxMaskPages || !ModelHost->MaskTable) return;
+    const TMfSceneState::MASK& mask = ModelHost->Mask[page];
     if (!mask.PageMake || !mask.Table) return;
     const int W = ImageWidth();
     const int H = ImageHeight();
@@ -372,7 +372,7 @@ void TLayerForm::MaskImageToActive()
         for (int j = 0; j < mask.Width; ++j) {
             const int x = j + mask.Pos.x;
             if (x < 0 || x >= W) continue;
-            Mf->MaskTable[std::size_t(y) * W + x] = mask.Table[std::size_t(i) * mask.Width + j];
+            ModelHost->MaskTable[std::size_t(y) * W + x] = mask.Table[std::size_t(i) * mask.Width + j];
         }
     }
 }

@@ -1,8 +1,8 @@
 // Material bitmaps of a mesh record and the mesh engine's working buffers.
 
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <cstring>
@@ -10,10 +10,10 @@
 TMeshForm* MeshForm = nullptr;
 
 namespace {
-TMf::MESH* ActiveRecord()
+TMfSceneState::MESH* ActiveRecord()
 {
-    const int page = Mf->MeshActivePage;
-    return (page >= 0 && page < kMaxMeshPages) ? Mf->Mesh[page] : nullptr;
+    const int page = ModelHost->MeshActivePage;
+    return (page >= 0 && page < kMaxMeshPages) ? ModelHost->Mesh[page] : nullptr;
 }
 
 // Header and block belong together: the header goes when the block goes.
@@ -27,7 +27,7 @@ bool RemakeMaterial(LPBITMAPINFOHEADER& info, BYTE*& block, int width, int heigh
         return false;
     }
     FreeBitmapInfo(info);
-    Mf->SetBitmapInfo(info, width, height);
+    ModelHost->SetBitmapInfo(info, width, height);
     MemRelease(block);
     if (info) block = static_cast<BYTE*>(MemAlloc(info->biSizeImage));
     if (!block) FreeBitmapInfo(info);
@@ -49,34 +49,34 @@ void ReleaseMeshBitmaps(TMfSceneState::MESH& mesh)
 
 bool TMeshForm::MakeBInfMat(int iFlag, int iWidth, int iHeight)
 {
-    TMf::MESH* m = ActiveRecord();
+    TMfSceneState::MESH* m = ActiveRecord();
     if (!m || iFlag < 0 || iFlag >= kMaterialSlots) return false;
     return RemakeMaterial(m->BInfMat[iFlag], m->BImgMat[iFlag], iWidth, iHeight);
 }
 
 void TMeshForm::DeleteBInfMat(int iPage)
 {
-    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    TMf::MESH& m = *Mf->Mesh[iPage];
+    if (iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     for (int s = 0; s < kMaterialSlots; ++s) ReleaseMaterial(m.BInfMat[s], m.BImgMat[s]);
 }
 
 bool TMeshForm::VuxtPanelMakeBInfMat(int iWidth, int iHeight)
 {
-    TMf::MESH* m = ActiveRecord();
+    TMfSceneState::MESH* m = ActiveRecord();
     if (!m) return false;
     return RemakeMaterial(m->VuxtPanelBInfMat, m->VuxtPanelBImgMat, iWidth, iHeight);
 }
 
 void TMeshForm::VuxtPanelDeleteBInfMat(int iPage)
 {
-    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    ReleaseMaterial(Mf->Mesh[iPage]->VuxtPanelBInfMat, Mf->Mesh[iPage]->VuxtPanelBImgMat);
+    if (iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    ReleaseMaterial(ModelHost->Mesh[iPage]->VuxtPanelBInfMat, ModelHost->Mesh[iPage]->VuxtPanelBImgMat);
 }
 
 void TMeshForm::BImgMatColorSet(int iOper, int X, int Y, int iR, int iG, int iB)
 {
-    TMf::MESH* m = ActiveRecord();
+    TMfSceneState::MESH* m = ActiveRecord();
     if (!m || iOper < 0 || iOper >= kMaterialSlots || !m->BImgMat[iOper]) return;
     const LPBITMAPINFOHEADER info = m->BInfMat[iOper];
     BYTE* p = m->BImgMat[iOper] + BitmapPixelOffset(info->biWidth, info->biHeight, X, Y);
@@ -88,16 +88,16 @@ void TMeshForm::BImgMatColorSet(int iOper, int X, int Y, int iR, int iG, int iB)
 bool TMeshForm::CreatePixelTable(int iWidth, int iHeight)
 {
     if (iWidth <= 0 || iHeight <= 0) return false;
-    Mf->MeshPixelTable = static_cast<BYTE*>(MemAlloc(std::size_t(iWidth) * std::size_t(iHeight)));
-    return Mf->MeshPixelTable != nullptr;
+    ModelHost->MeshPixelTable = static_cast<BYTE*>(MemAlloc(std::size_t(iWidth) * std::size_t(iHeight)));
+    return ModelHost->MeshPixelTable != nullptr;
 }
 
 void TMeshForm::ClearPixelTable(int iWidth, int iHeight)
 {
-    if (Mf->MeshPixelTable && iWidth > 0 && iHeight > 0)
-        std::memset(Mf->MeshPixelTable, 0, std::size_t(iWidth) * std::size_t(iHeight));
+    if (ModelHost->MeshPixelTable && iWidth > 0 && iHeight > 0)
+        std::memset(ModelHost->MeshPixelTable, 0, std::size_t(iWidth) * std::size_t(iHeight));
 }
 
-void TMeshForm::ClosePixelTable() { MemRelease(Mf->MeshPixelTable); }
+void TMeshForm::ClosePixelTable() { MemRelease(ModelHost->MeshPixelTable); }
 
-bool TMeshForm::MakeBInfoW(int iWidth, int iHeight) { return Mf->MakeBInfoW(iWidth, iHeight); }
+bool TMeshForm::MakeBInfoW(int iWidth, int iHeight) { return ModelHost->MakeBInfoW(iWidth, iHeight); }

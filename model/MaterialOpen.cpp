@@ -2,11 +2,11 @@
 // active mesh record, and the per-texel services of the engine: reading a
 // material texel with the tile mix and blending a colour into the active layer.
 
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
@@ -16,10 +16,10 @@
 #include <cstring>
 
 namespace {
-TMf::MESH* ActiveRecord()
+TMfSceneState::MESH* ActiveRecord()
 {
-    const int page = Mf->MeshActivePage;
-    return (page >= 0 && page < kMaxMeshPages) ? Mf->Mesh[page] : nullptr;
+    const int page = ModelHost->MeshActivePage;
+    return (page >= 0 && page < kMaxMeshPages) ? ModelHost->Mesh[page] : nullptr;
 }
 
 bool AcceptedExtension(const QString& ext)
@@ -50,14 +50,14 @@ inline int BlendChannel(int v, int c, int a, int ax, int l1, int l1x, int anew, 
 
 bool TMeshForm::MaterialOpen(int iTag, UnicodeString usFileName)
 {
-    TMf::MESH* m = ActiveRecord();
+    TMfSceneState::MESH* m = ActiveRecord();
     if (!m || iTag < 0 || iTag >= kMaterialSlots) return false;
     m->MaterialReadFlag[iTag] = false;
     m->GhostMode = false;
     bool result = false;
     QString path;
     if (ResolveExisting(usFileName, path) && FileExists(path)) {
-        if (!Mf->HouseProjectMode) {
+        if (!ModelHost->HouseProjectMode) {
             const QString ghost = GhostName(usFileName);
             QString ghostPath;
             if (ResolveExisting(ghost, ghostPath) && FileExists(ghostPath)) {
@@ -85,12 +85,12 @@ bool TMeshForm::MaterialOpen(int iTag, UnicodeString usFileName)
     if (result) return true;
 
     // A house scene's window page without its own texture wears the house's window picture.
-    if (Mf->HouseProjectMode && FixedToStr(m->PageName) == QStringLiteral("窓") && Mf->BImgMulti[0] &&
-        Mf->BInfMulti[0]) {
-        const LPBITMAPINFOHEADER win = Mf->BInfMulti[0];
+    if (ModelHost->HouseProjectMode && FixedToStr(m->PageName) == QStringLiteral("窓") && ModelHost->BImgMulti[0] &&
+        ModelHost->BInfMulti[0]) {
+        const LPBITMAPINFOHEADER win = ModelHost->BInfMulti[0];
         if (MakeBInfMat(iTag, win->biWidth, win->biHeight)) {
             const std::size_t bytes = std::min<std::size_t>(win->biSizeImage, m->BInfMat[iTag]->biSizeImage);
-            std::memcpy(m->BImgMat[iTag], Mf->BImgMulti[0], bytes);
+            std::memcpy(m->BImgMat[iTag], ModelHost->BImgMulti[0], bytes);
             m->MaterialReadFlag[iTag] = true;
             m->MaterialColorFlag[iTag] = false;
             return true;
@@ -110,7 +110,7 @@ bool TMeshForm::VuxtPanelMaterialOpen(UnicodeString usFileName)
 
 bool TMeshForm::MaterialColor(int iTag, int iR, int iG, int iB)
 {
-    TMf::MESH* m = ActiveRecord();
+    TMfSceneState::MESH* m = ActiveRecord();
     if (!m || iTag < 0 || iTag >= kMaterialSlots) return true;
     m->MaterialColorRGB[iTag][0] = iR;
     m->MaterialColorRGB[iTag][1] = iG;
@@ -126,14 +126,14 @@ void TMeshForm::SetLayerPixelColor(int iX, int iY, int iColorR, int iColorG, int
 {
     const int a = iColorClar;
     if (a <= 0) return;
-    const int w = Mf->BInfo->biWidth;
+    const int w = ModelHost->BInfo->biWidth;
     const std::size_t q = std::size_t(iY) * w + iX;
-    const int L = Mf->LayerActiveTable[q];
+    const int L = ModelHost->LayerActiveTable[q];
     const int ax = 257 - a;
     const int an = (a * 256 + L * ax) >> 8;
     const int anx = 257 - an;
     int vr, vg, vb;
-    Mf->BLayerActiveColorGet(iX, iY, vr, vg, vb);
+    ModelHost->BLayerActiveColorGet(iX, iY, vr, vg, vb);
     const int l1 = L + 1;
     const int l1x = 257 - l1;
     int r = BlendChannel(vr, iColorR, a, ax, l1, l1x, an, anx);
@@ -144,8 +144,8 @@ void TMeshForm::SetLayerPixelColor(int iX, int iY, int iColorR, int iColorG, int
         g = iColorG;
         b = iColorB;
     }
-    Mf->LayerActiveTable[q] = BYTE(an - 1);
-    Mf->BLayerActiveColorSet(iX, iY, r, g, b);
+    ModelHost->LayerActiveTable[q] = BYTE(an - 1);
+    ModelHost->BLayerActiveColorSet(iX, iY, r, g, b);
 }
 
 // Colour of one engine over-paint: the new colour c with coverage a over the
@@ -179,7 +179,7 @@ int meshengine::FreshCoverChannel(int c, int a) { return BlendChannel(255, c, a,
 
 void TMeshForm::BImgMatColorGet(int iPage, int iOper, int X, int Y, int& iR, int& iG, int& iB)
 {
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     const LPBITMAPINFOHEADER info = m.BInfMat[iOper];
     const BYTE* p = m.BImgMat[iOper] + BitmapPixelOffset(info->biWidth, info->biHeight, X, Y);
     iB = p[0];
@@ -191,8 +191,8 @@ void TMeshForm::MaterialMixColorGet(int iPage, int X, int Y, int iMatX, int iMat
                                     int& iC)
 {
     iC = 255;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
-    const int oper = Mf->MaterialOper;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
+    const int oper = ModelHost->MaterialOper;
     if (m.BImgMat[oper]) BImgMatColorGet(iPage, oper, X, Y, iR, iG, iB);
     if (!m.MixFlag) return;
     // Tiles beyond the mix table repeat its pattern.
@@ -215,8 +215,8 @@ void TMeshForm::MaterialMixColorGet(int iPage, int X, int Y, int iMatX, int iMat
 
 void TMeshForm::BImageVuxtMixColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
 {
-    const TMf::MESH& m = *Mf->Mesh[iPage];
-    if (m.BImgMat[Mf->MaterialOper]) BImgMatColorGet(iPage, Mf->MaterialOper, X, Y, iR, iG, iB);
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
+    if (m.BImgMat[ModelHost->MaterialOper]) BImgMatColorGet(iPage, ModelHost->MaterialOper, X, Y, iR, iG, iB);
 }
 
-void TMeshForm::SetPenPixelColor(int iX, int iY, int iR, int iG, int iB) { Mf->BImageColorSet(iX, iY, iR, iG, iB); }
+void TMeshForm::SetPenPixelColor(int iX, int iY, int iR, int iG, int iB) { ModelHost->BImageColorSet(iX, iY, iR, iG, iB); }

@@ -3,9 +3,9 @@
 // readers of the slots and of the panel texture.
 
 #include "common/BmpDecode.h"
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Mesh.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Jpeg.h"
@@ -30,13 +30,13 @@ bool DecodeMaterialBmp(const std::uint8_t* data, std::size_t size, const Materia
 
 bool TMeshForm::BMPLoadFromFile(const QByteArray& asFileName, int iFlag)
 {
-    const int page = Mf->MeshActivePage;
-    if (iFlag < 0 || iFlag >= kMaterialSlots || page < 0 || page >= kMaxMeshPages || !Mf->Mesh[page]) return false;
+    const int page = ModelHost->MeshActivePage;
+    if (iFlag < 0 || iFlag >= kMaterialSlots || page < 0 || page >= kMaxMeshPages || !ModelHost->Mesh[page]) return false;
     BinaryFile file;
     if (!file.Open(AnsiDecode(asFileName))) return false;
     const BinaryReader& r = file.Reader();
     return DecodeMaterialBmp(r.Data(), r.Size(), [&](int w, int h) -> BYTE* {
-        return MakeBInfMat(iFlag, w, h) ? Mf->Mesh[page]->BImgMat[iFlag] : nullptr;
+        return MakeBInfMat(iFlag, w, h) ? ModelHost->Mesh[page]->BImgMat[iFlag] : nullptr;
     });
 }
 
@@ -58,18 +58,18 @@ bool LoadJpegInto(const UnicodeString& path, const std::function<bool(int, int)>
 
 bool TMeshForm::JPGLoadFromFile(UnicodeString usFileName, int iFlag)
 {
-    const int page = Mf->MeshActivePage;
-    if (iFlag < 0 || iFlag >= kMaterialSlots || page < 0 || page >= kMaxMeshPages || !Mf->Mesh[page]) return false;
+    const int page = ModelHost->MeshActivePage;
+    if (iFlag < 0 || iFlag >= kMaterialSlots || page < 0 || page >= kMaxMeshPages || !ModelHost->Mesh[page]) return false;
     return LoadJpegInto(
         usFileName, [&](int w, int h) { return MakeBInfMat(iFlag, w, h); },
-        [&] { return Mf->Mesh[page]->BImgMat[iFlag]; });
+        [&] { return ModelHost->Mesh[page]->BImgMat[iFlag]; });
 }
 
 bool TMeshForm::VuxtPanelJPGLoadFromFile(UnicodeString usFileName)
 {
-    const int page = Mf->MeshActivePage;
-    if (page < 0 || page >= kMaxMeshPages || !Mf->Mesh[page]) return false;
+    const int page = ModelHost->MeshActivePage;
+    if (page < 0 || page >= kMaxMeshPages || !ModelHost->Mesh[page]) return false;
     return LoadJpegInto(
         usFileName, [&](int w, int h) { return VuxtPanelMakeBInfMat(w, h); },
-        [&] { return Mf->Mesh[page]->VuxtPanelBImgMat; });
+        [&] { return ModelHost->Mesh[page]->VuxtPanelBImgMat; });
 }

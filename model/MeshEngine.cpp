@@ -8,9 +8,21 @@
 // reach; the whole form uses the photo itself. Both give identical layers:
 // pixels outside the frame are never painted, and the composite of such a
 // pixel is computed from the photograph alone wherever the layer page keeps it.
+//
+// Sections:
+//   Run state                 the frame mode, the run's frame and buffers
+//   Grids of a pass           moving a grid, drop-shadow offset, material extent
+//   Frame of a run            the part's box clamped to the photo
+//   Edge coverage             anti-aliased coverage of a pass's outline
+//   Cell geometry             spans of a cell row, cell and block rectangles, protection
+//   Compositing               the work image into the active layer
+//   Working memory            the engine's accounting of its blocks
+//   The run (MeshExecute)     passes of a page: shadows, kites, composite
+//   One pass                  MeNormMeshExecute and its steps, kernels and step by step
+//   Rectangle and panel modes MeshRectExecute, VuxtRightUnderMeshPosition
+//   Highlight                 the flash of a part's cells
 
 #include "common/CalcCom.h"
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
@@ -19,6 +31,7 @@
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -27,6 +40,8 @@
 #include <cstring>
 
 using namespace meshengine;
+
+// ===== Run state =====
 
 namespace {
 MeshEngineFrame g_frameMode = MeshEngineFrame::Bounded;
@@ -62,7 +77,7 @@ struct Run {
         dirtyY1 = std::max(dirtyY1, y1);
     }
     std::size_t Q(int x, int y) const { return std::size_t(y - f.y0) * f.w + std::size_t(x - f.x0); }
-    BYTE* Pixel(int x, int y) const { return Mf->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
+    BYTE* Pixel(int x, int y) const { return ModelHost->BImageW + BitmapPixelOffset(f.w, f.h, x - f.x0, y - f.y0); }
 };
 Run g_run;
 
@@ -89,9 +104,11 @@ struct Extent {
     }
 };
 
+// ===== Grids of a pass =====
+
 // Moves the points of the grid a pass maps. The addition wraps, so moving
 // back restores every point exactly.
-void ShiftGrid(TMf::MESH& m, int dx, int dy)
+void ShiftGrid(TMfSceneState::MESH& m, int dx, int dy)
 {
     const bool curve = m.DisplayMode != 0;
     int* px = curve ? &m.Cpx[0][0] : &m.Mpx[0][0];
@@ -108,7 +125,7 @@ void ShiftGrid(TMf::MESH& m, int dx, int dy)
     }
 }
 
-void DropShadowOffset(const TMf::MESH& m, int& dx, int& dy)
+void DropShadowOffset(const TMfSceneState::MESH& m, int& dx, int& dy)
 {
     const double theta = m.DropShadowSize[0][0] / kDegreesPerRadian;
     const double distance = m.DropShadowSize[0][1];
@@ -118,7 +135,7 @@ void DropShadowOffset(const TMf::MESH& m, int& dx, int& dy)
 
 // The extent of slot 0's material over the grid in texels: its size times
 // the repeat counts, or one repeat when the tiles are laid or arranged.
-void MaterialExtent(const TMf::MESH& m, int W, int H, double& MW, double& MH)
+void MaterialExtent(const TMfSceneState::MESH& m, int W, int H, double& MW, double& MH)
 {
     MW = W * m.MatCntX[0];
     MH = H * m.MatCntY[0];
@@ -128,7 +145,7 @@ void MaterialExtent(const TMf::MESH& m, int W, int H, double& MW, double& MH)
     }
 }
 
-int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
+int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 
 // The control grid of a kite page, kept while its kites are mapped through it.
 struct SavedControlGrid {
@@ -152,7 +169,7 @@ void CopyGridPoints(int (&dx)[kMaxGridPoints][kMaxGridPoints], int (&dy)[kMaxGri
     }
 }
 
-void SaveControlGrid(const TMf::MESH& m)
+void SaveControlGrid(const TMfSceneState::MESH& m)
 {
     g_savedGrid.displayMode = m.DisplayMode;
     g_savedGrid.mcnt[0] = m.Mcnt[0];
@@ -160,7 +177,7 @@ void SaveControlGrid(const TMf::MESH& m)
     CopyGridPoints(g_savedGrid.mpx, g_savedGrid.mpy, m.Mpx, m.Mpy, g_savedGrid.mcnt);
 }
 
-void RestoreControlGrid(TMf::MESH& m)
+void RestoreControlGrid(TMfSceneState::MESH& m)
 {
     m.DisplayMode = g_savedGrid.displayMode;
     m.Mcnt[0] = g_savedGrid.mcnt[0];
@@ -168,20 +185,22 @@ void RestoreControlGrid(TMf::MESH& m)
     CopyGridPoints(m.Mpx, m.Mpy, g_savedGrid.mpx, g_savedGrid.mpy, g_savedGrid.mcnt);
 }
 
+// ===== Frame of a run =====
+
 // The frame a run of page p works in: every grid its passes map, clamped
 // to the photo (a cell lying off one side still paints the edge column or
 // row it is clamped to, so the box is clamped, not clipped).
-Frame RunFrame(TMf::MESH& m, int p, int w, int h)
+Frame RunFrame(TMfSceneState::MESH& m, int p, int w, int h)
 {
     if (g_frameMode == MeshEngineFrame::Whole) return Frame{0, 0, w, h};
     Extent e;
-    auto addPasses = [&](TMf::MESH& rec) {
-        e.Add(PageGrid(rec, Mf->MeshLotCnt));
+    auto addPasses = [&](TMfSceneState::MESH& rec) {
+        e.Add(PageGrid(rec, ModelHost->MeshLotCnt));
         if (!rec.DropShadowFlag[0]) return;
         int dx = 0, dy = 0;
         DropShadowOffset(rec, dx, dy);
         ShiftGrid(rec, dx, dy);
-        e.Add(PageGrid(rec, Mf->MeshLotCnt));
+        e.Add(PageGrid(rec, ModelHost->MeshLotCnt));
         ShiftGrid(rec, -dx, -dy);
     };
     if (m.Type == 0) {
@@ -210,6 +229,8 @@ Frame RunFrame(TMf::MESH& m, int p, int w, int h)
     return Frame{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// ===== Edge coverage =====
+
 // For x in [0, last): a 0 between two 255s becomes 255, reading row[0, last + 2).
 // A filled gap never makes or spoils another (its neighbours are 255), so
 // runs of eight equal sub-samples, where no gap can be, are passed at once.
@@ -236,7 +257,7 @@ void CloseSingleGaps(BYTE* row, int last)
 // pixel rows at a time (every sub-sample row depends on its own scan line
 // only, and a pixel sums the four rows of its own band), so the sub-sample
 // table spans one band instead of the frame.
-BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
+BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
     constexpr int kBandRows = 32;
     const std::size_t pixels = std::size_t(f.w) * f.h;
@@ -248,7 +269,7 @@ BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
         WorkFree(E, pixels);
         return nullptr;
     }
-    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     // Rows (sub-sample units) of every block, so that a band visits only its own blocks.
     struct BlockRows {
         int i, j, minY, maxY;
@@ -313,7 +334,7 @@ BYTE* MakeEdgeCoverageBanded(const TMf::MESH& m, const Frame& f, int w, int h)
     return E;
 }
 
-BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
+BYTE* MakeEdgeCoverage(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
     if (g_frameMode != MeshEngineFrame::Whole) return MakeEdgeCoverageBanded(m, f, w, h);
     const std::size_t pixels = std::size_t(f.w) * f.h;
@@ -331,7 +352,7 @@ BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
     t.height = 4 * f.h;
     t.limitW = 4 * w;
     t.limitH = 4 * h;
-    FillPageBlocks(PageGrid(m, Mf->MeshLotCnt), t);
+    FillPageBlocks(PageGrid(m, ModelHost->MeshLotCnt), t);
 
     const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
     const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
@@ -356,6 +377,8 @@ BYTE* MakeEdgeCoverage(const TMf::MESH& m, const Frame& f, int w, int h)
     WorkFree(S, 16 * pixels);
     return E;
 }
+
+// ===== Cell geometry =====
 
 inline int ApplyCorrection(int v, int k)
 {
@@ -458,6 +481,8 @@ struct ProtectionPlane {
     int At(const BYTE* row, int x) const { return (row && x >= x0 && x < x0 + width) ? row[x - x0] : 0; }
 };
 
+// ===== Compositing =====
+
 // The active layer's colour of channel c laid with coverage a (1..256) over
 // a fresh pixel (white, coverage 0): SetLayerPixelColor's blend depends on
 // the channel and the coverage alone there.
@@ -479,7 +504,7 @@ const FreshBlendTable& FreshBlend()
 // The final composite of the rows [ry0, ry1] x [rx0, rx1] into the fresh
 // active layer, as the step-by-step form does it with SetLayerPixelColor on
 // pixels first set to white and coverage 0.
-void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar, bool shade, int rx0, int ry0,
+void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src, int clar, bool shade, int rx0, int ry0,
                    int rx1, int ry1)
 {
     const int w = g_run.w;
@@ -490,10 +515,10 @@ void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar
     static const BYTE kNoSource[3] = {0, 0, 0};
     const int baseColor = m.BaseColor;
     for (int y = ry0; y <= ry1; ++y) {
-        BYTE* const dstRow = Mf->BLayerActive + std::size_t(h - 1 - y) * stride;
-        BYTE* const tableRow = Mf->LayerActiveTable + std::size_t(y) * w;
+        BYTE* const dstRow = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride;
+        BYTE* const tableRow = ModelHost->LayerActiveTable + std::size_t(y) * w;
         const BYTE* const srcRow = src ? src + std::size_t(h - 1 - y) * stride : nullptr;
-        const BYTE* const photoRow = shade ? Mf->BImage + std::size_t(h - 1 - y) * stride : nullptr;
+        const BYTE* const photoRow = shade ? ModelHost->BImage + std::size_t(h - 1 - y) * stride : nullptr;
         auto put = [&](int x, const BYTE* c, int t) {
             int R = c[2], G = c[1], B = c[0];
             const int a = (clar * (t + 1)) >> 8;
@@ -533,8 +558,8 @@ void CompositeRows(const TMf::MESH& m, const Frame& f, const BYTE* src, int clar
         const int in0 = std::max(rx0, f.x0);
         const int in1 = std::min(rx1, f.x0 + f.w - 1);
         outside(rx0, std::min(rx1, in0 - 1));
-        const BYTE* const workRow = Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
-        const BYTE* const exeRow = Mf->MeshExeTable + std::size_t(y - f.y0) * f.w;
+        const BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
+        const BYTE* const exeRow = ModelHost->MeshExeTable + std::size_t(y - f.y0) * f.w;
         for (int x = in0; x <= in1; ++x) put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
         outside(std::max(rx0, in1 + 1), rx1);
     }
@@ -549,16 +574,18 @@ void ClearRunPixelTable()
         MeshForm->ClearPixelTable(f.w, f.h);
         return;
     }
-    if (!Mf->MeshPixelTable || g_run.dirtyY0 > g_run.dirtyY1) return;
-    std::memset(Mf->MeshPixelTable + std::size_t(g_run.dirtyY0 - f.y0) * f.w, 0,
+    if (!ModelHost->MeshPixelTable || g_run.dirtyY0 > g_run.dirtyY1) return;
+    std::memset(ModelHost->MeshPixelTable + std::size_t(g_run.dirtyY0 - f.y0) * f.w, 0,
                 std::size_t(g_run.dirtyY1 - g_run.dirtyY0 + 1) * f.w);
     g_run.dirtyY0 = 0;
     g_run.dirtyY1 = -1;
 }
 
 // The photograph's pixel as the work image started (BImageL when layers exist).
-const BYTE* SourceImage() { return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage; }
+const BYTE* SourceImage() { return ModelHost->LayerPageCnt > 0 ? ModelHost->BImageL : ModelHost->BImage; }
 }  // namespace
+
+// ===== Working memory =====
 
 namespace meshengine {
 WorkingMemory& EngineMemory() { return g_memory; }
@@ -591,10 +618,12 @@ MeshEngineFrame GetMeshEngineFrame() { return g_frameMode; }
 std::int64_t MeshEnginePeakMemory() { return g_memory.peak; }
 void ResetMeshEnginePeakMemory() { g_memory.peak = g_memory.current; }
 
+// ===== The run (MeshExecute) =====
+
 void TMeshForm::CopyKite2Norm(int iPage, int k)
 {
-    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage] || k < 0 || k >= kMaxKites) return;
-    TMf::MESH& m = *Mf->Mesh[iPage];
+    if (iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage] || k < 0 || k >= kMaxKites) return;
+    TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     m.DisplayMode = 0;
     // A kite holds at most 17 x 17 points; larger stored counts are cut to that.
     m.Mcnt[0] = ClampCount(m.Kcnt[0], kMaxKitePoints);
@@ -610,18 +639,18 @@ void TMeshForm::CopyKite2Norm(int iPage, int k)
 void TMeshForm::MeshExecute()
 {
     VuxtExeMode = false;
-    const int p = Mf->MeshActivePage;
-    if (p < 0 || p >= kMaxMeshPages || !Mf->Mesh[p] || !Mf->BInfo) return;
-    TMf::MESH& m = *Mf->Mesh[p];
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
+    const int p = ModelHost->MeshActivePage;
+    if (p < 0 || p >= kMaxMeshPages || !ModelHost->Mesh[p] || !ModelHost->BInfo) return;
+    TMfSceneState::MESH& m = *ModelHost->Mesh[p];
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
     if (w <= 0 || h <= 0) return;
 
-    TMf::LAYER& layer = Mf->Layer[p];
+    TMfSceneState::LAYER& layer = ModelHost->Layer[p];
     if (layer.PageMake && layer.Table && layer.BInfo)
         std::memset(layer.Table, 0, std::size_t(layer.BInfo->biWidth) * std::size_t(layer.BInfo->biHeight));
     if (!m.MaterialReadFlag[0] && !m.MaterialColorFlag[0]) return;
-    if (Mf->HouseProjectMode) {
+    if (ModelHost->HouseProjectMode) {
         PMeHous->MeshExecute(p);
         return;
     }
@@ -633,26 +662,26 @@ void TMeshForm::MeshExecute()
     g_run.f = f;
     const std::size_t framePixels = std::size_t(f.w) * f.h;
 
-    if (Mf->MeshPixelTable) ClosePixelTable();
+    if (ModelHost->MeshPixelTable) ClosePixelTable();
     const bool pixelTable = CreatePixelTable(f.w, f.h);
     if (pixelTable) WorkTook(framePixels);
     const bool work = MakeBInfoW(f.w, f.h);
-    if (work) WorkTook(Mf->BInfoW->biSizeImage);
-    Mf->MeshExeTable = (pixelTable && work) ? static_cast<BYTE*>(WorkAlloc(framePixels)) : nullptr;
+    if (work) WorkTook(ModelHost->BInfoW->biSizeImage);
+    ModelHost->MeshExeTable = (pixelTable && work) ? static_cast<BYTE*>(WorkAlloc(framePixels)) : nullptr;
 
-    if (pixelTable && work && Mf->MeshExeTable) {
-        const bool bBmrFlag = Mf->ReadBmrFile(m.TextureName[0]);
+    if (pixelTable && work && ModelHost->MeshExeTable) {
+        const bool bBmrFlag = ModelHost->ReadBmrFile(m.TextureName[0]);
         const BYTE* src = SourceImage();
         if (src) {
             if (f.w == w && f.h == h) {
-                std::memcpy(Mf->BImageW, src, Mf->BInfo->biSizeImage);
+                std::memcpy(ModelHost->BImageW, src, ModelHost->BInfo->biSizeImage);
             } else {
                 for (int y = f.y0; y < f.y0 + f.h; ++y)
                     std::memcpy(g_run.Pixel(f.x0, y), src + BitmapPixelOffset(w, h, f.x0, y), std::size_t(f.w) * 3);
             }
         }
-        Mf->LayerActivePage = p;
-        Mf->InitImageUndoArea();
+        ModelHost->LayerActivePage = p;
+        ModelHost->InitImageUndoArea();
         g_run.active = true;
 
         int exe = m.ExecuteMode;
@@ -697,7 +726,7 @@ void TMeshForm::MeshExecute()
             mapped = false;
         }
 
-        if (mapped && Mf->BLayerActive && Mf->LayerActiveTable) {
+        if (mapped && ModelHost->BLayerActive && ModelHost->LayerActiveTable) {
             // The layer page is fitted first: it does not read the active
             // buffers, and its rectangle tells which pixels the page keeps.
             LayerForm->LayerMemoryAlloc(p, false);
@@ -723,12 +752,12 @@ void TMeshForm::MeshExecute()
                     static const BYTE kNoSource[3] = {0, 0, 0};
                     const BYTE* c = inFrame ? g_run.Pixel(x, y)
                                             : (src ? src + BitmapPixelOffset(w, h, x, y) : kNoSource);
-                    const int t = inFrame ? Mf->MeshExeTable[g_run.Q(x, y)] : 0;
+                    const int t = inFrame ? ModelHost->MeshExeTable[g_run.Q(x, y)] : 0;
                     int R = c[2], G = c[1], B = c[0];
                     const int a = (clar * (t + 1)) >> 8;
                     if (shade) {
                         int pr, pg, pb;
-                        Mf->BImageColorGet(x, y, pr, pg, pb);
+                        ModelHost->BImageColorGet(x, y, pr, pg, pb);
                         float bf = 0.299f * float(pr);
                         bf = bf + 0.587f * float(pg);
                         bf = bf + 0.114f * float(pb);
@@ -738,8 +767,8 @@ void TMeshForm::MeshExecute()
                         G = int(std::clamp<long long>(G + add, 0, 255));
                         B = int(std::clamp<long long>(B + add, 0, 255));
                     }
-                    BYTE* dst = Mf->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
-                    Mf->LayerActiveTable[std::size_t(y) * w + x] = 0;
+                    BYTE* dst = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
+                    ModelHost->LayerActiveTable[std::size_t(y) * w + x] = 0;
                     if (a == 1) {
                         // Coverage 1 on the fresh (white, empty) pixel: the blend
                         // depends on the colour alone, taken from a table.
@@ -757,322 +786,435 @@ void TMeshForm::MeshExecute()
             if (g_frameMode == MeshEngineFrame::Whole) LayerForm->ActiveToImage();
         }
         g_run.active = false;
-        WorkFree(Mf->MeshExeTable, framePixels);
-        Mf->MeshExeTable = nullptr;
-        Mf->RestoreBmeFile(bBmrFlag);
+        WorkFree(ModelHost->MeshExeTable, framePixels);
+        ModelHost->MeshExeTable = nullptr;
+        ModelHost->RestoreBmeFile(bBmrFlag);
     } else {
-        WorkFree(Mf->MeshExeTable, framePixels);
-        Mf->MeshExeTable = nullptr;
+        WorkFree(ModelHost->MeshExeTable, framePixels);
+        ModelHost->MeshExeTable = nullptr;
     }
-    if (Mf->BImageW) {
-        MemRelease(Mf->BImageW);
-        WorkGave(Mf->BInfoW ? Mf->BInfoW->biSizeImage : 0);
+    if (ModelHost->BImageW) {
+        MemRelease(ModelHost->BImageW);
+        WorkGave(ModelHost->BInfoW ? ModelHost->BInfoW->biSizeImage : 0);
     }
-    if (Mf->MeshPixelTable) WorkGave(framePixels);
+    if (ModelHost->MeshPixelTable) WorkGave(framePixels);
     ClosePixelTable();
     g_run = Run{};
 }
 
-void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
+// ===== One pass (MeNormMeshExecute) =====
+//
+// A pass maps the material of slot 0 over every cell of one grid: the pass's
+// fixed values are set up once (PassSetup), each cell gets its material
+// rectangle and relief range (CellMap), and each span of a cell row is
+// widened over the edge coverage and painted, by the kernels (bounded frame)
+// or step by step (whole frame).
+namespace {
+
+// The softened copy of a part's mask page for a mask edge mode; no bits
+// when the mode is off or the copy cannot be made.
+struct SoftMask {
+    BYTE* bits = nullptr;
+    std::size_t bytes = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+SoftMask MakeSoftMask(const TMfSceneState::MESH& m, int maskPage)
 {
-    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    TMf::MESH& m = *Mf->Mesh[iPage];
-    const int w = g_run.w;
-    const int h = g_run.h;
-    const Frame& f = g_run.f;
+    SoftMask soft;
+    if (m.MaskEdgeWaterMode == 0 || maskPage < 0 || maskPage >= std::min(ModelHost->MaskPageCnt, kMaxMaskPages))
+        return soft;
+    const TMfSceneState::MASK& mask = ModelHost->Mask[maskPage];
+    if (!mask.Table || mask.Width <= 0 || mask.Height <= 0) return soft;
+    soft.bytes = std::size_t(mask.Width) * std::size_t(mask.Height);
+    soft.bits = static_cast<BYTE*>(WorkAlloc(soft.bytes));
+    if (!soft.bits) return soft;
+    std::memcpy(soft.bits, mask.Table, soft.bytes);
+    soft.x = mask.Pos.x;
+    soft.y = mask.Pos.y;
+    soft.w = mask.Width;
+    soft.h = mask.Height;
+    MaskForm->MaskAntiAlias(m.MaskEdgeWaterMode, soft.w, soft.h, soft.bits);
+    return soft;
+}
 
-    const int maskPage = PageMask(m);
-    BYTE* soft = nullptr;
-    std::size_t softBytes = 0;
-    int softX = 0, softY = 0, softW = 0, softH = 0;
-    if (m.MaskEdgeWaterMode != 0 && maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages)) {
-        const TMf::MASK& mask = Mf->Mask[maskPage];
-        if (mask.Table && mask.Width > 0 && mask.Height > 0) {
-            softBytes = std::size_t(mask.Width) * std::size_t(mask.Height);
-            soft = static_cast<BYTE*>(WorkAlloc(softBytes));
-            if (soft) {
-                std::memcpy(soft, mask.Table, softBytes);
-                softX = mask.Pos.x;
-                softY = mask.Pos.y;
-                softW = mask.Width;
-                softH = mask.Height;
-                MaskForm->MaskAntiAlias(m.MaskEdgeWaterMode, softW, softH, soft);
-            }
-        }
-    }
-
-    Mf->MaterialOper = 0;
-    const LPBITMAPINFOHEADER info = m.BInfMat[0];
-    if (!info || !m.BImgMat[0] || info->biWidth <= 0 || info->biHeight <= 0) {
-        WorkFree(soft, softBytes);
-        return;
-    }
-    const int W = info->biWidth;
-    const int H = info->biHeight;
-    double MW = 0, MH = 0;
-    MaterialExtent(m, W, H, MW, MH);
-    const int c0 = m.GradColor[0][0], c1 = m.GradColor[0][1], c2 = m.GradColor[0][2], c3 = m.GradColor[0][3];
-    const bool linearGrad = m.GradFlag[0] && m.GradType[0] == 0;
-    const float fL = float((c1 - c0) / MH);
-    const float fR = float((c3 - c2) / MH);
-
-    const GridView g = PageGrid(m, Mf->MeshLotCnt);
-    // The edge coverage of this pass is zero outside its own grid, so its
-    // tables span only that grid's box (a kite's box, not the whole run's).
+// The frame of a pass's edge coverage: zero outside its own grid, so its
+// tables span only that grid's box (a kite's box, not the whole run's).
+Frame PassEdgeFrame(const GridView& g, int w, int h)
+{
+    if (g_frameMode == MeshEngineFrame::Whole) return Frame{0, 0, w, h};
     Extent passExtent;
     passExtent.Add(g);
-    Frame ef{0, 0, 1, 1};
-    if (g_frameMode == MeshEngineFrame::Whole) {
-        ef = Frame{0, 0, w, h};
-    } else if (passExtent.any) {
-        const int ex0 = std::clamp(passExtent.minX, 0, w - 1), ex1 = std::clamp(passExtent.maxX, 0, w - 1);
-        const int ey0 = std::clamp(passExtent.minY, 0, h - 1), ey1 = std::clamp(passExtent.maxY, 0, h - 1);
-        ef = Frame{ex0, ey0, ex1 - ex0 + 1, ey1 - ey0 + 1};
-    }
-    BYTE* E = MakeEdgeCoverage(m, ef, w, h);
-    auto edgeIndex = [&](int x, int y) { return std::size_t(y - ef.y0) * ef.w + std::size_t(x - ef.x0); };
-    auto edge = [&](int x, int y) -> int { return ef.Contains(x, y) ? E[edgeIndex(x, y)] : 0; };
+    if (!passExtent.any) return Frame{0, 0, 1, 1};
+    const int ex0 = std::clamp(passExtent.minX, 0, w - 1), ex1 = std::clamp(passExtent.maxX, 0, w - 1);
+    const int ey0 = std::clamp(passExtent.minY, 0, h - 1), ey1 = std::clamp(passExtent.maxY, 0, h - 1);
+    return Frame{ex0, ey0, ex1 - ex0 + 1, ey1 - ey0 + 1};
+}
 
-    const int xCnt = g.cnt0;
-    const int yCnt = g.cnt1;
-    const bool curve = m.DisplayMode != 0;
-    const int U = Mf->MeshUnevenSize;
-    const bool shadowPass = bShadowFlag && m.DropShadowFlag[0];
-    const int strength = m.DropShadowSize[0][2];
+// What stays fixed during a pass.
+struct PassSetup {
+    PassSetup(TMfSceneState::MESH& page, int pageIndex, bool shadowFlag) : m(page), iPage(pageIndex), bShadowFlag(shadowFlag) {}
+
+    TMfSceneState::MESH& m;
+    int iPage;
+    bool bShadowFlag;
+    int w = 0, h = 0;  // the photograph
+    Frame f;           // the run's frame
+    int maskPage = -1;
+    SoftMask soft;
+    // The material and its extent over the grid.
+    int W = 0, H = 0;
+    double MW = 0, MH = 0;
+    // Linear gradation.
+    int c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+    bool linearGrad = false;
+    float fL = 0, fR = 0;
+    // Edge coverage of the pass (null when there is none) and its frame.
+    Frame ef;
+    BYTE* E = nullptr;
+    int U = 0;
+    bool shadowPass = false;
+    int strength = 0;
+    BYTE* exeTable = nullptr;
+    BYTE* pixTable = nullptr;
+    // The kernels' constants (bounded frame only).
+    bool kernels = false;
+    TexelFetch fetch;
+    TexelTurn turn;
+    ProtectionPlane protect;
+    bool wrapX = false, wrapY = false;
+    double dW = 0, dH = 0;
+    bool unitW = false, unitH = false;
+    long long baseClar = 256;
+    bool mapOver = false;
+    bool arrange = false;
+    std::size_t workStride = 0;
+
+    int Edge(int x, int y) const
+    {
+        return ef.Contains(x, y) ? E[std::size_t(y - ef.y0) * ef.w + std::size_t(x - ef.x0)] : 0;
+    }
+};
+
+// Values the step-by-step form carries from pixel to pixel and from cell to
+// cell, and the kernels with it: the last cell position (kept for a point
+// that has none) and the last footprint ratio (kept for a cell without length).
+struct PassCarry {
     double u = 0.0, v = 0.0;
     double ratioX = 1.0, ratioY = 1.0;
-    BYTE* const exeTable = Mf->MeshExeTable;
-    BYTE* const pixTable = Mf->MeshPixelTable;
+};
+
+// Per grid line k: the material position (MW - margin) * k / (count - 1)
+// and the relief index of the cells' sides, the same for every cell that
+// shares the line. A block of a grid whose count is not one plus a multiple
+// of the block size reaches up to step lines beyond the last.
+struct GridLine {
+    double material;
+    int uneven;
+};
+constexpr int kGridLines = kMaxCurvePoints + 12;
+
+void FillGridLines(GridLine* line, int cnt, int step, double M, int U)
+{
+    for (int k = 0; k <= cnt + step && k < kGridLines; ++k) {
+        line[k].material = (M - kMaterialMargin) * k / (cnt - 1);
+        int r = TruncToInt(double(k) * U / (cnt - 1) + 0.5);
+        if (r > U - 1) r = U - 1;
+        line[k].uneven = r;
+    }
+}
+
+// One cell of a block as a pass maps it: its corners, the material
+// rectangle X0..X1 x Y0..Y1 and the relief range.
+struct CellMap {
     CellGeometry cell;
+    CellInverse inverse;  // kernels only
+    int uneX[2], uneY[2];
+    double X0, X1, Y0, Y1, dX, dY;
+};
+
+void MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY, int i, int j,
+                 int ii, int jj, CellMap& c, PassCarry& carry)
+{
+    const int xCnt = g.cnt0;
+    const int yCnt = g.cnt1;
+    const int U = p.U;
+    if (p.kernels) {
+        c.uneX[0] = lineX[ii].uneven;
+        c.uneX[1] = lineX[ii + 1].uneven;
+        c.uneY[0] = lineY[jj].uneven;
+        c.uneY[1] = lineY[jj + 1].uneven;
+    } else {
+        c.uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
+        c.uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
+        c.uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
+        c.uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
+        for (int* r : {&c.uneX[0], &c.uneX[1], &c.uneY[0], &c.uneY[1]})
+            if (*r > U - 1) *r = U - 1;
+    }
+    if (p.m.DisplayMode == 0) {
+        ++c.uneX[0];
+        ++c.uneY[0];
+        --c.uneX[1];
+        --c.uneY[1];
+    } else {
+        if (ii == i) ++c.uneX[0];
+        if (jj == j) ++c.uneY[0];
+        if (ii == i + g.step0 - 1) --c.uneX[1];
+        if (jj == j + g.step1 - 1) --c.uneY[1];
+    }
+    const double MW = p.MW;
+    const double MH = p.MH;
+    c.X0 = p.kernels ? lineX[ii].material : (MW - kMaterialMargin) * ii / (xCnt - 1);
+    c.X1 = p.kernels ? lineX[ii + 1].material : (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
+    c.Y0 = p.kernels ? lineY[jj].material : (MH - kMaterialMargin) * jj / (yCnt - 1);
+    c.Y1 = p.kernels ? lineY[jj + 1].material : (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
+    MakeCell(g, ii, jj, p.w, p.h, c.cell);
+    const int* ax = c.cell.xs;
+    const int* ay = c.cell.ys;
+    if (p.kernels) c.inverse.Set(ax, ay);
+    c.dX = c.X1 - c.X0;
+    c.dY = c.Y1 - c.Y0;
+    const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
+    const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
+    if (lenX > 0 && lenY > 0) {
+        carry.ratioX = std::max(std::fabs(c.X1 - c.X0) / lenX, 1.0);
+        carry.ratioY = std::max(std::fabs(c.Y1 - c.Y0) / lenY, 1.0);
+    }
+}
+
+// Widens a span of row y over the partly covered edge pixels beside it and
+// keeps it inside the photo and the run's frame.
+void GrowSpanOverEdge(const PassSetup& p, int y, int& left, int& right)
+{
+    if (p.E) {
+        for (int x = left - 1; x >= 0; --x) {
+            const int ev = p.Edge(x, y);
+            if (!(ev > 0 && ev < 255)) break;
+            left = x;
+            if (p.Edge(x + 1, y) < ev) break;
+        }
+        for (int x = right + 1; x <= p.w - 1; ++x) {
+            const int ev = p.Edge(x, y);
+            if (!(ev > 0 && ev < 255)) break;
+            right = x;
+            if (p.Edge(x - 1, y) < ev) break;
+        }
+    }
+    if (left < 0) left = 0;
+    if (right >= p.w) right = p.w - 1;
+    // Every span pixel lies in the frame; the bounds keep it so.
+    left = std::max(left, p.f.x0);
+    right = std::min(right, p.f.x0 + p.f.w - 1);
+}
+
+// The linear gradation's value at material position (cx, cy).
+inline int LinearGradation(const PassSetup& p, double cx, double cy)
+{
+    if (!p.linearGrad) return 0;
+    const int gL = p.c0 + TruncToInt(double(p.fL) * cy);
+    const int gR = p.c2 + TruncToInt(double(p.fR) * cy);
+    const float fg = float((gR - gL) / p.MW);
+    return gL + TruncToInt(double(fg * float(cx)));
+}
+
+// The colour laid at a pixel after the over-paint and the tone correction.
+inline void CorrectTone(const TMfSceneState::MESH& m, int& R, int& G, int& B)
+{
+    B = ApplyCorrection(B, m.CorrectionBlue);
+    G = ApplyCorrection(G, m.CorrectionGreen);
+    R = ApplyCorrection(R, m.CorrectionRed);
+    R = ApplyCorrection(R, m.CorrectionBright);
+    G = ApplyCorrection(G, m.CorrectionBright);
+    B = ApplyCorrection(B, m.CorrectionBright);
+}
+
+// Paints pixels left..right of row y of a cell through the kernels: one row
+// of the run's tables, the pass's constants, no calls per pixel but the fetch.
+void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right)
+{
+    if (left > right) return;
+    const Frame& f = p.f;
+    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+    BYTE* const exeRow = p.exeTable + rowQ;
+    BYTE* const pixRow = p.pixTable + rowQ;
+    BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+    const BYTE* const protectRow = p.protect.Row(y);
+    const Frame& ef = p.ef;
+    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
+    const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
+    double& u = carry.u;
+    double& v = carry.v;
+    for (int x = left; x <= right; ++x) {
+        const int mk = p.protect.At(protectRow, x);
+        if (mk >= 255) continue;
+        if (!p.mapOver && pixRow[x - f.x0] != 0) continue;
+        c.inverse.Convert(x, y, u, v);
+        const double cx = c.X0 + c.dX * u;
+        const double cy = c.Y0 + c.dY * v;
+        // x / 1 is x exactly: a plain colour needs no division.
+        const double qx = p.unitW ? cx : cx / p.dW;
+        const double qy = p.unitH ? cy : cy / p.dH;
+        double tx = p.wrapX ? cx - std::trunc(qx) * p.dW : cx;
+        double ty = p.wrapY ? cy - std::trunc(qy) * p.dH : cy;
+        const int grad = LinearGradation(p, cx, cy);
+        p.turn.Apply(tx, ty);
+        long long a = p.baseClar;
+        if (p.soft.bits) a = (a * (256 - mk)) >> 8;
+        int R, G, B, cov;
+        if (!p.fetch.Fetch(tx, ty, grad, cx, cy, qx, qy, u, v, p.MW, p.MH, c.uneX, c.uneY, carry.ratioX, carry.ratioY,
+                           p.arrange, R, G, B, cov))
+            continue;
+        a = (a * cov) >> 8;
+        if (p.E) {
+            const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
+            a = (a * (ev + 1)) >> 8;
+        }
+        int ai = int(std::clamp<long long>(a, 1, 256));
+        if (p.bShadowFlag) R = G = B = 0;
+        BYTE* px = workRow + std::size_t(x - f.x0) * 3;
+        const int old = exeRow[x - f.x0];
+        if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+        CorrectTone(p.m, R, G, B);
+        px[0] = BYTE(B);
+        px[1] = BYTE(G);
+        px[2] = BYTE(R);
+        exeRow[x - f.x0] = BYTE(ai - 1);
+        pixRow[x - f.x0] = 1;
+    }
+}
+
+// The same span in the plain step-by-step form: the mask test, the cell
+// inversion, the rotation and the texel fetch through their own functions.
+void PaintSpanStepByStep(TMeshForm& form, const PassSetup& p, CellMap& c, PassCarry& carry, int y, int left,
+                         int right)
+{
+    const TMfSceneState::MESH& m = p.m;
+    const int* ax = c.cell.xs;
+    const int* ay = c.cell.ys;
+    double& u = carry.u;
+    double& v = carry.v;
+    for (int x = left; x <= right; ++x) {
+        const std::size_t q = g_run.Q(x, y);
+        const int mk = p.soft.bits ? form.MaskEnableCheck(p.maskPage, x, y, p.soft.x, p.soft.y, p.soft.w, p.soft.h,
+                                                          true, p.soft.bits)
+                                   : form.MaskEnableCheck(p.maskPage, x, y);
+        if (mk >= 255) continue;
+        if (!m.MeshMapMethod && p.pixTable[q] != 0) continue;
+        PCalcCom->MeshConvert(ax, ay, x, y, u, v);
+        const double cx = c.X0 + (c.X1 - c.X0) * u;
+        const double cy = c.Y0 + (c.Y1 - c.Y0) * v;
+        double tx = p.MW >= p.W ? cx - std::trunc(cx / p.W) * p.W : cx;
+        double ty = p.MH >= p.H ? cy - std::trunc(cy / p.H) * p.H : cy;
+        const int grad = LinearGradation(p, cx, cy);
+        form.GetMaterialRotatePosition(p.iPage, p.W, p.H, tx, ty);
+        long long a = 256;
+        if (p.shadowPass) a = ((long long)(p.strength - 1) * 256) / 100;
+        if (p.soft.bits) a = (a * (256 - mk)) >> 8;
+        int R, G, B, cov;
+        if (!form.GetConvertPixel(p.iPage, p.W, p.H, tx, ty, grad, cx, cy, u, v, p.MW, p.MH, c.uneX, c.uneY,
+                                  carry.ratioX, carry.ratioY, m.MatArrangeMode[0], R, G, B, cov))
+            continue;
+        a = (a * cov) >> 8;
+        if (p.E) a = (a * (p.Edge(x, y) + 1)) >> 8;
+        int ai = int(std::clamp<long long>(a, 1, 256));
+        if (p.bShadowFlag) R = G = B = 0;
+        BYTE* px = g_run.Pixel(x, y);
+        if (p.exeTable[q] > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, p.exeTable[q]);
+        CorrectTone(m, R, G, B);
+        px[0] = BYTE(B);
+        px[1] = BYTE(G);
+        px[2] = BYTE(R);
+        p.exeTable[q] = BYTE(ai - 1);
+        p.pixTable[q] = 1;
+    }
+}
+
+}  // namespace
+
+void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
+{
+    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    PassSetup p(*ModelHost->Mesh[iPage], iPage, bShadowFlag);
+    TMfSceneState::MESH& m = p.m;
+    p.w = g_run.w;
+    p.h = g_run.h;
+    p.f = g_run.f;
+    p.maskPage = PageMask(m);
+    p.soft = MakeSoftMask(m, p.maskPage);
+
+    ModelHost->MaterialOper = 0;
+    const LPBITMAPINFOHEADER info = m.BInfMat[0];
+    if (!info || !m.BImgMat[0] || info->biWidth <= 0 || info->biHeight <= 0) {
+        WorkFree(p.soft.bits, p.soft.bytes);
+        return;
+    }
+    p.W = info->biWidth;
+    p.H = info->biHeight;
+    MaterialExtent(m, p.W, p.H, p.MW, p.MH);
+    p.c0 = m.GradColor[0][0], p.c1 = m.GradColor[0][1], p.c2 = m.GradColor[0][2], p.c3 = m.GradColor[0][3];
+    p.linearGrad = m.GradFlag[0] && m.GradType[0] == 0;
+    p.fL = float((p.c1 - p.c0) / p.MH);
+    p.fR = float((p.c3 - p.c2) / p.MH);
+
+    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
+    p.ef = PassEdgeFrame(g, p.w, p.h);
+    p.E = MakeEdgeCoverage(m, p.ef, p.w, p.h);
+    p.U = ModelHost->MeshUnevenSize;
+    p.shadowPass = bShadowFlag && m.DropShadowFlag[0];
+    p.strength = m.DropShadowSize[0][2];
+    p.exeTable = ModelHost->MeshExeTable;
+    p.pixTable = ModelHost->MeshPixelTable;
 
     // The bounded form paints through the kernels with their constants taken
     // once per pass and cell; the whole form keeps the step-by-step calls.
-    const bool kernels = g_frameMode != MeshEngineFrame::Whole;
-    TexelFetch fetch;
-    TexelTurn turn;
-    CellInverse inverse;
-    ProtectionPlane protect;
-    if (kernels) {
-        fetch.Set(m, Mf->MeshApproMode, U);
-        turn.Set(m.MeshRotateMode[0], W, H);
-        if (soft) {
-            protect = ProtectionPlane{soft, softX, softY, softW, softH};
-        } else if (maskPage >= 0 && maskPage < std::min(Mf->MaskPageCnt, kMaxMaskPages) && Mf->Mask[maskPage].Table) {
-            const TMf::MASK& mask = Mf->Mask[maskPage];
-            protect = ProtectionPlane{mask.Table, mask.Pos.x, mask.Pos.y, mask.Width, mask.Height};
+    p.kernels = g_frameMode != MeshEngineFrame::Whole;
+    if (p.kernels) {
+        p.fetch.Set(m, ModelHost->AreaMeanMode(), p.U);
+        p.turn.Set(m.MeshRotateMode[0], p.W, p.H);
+        if (p.soft.bits) {
+            p.protect = ProtectionPlane{p.soft.bits, p.soft.x, p.soft.y, p.soft.w, p.soft.h};
+        } else if (p.maskPage >= 0 && p.maskPage < std::min(ModelHost->MaskPageCnt, kMaxMaskPages) &&
+                   ModelHost->Mask[p.maskPage].Table) {
+            const TMfSceneState::MASK& mask = ModelHost->Mask[p.maskPage];
+            p.protect = ProtectionPlane{mask.Table, mask.Pos.x, mask.Pos.y, mask.Width, mask.Height};
         }
     }
-    const bool wrapX = MW >= W;
-    const bool wrapY = MH >= H;
-    const double dW = W;
-    const double dH = H;
-    const bool unitW = W == 1;
-    const bool unitH = H == 1;
-    const long long baseClar = shadowPass ? ((long long)(strength - 1) * 256) / 100 : 256;
-    const bool mapOver = m.MeshMapMethod;
-    const bool arrange = m.MatArrangeMode[0];
-    const int corrR = m.CorrectionRed, corrG = m.CorrectionGreen, corrB = m.CorrectionBlue;
-    const int corrBright = m.CorrectionBright;
-    const std::size_t workStride = std::size_t(BitmapStride(f.w));
+    p.wrapX = p.MW >= p.W;
+    p.wrapY = p.MH >= p.H;
+    p.dW = p.W;
+    p.dH = p.H;
+    p.unitW = p.W == 1;
+    p.unitH = p.H == 1;
+    p.baseClar = p.shadowPass ? ((long long)(p.strength - 1) * 256) / 100 : 256;
+    p.mapOver = m.MeshMapMethod;
+    p.arrange = m.MatArrangeMode[0];
+    p.workStride = std::size_t(BitmapStride(p.f.w));
 
-    // Per grid line k: the material position (MW - margin) * k / (count - 1)
-    // and the relief index of the cells' sides, the same for every cell
-    // that shares the line. A block of a grid whose count is not one plus a
-    // multiple of the block size reaches up to step lines beyond the last.
-    struct GridLine {
-        double material;
-        int uneven;
-    };
-    GridLine lineX[kMaxCurvePoints + 12];
-    GridLine lineY[kMaxCurvePoints + 12];
-    if (kernels && xCnt >= 2 && yCnt >= 2) {
-        auto fill = [&](GridLine* line, int cnt, int step, double M) {
-            for (int k = 0; k <= cnt + step && k < kMaxCurvePoints + 12; ++k) {
-                line[k].material = (M - kMaterialMargin) * k / (cnt - 1);
-                int r = TruncToInt(double(k) * U / (cnt - 1) + 0.5);
-                if (r > U - 1) r = U - 1;
-                line[k].uneven = r;
-            }
-        };
-        fill(lineX, xCnt, g.step0, MW);
-        fill(lineY, yCnt, g.step1, MH);
+    const int xCnt = g.cnt0;
+    const int yCnt = g.cnt1;
+    GridLine lineX[kGridLines];
+    GridLine lineY[kGridLines];
+    if (p.kernels && xCnt >= 2 && yCnt >= 2) {
+        FillGridLines(lineX, xCnt, g.step0, p.MW, p.U);
+        FillGridLines(lineY, yCnt, g.step1, p.MH, p.U);
     }
+    PassCarry carry;
+    CellMap c;
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;
-            BlockRect(g, i, j, w, h, bl, bt, br, bb);
+            BlockRect(g, i, j, p.w, p.h, bl, bt, br, bb);
             for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
                 for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
-                    int uneX[2], uneY[2];
-                    if (kernels) {
-                        uneX[0] = lineX[ii].uneven;
-                        uneX[1] = lineX[ii + 1].uneven;
-                        uneY[0] = lineY[jj].uneven;
-                        uneY[1] = lineY[jj + 1].uneven;
-                    } else {
-                        uneX[0] = TruncToInt(double(ii) * U / (xCnt - 1) + 0.5);
-                        uneX[1] = TruncToInt(double(ii + 1) * U / (xCnt - 1) + 0.5);
-                        uneY[0] = TruncToInt(double(jj) * U / (yCnt - 1) + 0.5);
-                        uneY[1] = TruncToInt(double(jj + 1) * U / (yCnt - 1) + 0.5);
-                        for (int* r : {&uneX[0], &uneX[1], &uneY[0], &uneY[1]})
-                            if (*r > U - 1) *r = U - 1;
-                    }
-                    if (!curve) {
-                        ++uneX[0];
-                        ++uneY[0];
-                        --uneX[1];
-                        --uneY[1];
-                    } else {
-                        if (ii == i) ++uneX[0];
-                        if (jj == j) ++uneY[0];
-                        if (ii == i + g.step0 - 1) --uneX[1];
-                        if (jj == j + g.step1 - 1) --uneY[1];
-                    }
-                    const double X0 = kernels ? lineX[ii].material : (MW - kMaterialMargin) * ii / (xCnt - 1);
-                    const double X1 =
-                        kernels ? lineX[ii + 1].material : (MW - kMaterialMargin) * (ii + 1) / (xCnt - 1);
-                    const double Y0 = kernels ? lineY[jj].material : (MH - kMaterialMargin) * jj / (yCnt - 1);
-                    const double Y1 =
-                        kernels ? lineY[jj + 1].material : (MH - kMaterialMargin) * (jj + 1) / (yCnt - 1);
-                    MakeCell(g, ii, jj, w, h, cell);
-                    const int* ax = cell.xs;
-                    const int* ay = cell.ys;
-                    if (kernels) inverse.Set(ax, ay);
-                    const double dX = X1 - X0;
-                    const double dY = Y1 - Y0;
-                    const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
-                    const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
-                    if (lenX > 0 && lenY > 0) {
-                        ratioX = std::max(std::fabs(X1 - X0) / lenX, 1.0);
-                        ratioY = std::max(std::fabs(Y1 - Y0) / lenY, 1.0);
-                    }
-                    for (int y = cell.top; y <= cell.bottom; ++y) {
-                        CellSpans(ax, ay, y, cell.right, w, [&](int left, int right) {
-                            if (E) {
-                                for (int x = left - 1; x >= 0; --x) {
-                                    const int ev = edge(x, y);
-                                    if (!(ev > 0 && ev < 255)) break;
-                                    left = x;
-                                    if (edge(x + 1, y) < ev) break;
-                                }
-                                for (int x = right + 1; x <= w - 1; ++x) {
-                                    const int ev = edge(x, y);
-                                    if (!(ev > 0 && ev < 255)) break;
-                                    right = x;
-                                    if (edge(x - 1, y) < ev) break;
-                                }
-                            }
-                            if (left < 0) left = 0;
-                            if (right >= w) right = w - 1;
-                            // Every span pixel lies in the frame; the bounds keep it so.
-                            left = std::max(left, f.x0);
-                            right = std::min(right, f.x0 + f.w - 1);
-                            if (kernels) {
-                                if (left > right) return;
-                                const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
-                                BYTE* const exeRow = exeTable + rowQ;
-                                BYTE* const pixRow = pixTable + rowQ;
-                                BYTE* const workRow =
-                                    Mf->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
-                                const BYTE* const protectRow = protect.Row(y);
-                                const BYTE* const edgeRow =
-                                    (E && y >= ef.y0 && y < ef.y0 + ef.h) ? E + std::size_t(y - ef.y0) * ef.w : nullptr;
-                                const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
-                                for (int x = left; x <= right; ++x) {
-                                    const int mk = protect.At(protectRow, x);
-                                    if (mk >= 255) continue;
-                                    if (!mapOver && pixRow[x - f.x0] != 0) continue;
-                                    inverse.Convert(x, y, u, v);
-                                    const double cx = X0 + dX * u;
-                                    const double cy = Y0 + dY * v;
-                                    // x / 1 is x exactly: a plain colour needs no division.
-                                    const double qx = unitW ? cx : cx / dW;
-                                    const double qy = unitH ? cy : cy / dH;
-                                    double tx = wrapX ? cx - std::trunc(qx) * dW : cx;
-                                    double ty = wrapY ? cy - std::trunc(qy) * dH : cy;
-                                    int grad = 0;
-                                    if (linearGrad) {
-                                        const int gL = c0 + TruncToInt(double(fL) * cy);
-                                        const int gR = c2 + TruncToInt(double(fR) * cy);
-                                        const float fg = float((gR - gL) / MW);
-                                        grad = gL + TruncToInt(double(fg * float(cx)));
-                                    }
-                                    turn.Apply(tx, ty);
-                                    long long a = baseClar;
-                                    if (soft) a = (a * (256 - mk)) >> 8;
-                                    int R, G, B, c;
-                                    if (!fetch.Fetch(tx, ty, grad, cx, cy, qx, qy, u, v, MW, MH, uneX, uneY, ratioX, ratioY,
-                                                     arrange, R, G, B, c))
-                                        continue;
-                                    a = (a * c) >> 8;
-                                    if (E) {
-                                        const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
-                                        a = (a * (ev + 1)) >> 8;
-                                    }
-                                    int ai = int(std::clamp<long long>(a, 1, 256));
-                                    if (bShadowFlag) R = G = B = 0;
-                                    BYTE* px = workRow + std::size_t(x - f.x0) * 3;
-                                    const int old = exeRow[x - f.x0];
-                                    if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
-                                    B = ApplyCorrection(B, corrB);
-                                    G = ApplyCorrection(G, corrG);
-                                    R = ApplyCorrection(R, corrR);
-                                    R = ApplyCorrection(R, corrBright);
-                                    G = ApplyCorrection(G, corrBright);
-                                    B = ApplyCorrection(B, corrBright);
-                                    px[0] = BYTE(B);
-                                    px[1] = BYTE(G);
-                                    px[2] = BYTE(R);
-                                    exeRow[x - f.x0] = BYTE(ai - 1);
-                                    pixRow[x - f.x0] = 1;
-                                }
-                                return;
-                            }
-                            for (int x = left; x <= right; ++x) {
-                                const std::size_t q = g_run.Q(x, y);
-                                const int mk = soft ? MaskEnableCheck(maskPage, x, y, softX, softY, softW, softH,
-                                                                      true, soft)
-                                                    : MaskEnableCheck(maskPage, x, y);
-                                if (mk >= 255) continue;
-                                if (!m.MeshMapMethod && pixTable[q] != 0) continue;
-                                PCalcCom->MeshConvert(ax, ay, x, y, u, v);
-                                const double cx = X0 + (X1 - X0) * u;
-                                const double cy = Y0 + (Y1 - Y0) * v;
-                                double tx = MW >= W ? cx - std::trunc(cx / W) * W : cx;
-                                double ty = MH >= H ? cy - std::trunc(cy / H) * H : cy;
-                                int grad = 0;
-                                if (linearGrad) {
-                                    const int gL = c0 + TruncToInt(double(fL) * cy);
-                                    const int gR = c2 + TruncToInt(double(fR) * cy);
-                                    const float fg = float((gR - gL) / MW);
-                                    grad = gL + TruncToInt(double(fg * float(cx)));
-                                }
-                                GetMaterialRotatePosition(iPage, W, H, tx, ty);
-                                long long a = 256;
-                                if (shadowPass) a = ((long long)(strength - 1) * 256) / 100;
-                                if (soft) a = (a * (256 - mk)) >> 8;
-                                int R, G, B, c;
-                                if (!GetConvertPixel(iPage, W, H, tx, ty, grad, cx, cy, u, v, MW, MH, uneX, uneY,
-                                                     ratioX, ratioY, m.MatArrangeMode[0], R, G, B, c))
-                                    continue;
-                                a = (a * c) >> 8;
-                                if (E) a = (a * (edge(x, y) + 1)) >> 8;
-                                int ai = int(std::clamp<long long>(a, 1, 256));
-                                if (bShadowFlag) R = G = B = 0;
-                                BYTE* px = g_run.Pixel(x, y);
-                                if (exeTable[q] > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, exeTable[q]);
-                                B = ApplyCorrection(B, m.CorrectionBlue);
-                                G = ApplyCorrection(G, m.CorrectionGreen);
-                                R = ApplyCorrection(R, m.CorrectionRed);
-                                R = ApplyCorrection(R, m.CorrectionBright);
-                                G = ApplyCorrection(G, m.CorrectionBright);
-                                B = ApplyCorrection(B, m.CorrectionBright);
-                                px[0] = BYTE(B);
-                                px[1] = BYTE(G);
-                                px[2] = BYTE(R);
-                                exeTable[q] = BYTE(ai - 1);
-                                pixTable[q] = 1;
-                            }
+                    MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+                    for (int y = c.cell.top; y <= c.cell.bottom; ++y) {
+                        CellSpans(c.cell.xs, c.cell.ys, y, c.cell.right, p.w, [&](int left, int right) {
+                            GrowSpanOverEdge(p, y, left, right);
+                            if (p.kernels)
+                                PaintSpanKernels(p, c, carry, y, left, right);
+                            else
+                                PaintSpanStepByStep(*this, p, c, carry, y, left, right);
                         });
                     }
                 }
@@ -1080,22 +1222,24 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             const int bw = br - bl;
             const int bh = bb - bt;
             if (bw > 0 && bh > 0) {
-                Mf->SetImageUndoArea(bl, bt);
-                Mf->SetImageUndoArea(bl + bw, bt + bh);
+                ModelHost->SetImageUndoArea(bl, bt);
+                ModelHost->SetImageUndoArea(bl + bw, bt + bh);
             }
         }
     }
-    g_run.MarkRows(ef.y0, ef.y0 + ef.h - 1);
-    WorkFree(soft, softBytes);
-    WorkFree(E, std::size_t(ef.w) * ef.h);
+    g_run.MarkRows(p.ef.y0, p.ef.y0 + p.ef.h - 1);
+    WorkFree(p.soft.bits, p.soft.bytes);
+    WorkFree(p.E, std::size_t(p.ef.w) * p.ef.h);
 }
+
+// ===== Rectangle and panel modes =====
 
 void TMeshForm::MeshRectExecute(int iPage)
 {
-    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (!g_run.active || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     const int maskPage = PageMask(m);
-    Mf->MaterialOper = 0;
+    ModelHost->MaterialOper = 0;
     const LPBITMAPINFOHEADER info = m.BInfMat[0];
     if (!info || !m.BImgMat[0]) return;
     const int right = std::min(info->biWidth, g_run.w);
@@ -1110,23 +1254,23 @@ void TMeshForm::MeshRectExecute(int iPage)
             px[0] = BYTE(B);
             px[1] = BYTE(G);
             px[2] = BYTE(R);
-            Mf->MeshExeTable[g_run.Q(x, y)] = 255;
-            Mf->MeshPixelTable[g_run.Q(x, y)] = 1;
+            ModelHost->MeshExeTable[g_run.Q(x, y)] = 255;
+            ModelHost->MeshPixelTable[g_run.Q(x, y)] = 1;
         }
     }
     g_run.MarkRows(0, bottom - 1);
-    Mf->SetImageUndoArea(0, 0);
-    Mf->SetImageUndoArea(right, bottom);
+    ModelHost->SetImageUndoArea(0, 0);
+    ModelHost->SetImageUndoArea(right, bottom);
 }
 
 void TMeshForm::VuxtRightUnderMeshPosition(int iPage)
 {
-    if (iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage] || !Mf->BInfo) return;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage] || !ModelHost->BInfo) return;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     const LPBITMAPINFOHEADER info = m.BInfMat[0];
     if (!info || info->biWidth <= 0 || info->biHeight <= 0) return;
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
     const int W = info->biWidth;
     const int H = info->biHeight;
     double MW = 0, MH = 0;
@@ -1185,19 +1329,21 @@ void TMeshForm::VuxtRightUnderMeshPosition(int iPage)
     }
 }
 
+// ===== Highlight =====
+
 namespace {
 void Highlight(int iPage, BYTE* bMeshTable)
 {
-    if (!bMeshTable || !Mf->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    const TMf::MESH& m = *Mf->Mesh[iPage];
+    if (!bMeshTable || !ModelHost->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[iPage];
     if (m.Type != 0) return;
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
-    const bool layered = Mf->LayerPageCnt > 0;
-    BYTE* target = layered ? Mf->BImageL : Mf->BImage;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
+    const bool layered = ModelHost->LayerPageCnt > 0;
+    BYTE* target = layered ? ModelHost->BImageL : ModelHost->BImage;
     if (!target) return;
     const int maskPage = PageMask(m);
-    const GridView g = PageGrid(m, Mf->MeshLotCnt);
+    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     CellGeometry cell;
     for (int i = 0; i < g.cnt0 - 1; i += g.step0) {
         for (int j = 0; j < g.cnt1 - 1; j += g.step1) {

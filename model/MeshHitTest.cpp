@@ -1,11 +1,11 @@
 // Per-point services: the protection value of a mask at a point, the page
 // under a click, and the turn of a texel position by the page's rotation mode.
 
-#include "mainwindow/Main.h"
 #include "model/Mesh.h"
-#include "model/MeshPixelKernels.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshPixelKernels.h"
+#include "model/ModelHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,7 @@ void CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
     ys[4] = ys[0];
 }
 
-int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
+int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 }  // namespace
 
 int TMeshForm::MaskEnableCheck(int iPage, int iX, int iY, int iPosX, int iPosY, int iWidth, int iHeight,
@@ -70,8 +70,8 @@ int TMeshForm::MaskEnableCheck(int iPage, int iX, int iY, int iPosX, int iPosY, 
         return bMaskAnti[std::size_t(iY - iPosY) * iWidth + (iX - iPosX)];
     }
     // A page index that names no page of the scene means no mask.
-    if (iPage < 0 || iPage >= std::min(Mf->MaskPageCnt, kMaxMaskPages)) return 0;
-    const TMf::MASK& mask = Mf->Mask[iPage];
+    if (iPage < 0 || iPage >= std::min(ModelHost->MaskPageCnt, kMaxMaskPages)) return 0;
+    const TMfSceneState::MASK& mask = ModelHost->Mask[iPage];
     if (!mask.Table) return 0;
     if (iX < mask.Pos.x || iY < mask.Pos.y || iX >= mask.Pos.x + mask.Width || iY >= mask.Pos.y + mask.Height)
         return 0;
@@ -80,22 +80,22 @@ int TMeshForm::MaskEnableCheck(int iPage, int iX, int iY, int iPosX, int iPosY, 
 
 bool TMeshForm::MeshGetPreviewPoint(int iMouseX, int iMouseY, int& iFindPage)
 {
-    if (!Mf->BInfo) return false;
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
+    if (!ModelHost->BInfo) return false;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
     int xs[kCellPoints];
     int ys[kCellPoints];
     auto hits = [&](const GridView& g, int maskPage, int i, int j) {
         CellCorners(g, i, j, xs, ys);
         return CellCovers(xs, ys, iMouseX, iMouseY, w, h) && MaskEnableCheck(maskPage, iMouseX, iMouseY) < 255;
     };
-    for (int p = std::min(Mf->MeshPageCnt, kMaxMeshPages) - 1; p >= 0; --p) {
-        const TMf::MESH* mp = Mf->Mesh[p];
+    for (int p = std::min(ModelHost->MeshPageCnt, kMaxMeshPages) - 1; p >= 0; --p) {
+        const TMfSceneState::MESH* mp = ModelHost->Mesh[p];
         if (!mp) continue;
-        const TMf::MESH& m = *mp;
+        const TMfSceneState::MESH& m = *mp;
         const int maskPage = PageMask(m);
         if (m.Type == 0) {
-            GridView g = PageGrid(m, Mf->MeshLotCnt);
+            GridView g = PageGrid(m, ModelHost->MeshLotCnt);
             const int cnt0 = std::max(g.cnt0, 2);
             const int cnt1 = std::max(g.cnt1, 2);
             // Counts raised to 2 still read inside the arrays.
@@ -127,6 +127,6 @@ bool TMeshForm::MeshGetPreviewPoint(int iMouseX, int iMouseY, int& iFindPage)
 void TMeshForm::GetMaterialRotatePosition(int iPage, int iPrX, int iPrY, double& dMatX, double& dMatY)
 {
     meshengine::TexelTurn turn;
-    turn.Set(Mf->Mesh[iPage]->MeshRotateMode[Mf->MaterialOper], iPrX, iPrY);
+    turn.Set(ModelHost->Mesh[iPage]->MeshRotateMode[ModelHost->MaterialOper], iPrX, iPrY);
     turn.Apply(dMatX, dMatY);
 }

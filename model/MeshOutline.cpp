@@ -2,12 +2,11 @@
 // table is sampled at display resolution, and the border pixels become the
 // point list that the simulation screen draws as travelling dashes.
 
-#include "mainwindow/Main.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
-#include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +17,7 @@ using namespace meshengine;
 int HousePagePolygonCount(int iPage);
 
 namespace {
-int PageMask(const TMf::MESH& m) { return m.MaskDefinePage < 0 ? Mf->MaskActivePage : m.MaskDefinePage; }
+int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 
 // Marks the pixels of one cell with 1: spans inclusive at both ends, right
 // ends capped at the cell's largest corner x.
@@ -52,7 +51,7 @@ void MarkCell(const GridView& g, int ii, int jj, int maskPage, int w, int h)
             if (s != 0) continue;
             const int end = std::min(ptX[c], right);
             for (int x = std::max(ptX[start], 0); x <= end; ++x)
-                if (MeshForm->MaskEnableCheck(maskPage, x, y) < 255) Mf->MeshPixelTable[std::size_t(y) * w + x] = 1;
+                if (MeshForm->MaskEnableCheck(maskPage, x, y) < 255) ModelHost->MeshPixelTable[std::size_t(y) * w + x] = 1;
             start = c + 1;
         }
     }
@@ -66,9 +65,9 @@ void MarkGrid(const GridView& g, int maskPage, int w, int h)
                 for (int jj = j; jj <= j + g.step1 - 1; ++jj) MarkCell(g, ii, jj, maskPage, w, h);
 }
 
-const TMf::MESH* PageRecord(int iPage)
+const TMfSceneState::MESH* PageRecord(int iPage)
 {
-    return (iPage >= 0 && iPage < kMaxMeshPages) ? Mf->Mesh[iPage] : nullptr;
+    return (iPage >= 0 && iPage < kMaxMeshPages) ? ModelHost->Mesh[iPage] : nullptr;
 }
 
 // Chains the points so that each is followed by the first later point within
@@ -112,32 +111,31 @@ void ChainPoints(TPoint* pt, int n, int W, int H)
 
 void OutlineOff()
 {
-    Mf->DLineCnt = 0;
-    Mf->SignalFlag = false;
+    const TModelOutline outline = ModelHost->Outline();
+    outline.count = 0;
+    outline.shown = false;
 }
 }  // namespace
 
 bool TMeshForm::GetRoundLine(int iType)
 {
-    if (!Mf->BInfo) return true;
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
-    if (Mf->MeshPixelTable) ClosePixelTable();
+    if (!ModelHost->BInfo) return true;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
+    if (ModelHost->MeshPixelTable) ClosePixelTable();
     if (!CreatePixelTable(w, h)) return true;
     ClearPixelTable(w, h);
-    if (iType >= 0 && iType < kMaxPartTypes) {
-        const int members = ClampCount(Mf->SimTypeGroupCnt[iType], kMaxMeshPagesPerType);
-        for (int c = 0; c < members; ++c) {
-            const int p = Mf->SimTypeReal[iType][c];
-            const TMf::MESH* m = PageRecord(p);
-            if (!m) continue;
-            if (Mf->HouseProjectMode) {
-                for (int head = 0; head < HousePagePolygonCount(p); ++head) MeHousMeshRoundLine(p, head);
-            } else if (m->Type == 0 && !m->ShadowFlag[0]) {
-                MeNormMeshRoundLine(p);
-            } else if (m->Type == 1 && !m->ShadowFlag[0]) {
-                MeKiteMeshRoundLine(p);
-            }
+    const int members = ModelHost->PartTypePageCount(iType);
+    for (int c = 0; c < members; ++c) {
+        const int p = ModelHost->PartTypePage(iType, c);
+        const TMfSceneState::MESH* m = PageRecord(p);
+        if (!m) continue;
+        if (ModelHost->HouseProjectMode) {
+            for (int head = 0; head < HousePagePolygonCount(p); ++head) MeHousMeshRoundLine(p, head);
+        } else if (m->Type == 0 && !m->ShadowFlag[0]) {
+            MeNormMeshRoundLine(p);
+        } else if (m->Type == 1 && !m->ShadowFlag[0]) {
+            MeKiteMeshRoundLine(p);
         }
     }
     SignalBackup();
@@ -147,35 +145,38 @@ bool TMeshForm::GetRoundLine(int iType)
 
 void TMeshForm::MeNormMeshRoundLine(int iPage)
 {
-    const TMf::MESH* m = PageRecord(iPage);
-    if (!m || !Mf->MeshPixelTable || !Mf->BInfo) return;
-    MarkGrid(PageGrid(*m, Mf->MeshLotCnt), PageMask(*m), Mf->BInfo->biWidth, Mf->BInfo->biHeight);
+    const TMfSceneState::MESH* m = PageRecord(iPage);
+    if (!m || !ModelHost->MeshPixelTable || !ModelHost->BInfo) return;
+    MarkGrid(PageGrid(*m, ModelHost->MeshLotCnt), PageMask(*m), ModelHost->BInfo->biWidth, ModelHost->BInfo->biHeight);
 }
 
 void TMeshForm::MeKiteMeshRoundLine(int iPage)
 {
-    const TMf::MESH* m = PageRecord(iPage);
-    if (!m || !Mf->MeshPixelTable || !Mf->BInfo) return;
+    const TMfSceneState::MESH* m = PageRecord(iPage);
+    if (!m || !ModelHost->MeshPixelTable || !ModelHost->BInfo) return;
     for (int k = ClampCount(m->KitePage, kMaxKites) - 1; k >= 0; --k)
-        MarkGrid(KiteGrid(*m, k), PageMask(*m), Mf->BInfo->biWidth, Mf->BInfo->biHeight);
+        MarkGrid(KiteGrid(*m, k), PageMask(*m), ModelHost->BInfo->biWidth, ModelHost->BInfo->biHeight);
 }
 
 void TMeshForm::SignalBackup()
 {
-    if (!Mf->MeshPixelTable || !Mf->BInfo) return;
-    MemRelease(Mf->DLinePt);
-    Mf->DLineCnt = kOutlinePoints;
-    Mf->DLinePt = MemAllocT<TPoint>(kOutlinePoints);
-    if (!Mf->DLinePt) {
+    if (!ModelHost->MeshPixelTable || !ModelHost->BInfo) return;
+    const TModelOutline outline = ModelHost->Outline();
+    const int capacity = outline.capacity;
+    MemRelease(outline.points);
+    outline.count = capacity;
+    outline.points = MemAllocT<TPoint>(capacity);
+    if (!outline.points) {
         // No list: the outline is off, so the drawing step reads nothing.
         OutlineOff();
         return;
     }
-    const int w = Mf->BInfo->biWidth;
-    const int h = Mf->BInfo->biHeight;
-    // The control's size; without the control (tests, no screen yet) the sizes kept beside it.
-    const int W = Mf->SimImage ? std::max(Mf->SimImage->Width(), 0) : 0;
-    const int H = Mf->SimImage ? std::max(Mf->SimImage->Height(), 0) : 0;
+    const int w = ModelHost->BInfo->biWidth;
+    const int h = ModelHost->BInfo->biHeight;
+    // The control's size; 0 x 0 without the control (no screen yet).
+    int W = 0;
+    int H = 0;
+    ModelHost->ViewSize(W, H);
     const int boxW = W + 2;
     BYTE* box = MemAllocT<BYTE>(std::size_t(boxW) * std::size_t(H + 2));
     if (!box) {
@@ -183,10 +184,10 @@ void TMeshForm::SignalBackup()
         return;
     }
     auto cell = [&](int r, int c) -> BYTE& { return box[std::size_t(r + 1) * boxW + std::size_t(c + 1)]; };
-    const std::int64_t scale = Mf->ScalePar;
+    const std::int64_t scale = ModelHost->ScalePar;
     if (scale > 0) {
-        const std::int64_t posX = Mf->ImagePos[0];
-        const std::int64_t posY = Mf->ImagePos[1];
+        const std::int64_t posX = ModelHost->ImagePos[0];
+        const std::int64_t posY = ModelHost->ImagePos[1];
         for (int r = -1; r <= H; ++r) {
             if (posY + r < 0) continue;
             if (r == H && posY == std::int64_t(h) * scale / 10000 - H) continue;
@@ -197,21 +198,21 @@ void TMeshForm::SignalBackup()
                 if (c == W && posX == std::int64_t(w) * scale / 10000 - W) continue;
                 const std::int64_t gx = (posX + c) * 10000 / scale;
                 if (gx < 0 || gx >= w) continue;
-                if (Mf->MeshPixelTable[std::size_t(gy) * w + std::size_t(gx)] != 0) cell(r, c) = 255;
+                if (ModelHost->MeshPixelTable[std::size_t(gy) * w + std::size_t(gx)] != 0) cell(r, c) = 255;
             }
         }
     }
     int n = 0;
-    for (int r = 0; r < H && n < kOutlinePoints; ++r) {
-        for (int c = 0; c < W && n < kOutlinePoints; ++c) {
+    for (int r = 0; r < H && n < capacity; ++r) {
+        for (int c = 0; c < W && n < capacity; ++c) {
             if (!cell(r, c)) continue;
             if (cell(r, c - 1) && cell(r - 1, c) && cell(r, c + 1) && cell(r + 1, c)) continue;
-            // The list holds kOutlinePoints points; a longer border is cut there.
-            Mf->DLinePt[n++] = TPoint{c, r};
+            // The list holds capacity points; a longer border is cut there.
+            outline.points[n++] = TPoint{c, r};
         }
     }
-    Mf->DLineCnt = n;
-    ChainPoints(Mf->DLinePt, n, W, H);
+    outline.count = n;
+    ChainPoints(outline.points, n, W, H);
     MemFree(box);
-    Mf->SignalFlag = true;
+    outline.shown = true;
 }

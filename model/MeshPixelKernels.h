@@ -5,8 +5,12 @@
 // relief, single texel or area mean). Each computes exactly the operations of
 // TCalcCom::MeshConvert and TMeshForm::GetConvertPixel, in the same order, so
 // the results are the same bit for bit; only lookups and constants move out
-// of the loops. Not for other modules.
+// of the loops. The arithmetic itself is written once: the cell inversion in
+// common/BilinearInverse.h, the tile turn, the footprint with its edge
+// weights and the gradation and relief offsets below, and the step-by-step
+// forms call the same functions. Not for other modules.
 
+#include "common/BilinearInverse.h"
 #include "common/CalcCom.h"
 #include "model/ImageGeometry.h"
 #include "model/MeshNumeric.h"
@@ -56,6 +60,94 @@ inline std::int64_t WrapFootprint(std::int64_t c, int size)
     return c;
 }
 
+// A texel position of a randomly turned tile: t quarter turns (1 to 3; any
+// other value leaves it) of position (x, y) on a tile of iSizX x iSizY.
+inline void TurnTileTexel(int t, int iSizX, int iSizY, double& x, double& y)
+{
+    const double gx = x;
+    const double gy = y;
+    if (t == 1) {
+        x = InsideTile((iSizY - gy - 0.5) * iSizX / iSizY, iSizX);
+        y = InsideTile(gx * iSizY / iSizX, iSizY);
+    } else if (t == 2) {
+        x = InsideTile(iSizX - gx - 0.5, iSizX);
+        y = InsideTile(iSizY - gy - 0.5, iSizY);
+    } else if (t == 3) {
+        x = InsideTile(gy * iSizX / iSizY, iSizX);
+        y = InsideTile((iSizX - gx - 0.5) * iSizY / iSizX, iSizY);
+    }
+}
+
+// The footprint of one pixel on the material for the area mean: dRatX x
+// dRatY texels centred on (x, y), shifted by 1000 texels so that positions a
+// little below 0 truncate the same way as the others. Its texel columns
+// tl..tr and rows tt..tb are sampled every stepX and stepY (at most about 7
+// of each); a sampled texel weighs the part of it the footprint covers.
+struct Footprint {
+    Footprint(double x, double y, double dRatX, double dRatY)
+        : left(x - dRatX / 2 + 1000),
+          right(x + dRatX / 2 + 1000),
+          top(y - dRatY / 2 + 1000),
+          bottom(y + dRatY / 2 + 1000),
+          tl(TruncFootprint(left)),
+          tr(TruncFootprint(right)),
+          tt(TruncFootprint(top)),
+          tb(TruncFootprint(bottom))
+    {
+        const std::int64_t lenX = (tl > tr ? tl - tr : tr - tl) + 1;
+        const std::int64_t lenY = (tt > tb ? tt - tb : tb - tt) + 1;
+        stepX = lenX > 6 ? lenX / 6 : 1;
+        stepY = lenY > 6 ? lenY / 6 : 1;
+    }
+    // Weight of sampled column gx and row gy (1 inside, the covered part at the edges).
+    double WeightX(std::int64_t gx) const { return EdgeWeight(gx, tl, left, tr, right); }
+    double WeightY(std::int64_t gy) const { return EdgeWeight(gy, tt, top, tb, bottom); }
+
+    double left, right, top, bottom;
+    std::int64_t tl, tr, tt, tb;
+    std::int64_t stepX = 1, stepY = 1;
+
+private:
+    static double EdgeWeight(std::int64_t g, std::int64_t t0, double v0, std::int64_t t1, double v1)
+    {
+        if (g == t0) {
+            const double f = v0 - double(t0);
+            return f < 0 ? std::fabs(f) : 1 - f;
+        }
+        if (g == t1) {
+            const double f = v1 - double(t1);
+            return f < 0 ? 1 - std::fabs(f) : f;
+        }
+        return 1.0;
+    }
+};
+
+// The gradation's shift of every channel (SetGraduationPixel): the pattern
+// value iGraCol for a linear gradation, else the radial blend of colours c0
+// (centre) and c1 (rim) at the texel's distance from the tile's centre.
+inline int GradationOffset(int gradType, int c0, int c1, int iGraCol, double dCnvX, double dCnvY, double dMatCntW,
+                           double dMatCntH)
+{
+    if (gradType == 0) return iGraCol - 128;
+    const double cx = dMatCntW / 2;
+    const double cy = dMatCntH / 2;
+    const double radius = dMatCntW / 2;
+    const double len = std::sqrt((dCnvX - cx) * (dCnvX - cx) + (dCnvY - cy) * (dCnvY - cy));
+    if (len > radius) return c1 - 128;
+    const double r = radius > 0 ? len / radius : 0.0;
+    return TruncToInt(c0 * (1 - r) + c1 * r) - 128;
+}
+
+// The position in a relief table of U x U values of cell position (dPitX,
+// dPitY) over the table range iUneAreaX/Y (SetUnevenPixel); the engine keeps
+// the range inside the table, the clamp only guards reads.
+inline std::size_t UnevenIndex(double dPitX, double dPitY, const int* iUneAreaX, const int* iUneAreaY, int U)
+{
+    const int ux = std::clamp(TruncToInt(dPitX * (iUneAreaX[1] - iUneAreaX[0]) + iUneAreaX[0]), 0, U - 1);
+    const int uy = std::clamp(TruncToInt(dPitY * (iUneAreaY[1] - iUneAreaY[0]) + iUneAreaY[0]), 0, U - 1);
+    return std::size_t(ux) + std::size_t(U) * uy;
+}
+
 // Area-weighted colour sums of one footprint and their rounded mean.
 struct AreaMean {
     double total = 0, r = 0, g = 0, b = 0, c = 0;
@@ -78,98 +170,8 @@ struct AreaMean {
     }
 };
 
-// MeshConvert of one cell, its corner terms formed once.
-class CellInverse {
-public:
-    void Set(const int* iAreaX, const int* iAreaY)
-    {
-        ax0_ = double(iAreaX[0]);
-        ay0_ = double(iAreaY[0]);
-        d1x_ = double(iAreaX[1]) - double(iAreaX[0]);
-        d1y_ = double(iAreaY[1]) - double(iAreaY[0]);
-        d2x_ = double(iAreaX[3]) - double(iAreaX[0]);
-        d2y_ = double(iAreaY[3]) - double(iAreaY[0]);
-        d3x_ = double(iAreaX[0]) - double(iAreaX[1]) + double(iAreaX[2]) - double(iAreaX[3]);
-        d3y_ = double(iAreaY[0]) - double(iAreaY[1]) + double(iAreaY[2]) - double(iAreaY[3]);
-        a_ = Cross(d1x_, d1y_, d3x_, d3y_);
-        c12_ = Cross(d1x_, d1y_, d2x_, d2y_);
-        c21_ = Cross(d2x_, d2y_, d1x_, d1y_);
-        f_ = Cross(d2x_, d2y_, d3x_, d3y_);
-    }
-
-    bool Convert(int X, int Y, double& dPitX, double& dPitY) const
-    {
-        const double ex = ax0_ - double(X);
-        const double ey = ay0_ - double(Y);
-        const double e3 = Cross(ex, ey, d3x_, d3y_);
-        const double a = a_;
-        const double b = e3 + c12_;
-        const double c = Cross(ex, ey, d2x_, d2y_);
-        const double bp = e3 + c21_;
-        const double cp = Cross(ex, ey, d1x_, d1y_);
-        const double g = e3;
-        const double h = a_;
-        const double f = f_;
-        auto vRule = [&](double u, double& v) {
-            if (f != 0) {
-                v = -(g + h * u) / f;
-                return true;
-            }
-            if (bp == 0) return false;
-            v = -cp / bp;
-            return true;
-        };
-        auto inUnit = [](double r) { return r >= 0 && r <= 1; };
-        auto nearness = [](double r) { return std::fmin(std::fabs(r), std::fabs(r - 1)); };
-
-        double u;
-        if (a != 0) {
-            double disc = b * b - 4 * a * c;
-            if (disc < 0) disc = std::fabs(disc);
-            const double root = std::sqrt(disc);
-            double u0 = (-b + root) / (2 * a);
-            double u1 = (-b - root) / (2 * a);
-            if (u0 >= TCalcCom::kTolRootLow && u0 <= TCalcCom::kTolRootHigh && u1 >= TCalcCom::kTolRootLow &&
-                u1 <= TCalcCom::kTolRootHigh) {
-                double v0;
-                if (!vRule(u0, v0)) return false;
-                if (inUnit(v0)) {
-                    u1 = 10;
-                } else {
-                    double v1;
-                    if (!vRule(u1, v1)) return false;
-                    u0 = 10;
-                }
-            }
-            if (inUnit(u0))
-                u = u0;
-            else if (inUnit(u1))
-                u = u1;
-            else
-                u = nearness(u0) < nearness(u1) ? u0 : u1;
-        } else {
-            if (b == 0) return false;
-            u = -c / b;
-        }
-
-        double v;
-        if (!vRule(u, v)) return false;
-
-        if (!inUnit(u)) u = std::fabs(u) < std::fabs(u - 1) ? 0.0 : 1.0;
-        if (v < 0) v = 0;
-        if (v > 1) v = 1;
-        dPitX = u;
-        dPitY = v;
-        return true;
-    }
-
-private:
-    static double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
-
-    double ax0_ = 0, ay0_ = 0;
-    double d1x_ = 0, d1y_ = 0, d2x_ = 0, d2y_ = 0, d3x_ = 0, d3y_ = 0;
-    double a_ = 0, c12_ = 0, c21_ = 0, f_ = 0;
-};
+// MeshConvert of one cell, its corner terms formed once (common/BilinearInverse.h).
+using CellInverse = BilinearCell;
 
 // One material bitmap as the fetch reads it.
 struct MaterialPlane {
@@ -239,23 +241,13 @@ public:
         double y = dGetY;
         if (random_) {
             const int t = randomTable_[WrapIndex(iMatX, kRandomTiles)][WrapIndex(iMatY, kRandomTiles)];
-            const double gx = x;
-            const double gy = y;
-            if (t == 1) {
-                x = InsideTile((iSizY - gy - 0.5) * iSizX / iSizY, iSizX);
-                y = InsideTile(gx * iSizY / iSizX, iSizY);
-            } else if (t == 2) {
-                x = InsideTile(iSizX - gx - 0.5, iSizX);
-                y = InsideTile(iSizY - gy - 0.5, iSizY);
-            } else if (t == 3) {
-                x = InsideTile(gy * iSizX / iSizY, iSizX);
-                y = InsideTile((iSizX - gx - 0.5) * iSizY / iSizX, iSizY);
-            }
+            TurnTileTexel(t, iSizX, iSizY, x, y);
         }
         // The slot chosen by the tile mix depends on the tile alone.
         const MaterialPlane* mixPlane = MixPlane(iMatX, iMatY);
         // Gradation and relief shift every texel of this pixel by the same amounts.
-        const int gradOffset = grad_ ? GradationOffset(iGraCol, dCnvX, dCnvY, dMatCntW, dMatCntH) : 0;
+        const int gradOffset =
+            grad_ ? GradationOffset(gradType_, gradC0_, gradC1_, iGraCol, dCnvX, dCnvY, dMatCntW, dMatCntH) : 0;
         const int unevenOffset = uneven_ ? UnevenOffset(dPitX, dPitY, iUneAreaX, iUneAreaY) : 0;
 
         int R = 0, G = 0, B = 0;
@@ -270,27 +262,9 @@ public:
         }
 
         constexpr int C = 255;  // the mix fetch always reports a full texel
-        const double left = x - dRatX / 2 + 1000;
-        const double right = x + dRatX / 2 + 1000;
-        const double top = y - dRatY / 2 + 1000;
-        const double bottom = y + dRatY / 2 + 1000;
-        const std::int64_t tl = TruncFootprint(left), tr = TruncFootprint(right);
-        const std::int64_t tt = TruncFootprint(top), tb = TruncFootprint(bottom);
-        const std::int64_t lenX = (tl > tr ? tl - tr : tr - tl) + 1;
-        const std::int64_t lenY = (tt > tb ? tt - tb : tb - tt) + 1;
-        const std::int64_t stepX = lenX > 6 ? lenX / 6 : 1;
-        const std::int64_t stepY = lenY > 6 ? lenY / 6 : 1;
-        auto edgeWeight = [](std::int64_t g, std::int64_t t0, double v0, std::int64_t t1, double v1) {
-            if (g == t0) {
-                const double f = v0 - double(t0);
-                return f < 0 ? std::fabs(f) : 1 - f;
-            }
-            if (g == t1) {
-                const double f = v1 - double(t1);
-                return f < 0 ? 1 - std::fabs(f) : f;
-            }
-            return 1.0;
-        };
+        const Footprint fp(x, y, dRatX, dRatY);
+        const std::int64_t tl = fp.tl, tr = fp.tr, tt = fp.tt, tb = fp.tb;
+        const std::int64_t stepX = fp.stepX, stepY = fp.stepY;
         AreaMean mean;
         if (uniform_) {
             // Every texel of the footprint is the same colour v (after the
@@ -302,9 +276,9 @@ public:
             // clarity 255 + 1.5 to 256. Only whether any area counts needs
             // the footprint walk.
             for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
-                const double hy = edgeWeight(gy, tt, top, tb, bottom);
+                const double hy = fp.WeightY(gy);
                 for (std::int64_t gx = tl; gx <= tr; gx += stepX) {
-                    const double wx = edgeWeight(gx, tl, left, tr, right);
+                    const double wx = fp.WeightX(gx);
                     const std::int64_t cx = gx - 1000;
                     const std::int64_t cy = gy - 1000;
                     if (bArrMode && (cx < 0 || cy < 0 || cx >= iSizX || cy >= iSizY)) continue;
@@ -343,7 +317,7 @@ public:
                 cx = WrapFootprint(cx, iSizX);
             }
             colSkip[columns] = skip;
-            colWeight[columns] = skip ? 0.0 : edgeWeight(gx, tl, left, tr, right);
+            colWeight[columns] = skip ? 0.0 : fp.WeightX(gx);
             colTexel[columns] = skip ? 0 : int(cx);
             colInside[columns] = mixPlane && !skip && cx < mixPlane->width;
             ++columns;
@@ -351,7 +325,7 @@ public:
         if (columns <= kMostColumns) {
             const MaterialPlane& base = planes_[0];
             for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
-                const double hy = edgeWeight(gy, tt, top, tb, bottom);
+                const double hy = fp.WeightY(gy);
                 std::int64_t cy = gy - 1000;
                 if (bArrMode) {
                     if (cy < 0 || cy >= iSizY) continue;
@@ -375,9 +349,9 @@ public:
             return mean.Finish(iSetR, iSetG, iSetB, iClar);
         }
         for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
-            const double hy = edgeWeight(gy, tt, top, tb, bottom);
+            const double hy = fp.WeightY(gy);
             for (std::int64_t gx = tl; gx <= tr; gx += stepX) {
-                const double wx = edgeWeight(gx, tl, left, tr, right);
+                const double wx = fp.WeightX(gx);
                 std::int64_t cx = gx - 1000;
                 std::int64_t cy = gy - 1000;
                 if (bArrMode) {
@@ -457,26 +431,12 @@ private:
         }
     }
 
-    // SetGraduationPixel's offset.
-    int GradationOffset(int iGraCol, double dCnvX, double dCnvY, double dMatCntW, double dMatCntH) const
-    {
-        if (gradType_ == 0) return iGraCol - 128;
-        const double cx = dMatCntW / 2;
-        const double cy = dMatCntH / 2;
-        const double radius = dMatCntW / 2;
-        const double len = std::sqrt((dCnvX - cx) * (dCnvX - cx) + (dCnvY - cy) * (dCnvY - cy));
-        if (len > radius) return gradC1_ - 128;
-        const double r = radius > 0 ? len / radius : 0.0;
-        return TruncToInt(gradC0_ * (1 - r) + gradC1_ * r) - 128;
-    }
+
 
     // SetUnevenPixel's offset.
     int UnevenOffset(double dPitX, double dPitY, const int* iUneAreaX, const int* iUneAreaY) const
     {
-        const int U = U_;
-        const int ux = std::clamp(TruncToInt(dPitX * (iUneAreaX[1] - iUneAreaX[0]) + iUneAreaX[0]), 0, U - 1);
-        const int uy = std::clamp(TruncToInt(dPitY * (iUneAreaY[1] - iUneAreaY[0]) + iUneAreaY[0]), 0, U - 1);
-        const BYTE value = unevenTable_ ? unevenTable_[std::size_t(ux) + std::size_t(U) * uy] : kUnevenFlat;
+        const BYTE value = unevenTable_ ? unevenTable_[UnevenIndex(dPitX, dPitY, iUneAreaX, iUneAreaY, U_)] : kUnevenFlat;
         return value - 128;
     }
 

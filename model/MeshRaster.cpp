@@ -2,10 +2,10 @@
 // crossing list of one row with a small polygon and the fill of polygons
 // and whole mesh pages into the four-by-four sub-sample coverage table.
 
-#include "mainwindow/Main.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -204,8 +204,8 @@ SubTable WholeTable(BYTE* table)
 {
     SubTable t;
     t.data = table;
-    const int w = Mf->BInfo ? Mf->BInfo->biWidth : 0;
-    const int h = Mf->BInfo ? Mf->BInfo->biHeight : 0;
+    const int w = ModelHost->BInfo ? ModelHost->BInfo->biWidth : 0;
+    const int h = ModelHost->BInfo ? ModelHost->BInfo->biHeight : 0;
     t.width = t.limitW = 4 * w;
     t.height = t.limitH = 4 * h;
     return t;
@@ -226,19 +226,19 @@ void TMeshForm::MeshScanLine(int iY, int iAreaCnt, const int* iAreaX, const int*
 
 void TMeshForm::MaskDataSet(int iAntiCnt, const int* iAntiX, const int* iAntiY, BYTE* AntiAreaTable)
 {
-    if (!AntiAreaTable || !Mf->BInfo) return;
+    if (!AntiAreaTable || !ModelHost->BInfo) return;
     FillPolygon(iAntiCnt, iAntiX, iAntiY, WholeTable(AntiAreaTable));
 }
 
 void TMeshForm::MeshAntiArea(int iPage, BYTE* AntiAreaTable)
 {
-    if (!AntiAreaTable || !Mf->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
-    FillPageBlocks(PageGrid(*Mf->Mesh[iPage], Mf->MeshLotCnt), WholeTable(AntiAreaTable));
+    if (!AntiAreaTable || !ModelHost->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
+    FillPageBlocks(PageGrid(*ModelHost->Mesh[iPage], ModelHost->MeshLotCnt), WholeTable(AntiAreaTable));
 }
 
 void TMeshForm::KiteAntiArea(int iPage, int k, BYTE* AntiAreaTable)
 {
-    if (!AntiAreaTable || !Mf->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !Mf->Mesh[iPage]) return;
+    if (!AntiAreaTable || !ModelHost->BInfo || iPage < 0 || iPage >= kMaxMeshPages || !ModelHost->Mesh[iPage]) return;
     if (k < 0 || k >= kMaxKites) return;
-    FillPageBlocks(KiteGrid(*Mf->Mesh[iPage], k), WholeTable(AntiAreaTable));
+    FillPageBlocks(KiteGrid(*ModelHost->Mesh[iPage], k), WholeTable(AntiAreaTable));
 }

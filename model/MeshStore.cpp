@@ -1,15 +1,15 @@
 // The mesh store: records of Mesh and MeshX, their defaults and their
 // unevenness (relief) tables.
 
-#include "mainwindow/Main.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
+#include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <cstring>
 
 namespace {
-using MESH = TMf::MESH;
+using MESH = TMfSceneState::MESH;
 
 bool MakeRecord(MESH*& entry)
 {
@@ -78,7 +78,7 @@ void WriteDefaults(MESH& m, bool withMatSelect)
 // Side of every unevenness table; a table is side * side bytes.
 bool UnevenBytes(std::size_t& bytes)
 {
-    const int side = Mf->MeshUnevenSize;
+    const int side = ModelHost->MeshUnevenSize;
     if (side <= 0 || side > 65535) return false;
     bytes = std::size_t(side) * std::size_t(side);
     return true;
@@ -108,19 +108,19 @@ void DeleteUnevenTables(MESH* m)
 MESH* Entry(MESH* const* table, int i) { return (i >= 0 && i < kMaxMeshPages) ? table[i] : nullptr; }
 }  // namespace
 
-bool TMf::MakeMeshTable(int iPage)
+bool TModelHost::MakeMeshTable(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxMeshPages) return false;
     return MakeRecord(Mesh[iPage]);
 }
 
-bool TMf::MakeMeshTableX(int iPage)
+bool TModelHost::MakeMeshTableX(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxMeshPages) return false;
     return MakeRecord(MeshX[iPage]);
 }
 
-void TMf::DeleteMeshTable(int iPage)
+void TModelHost::DeleteMeshTable(int iPage)
 {
     MESH* m = Entry(Mesh, iPage);
     if (!m) return;
@@ -131,7 +131,7 @@ void TMf::DeleteMeshTable(int iPage)
     MemRelease(Mesh[iPage]);
 }
 
-void TMf::DeleteMeshTableX(int iPage)
+void TModelHost::DeleteMeshTableX(int iPage)
 {
     MESH* m = Entry(MeshX, iPage);
     if (!m) return;
@@ -142,53 +142,53 @@ void TMf::DeleteMeshTableX(int iPage)
 
 void TLayerForm::InitMeshTable(int i)
 {
-    if (MESH* m = Entry(Mf->Mesh, i)) WriteDefaults(*m, true);
+    if (MESH* m = Entry(ModelHost->Mesh, i)) WriteDefaults(*m, true);
 }
 
 void TLayerForm::InitMeshTableX(int i)
 {
-    if (MESH* m = Entry(Mf->MeshX, i)) WriteDefaults(*m, false);
+    if (MESH* m = Entry(ModelHost->MeshX, i)) WriteDefaults(*m, false);
 }
 
-bool TLayerForm::MakeUneven(int iPage) { return MakeUnevenTables(Entry(Mf->Mesh, iPage)); }
-bool TLayerForm::MakeUnevenX(int iPage) { return MakeUnevenTables(Entry(Mf->MeshX, iPage)); }
-void TLayerForm::DeleteUneven(int iPage) { DeleteUnevenTables(Entry(Mf->Mesh, iPage)); }
-void TLayerForm::DeleteUnevenX(int iPage) { DeleteUnevenTables(Entry(Mf->MeshX, iPage)); }
+bool TLayerForm::MakeUneven(int iPage) { return MakeUnevenTables(Entry(ModelHost->Mesh, iPage)); }
+bool TLayerForm::MakeUnevenX(int iPage) { return MakeUnevenTables(Entry(ModelHost->MeshX, iPage)); }
+void TLayerForm::DeleteUneven(int iPage) { DeleteUnevenTables(Entry(ModelHost->Mesh, iPage)); }
+void TLayerForm::DeleteUnevenX(int iPage) { DeleteUnevenTables(Entry(ModelHost->MeshX, iPage)); }
 
 bool TLayerForm::MakeMesh()
 {
-    const int n = Mf->MeshPageCnt;
+    const int n = ModelHost->MeshPageCnt;
     if (n >= kMaxMeshPages) return true;
-    if (!Mf->MakeMeshTable(n)) return false;
+    if (!ModelHost->MakeMeshTable(n)) return false;
     InitMeshTable(n);
-    StrToFixed(Mf->Mesh[n]->PageName, MeshPageName(Mf->WindowsLanguage, n + 1));
-    Mf->MeshPageCnt = n + 1;
+    StrToFixed(ModelHost->Mesh[n]->PageName, MeshPageName(ModelHost->Language(), n + 1));
+    ModelHost->MeshPageCnt = n + 1;
     // A record without its relief tables still renders, flat (MeshUnevenValue).
     MakeUneven(n);
-    Mf->MeshActivePage = n;
+    ModelHost->MeshActivePage = n;
     return true;
 }
 
 bool TLayerForm::MakeMeshX()
 {
-    const int n = Mf->MeshPageCntX;
+    const int n = ModelHost->MeshPageCntX;
     if (n >= kMaxMeshPages) return true;
-    if (!Mf->MakeMeshTableX(n)) return false;
+    if (!ModelHost->MakeMeshTableX(n)) return false;
     InitMeshTableX(n);
-    Mf->MeshPageCntX = n + 1;
+    ModelHost->MeshPageCntX = n + 1;
     MakeUnevenX(n);
     return true;
 }
 
 void TLayerForm::InitMesh()
 {
-    for (int i = 0; i < Mf->MeshPageCnt && i < kMaxMeshPages; ++i) Mf->DeleteMeshTable(i);
-    Mf->MeshPageCnt = 0;
-    Mf->MeshActivePage = 0;
+    for (int i = 0; i < ModelHost->MeshPageCnt && i < kMaxMeshPages; ++i) ModelHost->DeleteMeshTable(i);
+    ModelHost->MeshPageCnt = 0;
+    ModelHost->MeshActivePage = 0;
 }
 
 void TLayerForm::InitMeshX()
 {
-    for (int i = 0; i < Mf->MeshPageCntX && i < kMaxMeshPages; ++i) Mf->DeleteMeshTableX(i);
-    Mf->MeshPageCntX = 0;
+    for (int i = 0; i < ModelHost->MeshPageCntX && i < kMaxMeshPages; ++i) ModelHost->DeleteMeshTableX(i);
+    ModelHost->MeshPageCntX = 0;
 }

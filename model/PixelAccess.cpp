@@ -2,8 +2,9 @@
 // the working image, and the changed-area rectangle of the renderers.
 // Callers keep coordinates inside the buffer; nothing here checks them.
 
-#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "platform/Graphics.h"
 
 #include <cstring>
 
@@ -29,59 +30,59 @@ void SetPixel(BYTE* block, int width, int height, int X, int Y, int r, int g, in
 }
 }  // namespace
 
-void TMf::BImageColorGet(int X, int Y, int& iR, int& iG, int& iB)
+void TModelHost::BImageColorGet(int X, int Y, int& iR, int& iG, int& iB)
 {
     GetPixel(BImage, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BImageColorSet(int X, int Y, int iR, int iG, int iB)
+void TModelHost::BImageColorSet(int X, int Y, int iR, int iG, int iB)
 {
     SetPixel(BImage, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB)
+void TModelHost::BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB)
 {
     GetPixel(BImageL, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BImageLColorSet(int X, int Y, int iR, int iG, int iB)
+void TModelHost::BImageLColorSet(int X, int Y, int iR, int iG, int iB)
 {
     SetPixel(BImageL, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BLayerActiveColorGet(int X, int Y, int& iR, int& iG, int& iB)
+void TModelHost::BLayerActiveColorGet(int X, int Y, int& iR, int& iG, int& iB)
 {
     GetPixel(BLayerActive, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BLayerActiveColorSet(int X, int Y, int iR, int iG, int iB)
+void TModelHost::BLayerActiveColorSet(int X, int Y, int iR, int iG, int iB)
 {
     SetPixel(BLayerActive, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BLayerImageColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
+void TModelHost::BLayerImageColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
 {
     const LAYER& layer = Layer[iPage];
     GetPixel(layer.BImage, layer.BInfo->biWidth, layer.BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, int iB)
+void TModelHost::BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, int iB)
 {
     LAYER& layer = Layer[iPage];
     SetPixel(layer.BImage, layer.BInfo->biWidth, layer.BInfo->biHeight, X, Y, iR, iG, iB);
 }
 
-void TMf::BImageToBImageW()
+void TModelHost::BImageToBImageW()
 {
     if (BInfo && BImage && BImageW) std::memcpy(BImageW, BImage, BInfo->biSizeImage);
 }
 
-void TMf::BImageToBImageL()
+void TModelHost::BImageToBImageL()
 {
     if (BInfo && BImage && BImageL) std::memcpy(BImageL, BImage, BInfo->biSizeImage);
 }
 
-void TMf::InitImageUndoArea()
+void TModelHost::InitImageUndoArea()
 {
     LayerImageArea[0] = kUndoEmptyLow;
     LayerImageArea[1] = kUndoEmptyLow;
@@ -89,7 +90,7 @@ void TMf::InitImageUndoArea()
     LayerImageArea[3] = kUndoEmptyHigh;
 }
 
-void TMf::SetImageUndoArea(int iX, int iY)
+void TModelHost::SetImageUndoArea(int iX, int iY)
 {
     if (iX < LayerImageArea[0]) LayerImageArea[0] = iX;
     if (iY < LayerImageArea[1]) LayerImageArea[1] = iY;
@@ -103,7 +104,7 @@ void TMf::SetImageUndoArea(int iX, int iY)
     if (LayerImageArea[3] >= h) LayerImageArea[3] = h - 1;
 }
 
-void TMf::ScanPixel(TBitmap* Bitmap, int iX, int iY, int& iR, int& iG, int& iB)
+void TModelHost::ScanPixel(TBitmap* Bitmap, int iX, int iY, int& iR, int& iG, int& iB)
 {
     if (!Bitmap) return;
     // The bitmap stays converted, as the album screen expects.

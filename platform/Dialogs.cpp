@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <vector>
 
@@ -39,7 +41,10 @@ int RealMessageBox(const TMessageRequest& r)
         case IDCANCEL: sb = QMessageBox::Cancel; break;
         default: sb = QMessageBox::Ok; break;
         }
-        buttons.emplace_back(box.addButton(sb), id);
+        QPushButton* button = box.addButton(sb);
+        // Qt's own captions are English unless a translation is loaded.
+        button->setText(MessageButtonText(id));
+        buttons.emplace_back(button, id);
     }
     const int def = r.DefaultButton >= 0 && r.DefaultButton < int(buttons.size()) ? r.DefaultButton : 0;
     box.setDefaultButton(static_cast<QPushButton*>(buttons[std::size_t(def)].first));
@@ -53,7 +58,7 @@ int RealMessageBox(const TMessageRequest& r)
     return answers.contains(IDCANCEL) ? IDCANCEL : r.DefaultAnswer();
 }
 
-bool RealFileDialog(const TFileDialogRequest& r, QString& path)
+bool RealFileDialog(const TFileDialogRequest& r, TFileDialogChoice& choice)
 {
     QFileDialog dlg(r.Owner, r.Title, r.InitialDir);
     dlg.setAcceptMode(r.Kind == TFileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -64,13 +69,27 @@ bool RealFileDialog(const TFileDialogRequest& r, QString& path)
         const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex - 1 : 0;
         dlg.selectNameFilter(filters.at(index));
     }
-    if (!r.DefaultExt.isEmpty()) dlg.setDefaultSuffix(r.DefaultExt);
+    // The suffix follows the chosen type, so that the overwrite question
+    // asks about the name that will be written.
+    const auto suffixFor = [&r, filters](const QString& nameFilter) {
+        const int index = int(filters.indexOf(nameFilter)) + 1;
+        return ChosenTypeExtension(r, index > 0 ? index : r.FilterIndex);
+    };
+    if (r.Kind == TFileDialogKind::Save) {
+        dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                         [&dlg, suffixFor](const QString& f) { dlg.setDefaultSuffix(suffixFor(f)); });
+    } else if (!r.DefaultExt.isEmpty()) {
+        dlg.setDefaultSuffix(r.DefaultExt);
+    }
     if (!r.FileName.isEmpty()) dlg.selectFile(r.FileName);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.OverwritePrompt);
     if (dlg.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dlg.selectedFiles();
     if (chosen.isEmpty()) return false;
-    path = chosen.first();
+    choice.Path = chosen.first();
+    const int index = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    choice.FilterIndex = index > 0 ? index : r.FilterIndex;
     return true;
 }
 
@@ -118,6 +137,32 @@ QList<int> TMessageRequest::Answers() const
     return {IDOK};
 }
 
+QString MessageButtonText(int answer, CodePage cp)
+{
+    const bool chinese = cp == CodePage::CP936;
+    switch (answer) {
+    case IDYES: return chinese ? QString::fromUtf16(u"是") : QString::fromUtf16(u"はい");
+    case IDNO: return chinese ? QString::fromUtf16(u"否") : QString::fromUtf16(u"いいえ");
+    case IDCANCEL: return chinese ? QString::fromUtf16(u"取消") : QString::fromUtf16(u"キャンセル");
+    default: return chinese ? QString::fromUtf16(u"确定") : QStringLiteral("OK");
+    }
+}
+
+QTranslator* LoadToolkitTranslations(int windowsLanguage)
+{
+    const QString locale = windowsLanguage == 0   ? QStringLiteral("ja")
+                           : windowsLanguage == 2 ? QStringLiteral("zh_CN")
+                                                  : QString();
+    if (locale.isEmpty() || !qApp) return nullptr;
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
 TMessageRequest DecodeMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT flags)
 {
     TMessageRequest r;
@@ -159,6 +204,29 @@ QStringList ConvertFileFilter(const QString& filter)
     return out;
 }
 
+QString ChosenTypeExtension(const TFileDialogRequest& request, int filterIndex)
+{
+    const QStringList parts = request.Filter.split(QLatin1Char('|'));
+    const int at = 2 * (filterIndex - 1) + 1;
+    if (filterIndex >= 1 && at < parts.size()) {
+        // The type's first pattern, when it is a plain "*.ext".
+        const QString first = parts.at(at).split(QLatin1Char(';'), Qt::SkipEmptyParts).value(0).trimmed();
+        if (first.startsWith(QStringLiteral("*.")) && first.size() > 2 && first.indexOf(QLatin1Char('*'), 1) < 0 &&
+            !first.contains(QLatin1Char('?')))
+            return first.mid(2);
+    }
+    return request.DefaultExt;
+}
+
+QString WithChosenExtension(const TFileDialogRequest& request, const QString& path, int filterIndex)
+{
+    if (request.Kind != TFileDialogKind::Save || path.isEmpty()) return path;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name.contains(QLatin1Char('.'))) return path;
+    const QString ext = ChosenTypeExtension(request, filterIndex);
+    return ext.isEmpty() ? path : path + QLatin1Char('.') + ext;
+}
+
 void SetDialogResponder(std::shared_ptr<TDialogResponder> responder) { Responder() = std::move(responder); }
 
 TDialogResponder* CurrentDialogResponder() { return Responder().get(); }
@@ -177,15 +245,26 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT
     return ShowMessageBox(DecodeMessageBox(owner, text, caption, flags));
 }
 
+bool ExecuteFileDialog(const TFileDialogRequest& request, TFileDialogChoice& choice)
+{
+    TFileDialogChoice chosen;
+    chosen.FilterIndex = request.FilterIndex;
+    if (std::shared_ptr<TDialogResponder> r = Responder()) {
+        if (!r->FileDialog(request, chosen.Path, chosen.FilterIndex) || chosen.Path.isEmpty()) return false;
+    } else if (!RealFileDialog(request, chosen)) {
+        return false;
+    }
+    chosen.Path = WithChosenExtension(request, chosen.Path, chosen.FilterIndex);
+    choice = chosen;
+    return true;
+}
+
 bool ExecuteFileDialog(const TFileDialogRequest& request, QString& path)
 {
-    if (std::shared_ptr<TDialogResponder> r = Responder()) {
-        QString chosen;
-        if (!r->FileDialog(request, chosen) || chosen.isEmpty()) return false;
-        path = chosen;
-        return true;
-    }
-    return RealFileDialog(request, path);
+    TFileDialogChoice choice;
+    if (!ExecuteFileDialog(request, choice)) return false;
+    path = choice.Path;
+    return true;
 }
 
 void NotifyModalFormStarting(TForm* form)

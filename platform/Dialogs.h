@@ -18,6 +18,7 @@
 // the class library's dialog options other than the overwrite prompt, and
 // animated system cursors.
 
+#include "platform/AnsiCodec.h"
 #include "platform/WinTypes.h"
 
 #include <QCursor>
@@ -26,6 +27,7 @@
 
 #include <memory>
 
+class QTranslator;
 class QWidget;
 class TForm;
 
@@ -72,6 +74,17 @@ struct TMessageRequest {
     QList<int> Answers() const;
 };
 
+// The caption of a message-box button (IDOK, IDCANCEL, IDYES, IDNO) in the
+// program's language, which the code page follows: Chinese for CP936,
+// Japanese otherwise, as the system's own boxes show them.
+QString MessageButtonText(int answer, CodePage cp = CurrentCodePage());
+
+// Qt's own translations of its dialogs (the file dialogs' labels and
+// buttons) for the program's language: Japanese for language 0, Chinese for
+// 2, none for 1. Installed on the application, which owns the translator
+// returned; null when the language has none or the files are not installed.
+QTranslator* LoadToolkitTranslations(int windowsLanguage);
+
 // Reads the MB_ flags of a MessageBox call.
 TMessageRequest DecodeMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT flags);
 
@@ -86,7 +99,7 @@ struct TFileDialogRequest {
     QString Filter;
     int FilterIndex = 1;  // 1-based
     QString InitialDir;
-    QString DefaultExt;  // without the dot; appended when the name has none
+    QString DefaultExt;  // without the dot; see WithChosenExtension
     QString FileName;
     bool OverwritePrompt = false;
 };
@@ -94,13 +107,28 @@ struct TFileDialogRequest {
 // "BMP (*.bmp)|*.bmp|All|*.*" -> {"BMP (*.bmp)", "All (*.*)"}: Qt's form.
 QStringList ConvertFileFilter(const QString& filter);
 
+// What the user picked: the file and the type (1-based index into the filter).
+struct TFileDialogChoice {
+    QString Path;
+    int FilterIndex = 1;
+};
+
+// The extension a name without one gets in a save dialog, as the system's
+// dialog gives it: that of the chosen type when the type names one ("*.bmp"),
+// else DefaultExt. Empty when neither names one.
+QString ChosenTypeExtension(const TFileDialogRequest& request, int filterIndex);
+// path with that extension appended when its name has none (save dialogs only).
+QString WithChosenExtension(const TFileDialogRequest& request, const QString& path, int filterIndex);
+
 class TDialogResponder {
 public:
     virtual ~TDialogResponder() = default;
     // Returns one of request.Answers().
     virtual int Message(const TMessageRequest& request) = 0;
-    // True with the chosen file in path; false when cancelled.
-    virtual bool FileDialog(const TFileDialogRequest& request, QString& path) = 0;
+    // True with the chosen file in path and its type in filterIndex (which
+    // starts as request.FilterIndex); false when cancelled. The name is taken
+    // as typed: the service appends the type's extension.
+    virtual bool FileDialog(const TFileDialogRequest& request, QString& path, int& filterIndex) = 0;
     // A form is about to run modally (ShowModal).
     virtual void ModalFormStarting(TForm* form) {}
 };
@@ -112,7 +140,9 @@ TDialogResponder* CurrentDialogResponder();
 // The Windows call: shows the box and returns IDOK, IDCANCEL, IDYES or IDNO.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT flags);
 int ShowMessageBox(const TMessageRequest& request);
-// True with the chosen file; false when the user cancelled.
+// True with the chosen file; false when the user cancelled. A save dialog's
+// name without an extension gets the chosen type's (WithChosenExtension).
+bool ExecuteFileDialog(const TFileDialogRequest& request, TFileDialogChoice& choice);
 bool ExecuteFileDialog(const TFileDialogRequest& request, QString& path);
 
 // Called by TForm::ShowModal.

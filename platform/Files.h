@@ -47,7 +47,8 @@ bool FileIsReadOnly(const QString& path);
 // Sets or clears the read-only attribute (the owner write bit).
 bool FileSetReadOnly(const QString& path, bool readOnly);
 
-// Copies a file's content, read-only attribute and modification time.
+// Copies a file's content, permission bits (the read-only attribute and the
+// execute bits; never set-user-ID and the like) and modification time.
 // With failIfExists an existing destination makes it fail; otherwise the
 // destination is replaced, unless it is read-only. The destination is
 // written beside itself and renamed into place, so a failed copy never

@@ -6,7 +6,8 @@
 // visibility, TForm (ShowModal, ModalResult, Close, centring over the owner),
 // TImage (a picture with a canvas and mouse events), TPanel, TLabel, TButton
 // (Default, Cancel, ModalResult), TEdit, TCheckBox, TRadioButton, TListBox,
-// TScrollBar, TProgressBar, TPageControl/TTabSheet and TTimer, plus the
+// TScrollBar, TProgressBar, TPageControl/TTabSheet, TGroupBox, TScrollBox
+// and TTimer, plus the
 // application's ProcessMessages, the screen size and the cursor position.
 //
 // Each class is its Qt widget, so Qt's parent owns and deletes it, as the
@@ -49,12 +50,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QString>
 #include <QTabWidget>
@@ -70,6 +73,7 @@ class TForm;
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
+inline constexpr int mrRetry = 4;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
@@ -218,6 +222,22 @@ private:
     bool leftPressed_ = false;
 };
 
+// A framed box with a caption that holds other controls.
+class TGroupBox : public QGroupBox, public TControl {
+public:
+    explicit TGroupBox(QWidget* parent = nullptr, const QString& caption = QString());
+    QString Caption() const { return title(); }
+    void SetCaption(const QString& caption) { setTitle(caption); }
+};
+
+// A sunken box whose content scrolls when it is larger than the box. The
+// controls go on Content(), placed in its own coordinates.
+class TScrollBox : public QScrollArea, public TControl {
+public:
+    explicit TScrollBox(QWidget* parent = nullptr);
+    QWidget* Content() const { return widget(); }
+};
+
 class TPicture {
 public:
     TBitmap* Bitmap() { return &bitmap_; }
@@ -299,8 +319,20 @@ public:
     void SetPasswordChar(QChar c) { setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password); }
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
     void SetReadOnly(bool value) { setReadOnly(value); }
+    int SelStart() const { return cursorPosition(); }
+    void SetSelStart(int position) { setCursorPosition(position); }
 
     TNotifyEvent OnChange;
+    // A typed character (Enter '\r', Backspace '\b', Ctrl+C 3, Ctrl+V 22,
+    // Ctrl+X 24); setting Key to 0 discards it. Keys without a character
+    // (arrows, Delete) do not come here.
+    std::function<void(TObject* Sender, QChar& Key)> OnKeyPress;
+    // The edit lost the focus.
+    TNotifyEvent OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TCheckBox : public QCheckBox, public TControl {

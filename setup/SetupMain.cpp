@@ -1,7 +1,10 @@
-// Entry of the installer.
+// Entry of the installer: the five forms in their order, then the message
+// loop; closing the backdrop or finishing the wizard ends it.
+
+#include "setup/MainForm.h"
+#include "setup/SetupForms.h"
 
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdio>
 #include <cstring>
@@ -13,9 +16,11 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Setup"));
-    window.setWindowTitle(QStringLiteral("Setup"));
-    window.resize(400, 200);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Setup"));
+    // The wizard and the dialogs are tool windows; the run ends by
+    // TerminateSetup, not when a window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TSetupForms forms;
+    MainForm->Show();
     return app.exec();
 }

@@ -553,6 +553,36 @@ void DrawStartPicture(QPainter& p, int w, int h)
     p.drawText(QRect(0, h / 2 + 30, w, 50), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Ver.3.51"));
 }
 
+// The installer's artwork beside the wizard pages: the house of the start
+// picture over the theme's dark gradient, with a band of palette swatches.
+void DrawSetupArtwork(QPainter& p, int w, int h)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    VerticalGradient(p, QRect(0, 0, w, h), QColor(0x00, 0x3A, 0x60), QColor(0x1A, 0x1A, 0x1A));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    IconHouse(p, QRectF(w / 2.0 - 44, 30, 88, 88), QColor(0xC8, 0xC8, 0xC8), QColor(0x2E, 0x2E, 0x2E));
+    IconSwatches(p, QRectF(w / 2.0 - 30, 130, 60, 60), kFrame, kFace);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(12, h - 30, w - 24, 3), kAccent);
+}
+
+// The installer's separator above its buttons: a sunken line.
+void DrawSetupSeparator(QPainter& p, int w, int h)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(0, 0, w, 1), QColor(0x80, 0x80, 0x80));
+    p.fillRect(QRect(0, 1, w, h - 1), kWhite);
+}
+
+// The main program's icon in desktop and menu entries.
+void DrawProgramIcon(QPainter& p, int w, int h)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    VerticalGradient(p, QRect(0, 0, w, h), kAccent, kDownFace);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    IconHouse(p, QRectF(4, 2, w - 8, h - 8), kWhite, kAccent);
+}
+
 void DrawSelectBackground(QPainter& p, int w, int h)
 {
     DrawBackdrop(p, w, h);
@@ -916,6 +946,14 @@ std::vector<AssetPicture> BuildList()
                   [f, l, r, caption](QPainter& p, int w, int h) { DrawAction(p, w, h, f, l, r, caption); });
         }
     }
+
+    // The installer's wizard pictures and the icon of the program's desktop entry.
+    b.Add(Q("SetupArtwork"), 118, 238, AssetKind::Picture, Q("installer: artwork beside the wizard pages"),
+          DrawSetupArtwork);
+    b.Add(Q("SetupSeparator"), 443, 2, AssetKind::Picture, Q("installer: line above the wizard buttons"),
+          DrawSetupSeparator);
+    b.Add(Q("TolvexViewerIcon"), 64, 64, AssetKind::Picture, Q("icon of the desktop and menu entries"),
+          DrawProgramIcon);
 
     // Screen cursors (installed as cursor numbers 5, 6, 22 and 23).
     b.Add(Q("ARROWNORMAL"), 32, 32, AssetKind::Cursor, Q("cursor 5: normal arrow"), DrawArrowCursor, {1, 1});

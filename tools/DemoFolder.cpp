@@ -1,6 +1,7 @@
 // The demo program folder generator.
 
 #include "tools/DemoFolder.h"
+#include "tools/DemoEstimate.h"
 
 #include "files/FileAc.h"
 #include "files/TextureDirectory.h"
@@ -14,17 +15,42 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
+#include <QRadialGradient>
 #include <QRandomGenerator>
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
-const QString kSceneFolder = QString::fromUtf16(u"ワーキング/デモ住宅/");
-const QString kSceneName = QString::fromUtf16(u"デモ住宅.qva");
+
+constexpr double kTau = 6.283185307179586;
+const QString kWorkingFolder = QString::fromUtf16(u"ワーキング/");
+
+// A seed from a name that stays the same from run to run (qHash does not).
+quint32 NameSeed(const char* name)
+{
+    quint32 h = 2166136261u;
+    for (const char* c = name; *c; ++c) h = (h ^ quint8(*c)) * 16777619u;
+    return h;
+}
+
+// ---- files that may already be there -----------------------------------------
+
+// The demo folder only fills in what is missing: a file that exists, whether
+// the generator wrote it on an earlier run or the user changed it since, is
+// kept as it is.
+bool WriteIfMissing(const QString& path, const std::function<bool()>& write)
+{
+    if (FileExists(path)) return true;
+    if (write()) return true;
+    qWarning("MakeDemoFolder: cannot write %s", qPrintable(path));
+    return false;
+}
 
 // ---- pictures into the image buffers -------------------------------------
 
@@ -42,30 +68,65 @@ bool ImageToWorking(const QImage& source)
 
 int Clamp255(double v) { return int(std::lround(std::clamp(v, 0.0, 255.0))); }
 
-// ---- textures --------------------------------------------------------------
+double Frac(double v) { return v - std::floor(v); }
 
-struct Texture {
-    QString folder;  // below the texture root
-    QString file;
-    int realSize;  // mm across the picture
-    const char16_t* maker;
-    const char16_t* name;
-    const char16_t* mark;
-    const char16_t* price;
-    QImage (*paint)(int side, QRandomGenerator& rnd);
+// ---- textures --------------------------------------------------------------
+//
+// Every texture is laid side by side on the walls, so each one wraps: its
+// patterns repeat a whole number of times across the picture and its noise
+// comes from a lattice that wraps at the edges.
+
+// Smooth noise over a cells x cells lattice that wraps at the picture's edges.
+class TileNoise {
+public:
+    TileNoise(int cells, QRandomGenerator& rnd) : cells_(cells), values_(std::size_t(cells) * cells)
+    {
+        for (double& v : values_) v = rnd.generateDouble() * 2 - 1;
+    }
+    // u, v in picture widths; the value lies in [-1, 1].
+    double At(double u, double v) const
+    {
+        const double x = Frac(u) * cells_, y = Frac(v) * cells_;
+        const int x0 = int(x) % cells_, y0 = int(y) % cells_;
+        const int x1 = (x0 + 1) % cells_, y1 = (y0 + 1) % cells_;
+        const double fx = Smooth(x - std::floor(x)), fy = Smooth(y - std::floor(y));
+        const double top = Value(x0, y0) * (1 - fx) + Value(x1, y0) * fx;
+        const double bottom = Value(x0, y1) * (1 - fx) + Value(x1, y1) * fx;
+        return top * (1 - fy) + bottom * fy;
+    }
+
+private:
+    static double Smooth(double t) { return t * t * (3 - 2 * t); }
+    double Value(int x, int y) const { return values_[std::size_t(y) * cells_ + x]; }
+    int cells_;
+    std::vector<double> values_;
 };
 
+// Three octaves of wrapping noise, in [-1, 1].
+struct Grain {
+    Grain(QRandomGenerator& rnd, int cells) : a(cells, rnd), b(cells * 2, rnd), c(cells * 4, rnd) {}
+    double At(double u, double v) const { return (a.At(u, v) * 0.55 + b.At(u, v) * 0.3 + c.At(u, v) * 0.15); }
+    TileNoise a, b, c;
+};
+
+QRgb Shaded(int r, int g, int b, double light, double noise)
+{
+    return qRgb(Clamp255(r * light + noise), Clamp255(g * light + noise), Clamp255(b * light + noise));
+}
+
+// Horizontal boards, each lit at its lower edge and shaded under the lap of
+// the board above.
 QImage LapSiding(int side, QRandomGenerator& rnd)
 {
     QImage img(side, side, QImage::Format_RGB888);
-    const int boards = 12;
+    const int boards = 8;
+    const Grain grain(rnd, 8);
     for (int y = 0; y < side; ++y) {
-        const double t = double(y % (side / boards)) / (side / boards);
-        // Each board is lit at its lower edge and shaded under the next one.
-        const double shade = t < 0.12 ? 0.62 : 0.88 + 0.12 * t;
+        const double t = Frac(double(y) * boards / side);
+        const double light = t < 0.08 ? 0.66 + t * 2 : 0.9 + 0.1 * t;
         for (int x = 0; x < side; ++x) {
-            const double n = rnd.bounded(12) - 6;
-            img.setPixel(x, y, qRgb(Clamp255(236 * shade + n), Clamp255(230 * shade + n), Clamp255(214 * shade + n)));
+            const double n = 5 * grain.At(double(x) / side, double(y) / side * 0.2) + rnd.bounded(5) - 2;
+            img.setPixel(x, y, Shaded(236, 230, 214, light, n));
         }
     }
     return img;
@@ -74,20 +135,20 @@ QImage LapSiding(int side, QRandomGenerator& rnd)
 QImage Brick(int side, QRandomGenerator& rnd)
 {
     QImage img(side, side, QImage::Format_RGB888);
-    const int rows = 16;
-    const int rh = side / rows;
-    const int bw = side / 4;
-    std::vector<QRgb> tint(std::size_t(rows * 5));
+    const int rows = 16, perRow = 4;
+    std::vector<QRgb> tint(std::size_t(rows * perRow));
     for (QRgb& c : tint) c = qRgb(150 + rnd.bounded(40), 62 + rnd.bounded(25), 42 + rnd.bounded(18));
+    const Grain grain(rnd, 16);
     for (int y = 0; y < side; ++y) {
-        const int row = y / rh;
-        const int offset = (row % 2) * bw / 2;
+        const double fy = double(y) * rows / side;
+        const int row = int(fy) % rows;
         for (int x = 0; x < side; ++x) {
-            const int col = ((x + offset) / bw) % 5;
-            const bool mortar = y % rh < 3 || (x + offset) % bw < 3;
-            const int n = rnd.bounded(16) - 8;
-            const QRgb c = mortar ? qRgb(196, 190, 180) : tint[std::size_t(row * 5 + col)];
-            img.setPixel(x, y, qRgb(Clamp255(qRed(c) + n), Clamp255(qGreen(c) + n), Clamp255(qBlue(c) + n)));
+            const double fx = double(x) * perRow / side + (row % 2) * 0.5;
+            const int col = int(fx) % perRow;
+            const bool mortar = Frac(fy) < 0.12 || Frac(fx) < 0.025;
+            const double n = 10 * grain.At(double(x) / side, double(y) / side) + rnd.bounded(9) - 4;
+            const QRgb c = mortar ? qRgb(196, 190, 180) : tint[std::size_t(row * perRow + col)];
+            img.setPixel(x, y, Shaded(qRed(c), qGreen(c), qBlue(c), 1.0, n));
         }
     }
     return img;
@@ -96,106 +157,238 @@ QImage Brick(int side, QRandomGenerator& rnd)
 QImage Stucco(int side, QRandomGenerator& rnd)
 {
     QImage img(side, side, QImage::Format_RGB888);
+    const Grain grain(rnd, 6);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const double wave = 6 * std::sin(x * 0.07 + std::sin(y * 0.05) * 3);
-            const double n = rnd.bounded(22) - 11 + wave;
-            img.setPixel(x, y, qRgb(Clamp255(232 + n), Clamp255(222 + n), Clamp255(200 + n)));
+            const double u = double(x) / side, v = double(y) / side;
+            const double n = 12 * grain.At(u, v) + rnd.bounded(13) - 6;
+            img.setPixel(x, y, Shaded(232, 222, 200, 1.0, n));
         }
+    return img;
+}
+
+// Large stone-look tiles in staggered rows.
+QImage StoneTile(int side, QRandomGenerator& rnd)
+{
+    QImage img(side, side, QImage::Format_RGB888);
+    const int rows = 4, perRow = 2;
+    std::vector<int> tone(std::size_t(rows * perRow));
+    for (int& t : tone) t = rnd.bounded(24) - 12;
+    const Grain grain(rnd, 12);
+    for (int y = 0; y < side; ++y) {
+        const double fy = double(y) * rows / side;
+        const int row = int(fy) % rows;
+        for (int x = 0; x < side; ++x) {
+            const double fx = double(x) * perRow / side + (row % 2) * 0.5;
+            const int col = int(fx) % perRow;
+            const bool joint = Frac(fy) < 0.025 || Frac(fx) < 0.012;
+            const double n = 16 * grain.At(double(x) / side, double(y) / side) + rnd.bounded(7) - 3;
+            if (joint)
+                img.setPixel(x, y, Shaded(150, 146, 140, 1.0, n * 0.3));
+            else
+                img.setPixel(x, y, Shaded(214, 206, 192, 1.0, n + tone[std::size_t(row * perRow + col)]));
+        }
+    }
     return img;
 }
 
 QImage RoofTiles(int side, QRandomGenerator& rnd)
 {
     QImage img(side, side, QImage::Format_RGB888);
-    const int rows = 8;
-    const int rh = side / rows;
-    const int tw = side / 8;
-    for (int y = 0; y < side; ++y)
+    const int rows = 8, perRow = 8;
+    for (int y = 0; y < side; ++y) {
+        const double fy = double(y) * rows / side;
+        const int row = int(fy) % rows;
         for (int x = 0; x < side; ++x) {
-            const int row = y / rh;
-            const int ox = (x + (row % 2) * tw / 2) % tw;
+            const double ox = Frac(double(x) * perRow / side + (row % 2) * 0.5);
             // A rounded tile: light in its middle, dark toward its edges and its lower lap.
-            const double across = std::sin(M_PI * ox / tw);
-            const double down = double(y % rh) / rh;
-            const double light = 0.55 + 0.4 * across - (down > 0.85 ? 0.3 : 0.0);
-            const double n = rnd.bounded(10) - 5;
-            img.setPixel(x, y, qRgb(Clamp255(90 * light + n), Clamp255(96 * light + n), Clamp255(104 * light + n)));
+            const double across = std::sin(M_PI * ox);
+            const double light = 0.55 + 0.4 * across - (Frac(fy) > 0.85 ? 0.3 : 0.0);
+            img.setPixel(x, y, Shaded(90, 96, 104, light, rnd.bounded(10) - 5));
         }
+    }
     return img;
 }
 
 QImage Slate(int side, QRandomGenerator& rnd)
 {
     QImage img(side, side, QImage::Format_RGB888);
-    const int rows = 10;
-    const int rh = side / rows;
-    const int sw = side / 6;
-    for (int y = 0; y < side; ++y)
+    const int rows = 10, perRow = 6;
+    const Grain grain(rnd, 10);
+    for (int y = 0; y < side; ++y) {
+        const double fy = double(y) * rows / side;
+        const int row = int(fy) % rows;
         for (int x = 0; x < side; ++x) {
-            const int row = y / rh;
-            const int sx = (x + (row % 2) * sw / 2) % sw;
-            const bool joint = sx < 2 || y % rh < 2;
-            const double n = rnd.bounded(14) - 7;
-            const double base = joint ? 30 : 62 + 8 * std::sin(row * 1.7 + (x / sw));
+            const double fx = double(x) * perRow / side + (row % 2) * 0.5;
+            const bool joint = Frac(fx) < 0.02 || Frac(fy) < 0.05;
+            const double n = 6 * grain.At(double(x) / side, double(y) / side) + rnd.bounded(9) - 4;
+            const double base = joint ? 30 : 62 + 8 * std::sin(row * 1.7 + int(fx) % perRow);
             img.setPixel(x, y, qRgb(Clamp255(base + n), Clamp255(base + 2 + n), Clamp255(base + 8 + n)));
         }
+    }
     return img;
 }
 
-QImage Wood(int side, QRandomGenerator& rnd)
+// A standing-seam metal roof: raised seams running down the slope.
+QImage MetalRoof(int side, QRandomGenerator& rnd)
 {
     QImage img(side, side, QImage::Format_RGB888);
+    const int seams = 8;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const double grain = std::sin((x + 18 * std::sin(y * 0.02)) * 0.25) * 0.5 + 0.5;
-            const double n = rnd.bounded(10) - 5;
-            img.setPixel(x, y, qRgb(Clamp255(120 + 50 * grain + n), Clamp255(78 + 30 * grain + n),
-                                    Clamp255(44 + 16 * grain + n)));
+            const double t = Frac(double(x) * seams / side);
+            const double light = t < 0.05 ? 1.25 : t < 0.09 ? 0.7 : 0.92 + 0.08 * std::cos(kTau * t);
+            img.setPixel(x, y, Shaded(72, 80, 92, light, rnd.bounded(5) - 2));
         }
     return img;
 }
 
-const std::array<Texture, 8>& Textures()
+// Wood grain; along x when the boards run across, along y when they stand.
+QImage WoodGrain(int side, QRandomGenerator& rnd, QRgb light, QRgb dark, bool standing, int planks)
 {
-    static const std::array<Texture, 8> list = {{
-        {QString::fromUtf16(u"外壁/"), QStringLiteral("lap_siding.jpg"), 3640, u"デモ建材", u"ラップサイディング",
-         u"LS-101", u"4,800円/㎡", LapSiding},
-        {QString::fromUtf16(u"外壁/"), QStringLiteral("brick.jpg"), 1820, u"デモ建材", u"レンガタイル", u"BR-220",
-         u"9,200円/㎡", Brick},
-        {QString::fromUtf16(u"外壁/"), QStringLiteral("stucco.bmp"), 1000, u"デモ塗料", u"スタッコ仕上げ",
-         u"ST-05", u"3,500円/㎡", Stucco},
-        {QString::fromUtf16(u"屋根/"), QStringLiteral("roof_tiles.jpg"), 2400, u"デモ瓦", u"陶器平板瓦", u"KW-31",
-         u"7,600円/㎡", RoofTiles},
-        {QString::fromUtf16(u"屋根/"), QStringLiteral("slate.jpg"), 1820, u"デモ瓦", u"化粧スレート",
-         u"SL-12", u"5,300円/㎡", Slate},
-        {QString::fromUtf16(u"木部/"), QStringLiteral("wood.jpg"), 900, u"デモ木材", u"木目調", u"WD-08",
-         u"2,900円/m", Wood},
+    QImage img(side, side, QImage::Format_RGB888);
+    const Grain grain(rnd, 8);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double along = double(standing ? y : x) / side, across = double(standing ? x : y) / side;
+            // Fine, nearly straight grain with a slow drift.
+            const double ring = 0.5 + 0.5 * std::sin(kTau * (28 * across + 0.8 * grain.At(along * 0.5, across)));
+            const bool joint = planks > 0 && Frac(across * planks) < 0.012;
+            const double n = rnd.bounded(7) - 3;
+            const double k = joint ? 0.55 : 1.0;
+            img.setPixel(x, y, qRgb(Clamp255(k * (qRed(dark) + (qRed(light) - qRed(dark)) * ring) + n),
+                                    Clamp255(k * (qGreen(dark) + (qGreen(light) - qGreen(dark)) * ring) + n),
+                                    Clamp255(k * (qBlue(dark) + (qBlue(light) - qBlue(dark)) * ring) + n)));
+        }
+    return img;
+}
+
+QImage Wood(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(196, 150, 100), qRgb(150, 104, 62), false, 0); }
+QImage DarkWood(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(112, 80, 56), qRgb(74, 50, 36), false, 0); }
+QImage OakDoor(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(186, 140, 92), qRgb(140, 98, 60), true, 4); }
+QImage WalnutDoor(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(104, 72, 50), qRgb(66, 44, 32), true, 4); }
+
+// Brushed metal of a window sash.
+QImage Brushed(int side, QRandomGenerator& rnd, int r, int g, int b)
+{
+    QImage img(side, side, QImage::Format_RGB888);
+    const TileNoise streaks(32, rnd);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double n = 8 * streaks.At(double(x) / side * 0.05, double(y) / side) + rnd.bounded(5) - 2;
+            img.setPixel(x, y, Shaded(r, g, b, 1.0, n));
+        }
+    return img;
+}
+QImage Aluminium(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 198, 200, 204); }
+QImage Bronze(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 96, 78, 62); }
+QImage WhiteSash(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 238, 238, 234); }
+// Brushed mortar of a foundation: the brush leaves fine horizontal streaks.
+QImage Mortar(int side, QRandomGenerator& rnd) { return Brushed(side, rnd, 152, 150, 144); }
+QImage WhiteWood(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(236, 228, 214), qRgb(214, 204, 188), false, 0); }
+QImage WhiteDoor(int side, QRandomGenerator& rnd) { return WoodGrain(side, rnd, qRgb(232, 226, 214), qRgb(206, 198, 184), true, 4); }
+
+QImage Concrete(int side, QRandomGenerator& rnd)
+{
+    QImage img(side, side, QImage::Format_RGB888);
+    const Grain grain(rnd, 8);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool pit = rnd.bounded(400) == 0;
+            const double n = 12 * grain.At(double(x) / side, double(y) / side) + rnd.bounded(11) - 5 - (pit ? 40 : 0);
+            img.setPixel(x, y, Shaded(164, 162, 156, 1.0, n));
+        }
+    return img;
+}
+
+// Split-face stone in courses.
+QImage StoneCourses(int side, QRandomGenerator& rnd)
+{
+    QImage img(side, side, QImage::Format_RGB888);
+    const int rows = 6, perRow = 3;
+    std::vector<int> tone(std::size_t(rows * perRow));
+    for (int& t : tone) t = rnd.bounded(36) - 18;
+    const Grain grain(rnd, 16);
+    for (int y = 0; y < side; ++y) {
+        const double fy = double(y) * rows / side;
+        const int row = int(fy) % rows;
+        for (int x = 0; x < side; ++x) {
+            const double fx = double(x) * perRow / side + (row % 2) * 0.4;
+            const int col = int(fx) % perRow;
+            const bool joint = Frac(fy) < 0.07 || Frac(fx) < 0.02;
+            const double n = 22 * grain.At(double(x) / side, double(y) / side) + rnd.bounded(9) - 4;
+            if (joint)
+                img.setPixel(x, y, Shaded(96, 92, 86, 1.0, n * 0.2));
+            else
+                img.setPixel(x, y, Shaded(156, 146, 130, 1.0, n + tone[std::size_t(row * perRow + col)]));
+        }
+    }
+    return img;
+}
+
+struct Texture {
+    const char16_t* folder;  // below the texture root
+    const char* file;
+    int realSize;  // mm across the picture
+    const char16_t* maker;
+    const char16_t* name;
+    const char16_t* mark;
+    const char16_t* price;
+    QImage (*paint)(int side, QRandomGenerator& rnd);
+};
+
+// Wall textures repeat within the gable's 3640 mm, so that its courses meet
+// those of the side wall below.
+const std::vector<Texture>& Textures()
+{
+    static const std::vector<Texture> list = {
+        {u"外壁/", "lap_siding.jpg", 3640, u"デモ建材", u"ラップサイディング", u"LS-101", u"￥4800", LapSiding},
+        {u"外壁/", "brick.jpg", 1820, u"デモ建材", u"レンガタイル", u"BR-220", u"￥9200", Brick},
+        {u"外壁/", "stucco.bmp", 1000, u"デモ塗料", u"スタッコ仕上げ", u"ST-05", u"￥3500", Stucco},
+        {u"外壁/", "stone_tile.jpg", 1820, u"デモ建材", u"石目調タイル", u"SN-310", u"￥8400", StoneTile},
+        {u"屋根/", "roof_tiles.jpg", 2400, u"デモ瓦", u"陶器平板瓦", u"KW-31", u"￥7600", RoofTiles},
+        {u"屋根/", "slate.jpg", 1820, u"デモ瓦", u"化粧スレート", u"SL-12", u"￥5300", Slate},
+        {u"屋根/", "metal_roof.jpg", 3640, u"デモ鋼板", u"立平葺き鋼板", u"MR-40", u"￥6900", MetalRoof},
+        {u"木部/", "wood.jpg", 900, u"デモ木材", u"木目調", u"WD-08", u"￥2900", Wood},
+        {u"木部/", "wood_dark.jpg", 900, u"デモ木材", u"木目調ダーク", u"WD-09", u"￥2900", DarkWood},
+        {u"木部/", "wood_white.jpg", 900, u"デモ木材", u"木目調ホワイト", u"WD-10", u"￥2900", WhiteWood},
+        {u"サッシ/", "aluminium.jpg", 500, u"デモサッシ", u"アルミ シルバー", u"AL-01", u"￥1200", Aluminium},
+        {u"サッシ/", "bronze.jpg", 500, u"デモサッシ", u"アルミ ブロンズ", u"AL-02", u"￥1200", Bronze},
+        {u"サッシ/", "sash_white.jpg", 500, u"デモサッシ", u"アルミ ホワイト", u"AL-03", u"￥1200", WhiteSash},
+        {u"ドア/", "door_oak.jpg", 1000, u"デモ建具", u"オーク調ドア", u"DR-11", u"￥98000", OakDoor},
+        {u"ドア/", "door_walnut.jpg", 1000, u"デモ建具", u"ウォルナット調ドア", u"DR-12", u"￥98000", WalnutDoor},
+        {u"ドア/", "door_white.jpg", 1000, u"デモ建具", u"ホワイト木目ドア", u"DR-13", u"￥98000", WhiteDoor},
+        {u"基礎/", "concrete.jpg", 1000, u"デモ建材", u"コンクリート打放し", u"CN-01", u"￥2200", Concrete},
+        {u"基礎/", "stone.jpg", 1200, u"デモ建材", u"割肌石調", u"ST-21", u"￥6100", StoneCourses},
+        {u"基礎/", "mortar.jpg", 1000, u"デモ建材", u"モルタル刷毛引き", u"MT-02", u"￥1800", Mortar},
         // Folders below the wall root, so the folder tree has branches to open.
-        {QString::fromUtf16(u"外壁/タイル@1/"), QStringLiteral("tile_brick.jpg"), 910, u"デモ建材", u"小口タイル",
-         u"TL-330", u"11,400円/㎡", Brick},
-        {QString::fromUtf16(u"外壁/タイル@1/ボーダー@1/"), QStringLiteral("border_stucco.jpg"), 600, u"デモ建材",
-         u"ボーダータイル", u"TL-345", u"12,800円/㎡", Stucco},
-    }};
+        {u"外壁/タイル@1/", "tile_brick.jpg", 910, u"デモ建材", u"小口タイル", u"TL-330", u"￥11400", Brick},
+        {u"外壁/タイル@1/ボーダー@1/", "border_stucco.jpg", 600, u"デモ建材", u"ボーダータイル", u"TL-345", u"￥12800",
+         Stucco},
+    };
     return list;
 }
 
 bool WriteTextures(const QString& root, int side)
 {
-    QRandomGenerator rnd(20240611);
     for (const Texture& t : Textures()) {
         // The catalogue lies where the running language's program looks for it.
-        const QString folder = root + TextureRootName(Mf->WindowsLanguage) + t.folder;
+        const QString folder = root + TextureRootName(Mf->WindowsLanguage) + QString::fromUtf16(t.folder);
         if (!ForceDirectories(folder)) return false;
-        if (!ImageToWorking(t.paint(side, rnd))) return false;
-        const QString path = folder + t.file;
-        const bool jpeg = t.file.endsWith(QStringLiteral(".jpg"));
-        if (!(jpeg ? PFileAc->JPGSaveToFile(path) : PFileAc->BMPSaveToFile(path)) ||
-            !PFileAc->SaveMatSize(nullptr, path, false, t.realSize, 0, t.maker, t.name, t.mark, t.price,
-                                  u"デモ用に生成した素材です")) {
-            qWarning("MakeDemoFolder: cannot write %s", qPrintable(path));
-            return false;
-        }
+        const QString path = folder + QString::fromLatin1(t.file);
+        // Each picture has its own seed, so that one missing file comes back
+        // as it was first made.
+        QRandomGenerator rnd(NameSeed(t.file));
+        const bool jpeg = path.endsWith(QStringLiteral(".jpg"));
+        const bool picture = WriteIfMissing(path, [&] {
+            return ImageToWorking(t.paint(side, rnd)) &&
+                   (jpeg ? PFileAc->JPGSaveToFile(path) : PFileAc->BMPSaveToFile(path));
+        });
+        const bool record = WriteIfMissing(ChangeFileExt(path, QStringLiteral(".QS2")), [&] {
+            return PFileAc->SaveMatSize(nullptr, path, false, t.realSize, 0, t.maker, t.name, t.mark, t.price,
+                                        u"デモ用に生成した素材です");
+        });
+        if (!picture || !record) return false;
     }
     return true;
 }
@@ -204,42 +397,88 @@ bool WriteTextures(const QString& root, int side)
 
 struct PaletteColour {
     const char16_t* name;
-    const char16_t* mark;
     int r, g, b;
 };
+using PalettePage = std::array<PaletteColour, kPaletteCells>;
 
-bool WritePalette(const QString& root)
+struct PaletteGroup {
+    const char16_t* name;
+    const char* markPrefix;
+    const char16_t* info;
+    std::vector<PalettePage> pages;
+};
+
+const std::array<PaletteGroup, kPaletteGroups>& Palette()
 {
-    static const char16_t* groups[3] = {u"外壁色", u"屋根色", u"木部色"};
-    static const PaletteColour colours[3][9] = {
-        {{u"アイボリー", u"N-9.0", 236, 230, 210}, {u"クリーム", u"25-90B", 240, 226, 190},
-         {u"ライトベージュ", u"19-85D", 222, 206, 180}, {u"サンドベージュ", u"15-75D", 200, 180, 150},
-         {u"ライトグレー", u"N-8.0", 200, 200, 198}, {u"ウォームグレー", u"N-6.5", 160, 156, 150},
-         {u"セージグリーン", u"45-70B", 170, 182, 160}, {u"スカイブルー", u"72-80D", 180, 200, 220},
-         {u"ホワイト", u"N-9.5", 246, 246, 244}},
-        {{u"チャコール", u"N-2.5", 60, 62, 66}, {u"ブラック", u"N-1.5", 36, 36, 38},
-         {u"ダークブラウン", u"09-30D", 84, 62, 48}, {u"テラコッタ", u"07-50L", 168, 88, 60},
-         {u"グリーン", u"42-40D", 66, 96, 72}, {u"ブルーグレー", u"72-40B", 84, 98, 112},
-         {u"シルバー", u"N-7.0", 176, 178, 180}, {u"レッドブラウン", u"05-35H", 120, 60, 48},
-         {u"オリーブ", u"32-40H", 110, 106, 66}},
-        {{u"ホワイト", u"N-9.5", 246, 246, 244}, {u"アイボリー", u"N-9.0", 236, 230, 210},
-         {u"ダークブラウン", u"09-30D", 84, 62, 48}, {u"ウォルナット", u"12-40H", 110, 78, 52},
-         {u"チーク", u"15-50H", 150, 108, 66}, {u"ブラック", u"N-1.5", 36, 36, 38},
-         {u"グリーン", u"42-40D", 66, 96, 72}, {u"ネイビー", u"75-25D", 40, 52, 84},
-         {u"グレー", u"N-5.0", 128, 128, 128}}};
+    static const std::array<PaletteGroup, kPaletteGroups> groups = {{
+        {u"外壁色", "DW", u"外壁向けのデモ色",
+         {
+             {{{u"アイボリー", 236, 230, 210}, {u"クリーム", 240, 226, 190}, {u"ライトベージュ", 222, 206, 180},
+               {u"サンドベージュ", 200, 180, 150}, {u"ライトグレー", 200, 200, 198}, {u"ウォームグレー", 160, 156, 150},
+               {u"セージグリーン", 170, 182, 160}, {u"スカイブルー", 180, 200, 220}, {u"ホワイト", 246, 246, 244}}},
+             {{{u"ミルクティー", 214, 196, 170}, {u"キャメル", 190, 156, 112}, {u"モカ", 150, 118, 90},
+               {u"ブラウン", 112, 82, 60}, {u"チョコレート", 80, 58, 44}, {u"ココア", 128, 100, 84},
+               {u"サンド", 210, 190, 160}, {u"ラテ", 196, 176, 150}, {u"アッシュブラウン", 140, 126, 112}}},
+             {{{u"パールグレー", 220, 220, 216}, {u"シルバーグレー", 190, 192, 192}, {u"ミディアムグレー", 150, 150, 150},
+               {u"スレートグレー", 112, 118, 124}, {u"ダークグレー", 88, 88, 90}, {u"チャコール", 60, 62, 66},
+               {u"グレージュ", 180, 172, 160}, {u"ストーン", 160, 156, 146}, {u"ブラック", 36, 36, 38}}},
+             {{{u"ミントグリーン", 196, 214, 196}, {u"オリーブ", 128, 128, 90}, {u"フォレスト", 66, 96, 72},
+               {u"ペールブルー", 200, 214, 230}, {u"ブルーグレー", 120, 138, 156}, {u"ネイビー", 40, 52, 84},
+               {u"アクア", 160, 200, 204}, {u"ティール", 60, 110, 116}, {u"ラベンダー", 190, 184, 210}}},
+             {{{u"アプリコット", 236, 196, 160}, {u"テラコッタ", 168, 88, 60}, {u"サーモン", 224, 160, 140},
+               {u"マスタード", 200, 166, 80}, {u"レンガ", 150, 70, 50}, {u"ワインレッド", 110, 40, 44},
+               {u"ピーチ", 240, 210, 190}, {u"ハニー", 214, 176, 110}, {u"ローズ", 190, 130, 130}}},
+             {{{u"ダークブラウン", 84, 62, 48}, {u"ウォルナット", 110, 78, 52}, {u"チーク", 150, 108, 66},
+               {u"オーク", 180, 140, 96}, {u"ブラック", 36, 36, 38}, {u"チャコール", 60, 62, 66},
+               {u"ダークグリーン", 50, 72, 56}, {u"ディープブルー", 36, 56, 96}, {u"ホワイト", 246, 246, 244}}},
+         }},
+        {u"屋根色", "DR", u"屋根向けのデモ色",
+         {
+             {{{u"チャコール", 60, 62, 66}, {u"ブラック", 36, 36, 38}, {u"ダークブラウン", 84, 62, 48},
+               {u"テラコッタ", 168, 88, 60}, {u"グリーン", 66, 96, 72}, {u"ブルーグレー", 84, 98, 112},
+               {u"シルバー", 176, 178, 180}, {u"レッドブラウン", 120, 60, 48}, {u"オリーブ", 110, 106, 66}}},
+             {{{u"いぶし銀", 96, 100, 106}, {u"銀黒", 52, 54, 58}, {u"緑青", 88, 130, 118},
+               {u"赤褐色", 132, 70, 52}, {u"栗色", 100, 60, 44}, {u"紺", 34, 44, 72},
+               {u"鉄黒", 44, 42, 42}, {u"亜鉛", 150, 152, 156}, {u"砂色", 170, 150, 120}}},
+             {{{u"ミストグレー", 130, 134, 138}, {u"スモーク", 100, 100, 100}, {u"モスグリーン", 90, 104, 74},
+               {u"ワイン", 96, 40, 44}, {u"マロン", 110, 70, 54}, {u"ミッドナイト", 30, 36, 56},
+               {u"シャドー", 70, 70, 76}, {u"ブロンズ", 106, 86, 66}, {u"カーキ", 120, 114, 84}}},
+         }},
+        {u"付帯部色", "DT", u"付帯部向けのデモ色",
+         {
+             {{{u"ホワイト", 246, 246, 244}, {u"アイボリー", 236, 230, 210}, {u"ダークブラウン", 84, 62, 48},
+               {u"ウォルナット", 110, 78, 52}, {u"チーク", 150, 108, 66}, {u"ブラック", 36, 36, 38},
+               {u"グリーン", 66, 96, 72}, {u"ネイビー", 40, 52, 84}, {u"グレー", 128, 128, 128}}},
+             {{{u"シルバー", 190, 192, 196}, {u"ステンカラー", 160, 162, 160}, {u"ブロンズ", 96, 78, 62},
+               {u"シャンパン", 200, 186, 160}, {u"ガンメタ", 70, 72, 76}, {u"ホワイト", 246, 246, 244},
+               {u"クリーム", 240, 226, 190}, {u"ベージュ", 210, 190, 160}, {u"ブラウン", 112, 82, 60}}},
+             {{{u"オフホワイト", 238, 236, 228}, {u"ミルク", 244, 238, 224}, {u"グレージュ", 180, 172, 160},
+               {u"モカ", 150, 118, 90}, {u"チョコ", 80, 58, 44}, {u"ボルドー", 100, 36, 44},
+               {u"ディープグリーン", 40, 70, 56}, {u"インディゴ", 44, 56, 92}, {u"チャコール", 60, 62, 66}}},
+         }},
+    }};
+    return groups;
+}
+
+// The palette in Mf, whether or not the file is written.
+void FillPalette()
+{
     for (int g = 0; g < kPaletteGroups; ++g) {
-        StrToFixed(Mf->ColorGroupName[g], QString::fromUtf16(groups[g]));
-        TMf::SELCOL& page = Mf->SelCol[g][0];
-        for (int c = 0; c < kPaletteCells; ++c) {
-            const PaletteColour& pc = colours[g][c];
-            page.Enable[c] = true;
-            page.Color[c] = TColor(RGB(pc.r, pc.g, pc.b));
-            page.Name[c] = QString::fromUtf16(pc.name);
-            page.Mark[c] = QString::fromUtf16(pc.mark);
-            page.Info[c] = QString::fromUtf16(u"日本塗料工業会 近似色");
+        const PaletteGroup& group = Palette()[std::size_t(g)];
+        StrToFixed(Mf->ColorGroupName[g], QString::fromUtf16(group.name));
+        for (auto& page : Mf->SelCol[g]) page = TMf::SELCOL{};
+        for (std::size_t p = 0; p < group.pages.size(); ++p) {
+            TMf::SELCOL& page = Mf->SelCol[g][p];
+            for (int c = 0; c < kPaletteCells; ++c) {
+                const PaletteColour& pc = group.pages[p][std::size_t(c)];
+                page.Enable[c] = true;
+                page.Color[c] = TColor(RGB(pc.r, pc.g, pc.b));
+                page.Name[c] = QString::fromUtf16(pc.name);
+                page.Mark[c] = QStringLiteral("%1-%2").arg(QLatin1String(group.markPrefix)).arg((p + 1) * 100 + c + 1);
+                page.Info[c] = QString::fromUtf16(group.info);
+            }
         }
     }
-    return PFileAc->ColorFileWrite(root + QStringLiteral("TolvexView.col"));
 }
 
 // ---- the house -----------------------------------------------------------------
@@ -263,13 +502,6 @@ QPointF MapUnit(const Quad& q, double u, double v)
     return QPointF((a * u + b * v + c) / w, (d * u + e * v + f) / w);
 }
 
-Quad Scaled(const Quad& q, double s)
-{
-    Quad out;
-    for (int i = 0; i < 4; ++i) out[i] = q[i] * s;
-    return out;
-}
-
 QPolygonF Poly(const Quad& q) { return QPolygonF({q[0], q[1], q[2], q[3]}); }
 
 // Sub-quad of q between the unit coordinates (u0, v0) and (u1, v1).
@@ -278,77 +510,129 @@ Quad Inner(const Quad& q, double u0, double v0, double u1, double v1)
     return {MapUnit(q, u0, v0), MapUnit(q, u1, v0), MapUnit(q, u1, v1), MapUnit(q, u0, v1)};
 }
 
-struct Part {
-    QString page;   // full page name, "@folder" included
-    QString group;  // group name, "@folder" included, or empty
-    Quad quad;
-    int gridX, gridY;
-    int realWidth, realHeight;  // mm
-    bool masked;
+// How one photograph of the house is taken: one or two storeys, seen from
+// the left or the right, and the light of the day.
+struct HouseStyle {
+    bool twoStoreys = true;
+    bool mirrored = false;
+    QColor skyTop{96, 146, 212};
+    QColor skyBottom{206, 224, 240};
+    QColor wall{232, 226, 214};
+};
+
+// Design coordinates (a 2400 x 1600 photograph) to the photograph's pixels.
+struct Frame2D {
+    double scale;
+    bool mirrored;
+    double lift;  // a one-storey house stands lower
+    QPointF P(double x, double y) const { return QPointF((mirrored ? 2400 - x : x) * scale, (y + lift) * scale); }
+    QPointF Ground(double x, double y) const { return QPointF((mirrored ? 2400 - x : x) * scale, y * scale); }
+    // A quad keeps its corner order (top-left first) when seen mirrored.
+    Quad Q(QPointF tl, QPointF tr, QPointF br, QPointF bl) const
+    {
+        return mirrored ? Quad{tr, tl, bl, br} : Quad{tl, tr, br, bl};
+    }
 };
 
 struct House {
-    Quad front, side, roof, gable, eaves, foundFront, foundSide, door;
+    Quad front, side, gable, roof, eaves, rake, foundFront, foundSide, door;
+    QPolygonF gableWall, shadow;  // what the photograph shows
     std::vector<Quad> windowsFront, windowsSide;
+    double wallHeight;  // mm
 };
 
-House Layout(double s)
+House Layout(double s, const HouseStyle& style)
 {
+    const Frame2D f{s, style.mirrored, style.twoStoreys ? 0.0 : 260.0};
     House h;
-    h.front = Scaled({QPointF(640, 640), QPointF(1640, 680), QPointF(1640, 1250), QPointF(640, 1232)}, s);
-    h.side = Scaled({QPointF(1640, 680), QPointF(2060, 600), QPointF(2060, 1160), QPointF(1640, 1250)}, s);
-    h.roof = Scaled({QPointF(700, 360), QPointF(1810, 380), QPointF(1720, 690), QPointF(580, 650)}, s);
-    h.gable = Scaled({QPointF(1810, 380), QPointF(1812, 382), QPointF(2075, 600), QPointF(1640, 680)}, s);
-    h.eaves = Scaled({QPointF(580, 650), QPointF(1720, 690), QPointF(1720, 716), QPointF(580, 676)}, s);
-    h.foundFront = Scaled({QPointF(640, 1232), QPointF(1640, 1250), QPointF(1640, 1300), QPointF(640, 1280)}, s);
-    h.foundSide = Scaled({QPointF(1640, 1250), QPointF(2060, 1160), QPointF(2060, 1204), QPointF(1640, 1300)}, s);
-    for (double u : {0.10, 0.42, 0.74}) h.windowsFront.push_back(Inner(h.front, u, 0.12, u + 0.16, 0.40));
-    for (double u : {0.10, 0.42}) h.windowsFront.push_back(Inner(h.front, u, 0.58, u + 0.16, 0.86));
-    h.door = Inner(h.front, 0.74, 0.56, 0.86, 1.0);
-    for (double u : {0.25, 0.62}) h.windowsSide.push_back(Inner(h.side, u, 0.14, u + 0.18, 0.40));
+    // The walls' tops come down with a lower house; their feet stay.
+    auto wallTop = [&](double x, double y) { return f.P(x, y); };
+    h.front = f.Q(wallTop(640, 640), wallTop(1640, 680), f.Ground(1640, 1250), f.Ground(640, 1232));
+    h.side = f.Q(wallTop(1640, 680), wallTop(2060, 600), f.Ground(2060, 1160), f.Ground(1640, 1250));
+    // The gable is the side wall's plane above it, 3640 mm high; the mask
+    // keeps its material to the triangle under the roof.
+    h.gable = f.Q(f.P(1640, 316), f.P(2060, 236), f.P(2060, 600), f.P(1640, 680));
+    h.gableWall = QPolygonF({f.P(1810, 380), f.P(2060, 600), f.P(1640, 680)});
+    h.roof = f.Q(f.P(700, 360), f.P(1810, 380), f.P(1720, 690), f.P(580, 650));
+    h.eaves = f.Q(f.P(580, 650), f.P(1720, 690), f.P(1720, 716), f.P(580, 676));
+    h.rake = f.Q(f.P(1806, 368), f.P(2074, 598), f.P(2070, 612), f.P(1804, 384));
+    h.foundFront = f.Q(f.Ground(640, 1232), f.Ground(1640, 1250), f.Ground(1640, 1300), f.Ground(640, 1280));
+    h.foundSide = f.Q(f.Ground(1640, 1250), f.Ground(2060, 1160), f.Ground(2060, 1204), f.Ground(1640, 1300));
+    h.shadow = QPolygonF({f.Ground(1640, 1250), f.Ground(2060, 1160), f.Ground(2300, 1260), f.Ground(1900, 1420)});
+    // Unit coordinates along the front from the house's left corner, which
+    // the mirrored view shows on the right.
+    auto frontInner = [&](double u0, double v0, double u1, double v1) {
+        return style.mirrored ? Inner(h.front, 1 - u1, v0, 1 - u0, v1) : Inner(h.front, u0, v0, u1, v1);
+    };
+    auto sideInner = [&](double u0, double v0, double u1, double v1) {
+        return style.mirrored ? Inner(h.side, 1 - u1, v0, 1 - u0, v1) : Inner(h.side, u0, v0, u1, v1);
+    };
+    if (style.twoStoreys) {
+        h.wallHeight = 5600;
+        for (double u : {0.10, 0.42, 0.74}) h.windowsFront.push_back(frontInner(u, 0.12, u + 0.16, 0.40));
+        for (double u : {0.10, 0.42}) h.windowsFront.push_back(frontInner(u, 0.58, u + 0.16, 0.86));
+        h.door = frontInner(0.74, 0.56, 0.86, 1.0);
+        for (double u : {0.25, 0.62}) h.windowsSide.push_back(sideInner(u, 0.14, u + 0.18, 0.40));
+    } else {
+        h.wallHeight = 3000;
+        for (double u : {0.08, 0.36}) h.windowsFront.push_back(frontInner(u, 0.22, u + 0.18, 0.72));
+        h.door = frontInner(0.66, 0.18, 0.80, 1.0);
+        h.windowsSide.push_back(sideInner(0.38, 0.24, 0.62, 0.66));
+    }
     return h;
 }
 
-// The glass of a window inside its frame.
+// The glass of a window inside its frame, and the frame's mullion across it.
 Quad Glass(const Quad& frame) { return Inner(frame, 0.12, 0.10, 0.88, 0.90); }
+Quad Mullion(const Quad& frame) { return Inner(frame, 0.47, 0.10, 0.53, 0.90); }
 
-QImage DrawPhoto(int W, int H, const House& h)
+QImage DrawPhoto(int W, int H, const House& h, const HouseStyle& style)
 {
     QImage img(W, H, QImage::Format_RGB888);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = W / 2400.0;
     QLinearGradient sky(0, 0, 0, 1150 * s);
-    sky.setColorAt(0, QColor(96, 146, 212));
-    sky.setColorAt(1, QColor(206, 224, 240));
+    sky.setColorAt(0, style.skyTop);
+    sky.setColorAt(1, style.skyBottom);
     p.fillRect(QRectF(0, 0, W, 1150 * s), sky);
+    // A few soft clouds.
+    QRandomGenerator clouds(style.mirrored ? 11 : 5);
+    p.setPen(Qt::NoPen);
+    for (int k = 0; k < 14; ++k) {
+        const QPointF c(clouds.bounded(2400) * s, (60 + clouds.bounded(240)) * s);
+        const double r = (60 + clouds.bounded(90)) * s;
+        QRadialGradient g(c, r);
+        g.setColorAt(0, QColor(255, 255, 255, 110));
+        g.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setBrush(g);
+        p.drawEllipse(c, r * 1.8, r * 0.7);
+    }
     QLinearGradient lawn(0, 1120 * s, 0, H);
     lawn.setColorAt(0, QColor(110, 150, 70));
     lawn.setColorAt(1, QColor(70, 112, 46));
     p.fillRect(QRectF(0, 1120 * s, W, H - 1120 * s), lawn);
-    // The house's soft shadow falls to the right on the lawn.
+    // The house's soft shadow on the lawn.
     for (int k = 0; k < 12; ++k) {
-        QColor c(30, 50, 20, 14);
-        const double grow = k * 6 * s;
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawPolygon(QPolygonF({h.side[3], h.side[2] + QPointF(grow, 0), QPointF(2300 * s + grow, 1260 * s),
-                                 QPointF(1900 * s + grow, 1420 * s)}));
+        p.setBrush(QColor(30, 50, 20, 14));
+        QPolygonF shadow = h.shadow;
+        const double grow = (style.mirrored ? -k : k) * 6 * s;
+        shadow[2] += QPointF(grow, 0);
+        shadow[3] += QPointF(grow, 0);
+        p.drawPolygon(shadow);
     }
-    p.setPen(Qt::NoPen);
     // Sunlit front, shaded side.
     QLinearGradient front(h.front[0], h.front[3]);
-    front.setColorAt(0, QColor(238, 232, 220));
-    front.setColorAt(1, QColor(224, 218, 204));
+    front.setColorAt(0, style.wall.lighter(103));
+    front.setColorAt(1, style.wall.darker(103));
     p.setBrush(front);
     p.drawPolygon(Poly(h.front));
     QLinearGradient side(h.side[0], h.side[1]);
-    side.setColorAt(0, QColor(170, 165, 156));
-    side.setColorAt(1, QColor(148, 143, 136));
+    side.setColorAt(0, style.wall.darker(140));
+    side.setColorAt(1, style.wall.darker(160));
     p.setBrush(side);
     p.drawPolygon(Poly(h.side));
-    p.setBrush(QColor(160, 154, 146));
-    p.drawPolygon(Poly(h.gable));
+    p.drawPolygon(h.gableWall);  // in the side's light
     QLinearGradient roof(h.roof[0], h.roof[3]);
     roof.setColorAt(0, QColor(70, 72, 78));
     roof.setColorAt(1, QColor(104, 106, 112));
@@ -356,6 +640,8 @@ QImage DrawPhoto(int W, int H, const House& h)
     p.drawPolygon(Poly(h.roof));
     p.setBrush(QColor(236, 236, 232));
     p.drawPolygon(Poly(h.eaves));
+    p.setBrush(QColor(214, 214, 210));
+    p.drawPolygon(Poly(h.rake));
     // Shadow of the eaves on the front wall.
     QLinearGradient eaveShadow(h.eaves[3], h.eaves[3] + QPointF(0, 60 * s));
     eaveShadow.setColorAt(0, QColor(0, 0, 0, 90));
@@ -376,15 +662,15 @@ QImage DrawPhoto(int W, int H, const House& h)
         g.setColorAt(1, QColor(40, 56, 76));
         p.setBrush(g);
         p.drawPolygon(Poly(glass));
-        p.setBrush(QColor(246, 246, 242));
-        p.drawPolygon(Poly(Inner(frame, 0.47, 0.10, 0.53, 0.90)));  // the mullion
+        p.setBrush(shaded ? QColor(200, 200, 196) : QColor(246, 246, 242));
+        p.drawPolygon(Poly(Mullion(frame)));
     };
     for (const Quad& q : h.windowsFront) window(q, false);
     for (const Quad& q : h.windowsSide) window(q, true);
-    p.setBrush(QColor(110, 74, 46));
+    p.setBrush(QColor(226, 222, 212));
     p.drawPolygon(Poly(h.door));
-    p.setBrush(QColor(210, 190, 120));
-    p.drawEllipse(MapUnit(h.door, 0.85, 0.55), 6 * s, 6 * s);
+    p.setBrush(QColor(200, 180, 120));
+    p.drawEllipse(MapUnit(h.door, style.mirrored ? 0.15 : 0.85, 0.55), 6 * s, 6 * s);
     p.end();
     // A little grain, as a camera gives.
     QRandomGenerator rnd(7);
@@ -395,48 +681,98 @@ QImage DrawPhoto(int W, int H, const House& h)
     return img;
 }
 
+enum MaskPage { kGlassMask = 0, kWallMask = 1 };
+
+struct Part {
+    QString page;   // full page name, "@folder" included
+    QString group;  // group name, "@folder" included, or empty
+    Quad quad;
+    int gridX, gridY;
+    int realWidth, realHeight;  // mm
+    int mask;                   // mask page, or -1
+};
+
 std::vector<Part> Parts(const House& h)
 {
     std::vector<Part> parts;
     const QString wall = QString::fromUtf16(u"外壁@外壁");
     const QString roof = QString::fromUtf16(u"屋根@屋根");
-    const QString frame = QString::fromUtf16(u"窓枠@木部");
-    parts.push_back({QString::fromUtf16(u"正面"), wall, h.front, 11, 7, 9100, 5600, true});
-    parts.push_back({QString::fromUtf16(u"側面"), wall, h.side, 7, 7, 5460, 5600, true});
-    parts.push_back({QString::fromUtf16(u"妻壁"), wall, h.gable, 5, 4, 5460, 2200, false});
-    parts.push_back({QString::fromUtf16(u"屋根前面"), roof, h.roof, 13, 6, 10920, 4500, false});
-    parts.push_back({QString::fromUtf16(u"破風@木部"), QString(), h.eaves, 21, 2, 10920, 240, false});
+    const QString trim = QString::fromUtf16(u"破風@木部");
+    const QString frame = QString::fromUtf16(u"窓枠@サッシ");
+    const QString base = QString::fromUtf16(u"基礎@基礎");
+    const int wh = int(h.wallHeight);
+    parts.push_back({QString::fromUtf16(u"正面"), wall, h.front, 11, 7, 9100, wh, kWallMask});
+    parts.push_back({QString::fromUtf16(u"側面"), wall, h.side, 7, 7, 5460, wh, kWallMask});
+    parts.push_back({QString::fromUtf16(u"妻壁"), wall, h.gable, 7, 5, 5460, 3640, kWallMask});
+    parts.push_back({QString::fromUtf16(u"屋根前面"), roof, h.roof, 13, 6, 10920, 4500, -1});
+    parts.push_back({QString::fromUtf16(u"鼻隠し"), trim, h.eaves, 21, 2, 10920, 240, -1});
+    parts.push_back({QString::fromUtf16(u"破風板"), trim, h.rake, 13, 2, 5460, 240, -1});
     int n = 1;
-    for (const Quad& q : h.windowsFront)
-        parts.push_back({QString::fromUtf16(u"窓枠") + QString::number(n++), frame, q, 5, 5, 1690, 1370, false});
-    for (const Quad& q : h.windowsSide)
-        parts.push_back({QString::fromUtf16(u"窓枠") + QString::number(n++), frame, q, 5, 5, 1690, 1370, false});
-    parts.push_back({QString::fromUtf16(u"玄関ドア@木部"), QString(), h.door, 4, 7, 1000, 2300, false});
-    parts.push_back({QString::fromUtf16(u"基礎"), QString(), h.foundFront, 11, 2, 9100, 400, false});
+    const int frameHeight = h.wallHeight > 4000 ? 1370 : 1800;
+    for (const auto* list : {&h.windowsFront, &h.windowsSide})
+        for (const Quad& q : *list)
+            parts.push_back({QString::fromUtf16(u"窓枠") + QString::number(n++), frame, q, 5, 5, 1690, frameHeight,
+                             kGlassMask});
+    parts.push_back({QString::fromUtf16(u"玄関ドア@ドア"), QString(), h.door, 4, 7, 1000, 2300, -1});
+    parts.push_back({QString::fromUtf16(u"基礎正面"), base, h.foundFront, 11, 2, 9100, 400, -1});
+    parts.push_back({QString::fromUtf16(u"基礎側面"), base, h.foundSide, 7, 2, 5460, 400, -1});
     return parts;
 }
 
-bool BuildScene(const House& h, int W, int H)
+// A mask page over the whole photograph, drawn by paint (255 protects).
+bool MakeMaskPage(int page, const QString& name, int W, int H, const std::function<void(QPainter&)>& paint)
 {
-    // The glass of every window is protected.
     if (!LayerForm->MakeMask()) return false;
     Mf->MaskImageArea[0] = 0;
     Mf->MaskImageArea[1] = 0;
     Mf->MaskImageArea[2] = W - 1;
     Mf->MaskImageArea[3] = H - 1;
-    if (!LayerForm->MaskMemoryAlloc(0)) return false;
-    StrToFixed(Mf->Mask[0].PageName, QString::fromUtf16(u"窓ガラス"));
-    {
-        QImage mask(W, H, QImage::Format_Grayscale8);
-        mask.fill(0);
-        QPainter p(&mask);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255));
+    if (!LayerForm->MaskMemoryAlloc(page)) return false;
+    StrToFixed(Mf->Mask[page].PageName, name);
+    QImage mask(W, H, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    paint(p);
+    p.end();
+    for (int y = 0; y < H; ++y) std::memcpy(Mf->Mask[page].Table + std::size_t(y) * W, mask.constScanLine(y), W);
+    return true;
+}
+
+bool BuildScene(const House& h, int W, int H)
+{
+    const QColor protect(255, 255, 255), open(0, 0, 0);
+    const auto windows = [&h](const std::function<void(const Quad&)>& each) {
         for (const auto* list : {&h.windowsFront, &h.windowsSide})
-            for (const Quad& q : *list) p.drawPolygon(Poly(Glass(q)));
-        p.end();
-        for (int y = 0; y < H; ++y) std::memcpy(Mf->Mask[0].Table + std::size_t(y) * W, mask.constScanLine(y), W);
-    }
+            for (const Quad& q : *list) each(q);
+    };
+    // Page 0, also the page of every part that names none: the glass of the
+    // windows, which the frames leave alone.
+    const bool glass = MakeMaskPage(kGlassMask, QString::fromUtf16(u"窓ガラス"), W, H, [&](QPainter& p) {
+        windows([&](const Quad& q) {
+            p.setBrush(protect);
+            p.drawPolygon(Poly(Glass(q)));
+            p.setBrush(open);
+            p.drawPolygon(Poly(Mullion(q)));
+        });
+    });
+    // Page 1: the wall material stays on the walls as the photograph shows
+    // them: not on the roof, the trim, the window frames, the glass or the door.
+    const bool wall = glass && MakeMaskPage(kWallMask, QString::fromUtf16(u"外壁以外"), W, H, [&](QPainter& p) {
+        p.fillRect(QRect(0, 0, W, H), protect);
+        QPainterPath walls;
+        walls.addPolygon(Poly(h.front));
+        walls.addPolygon(Poly(h.side));
+        walls.addPolygon(h.gableWall);
+        walls.setFillRule(Qt::WindingFill);
+        p.setBrush(open);
+        p.drawPath(walls.simplified());
+        p.setBrush(protect);
+        for (const Quad* q : {&h.roof, &h.eaves, &h.rake, &h.door}) p.drawPolygon(Poly(*q));
+        windows([&](const Quad& q) { p.drawPolygon(Poly(q)); });
+    });
+    if (!wall) return false;
 
     for (const Part& part : Parts(h)) {
         if (!LayerForm->MakeMesh()) return false;
@@ -451,7 +787,7 @@ bool BuildScene(const House& h, int W, int H)
         char16_t groupFolder[260];
         std::memcpy(groupCut, m.GroupName, sizeof groupCut);
         if (Mf->GetTextureDirectory(groupCut, groupFolder)) std::memcpy(m.PageDirectory, groupFolder, sizeof groupFolder);
-        m.MaskDefinePage = part.masked ? 0 : -1;
+        m.MaskDefinePage = part.mask;
         m.Mcnt[0] = part.gridX;
         m.Mcnt[1] = part.gridY;
         for (int y = 0; y < part.gridY; ++y)
@@ -487,61 +823,135 @@ bool BuildScene(const House& h, int W, int H)
 
 // ---- patterns ----------------------------------------------------------------------
 
-void SetTexture(int pattern, int type, const QString& file)
+void SetTexture(int pattern, int type, const char* file)
 {
+    if (type < 0) return;
     TMf::SETDATA& d = Mf->Setdata[0][pattern][type];
     d.MaterialReadFlag = true;
     d.MaterialColorFlag = false;
-    StrToFixed(d.MaterialName, file);
+    StrToFixed(d.MaterialName, QString::fromLatin1(file));
 }
 
-void SetColour(int pattern, int type, int group, int cell)
+// A colour of the palette's first group, the one the strip shows.
+void SetColour(int pattern, int type, int page, int cell)
 {
+    if (type < 0) return;
     TMf::SETDATA& d = Mf->Setdata[0][pattern][type];
-    const TColor c = Mf->SelCol[group][0].Color[cell];
+    const TColor c = Mf->SelCol[0][page].Color[cell];
     d.MaterialReadFlag = false;
     d.MaterialColorFlag = true;
     d.MaterialColorRGB[0] = GetRValue(COLORREF(c));
     d.MaterialColorRGB[1] = GetGValue(COLORREF(c));
     d.MaterialColorRGB[2] = GetBValue(COLORREF(c));
-    d.SelColGroup = group;
-    d.SelColPage = 0;
+    d.SelColGroup = 0;
+    d.SelColPage = page;
     d.SelColNumber = cell;
 }
 
 // The part type whose first page's title (group title, or page name) is title.
-int PartType(const QString& title)
+int PartType(const char16_t* title)
 {
     for (int k = 0; k < Mf->SimPageCnt; ++k) {
         const TMf::MESH& m = *Mf->Mesh[Mf->SimTypeReal[k][0]];
         QString group = FixedToStr(m.GroupName);
         const qsizetype at = group.lastIndexOf(u'@');
         if (at > 0) group.truncate(at);
-        if (group.isEmpty()) group = FixedToStr(m.PageName);
-        if (group == title) return k;
+        if (group.isEmpty()) {
+            group = FixedToStr(m.PageName);
+            const qsizetype pageAt = group.lastIndexOf(u'@');
+            if (pageAt > 0) group.truncate(pageAt);
+        }
+        if (group == QString::fromUtf16(title)) return k;
     }
     return -1;
 }
 
-bool WritePatterns(const QString& ptlPath)
+// Four finished schemes; patterns 5 to 8 are left for the user.
+void SetPatterns()
 {
+    for (auto& pattern : Mf->Setdata[0])
+        for (auto& entry : pattern) entry = TMf::SETDATA{};
     BuildDemoPartTypes();
-    const int wall = PartType(QString::fromUtf16(u"外壁"));
-    const int roof = PartType(QString::fromUtf16(u"屋根"));
-    const int frame = PartType(QString::fromUtf16(u"窓枠"));
-    const int door = PartType(QString::fromUtf16(u"玄関ドア"));
-    if (wall < 0 || roof < 0 || frame < 0 || door < 0) return false;
-    SetTexture(0, wall, QStringLiteral("lap_siding.jpg"));
-    SetTexture(0, roof, QStringLiteral("roof_tiles.jpg"));
-    SetColour(0, frame, 2, 0);
-    SetTexture(0, door, QStringLiteral("wood.jpg"));
-    SetTexture(1, wall, QStringLiteral("brick.jpg"));
-    SetTexture(1, roof, QStringLiteral("slate.jpg"));
-    SetColour(1, frame, 2, 2);
+    const int wall = PartType(u"外壁"), roof = PartType(u"屋根"), trim = PartType(u"破風");
+    const int frame = PartType(u"窓枠"), door = PartType(u"玄関ドア"), base = PartType(u"基礎");
+    // 0: cream siding under a tiled roof, white trim.
+    SetTexture(0, wall, "lap_siding.jpg");
+    SetTexture(0, roof, "roof_tiles.jpg");
+    SetColour(0, trim, 0, 8);
+    SetColour(0, frame, 0, 8);
+    SetTexture(0, door, "door_oak.jpg");
+    SetTexture(0, base, "concrete.jpg");
+    // 1: brick and slate with dark wood.
+    SetTexture(1, wall, "brick.jpg");
+    SetTexture(1, roof, "slate.jpg");
+    SetColour(1, trim, 5, 0);
+    SetTexture(1, frame, "bronze.jpg");
+    SetTexture(1, door, "door_walnut.jpg");
+    SetTexture(1, base, "stone.jpg");
+    // 2: painted in colours only.
     SetColour(2, wall, 0, 6);
-    SetColour(2, roof, 1, 0);
-    SetColour(2, frame, 2, 0);
-    return PFileAc->SavePtlFromFile(ptlPath);
+    SetColour(2, roof, 2, 5);
+    SetColour(2, trim, 0, 8);
+    SetColour(2, frame, 0, 8);
+    SetColour(2, door, 5, 0);
+    SetColour(2, base, 2, 2);
+    // 3: stucco under a metal roof.
+    SetTexture(3, wall, "stucco.bmp");
+    SetTexture(3, roof, "metal_roof.jpg");
+    SetTexture(3, trim, "wood.jpg");
+    SetTexture(3, frame, "aluminium.jpg");
+    SetTexture(3, door, "door_oak.jpg");
+    SetTexture(3, base, "concrete.jpg");
+}
+
+struct DemoScene {
+    const char16_t* folder;  // below the working folder
+    const char16_t* file;
+    HouseStyle style;
+};
+
+// The album's scenes; the first is the one the program opens.
+std::vector<DemoScene> Scenes()
+{
+    HouseStyle morning;
+    HouseStyle evening;
+    evening.mirrored = true;
+    evening.skyTop = QColor(70, 96, 170);
+    evening.skyBottom = QColor(236, 196, 160);
+    evening.wall = QColor(226, 216, 200);
+    HouseStyle bungalow;
+    bungalow.twoStoreys = false;
+    bungalow.wall = QColor(228, 228, 222);
+    return {
+        {u"デモ住宅@1/", u"デモ住宅.qva", morning},
+        {u"デモ住宅@1/", u"デモ住宅 夕景.qva", evening},
+        {u"平屋@2/", u"平屋の家.qva", bungalow},
+    };
+}
+
+bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOptions& options, QString& scene)
+{
+    const int W = options.photoWidth;
+    const int H = options.photoHeight;
+    const House house = Layout(W / 2400.0, demo.style);
+    LayerForm->InitLayer();
+    LayerForm->InitMask();
+    LayerForm->InitMesh();
+    LayerForm->InitMeshX();
+    if (!ImageToWorking(DrawPhoto(W, H, house, demo.style))) return false;
+    if (!BuildScene(house, W, H)) {
+        qWarning("MakeDemoFolder: no memory for the scene");
+        return false;
+    }
+    const QString folder = root + kWorkingFolder + QString::fromUtf16(demo.folder);
+    if (!ForceDirectories(folder)) return false;
+    scene = folder + QString::fromUtf16(demo.file);
+    if (!WriteIfMissing(scene, [&] { return PFileAc->QVASaveToFile(scene); })) return false;
+    const QString patterns = ChangeFileExt(scene, QStringLiteral(".ptl"));
+    SetPatterns();
+    if (!WriteIfMissing(patterns, [&] { return PFileAc->SavePtlFromFile(patterns); })) return false;
+    const QString areas = ChangeFileExt(scene, QStringLiteral(".are"));
+    return WriteIfMissing(areas, [&] { return WriteDemoEstimate(scene); });
 }
 }  // namespace
 
@@ -572,33 +982,22 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     const QString root = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
     StrToFixed(Mf->TolvexJExePath, root);
     Mf->MeshUnevenSize = qva::kStandardUnevenSize;
-    if (!WriteTextures(root, options.textureSide)) return {};
-    if (!WritePalette(root)) {
-        qWarning("MakeDemoFolder: cannot write the palette");
-        return {};
-    }
-
-    const int W = options.photoWidth;
-    const int H = options.photoHeight;
-    const House house = Layout(W / 2400.0);
-    if (!ImageToWorking(DrawPhoto(W, H, house))) return {};
+    // The savers write the layer composite when there are layers: a scene
+    // still open must not reach the textures.
+    LayerForm->InitLayer();
     LayerForm->InitMask();
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
-    if (!BuildScene(house, W, H)) {
-        qWarning("MakeDemoFolder: no memory for the scene");
+    if (!WriteTextures(root, options.textureSide)) return {};
+    FillPalette();
+    if (!WriteIfMissing(root + QStringLiteral("TolvexView.col"),
+                        [&] { return PFileAc->ColorFileWrite(root + QStringLiteral("TolvexView.col")); }))
         return {};
+    QString first;
+    for (const DemoScene& demo : Scenes()) {
+        QString scene;
+        if (!WriteScene(root, demo, options, scene)) return {};
+        if (first.isEmpty()) first = scene;
     }
-    const QString folder = root + kSceneFolder;
-    if (!ForceDirectories(folder)) return {};
-    const QString scene = folder + kSceneName;
-    if (!PFileAc->QVASaveToFile(scene)) {
-        qWarning("MakeDemoFolder: cannot write %s", qPrintable(scene));
-        return {};
-    }
-    if (!WritePatterns(ChangeFileExt(scene, QStringLiteral(".ptl")))) {
-        qWarning("MakeDemoFolder: cannot write the patterns");
-        return {};
-    }
-    return scene;
+    return first;
 }

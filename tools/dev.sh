@@ -12,9 +12,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libvulkan-dev
   libturbojpeg0-dev libzip-dev libcurl4-openssl-dev libsodium-dev libicu-dev liblnk-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n desktop-file-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib
+  python3 python3-pyftpdlib openssl
 )
 
 SUDO=""
@@ -44,11 +44,13 @@ case "${1:-}" in
     cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEX_TESTS=OFF -DTOLVEX_BENCH=OFF
     cmake --build "$ROOT/build/release" -j"$(jobs)"
     BIN="$ROOT/build/release/bin"
+    SCENE=""
     if [ -x "$BIN/MakeDemoFolder" ]; then
-      "$BIN/MakeDemoFolder" "$BIN/"
+      # Fills in only what is missing: what the user changed stays. It
+      # prints the scene to open first.
+      SCENE=$("$BIN/MakeDemoFolder" "$BIN/" | tail -n 1 || true)
     fi
-    SCENE=$(find "$BIN/ワーキング" -iname '*.qva' 2>/dev/null | sort | head -n 1 || true)
-    if [ -n "$SCENE" ]; then
+    if [ -n "$SCENE" ] && [ -f "$SCENE" ]; then
       exec "$BIN/TolvexViewer" "$SCENE"
     else
       exec "$BIN/TolvexViewer"

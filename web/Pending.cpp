@@ -11,8 +11,5 @@
 // update offered yet.
 void TMf::DisplayMainImage() {}
 
-// No FTP connection is ever opened yet.
-void TMf::FtpDisconnect() {}
-
 // Web building-material catalogue: nothing is shown, the caller sees a cancel.
 int RunBuildWebForm(QWidget*) { return mrCancel; }

@@ -4,18 +4,26 @@
 
 #include "tests/mainwindow/MainFixture.h"
 
+#include "common/CalcCom.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimate.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/Files.h"
+#include "platform/UiControls.h"
 #include "platform/Paths.h"
 #include "platform/Memory.h"
 #include "tests/support/DialogResponder.h"
 #include "tools/DemoFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -428,22 +436,68 @@ TEST_F(SimScreenTest, SavedPicturesDecodeToTheComposite)
     EXPECT_LT(double(jpegError) / (3.0 * a.width() * a.height()), 6.0);
 }
 
-TEST_F(SimScreenTest, SavingRefusesOtherExtensionsAndReportsFailures)
+// The saved file's kind from its first bytes.
+QString FileKind(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray head = f.read(2);
+    if (head == QByteArray("BM")) return QStringLiteral("BMP");
+    if (head == QByteArray("\xFF\xD8", 2)) return QStringLiteral("JPEG");
+    return QStringLiteral("other");
+}
+
+TEST_F(SimScreenTest, SavingFollowsTheChosenTypeAndTheNamesExtensionAndReportsFailures)
 {
     OpenDemo();
-    const QString png = folder_.File(QStringLiteral("out.png"));
-    testsupport::Dialogs().QueueFile(png);
-    ClickButton(Mf->SimSaveBtn);
-    EXPECT_FALSE(FileExists(png));
-    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
-    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Warning);
-
-    // A folder that does not exist cannot take the file.
-    testsupport::Dialogs().QueueFile(folder_.File(QStringLiteral("missing/out.bmp")));
-    ClickButton(Mf->SimSaveBtn);
-    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 2u);
-    EXPECT_EQ(testsupport::Dialogs().Messages()[1].Text, QStringLiteral("正常に保存できませんでした。"));
-    EXPECT_EQ(testsupport::Dialogs().Messages()[1].Icon, TMsgIcon::Error);
+    struct Case {
+        int type;            // 1 JPEG, 2 bitmap, as chosen in the dialog
+        const char* typed;   // the name typed, below the program folder
+        const char* written; // the file that must exist afterwards, or null
+        const char* kind;
+        TMsgIcon message;    // None: nothing is said
+    };
+    const Case cases[] = {
+        {1, "a", "a.jpg", "JPEG", TMsgIcon::None},
+        {2, "b", "b.bmp", "BMP", TMsgIcon::None},
+        {2, "c.Jpg", "c.Jpg", "JPEG", TMsgIcon::None},  // the name's own extension wins
+        {1, "d.BMP", "d.BMP", "BMP", TMsgIcon::None},
+        {1, "e.png", nullptr, nullptr, TMsgIcon::Warning},
+        {2, "f.png", nullptr, nullptr, TMsgIcon::Warning},
+        {1, "missing/g", nullptr, nullptr, TMsgIcon::Error},
+        {2, "missing/h", nullptr, nullptr, TMsgIcon::Error},
+        {2, "missing/i.bmp", nullptr, nullptr, TMsgIcon::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = testsupport::Dialogs().Messages().size();
+        testsupport::Dialogs().QueueFile(folder_.File(QString::fromLatin1(c.typed)), c.type);
+        ClickButton(Mf->SimSaveBtn);
+        const auto& messages = testsupport::Dialogs().Messages();
+        if (c.message == TMsgIcon::None) {
+            EXPECT_EQ(messages.size(), before);
+        } else {
+            ASSERT_EQ(messages.size(), before + 1);
+            EXPECT_EQ(messages.back().Icon, c.message);
+            if (c.message == TMsgIcon::Error) {
+                EXPECT_EQ(messages.back().Text, QStringLiteral("正常に保存できませんでした。"));
+            }
+        }
+        if (c.written) {
+            EXPECT_EQ(FileKind(folder_.File(QString::fromLatin1(c.written))), QString::fromLatin1(c.kind));
+        }
+        // Nothing is written under another name.
+        const QString typed = folder_.File(QString::fromLatin1(c.typed));
+        if (!c.written || QString::fromLatin1(c.written) != QString::fromLatin1(c.typed)) {
+            EXPECT_FALSE(QFile::exists(typed));
+        }
+    }
+    for (const char* never : {"a.bmp", "b.jpg", "e.png.jpg", "missing"})
+        EXPECT_FALSE(QFile::exists(folder_.File(QString::fromLatin1(never)))) << never;
+    // The dialog offers the scene's name with JPEG chosen.
+    ASSERT_FALSE(testsupport::Dialogs().FileRequests().empty());
+    EXPECT_EQ(testsupport::Dialogs().FileRequests()[0].FilterIndex, 1);
+    EXPECT_EQ(testsupport::Dialogs().FileRequests()[0].DefaultExt, QStringLiteral("jpg"));
 }
 
 TEST_F(SimScreenTest, ASceneWhoseTextureFolderIsMissingShowsAnEmptyStrip)
@@ -506,6 +560,166 @@ TEST_F(SimScreenTest, ReturnFromACommandLineSceneFreesTheButtonsAndEndsTheProgra
     EXPECT_EQ(Mf->SimPtnBtn[0], nullptr);
     EXPECT_FALSE(Mf->SimPanel->Visible());
     EXPECT_FALSE(Mf->isVisible());
+    // Nothing had changed: nothing was asked.
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+}
+
+TEST_F(SimScreenTest, ReturnWithUnregisteredChangesAsksBeforeTheScreenIsFreed)
+{
+    const auto readPtl = [this] {
+        QFile f(ChangeFileExt(scene_, QStringLiteral(".ptl")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto changePattern = [this] {
+        const int frame = TypeOf(QStringLiteral("窓枠"));
+        ClickButton(Mf->SimTypeBtn[frame]);
+        PressPattern(6);
+        ClickButton(Mf->ColorBtn);
+        ClickColourCell(0, 3);
+        ASSERT_TRUE(Mf->ImageModified);
+        ASSERT_TRUE(Mf->Setdata[0][6][frame].MaterialColorFlag);
+    };
+    OpenDemo();
+    const QByteArray original = readPtl();
+    ASSERT_FALSE(original.isEmpty());
+
+    // Cancel: the scene stays open with its patterns, and the next return asks again.
+    changePattern();
+    testsupport::Dialogs().QueueAnswer(IDCANCEL);
+    ClickButton(Mf->SimReturnBtn);
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    const testsupport::RecordedMessage question = testsupport::Dialogs().Messages()[0];
+    EXPECT_EQ(question.Text, QStringLiteral("シミュレーションパターンを登録しますか？"));
+    EXPECT_EQ(question.Caption, QStringLiteral("パターン登録"));
+    EXPECT_EQ(question.Buttons, TMsgButtons::YesNoCancel);
+    EXPECT_TRUE(Mf->SimPanel->Visible());
+    EXPECT_TRUE(Mf->isVisible());
+    ASSERT_NE(Mf->SimPtnBtn[0], nullptr);
+    EXPECT_GT(Mf->SimTypeBtnMakeCnt, 0);
+    EXPECT_TRUE(Mf->ImageModified);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[6]);
+    EXPECT_TRUE(Mf->TimerFlag);
+    EXPECT_EQ(readPtl(), original);
+
+    // No: the changes go unregistered, and closing asks nothing more.
+    testsupport::Dialogs().QueueAnswer(IDNO);
+    ClickButton(Mf->SimReturnBtn);
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(Mf->SimPtnBtn[0], nullptr);
+    EXPECT_FALSE(Mf->isVisible());
+    EXPECT_EQ(readPtl(), original);
+
+    // Yes: registered first, then the program ends.
+    Stop();
+    OpenDemo(false);
+    EXPECT_FALSE(Mf->SimPtnSetFlag[6]);
+    changePattern();
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    ClickButton(Mf->SimReturnBtn);
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), 3u);
+    EXPECT_FALSE(Mf->isVisible());
+    EXPECT_NE(readPtl(), original);
+    Stop();
+    OpenDemo(false);
+    EXPECT_TRUE(Mf->SimPtnSetFlag[6]);
+}
+
+TEST_F(SimScreenTest, TheStripSitsAtItsDesignedPlaceInItsPanelAtEverySize)
+{
+    OpenDemo();
+    const std::pair<int, int> sizes[] = {{1920, 1014}, {1280, 958}, {1024, 700}, {3840, 2094}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(w);
+        Mf->MainImage->SetBounds(0, 0, w, h);
+        Mf->SetDesignLayout(w, h);
+        Mf->PlaceMainWindowControls();
+        for (int mode : {1, 0}) {
+            Mf->NowColTexMode = mode;
+            Mf->DisplayColTexImage(false);
+            EXPECT_EQ(Mf->ColTexImage->Left(), 1);
+            EXPECT_EQ(Mf->ColScrollBar->Left(), 2);
+            EXPECT_EQ(Mf->TexScrollBar->Left(), 2);
+            EXPECT_EQ(Mf->ColTexImage->Top(),
+                      (Mf->GetPositionDisplayRatio(132) - Mf->GetPositionDisplayRatio(91)) / 2);
+        }
+    }
+}
+
+TEST_F(SimScreenTest, WallMaterialNeverCoversTheDoorTheFramesOrTheGlass)
+{
+    OpenDemo();
+    // Every scene of the album, the mirrored view and the one-storey house too.
+    QStringList scenes;
+    QDirIterator it(folder_.File(QStringLiteral("ワーキング")), {QStringLiteral("*.qva")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) scenes << it.next();
+    ASSERT_EQ(scenes.size(), 3);
+    for (const QString& scene : scenes) {
+        SCOPED_TRACE(scene.toStdString());
+        Stop();
+        Start({scene});
+        Mf->show();
+        Mf->TimerTimer(Mf);
+        ASSERT_TRUE(Mf->SimPanel->Visible());
+        const int wall = TypeOf(QStringLiteral("外壁"));
+        const int frame = TypeOf(QStringLiteral("窓枠"));
+        const int door = TypeOf(QStringLiteral("玄関ドア"));
+        ASSERT_GE(wall, 0);
+        ASSERT_GE(frame, 0);
+        ASSERT_GE(door, 0);
+        const int W = Mf->BInfo->biWidth, H = Mf->BInfo->biHeight;
+        const auto coverage = [](int page, int x, int y) {
+            const TMf::LAYER& l = Mf->Layer[page];
+            if (!l.PageMake || !l.BInfo) return 0;
+            const int lx = x - l.Pos.x, ly = y - l.Pos.y;
+            if (lx < 0 || ly < 0 || lx >= l.BInfo->biWidth || ly >= l.BInfo->biHeight) return 0;
+            return int(l.Table[std::size_t(ly) * l.BInfo->biWidth + lx]);
+        };
+        const auto typeCoverage = [&](int t, int x, int y) {
+            int most = 0;
+            for (int g = 0; g < Mf->SimTypeGroupCnt[t]; ++g) most = std::max(most, coverage(Mf->SimTypeReal[t][g], x, y));
+            return most;
+        };
+        // Fully inside the type's own paint: the pixel and its neighbours two away.
+        const auto inside = [&](int t, int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (typeCoverage(t, x + dx, y + dy) != 255) return false;
+            return true;
+        };
+        const TMf::MASK& glass = Mf->Mask[0];
+        const auto isGlass = [&](int x, int y) {
+            const int mx = x - glass.Pos.x, my = y - glass.Pos.y;
+            return mx >= 0 && my >= 0 && mx < glass.Width && my < glass.Height &&
+                   glass.Table[std::size_t(my) * glass.Width + mx] == 255;
+        };
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            SCOPED_TRACE(pattern);
+            PressPattern(pattern);
+            int doorPixels = 0, framePixels = 0, glassPixels = 0;
+            for (int y = 2; y < H - 2; ++y)
+                for (int x = 2; x < W - 2; ++x) {
+                    const int onWall = typeCoverage(wall, x, y);
+                    if (inside(door, x, y)) {
+                        ++doorPixels;
+                        EXPECT_EQ(onWall, 0) << x << "," << y;
+                    }
+                    if (inside(frame, x, y)) {
+                        ++framePixels;
+                        EXPECT_EQ(onWall, 0) << x << "," << y;
+                    }
+                    if (isGlass(x, y)) {
+                        ++glassPixels;
+                        EXPECT_EQ(onWall, 0) << x << "," << y;
+                        EXPECT_EQ(typeCoverage(frame, x, y), 0) << x << "," << y;
+                    }
+                }
+            // Every pattern dresses the wall, the door and the frames.
+            EXPECT_GT(doorPixels, 40);
+            EXPECT_GT(framePixels, 40);
+            EXPECT_GT(glassPixels, 200);
+        }
+    }
 }
 
 bool SamePicture(TImage* a, TImage* b)
@@ -620,6 +834,76 @@ TEST_F(SimScreenTest, SwappingTwiceRestoresBothRecords)
     EXPECT_EQ(std::memcmp(copyA.data(), &a, sizeof a), 0);
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
+}
+
+TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ClickButton(Mf->TextureBtn);
+    UnicodeString entry;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    // The first texture of the strip is priced "\3500"; the demo's area
+    // file gives only the roof an area.
+    const QString texture = Mf->TextureFullPath + entry;
+    ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, texture, false, 1000, 0, u"", u"試験材", u"", u"\\3500", u""));
+    ClickButton(Mf->EstimateViewerBtn);  // the price window on
+    ASSERT_TRUE(EstimateViewerForm->Visible());
+    // 108 pixels above the main window's bottom-right corner.
+    const QRect main = Mf->frameGeometry(), window = EstimateViewerForm->frameGeometry();
+    EXPECT_EQ(window.x() + window.width(), main.x() + main.width());
+    EXPECT_EQ(window.y() + window.height(), main.y() + main.height() - 108);
+    const int roof = Mf->EstimateTotal;
+    EXPECT_GT(roof, 0);
+    ClickTextureSlot(0);
+    EXPECT_EQ(Mf->EstimateTotal, roof);  // no area yet
+
+    // The sheet, its setting dialog, the area 12 and OK twice.
+    const int row = Mf->SimPageCnt - 1 - wall;
+    long long sheetTotal = -1;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = dynamic_cast<TTolvexEstimateViewForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        QTimer::singleShot(0, [&] {
+            TTolvexEstimateForm& setting = *TolvexEstimateForm;
+            QTest::mousePress(setting.PriceShape[row], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+            setting.PriceEdit->selectAll();
+            QTest::keyClicks(setting.PriceEdit, QStringLiteral("12"));
+            setting.OKBtn->Click();
+        });
+        QTest::mouseClick(sheet->EstimateBtn, Qt::LeftButton);
+        sheetTotal = sheet->SheetTotal;
+        sheet->OKBtn->Click();
+    });
+    ClickButton(Mf->EstimateViewBtn);
+    EXPECT_EQ(sheetTotal, roof + 42000);
+    EXPECT_TRUE(EstimateViewerForm->Visible());
+    EXPECT_EQ(Mf->EstimateTotal, roof + 42000);
+    // Now at the design point of the layout.
+    const QRect placed = EstimateViewerForm->frameGeometry();
+    EXPECT_EQ(placed.x() + placed.width(), Mf->GetPositionDisplayRatio(1759) + Mf->DisplayLeft);
+    EXPECT_EQ(placed.y() + placed.height(), Mf->GetPositionDisplayRatio(889) + Mf->DisplayTop);
+    EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
+
+    // Another texture: the total and the window follow.
+    UnicodeString second;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(1, second));
+    int size = 0, direct = 0;
+    char16_t t1[101], t2[101], t3[101], price[101], t5[101];
+    ASSERT_TRUE(PFileAc->LoadMatSize(Mf->TextureFullPath + second, 101, size, direct, t1, t2, t3, price, t5));
+    const int unit = FixedToStr(price).mid(1).toInt();
+    ClickTextureSlot(1);
+    EXPECT_EQ(Mf->EstimateTotal, roof + 12 * unit);
+    char text[16] = {};
+    PCalcCom->CharToComma(roof + 12 * unit, text);
+    EXPECT_EQ(EstimateViewerForm->NowLabel->Caption(), QString::fromLatin1(text));
+
+    // Reopened: the area comes back from the file.
+    Stop();
+    OpenDemo(false);
+    TolvexEstimateForm->LoadAreaInfoFile();
+    EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "tests/model/ModelFixture.h"
 
+#include "mainwindow/Main.h"
 #include "model/CompanionImage.h"
+#include "platform/BinaryFile.h"
+#include "tests/support/MainFormScope.h"
 #include "tests/support/TestSupport.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -58,10 +64,10 @@ TEST_F(CompanionImage, WithoutAKeptPhotographTheRecordIsIgnored)
 {
     testsupport::TempProgramFolder folder;
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), "_night"));
-    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
+    ASSERT_TRUE(ModelHost->MakeBInfo(4, 4));
     const std::u16string texture = folder.File(QStringLiteral("brick.bmp")).toStdU16String();
-    EXPECT_FALSE(Mf->ReadBmrFile(texture.c_str()));
-    EXPECT_FALSE(Mf->BmeFileExistence);
+    EXPECT_FALSE(ModelHost->ReadBmrFile(texture.c_str()));
+    EXPECT_FALSE(ModelHost->BmeFileExistence);
 }
 
 TEST_F(CompanionImage, PutbackWithoutAScaledSceneDoesNothing)
@@ -69,23 +75,97 @@ TEST_F(CompanionImage, PutbackWithoutAScaledSceneDoesNothing)
     testsupport::TempProgramFolder folder;
     ASSERT_TRUE(folder.MakeFolder(QStringLiteral("Garden")));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("Garden/Garden.qva"), "Q"));
-    Mf->NowQvaFullPathName = folder.File(QStringLiteral("Garden.qva"));
-    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
-    Mf->ScaledQvaFilePutback(false);
-    EXPECT_FALSE(Mf->ScaledQvaFileFlag);
-    EXPECT_EQ(Mf->BImagePattern[0], nullptr);
+    Host().scenePath = folder.File(QStringLiteral("Garden.qva"));
+    ASSERT_TRUE(ModelHost->MakeBInfo(4, 4));
+    ModelHost->ScaledQvaFilePutback(false);
+    EXPECT_FALSE(ModelHost->ScaledQvaFileFlag);
+    EXPECT_EQ(ModelHost->BImagePattern[0], nullptr);
 
     // A scaled scene that exists is swapped in (its reader is still to come),
     // the pattern pictures are remade and the flag set.
-    EXPECT_TRUE(Mf->ScaledQvaFileExecute());
-    EXPECT_TRUE(Mf->ScaledQvaFileFlag);
-    EXPECT_NE(Mf->BImagePattern[8], nullptr);
-    Mf->ScaledQvaFilePutback(Mf->ScaledQvaFileFlag);
-    EXPECT_FALSE(Mf->ScaledQvaFileFlag);
+    EXPECT_TRUE(ModelHost->ScaledQvaFileExecute());
+    EXPECT_TRUE(ModelHost->ScaledQvaFileFlag);
+    EXPECT_NE(ModelHost->BImagePattern[8], nullptr);
+    ModelHost->ScaledQvaFilePutback(ModelHost->ScaledQvaFileFlag);
+    EXPECT_FALSE(ModelHost->ScaledQvaFileFlag);
 
-    Mf->NowQvaFullPathName = folder.File(QStringLiteral("Other.qva"));
-    EXPECT_FALSE(Mf->ScaledQvaFileExecute());
-    EXPECT_FALSE(Mf->ScaledQvaFileFlag);
+    Host().scenePath = folder.File(QStringLiteral("Other.qva"));
+    EXPECT_FALSE(ModelHost->ScaledQvaFileExecute());
+    EXPECT_FALSE(ModelHost->ScaledQvaFileFlag);
+}
+
+TEST(CompanionNames, VariantImageStaysInTheScenesFolder)
+{
+    struct Case {
+        const char* scene;
+        const char* line;
+        const char* path;  // null: refused
+    };
+    const Case cases[] = {
+        {"/data/Group/Garden.qva", "_night", "/data/Group/Garden_night.BME"},
+        {"/data/Group/Garden.qva", "_night\n", "/data/Group/Garden_night\n.BME"},  // the line end is kept
+        {"/data/Group/Garden/Garden.qva", "-2", "/data/Group/Garden/Garden-2.BME"},  // the scaled scene
+        {"/data/Group/Garden.qva", "..night", "/data/Group/Garden..night.BME"},
+        {"/data/Group/Garden.qva", "/dusk", "/data/Group/Garden/dusk.BME"},
+        {"/data/Group/Garden.qva", "/../../secret", nullptr},
+        {"/data/Group/Garden.qva", "\\..\\secret", nullptr},
+        {"/data/Group/Garden.qva", "/../Garden_night", nullptr},
+        {"/data/Group/Garden.qva", ":stream", nullptr},
+    };
+    for (const Case& c : cases) {
+        QString path = QStringLiteral("untouched");
+        const bool made = VariantImagePath(QString::fromUtf8(c.scene), QString::fromUtf8(c.line), path);
+        EXPECT_EQ(made, c.path != nullptr) << c.line;
+        EXPECT_EQ(path, c.path ? QString::fromUtf8(c.path) : QStringLiteral("untouched")) << c.line;
+    }
+}
+
+// A 4 x 4 24-bit picture of one colour, as a companion image file holds it.
+QByteArray CompanionPicture(BYTE grey)
+{
+    QByteArray bmp(14 + 40 + 4 * 12, char(grey));
+    BYTE* p = reinterpret_cast<BYTE*>(bmp.data());
+    std::memset(p, 0, 54);
+    p[0] = 'B';
+    p[1] = 'M';
+    StoreLE32(p + 2, std::uint32_t(bmp.size()));
+    StoreLE32(p + 10, 54);
+    StoreLE32(p + 14, 40);
+    StoreLE32(p + 18, 4);
+    StoreLE32(p + 22, 4);
+    p[26] = 1;
+    p[28] = 24;
+    return bmp;
+}
+
+// The record of a texture names a variant of the scene's companion image; a
+// line leading out of the scene's folder is refused, the image beside the
+// scene is taken.
+TEST(CompanionImageVariant, RecordLineCannotReachOutsideTheScenesFolder)
+{
+    testsupport::MainFormScope form;
+    testsupport::TempProgramFolder folder;
+    ASSERT_TRUE(folder.MakeFolder(QStringLiteral("scenes/Garden")));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("outside.BME"), CompanionPicture(200)));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("scenes/Garden_night.BME"), CompanionPicture(90)));
+    Mf->NowQvaFullPathName = folder.File(QStringLiteral("scenes/Garden.qva"));
+    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
+    ASSERT_TRUE(Mf->MakeBInfoM(4, 4));
+    const std::u16string texture = folder.File(QStringLiteral("brick.bmp")).toStdU16String();
+    int r = 0, g = 0, b = 0;
+
+    for (const char* line : {"/../../outside", "\\..\\..\\outside"}) {
+        ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), line));
+        EXPECT_FALSE(Mf->ReadBmrFile(texture.c_str())) << line;
+        EXPECT_FALSE(Mf->BmeFileExistence) << line;
+        Mf->BImageColorGet(0, 0, r, g, b);
+        EXPECT_EQ(r, 0) << line;
+    }
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), "_night"));
+    EXPECT_TRUE(Mf->ReadBmrFile(texture.c_str()));
+    EXPECT_TRUE(Mf->BmeFileExistence);
+    Mf->BImageColorGet(0, 0, r, g, b);
+    EXPECT_EQ(r, 90);
 }
 
 }  // namespace

@@ -1,17 +1,25 @@
-#include "tests/model/ModelFixture.h"
+// The simulation image as the main window shows it: these tests draw into
+// the window's own control, so they use the main form as the model's host.
 
+#include "files/FileAc.h"
+#include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
+#include "tests/support/MainFormScope.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
 
-class DisplayRefresh : public ModelTest {
+class DisplayRefresh : public ::testing::Test {
 public:
     struct Rgb {
         int r, g, b;
@@ -21,7 +29,8 @@ public:
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
+        form_ = std::make_unique<testsupport::MainFormScope>();
+        Mf->ScalePar = 10000;
         image_ = std::make_unique<TImage>();
         image_->SetBounds(0, 0, kW, kH);
         Mf->SimImage = image_.get();
@@ -34,7 +43,7 @@ protected:
     {
         Mf->SimImage = nullptr;
         image_.reset();
-        ModelTest::TearDown();
+        form_.reset();
     }
     // Colour of a control pixel as red, green, blue.
     Rgb At(int x, int y) const
@@ -42,8 +51,16 @@ protected:
         const TColor c = image_->Picture()->Bitmap()->Canvas()->Pixels(x, y);
         return Rgb{c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
     }
+    // A working image of w x h whose pixel (x, y) has blue x, green y, red x + y.
+    void MakeImage(int w, int h)
+    {
+        ASSERT_TRUE(Mf->MakeBInfo(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, x + y, y, x);
+    }
     static constexpr int kW = 200;
     static constexpr int kH = 100;
+    std::unique_ptr<testsupport::MainFormScope> form_;
     std::unique_ptr<TImage> image_;
 };
 
@@ -219,3 +236,61 @@ TEST_F(DisplayRefresh, ScanPixelConvertsTo32BitsAndReadsRedLow)
 }
 
 }  // namespace
+
+// A pattern names its texture by a folder and a file name: the band reads the
+// material record only when the two stay inside the texture's root.
+TEST_F(DisplayRefresh, BandReadsOnlyMaterialRecordsInsideTheTextureRoot)
+{
+    testsupport::TempProgramFolder program;
+    ASSERT_TRUE(program.MakeFolder(QStringLiteral("テクスチャ/下地材/base")));
+    ASSERT_TRUE(program.MakeFolder(QStringLiteral("pages/wall")));
+    StrToFixed(Mf->TolvexJExePath, program.Path());
+    Mf->GroundPanelFolderName = QStringLiteral("テクスチャ/下地材/");
+    const char16_t maker[] = u"Maker", none[] = u"";
+    for (const QString& texture : {QStringLiteral("テクスチャ/下地材/base/inside.jpg"), QStringLiteral("outside.jpg"),
+                                   QStringLiteral("pages/wall/tile.jpg"), QStringLiteral("pages/tile.jpg")})
+        ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, program.File(texture), false, 300, 0, maker, none, none, none, none));
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    StrToFixed(Mf->Mesh[0]->PageDirectory, program.File(QStringLiteral("pages/wall/")));
+    Mf->MeshActivePage = 0;
+
+    MakeImage(50, 30);
+    Mf->ScalePar = 40000;
+    // The maker's name is drawn in white around x 100 of the band; the band
+    // itself is dark.
+    auto inked = [&] {
+        for (int y = kH - 24; y < kH; ++y)
+            for (int x = 60; x < 140; ++x)
+                if (At(x, y).r > 200) return true;
+        return false;
+    };
+    struct Case {
+        bool ground;
+        const char16_t* folder;  // null: the pattern names none
+        const char16_t* name;
+        bool read;
+    };
+    const Case cases[] = {
+        {true, u"base/", u"inside.jpg", true},
+        {true, nullptr, u"base/inside.jpg", true},
+        {true, nullptr, u"../../outside.jpg", false},
+        {true, u"../../", u"outside.jpg", false},
+        {false, nullptr, u"tile.jpg", true},
+        {false, u"../", u"tile.jpg", false},
+        {false, nullptr, u"..\\tile.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.folder ? c.folder : u"-").toStdString() + " " +
+                     QString::fromUtf16(c.name).toStdString());
+        TMfSimulationState::SETDATA& entry = Mf->Setdata[0][0][0];
+        entry = {};
+        entry.IvraGroundTexFlag = c.ground;
+        entry.MaterialReadFlag = !c.ground;
+        entry.QuenzChildFolderFlag = c.ground && c.folder;
+        entry.ChildFolderFlag = !c.ground && c.folder;
+        if (c.folder) StrToFixed(c.ground ? entry.QuenzChildFolderName : entry.ChildFolderName, QString::fromUtf16(c.folder));
+        StrToFixed(entry.MaterialName, QString::fromUtf16(c.name));
+        Mf->DisplayImage();
+        EXPECT_EQ(inked(), c.read);
+    }
+}

@@ -1,15 +1,16 @@
 #pragma once
-// A main form with the module forms of the mesh engine, a photograph and
-// helpers that build mesh pages, materials and masks for engine tests.
+// A host of the image model with the module forms of the mesh engine (no
+// main window), a photograph and helpers that build mesh pages, materials
+// and masks for engine tests.
 
-#include "mainwindow/Main.h"
-#include "tests/support/MainFormScope.h"
+#include "tests/support/ModelHostScope.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "platform/Memory.h"
+#include "platform/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,33 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        form_ = std::make_unique<testsupport::MainFormScope>();
-        Mf->ScalePar = 10000;
-        Mf->MeshLotCnt = 5;
-        Mf->MeshUnevenSize = 180;
-        Mf->MeshApproMode = true;
-        Mf->MaskActivePage = 0;
+        scope_ = std::make_unique<testsupport::ModelHostScope>();
+        view_ = std::make_unique<TImage>();
+        Host().view = view_.get();
+        ModelHost->ScalePar = 10000;
+        ModelHost->MeshLotCnt = 5;
+        ModelHost->MeshUnevenSize = 180;
+        Host().areaMeanMode = true;
+        ModelHost->MaskActivePage = 0;
         SetMeshEngineFrame(MeshEngineFrame::Bounded);
     }
     void TearDown() override
     {
         SetMeshEngineFrame(MeshEngineFrame::Bounded);
-        form_.reset();
+        scope_.reset();
+        view_.reset();
     }
+
+    testsupport::TestModelHost& Host() { return scope_->Host(); }
+    // The simulation image control as the host shows it (for its size).
+    TImage& View() { return *view_; }
 
     // A photograph of w x h in one colour.
     void MakePhoto(int w, int h, int r, int g, int b)
     {
-        ASSERT_TRUE(Mf->MakeBInfo(w, h));
+        ASSERT_TRUE(ModelHost->MakeBInfo(w, h));
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, r, g, b);
+            for (int x = 0; x < w; ++x) ModelHost->BImageColorSet(x, y, r, g, b);
     }
     // n mesh pages, each with its layer page.
     void MakePages(int n)
@@ -50,11 +58,11 @@ protected:
             ASSERT_TRUE(LayerForm->MakeLayer());
         }
     }
-    TMf::MESH& Page(int p) { return *Mf->Mesh[p]; }
+    TMfSceneState::MESH& Page(int p) { return *ModelHost->Mesh[p]; }
     // A grid page of one cell with corners (i, j) = (0,0), (1,0), (1,1), (0,1).
     void SetCell(int p, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3)
     {
-        TMf::MESH& m = Page(p);
+        TMfSceneState::MESH& m = Page(p);
         m.Type = 0;
         m.DisplayMode = 0;
         m.Mcnt[0] = 2;
@@ -71,14 +79,14 @@ protected:
     // A colour material on page p (made the active page).
     void SetColour(int p, int r, int g, int b)
     {
-        Mf->MeshActivePage = p;
+        ModelHost->MeshActivePage = p;
         ASSERT_TRUE(MeshForm->MaterialColor(0, r, g, b));
     }
     // A texture of w x h whose texel (x, y) is (fn(x, y)) in slot 0 of page p.
     template <typename F>
     void SetTexture(int p, int w, int h, F&& fn)
     {
-        Mf->MeshActivePage = p;
+        ModelHost->MeshActivePage = p;
         ASSERT_TRUE(MeshForm->MakeBInfMat(0, w, h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -91,7 +99,7 @@ protected:
     }
     void Render(int p)
     {
-        Mf->MeshActivePage = p;
+        ModelHost->MeshActivePage = p;
         MeshForm->MeshExecute();
     }
     // Mask page 0 over the whole photo, filled by fn(x, y).
@@ -99,8 +107,8 @@ protected:
     void MakeMask(F&& fn)
     {
         ASSERT_TRUE(LayerForm->MakeMask());
-        TMf::MASK& mask = Mf->Mask[0];
-        const int w = Mf->BInfo->biWidth, h = Mf->BInfo->biHeight;
+        TMfSceneState::MASK& mask = ModelHost->Mask[0];
+        const int w = ModelHost->BInfo->biWidth, h = ModelHost->BInfo->biHeight;
         if (!mask.Table) {
             mask.Table = static_cast<BYTE*>(MemAlloc(std::size_t(w) * h));
             mask.PageMake = true;
@@ -114,7 +122,7 @@ protected:
     // Layer page p's stored coverage (0..255) at image pixel (x, y); 0 outside its rectangle.
     int Coverage(int p, int x, int y)
     {
-        const TMf::LAYER& l = Mf->Layer[p];
+        const TMfSceneState::LAYER& l = ModelHost->Layer[p];
         if (!l.PageMake || !l.BInfo) return 0;
         const int lx = x - l.Pos.x, ly = y - l.Pos.y;
         if (lx < 0 || ly < 0 || lx >= l.BInfo->biWidth || ly >= l.BInfo->biHeight) return 0;
@@ -122,9 +130,10 @@ protected:
     }
     void Colour(int p, int x, int y, int& r, int& g, int& b)
     {
-        const TMf::LAYER& l = Mf->Layer[p];
-        Mf->BLayerImageColorGet(p, x - l.Pos.x, y - l.Pos.y, r, g, b);
+        const TMfSceneState::LAYER& l = ModelHost->Layer[p];
+        ModelHost->BLayerImageColorGet(p, x - l.Pos.x, y - l.Pos.y, r, g, b);
     }
 
-    std::unique_ptr<testsupport::MainFormScope> form_;
+    std::unique_ptr<testsupport::ModelHostScope> scope_;
+    std::unique_ptr<TImage> view_;
 };

@@ -17,7 +17,7 @@ TEST(BitmapInfo, HeaderFieldsFollowTheRequestedSize)
     const Case cases[] = {
         {1, 1, 6, 4}, {100, 100, 30002, 300}, {3, 2, 26, 12}, {3, 5, 62, 12}, {0, 480, 2, 0}, {640, 0, 2, 1920},
     };
-    auto mf = std::make_unique<TMf>();  // far too large for the stack
+    auto mf = std::make_unique<testsupport::TestModelHost>();  // far too large for the stack
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         LPBITMAPINFOHEADER h = nullptr;
@@ -73,79 +73,79 @@ using ImageBuffers = ModelTest;
 TEST_F(ImageBuffers, MakeBInfoRefusesZeroSizeAndKeepsTheImage)
 {
     MakeImage(4, 3);
-    BYTE* before = Mf->BImage;
-    LPBITMAPINFOHEADER info = Mf->BInfo;
-    EXPECT_FALSE(Mf->MakeBInfo(0, 480));
-    EXPECT_FALSE(Mf->MakeBInfo(640, 0));
-    EXPECT_EQ(Mf->BImage, before);
-    EXPECT_EQ(Mf->BInfo, info);
+    BYTE* before = ModelHost->BImage;
+    LPBITMAPINFOHEADER info = ModelHost->BInfo;
+    EXPECT_FALSE(ModelHost->MakeBInfo(0, 480));
+    EXPECT_FALSE(ModelHost->MakeBInfo(640, 0));
+    EXPECT_EQ(ModelHost->BImage, before);
+    EXPECT_EQ(ModelHost->BInfo, info);
     int r, g, b;
-    Mf->BImageColorGet(3, 2, r, g, b);
+    ModelHost->BImageColorGet(3, 2, r, g, b);
     EXPECT_EQ(r, 5);
 }
 
 TEST_F(ImageBuffers, RemadeBlockIsBlack)
 {
     MakeImage(5, 5);
-    ASSERT_TRUE(Mf->MakeBInfo(7, 3));
-    EXPECT_EQ(Mf->BInfo->biWidth, 7);
-    for (DWORD i = 0; i < Mf->BInfo->biSizeImage; ++i) ASSERT_EQ(Mf->BImage[i], 0) << i;
+    ASSERT_TRUE(ModelHost->MakeBInfo(7, 3));
+    EXPECT_EQ(ModelHost->BInfo->biWidth, 7);
+    for (DWORD i = 0; i < ModelHost->BInfo->biSizeImage; ++i) ASSERT_EQ(ModelHost->BImage[i], 0) << i;
 }
 
 TEST_F(ImageBuffers, FailedBlockAllocationReportsFalse)
 {
     MemFailNthAllocation(1);
-    EXPECT_FALSE(Mf->MakeBInfo(10, 10));
-    EXPECT_EQ(Mf->BImage, nullptr);
-    EXPECT_NE(Mf->BInfo, nullptr);  // the working image keeps its new header
+    EXPECT_FALSE(ModelHost->MakeBInfo(10, 10));
+    EXPECT_EQ(ModelHost->BImage, nullptr);
+    EXPECT_NE(ModelHost->BInfo, nullptr);  // the working image keeps its new header
 
     MemFailNthAllocation(1);
-    EXPECT_FALSE(Mf->MakeBInfoW(10, 10));
-    EXPECT_EQ(Mf->BImageW, nullptr);
-    EXPECT_EQ(Mf->BInfoW, nullptr);  // the work image gives its header back
+    EXPECT_FALSE(ModelHost->MakeBInfoW(10, 10));
+    EXPECT_EQ(ModelHost->BImageW, nullptr);
+    EXPECT_EQ(ModelHost->BInfoW, nullptr);  // the work image gives its header back
 
     MemFailNthAllocation(1);
-    EXPECT_FALSE(Mf->MakeBInfMulti(4, 10, 10));
-    EXPECT_EQ(Mf->BInfMulti[4], nullptr);
-    EXPECT_FALSE(Mf->MakeBInfMulti(100, 10, 10));
+    EXPECT_FALSE(ModelHost->MakeBInfMulti(4, 10, 10));
+    EXPECT_EQ(ModelHost->BInfMulti[4], nullptr);
+    EXPECT_FALSE(ModelHost->MakeBInfMulti(100, 10, 10));
 }
 
 TEST_F(ImageBuffers, MakeBInfoMTakesTheWorkingImageSize)
 {
     MakeImage(9, 4);
-    EXPECT_FALSE(Mf->MakeBInfoM(0, 4));
-    ASSERT_TRUE(Mf->MakeBInfoM(1, 1));
-    EXPECT_NE(Mf->BImageM, nullptr);
+    EXPECT_FALSE(ModelHost->MakeBInfoM(0, 4));
+    ASSERT_TRUE(ModelHost->MakeBInfoM(1, 1));
+    EXPECT_NE(ModelHost->BImageM, nullptr);
     // Its whole image size is addressable (ASan checks the last byte).
-    Mf->BImageM[Mf->BInfo->biSizeImage - 1] = 1;
+    ModelHost->BImageM[ModelHost->BInfo->biSizeImage - 1] = 1;
 }
 
 TEST_F(ImageBuffers, PatternPicturesAreAllOrNothing)
 {
     MakeImage(8, 8);
-    ASSERT_TRUE(Mf->MakeBInfoPattern());
-    for (BYTE* block : Mf->BImagePattern) ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(ModelHost->MakeBInfoPattern());
+    for (BYTE* block : ModelHost->BImagePattern) ASSERT_NE(block, nullptr);
 
     // A larger scene whose fifth pattern block cannot be made: no slot may
     // keep a block of the previous scene's size.
-    ASSERT_TRUE(Mf->MakeBInfo(64, 64));
+    ASSERT_TRUE(ModelHost->MakeBInfo(64, 64));
     MemFailNthAllocation(5);
-    EXPECT_FALSE(Mf->MakeBInfoPattern());
-    for (BYTE* block : Mf->BImagePattern) EXPECT_EQ(block, nullptr);
+    EXPECT_FALSE(ModelHost->MakeBInfoPattern());
+    for (BYTE* block : ModelHost->BImagePattern) EXPECT_EQ(block, nullptr);
 
-    ASSERT_TRUE(Mf->MakeBInfoPattern());
-    for (BYTE* block : Mf->BImagePattern) {
+    ASSERT_TRUE(ModelHost->MakeBInfoPattern());
+    for (BYTE* block : ModelHost->BImagePattern) {
         ASSERT_NE(block, nullptr);
-        block[Mf->BInfo->biSizeImage - 1] = 7;
+        block[ModelHost->BInfo->biSizeImage - 1] = 7;
     }
 }
 
 TEST_F(ImageBuffers, DisplayBoxHasTheScreenSize)
 {
-    ASSERT_TRUE(Mf->MakeBInfBox());
-    EXPECT_GT(Mf->BInfBox->biWidth, 0);
-    EXPECT_GT(Mf->BInfBox->biHeight, 0);
-    EXPECT_NE(Mf->BImgBox, nullptr);
+    ASSERT_TRUE(ModelHost->MakeBInfBox());
+    EXPECT_GT(ModelHost->BInfBox->biWidth, 0);
+    EXPECT_GT(ModelHost->BInfBox->biHeight, 0);
+    EXPECT_NE(ModelHost->BImgBox, nullptr);
 }
 
 TEST(DisplayCoordinates, ScaleCoversTheControl)
@@ -179,11 +179,11 @@ TEST_F(ImageBuffers, ImageAndDisplayPointsConvert)
         {5000, 0, 0, 3, 4, 2, 2},
     };
     for (const Case& c : toDisplay) {
-        Mf->ScalePar = c.scale;
-        Mf->ImagePos[0] = c.posX;
-        Mf->ImagePos[1] = c.posY;
+        ModelHost->ScalePar = c.scale;
+        ModelHost->ImagePos[0] = c.posX;
+        ModelHost->ImagePos[1] = c.posY;
         int x, y;
-        Mf->RealPointToDisplayPoint(c.imageX, c.imageY, x, y);
+        ModelHost->RealPointToDisplayPoint(c.imageX, c.imageY, x, y);
         EXPECT_EQ(x, c.displayX) << c.scale << " " << c.imageX;
         EXPECT_EQ(y, c.displayY) << c.scale << " " << c.imageY;
     }
@@ -196,11 +196,11 @@ TEST_F(ImageBuffers, ImageAndDisplayPointsConvert)
         {3000, 0, 0, -3, 0, -1, 0},
     };
     for (const Case& c : toImage) {
-        Mf->ScalePar = c.scale;
-        Mf->ImagePos[0] = c.posX;
-        Mf->ImagePos[1] = c.posY;
+        ModelHost->ScalePar = c.scale;
+        ModelHost->ImagePos[0] = c.posX;
+        ModelHost->ImagePos[1] = c.posY;
         int x, y;
-        Mf->DisplayPointToRealPoint(c.displayX, c.displayY, x, y);
+        ModelHost->DisplayPointToRealPoint(c.displayX, c.displayY, x, y);
         EXPECT_EQ(x, c.imageX) << c.scale << " " << c.displayX;
         EXPECT_EQ(y, c.imageY) << c.scale << " " << c.displayY;
     }
@@ -208,50 +208,27 @@ TEST_F(ImageBuffers, ImageAndDisplayPointsConvert)
 
 TEST_F(ImageBuffers, MillimetresAndPixelsFormTheProductFirst)
 {
-    Mf->HouseDistanceBaseDot = 300;
-    Mf->HouseDistanceLen = 7000;
+    ModelHost->HouseDistanceBaseDot = 300;
+    ModelHost->HouseDistanceLen = 7000;
     int x, y;
-    Mf->PixelPointToMMPoint(150, -31, x, y);
+    ModelHost->PixelPointToMMPoint(150, -31, x, y);
     EXPECT_EQ(x, 3500);
     EXPECT_EQ(y, -723);  // -217000 / 300 truncates toward zero
-    Mf->MMPointToPixelPoint(3500, 1, x, y);
+    ModelHost->MMPointToPixelPoint(3500, 1, x, y);
     EXPECT_EQ(x, 150);
     EXPECT_EQ(y, 0);  // 300 / 7000
-    Mf->HouseDistanceBaseDot = 0;
-    Mf->PixelPointToMMPoint(150, 1, x, y);  // no calibration: no division by zero
+    ModelHost->HouseDistanceBaseDot = 0;
+    ModelHost->PixelPointToMMPoint(150, 1, x, y);  // no calibration: no division by zero
     EXPECT_EQ(x, 0);
 }
 
-TEST_F(ImageBuffers, DesignLayoutFitsTheDesignPicture)
+TEST_F(ImageBuffers, DesignPositionsScaleTowardZero)
 {
-    struct Case {
-        int A, B;
-        double ratio;
-        int left, top;
-    };
-    const Case cases[] = {
-        {1920, 1017, 1.0, 0, 0},
-        {1920, 1200, 1017.0 / 1017, 0, 92},              // b' = 1017 < 1200: centred vertically
-        {1280, 1024, 678.0 / 1017, 0, 173},              // b' = 1280 * 1017 / 1920 = 678
-        {1920, 900, 1699.0 / 1920, 111, 0},              // a' = 900 * 1920 / 1017 = 1699
-        {2560, 1080, 2038.0 / 1920, 261, 0},             // a' = 2038
-    };
-    for (const Case& c : cases) {
-        Mf->SetDesignLayout(c.A, c.B);
-        EXPECT_DOUBLE_EQ(Mf->DisplayRatio, c.ratio) << c.A << "x" << c.B;
-        EXPECT_EQ(Mf->DisplayLeft, c.left) << c.A << "x" << c.B;
-        EXPECT_EQ(Mf->DisplayTop, c.top) << c.A << "x" << c.B;
-    }
-
-    Mf->DisplayRatio = 0.5;
-    EXPECT_EQ(Mf->GetPositionDisplayRatio(100), 50);
-    EXPECT_EQ(Mf->GetPositionDisplayRatio(-7), -3);
-    EXPECT_EQ(Mf->GetPositionDisplayRatio(0), 0);
-    Mf->SetDesignLayout(1280, 1024);
-    EXPECT_EQ(Mf->GetPositionDisplayRatio(24), 16);
-    EXPECT_EQ(Mf->GetPositionDisplayRatio(1017), 678);
-    Mf->SetDesignLayout(1920, 900);
-    EXPECT_EQ(Mf->GetPositionDisplayRatio(-24), -21);  // -24 * 0.8849 = -21.24 toward zero
+    Host().designRatio = 0.5;
+    EXPECT_EQ(ModelHost->GetPositionDisplayRatio(100), 50);
+    EXPECT_EQ(ModelHost->GetPositionDisplayRatio(-7), -3);
+    EXPECT_EQ(ModelHost->GetPositionDisplayRatio(0), 0);
+    Host().designRatio = 1699.0 / 1920;
+    EXPECT_EQ(ModelHost->GetPositionDisplayRatio(-24), -21);  // -24 * 0.8849 = -21.24 toward zero
 }
-
 }  // namespace

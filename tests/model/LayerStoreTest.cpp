@@ -38,11 +38,11 @@ TEST_F(LayerStore, LayerMemoryAllocFitsThePageToTheChangedArea)
     };
     MakeImage(20, 10);
     ASSERT_TRUE(LayerForm->MakeLayer());
-    TMf::LAYER& page = Mf->Layer[0];
+    TMfSceneState::LAYER& page = ModelHost->Layer[0];
     BYTE* lastBlock = nullptr;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        SetArea(Mf->LayerImageArea, s.l, s.t, s.r, s.b);
+        SetArea(ModelHost->LayerImageArea, s.l, s.t, s.r, s.b);
         if (page.PageMake) page.Table[0] = 77;  // content that must survive a kept block
         EXPECT_TRUE(LayerForm->LayerMemoryAlloc(0, s.panelDown));
         EXPECT_EQ(page.Pos, s.pos);
@@ -70,13 +70,13 @@ TEST_F(LayerStore, FailedLayerAllocationLeavesThePageUnallocated)
 {
     MakeImage(8, 8);
     ASSERT_TRUE(LayerForm->MakeLayer());
-    SetArea(Mf->LayerImageArea, 0, 0, 3, 3);
+    SetArea(ModelHost->LayerImageArea, 0, 0, 3, 3);
     MemFailNthAllocation(2);  // the coverage table
     EXPECT_FALSE(LayerForm->LayerMemoryAlloc(0, false));
-    EXPECT_FALSE(Mf->Layer[0].PageMake);
-    EXPECT_EQ(Mf->Layer[0].BImage, nullptr);
+    EXPECT_FALSE(ModelHost->Layer[0].PageMake);
+    EXPECT_EQ(ModelHost->Layer[0].BImage, nullptr);
     LayerForm->DisplayImage();  // skipped by the composition
-    EXPECT_EQ(std::memcmp(Mf->BImageL, Mf->BImage, Mf->BInfo->biSizeImage), 0);
+    EXPECT_EQ(std::memcmp(ModelHost->BImageL, ModelHost->BImage, ModelHost->BInfo->biSizeImage), 0);
 }
 
 // The composite of one pixel as the layer formula states it.
@@ -93,14 +93,14 @@ TEST_F(LayerStore, CompositeFollowsTheBlendFormulaOverOpacitiesAndCoverages)
     const int W = 16, H = 16;  // every coverage 0..255 once, one per pixel
     MakeImage(W, H);
     ASSERT_TRUE(LayerForm->MakeLayer());
-    Mf->LayerActivePage = 0;
-    SetArea(Mf->LayerImageArea, 0, 0, W - 1, H - 1);
+    ModelHost->LayerActivePage = 0;
+    SetArea(ModelHost->LayerImageArea, 0, 0, W - 1, H - 1);
     ASSERT_TRUE(LayerForm->LayerMemoryAlloc(0, false));
-    TMf::LAYER& page = Mf->Layer[0];
+    TMfSceneState::LAYER& page = ModelHost->Layer[0];
     std::mt19937 rng(7);
     for (int i = 0; i < W * H; ++i) page.Table[i] = BYTE(i);
     for (DWORD i = 0; i < page.BInfo->biSizeImage; ++i) page.BImage[i] = BYTE(rng());
-    for (DWORD i = 0; i < Mf->BInfo->biSizeImage; ++i) Mf->BImage[i] = BYTE(rng());
+    for (DWORD i = 0; i < ModelHost->BInfo->biSizeImage; ++i) ModelHost->BImage[i] = BYTE(rng());
 
     for (unsigned clar : opacities) {
         page.PageClar = int(clar);
@@ -110,7 +110,7 @@ TEST_F(LayerStore, CompositeFollowsTheBlendFormulaOverOpacitiesAndCoverages)
                 const std::size_t pos = BitmapPixelOffset(W, H, x, y);
                 const unsigned t = page.Table[y * W + x];
                 for (int c = 0; c < 3; ++c)
-                    ASSERT_EQ(Mf->BImageL[pos + c], Blend(Mf->BImage[pos + c], page.BImage[pos + c], clar, t))
+                    ASSERT_EQ(ModelHost->BImageL[pos + c], Blend(ModelHost->BImage[pos + c], page.BImage[pos + c], clar, t))
                         << "clar " << clar << " t " << t << " channel " << c;
             }
     }
@@ -118,7 +118,7 @@ TEST_F(LayerStore, CompositeFollowsTheBlendFormulaOverOpacitiesAndCoverages)
     page.PageClar = 256;
     LayerForm->DisplayImage();
     const std::size_t pos = BitmapPixelOffset(W, H, 15, 15);  // coverage 255
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(Mf->BImageL[pos + c], page.BImage[pos + c]);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ModelHost->BImageL[pos + c], page.BImage[pos + c]);
 }
 
 TEST_F(LayerStore, CompositeDrawsPagesInFrontOrderAndSkipsHiddenOnes)
@@ -126,46 +126,46 @@ TEST_F(LayerStore, CompositeDrawsPagesInFrontOrderAndSkipsHiddenOnes)
     MakeImage(4, 1);
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(LayerForm->MakeLayer());
-        SetArea(Mf->LayerImageArea, 0, 0, 3, 0);
+        SetArea(ModelHost->LayerImageArea, 0, 0, 3, 0);
         ASSERT_TRUE(LayerForm->LayerMemoryAlloc(k, false));
-        std::memset(Mf->Layer[k].Table, 255, 4);
-        std::memset(Mf->Layer[k].BImage, k == 0 ? 10 : 200, 12);
+        std::memset(ModelHost->Layer[k].Table, 255, 4);
+        std::memset(ModelHost->Layer[k].BImage, k == 0 ? 10 : 200, 12);
     }
     LayerForm->DisplayImage();  // page 1 drawn last
-    EXPECT_EQ(Mf->BImageL[0], 200);
-    Mf->Layer[0].PageFront = 1;
-    Mf->Layer[1].PageFront = 0;
+    EXPECT_EQ(ModelHost->BImageL[0], 200);
+    ModelHost->Layer[0].PageFront = 1;
+    ModelHost->Layer[1].PageFront = 0;
     LayerForm->DisplayImage();
-    EXPECT_EQ(Mf->BImageL[0], 10);
-    Mf->Layer[0].PageShow = false;
+    EXPECT_EQ(ModelHost->BImageL[0], 10);
+    ModelHost->Layer[0].PageShow = false;
     LayerForm->DisplayImage();
-    EXPECT_EQ(Mf->BImageL[0], 200);
+    EXPECT_EQ(ModelHost->BImageL[0], 200);
 }
 
 TEST_F(LayerStore, UncoveredPixelsShowTheKeptPhotographWithACompanionImage)
 {
     MakeImage(6, 2);
-    ASSERT_TRUE(Mf->MakeBInfoM(6, 2));
-    std::memset(Mf->BImageM, 123, Mf->BInfo->biSizeImage);
-    Mf->BmeFileExistence = true;
+    ASSERT_TRUE(ModelHost->MakeBInfoM(6, 2));
+    std::memset(ModelHost->BImageM, 123, ModelHost->BInfo->biSizeImage);
+    ModelHost->BmeFileExistence = true;
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(LayerForm->MakeLayer());
-        SetArea(Mf->LayerImageArea, 0, 0, 5, 1);
+        SetArea(ModelHost->LayerImageArea, 0, 0, 5, 1);
         ASSERT_TRUE(LayerForm->LayerMemoryAlloc(k, false));
-        std::memset(Mf->Layer[k].BImage, 40, Mf->Layer[k].BInfo->biSizeImage);
+        std::memset(ModelHost->Layer[k].BImage, 40, ModelHost->Layer[k].BInfo->biSizeImage);
     }
     // Page 0: pixel 0 fully covered, pixel 1 coverage 0, pixel 2 coverage 1
     // (v = 2 * 256 >> 8 = 2 > 1: marked), pixel 3 coverage 0 (v = 1).
-    BYTE* t0 = Mf->Layer[0].Table;
+    BYTE* t0 = ModelHost->Layer[0].Table;
     t0[0] = 255;
     t0[2] = 1;
     // Page 1 covers pixel 4 but is transparent (PageClar 0).
-    Mf->Layer[1].PageClar = 0;
-    Mf->Layer[1].Table[4] = 255;
+    ModelHost->Layer[1].PageClar = 0;
+    ModelHost->Layer[1].Table[4] = 255;
     LayerForm->DisplayImage();
     int r, g, b;
     auto red = [&](int x, int y) {
-        Mf->BImageLColorGet(x, y, r, g, b);
+        ModelHost->BImageLColorGet(x, y, r, g, b);
         return r;
     };
     EXPECT_EQ(red(0, 0), 40);
@@ -180,22 +180,22 @@ TEST_F(LayerStore, ActiveLayerCopiesIntoThePageInsideTheImage)
 {
     MakeImage(6, 4);
     ASSERT_TRUE(LayerForm->MakeLayer());
-    Mf->LayerActivePage = 0;
+    ModelHost->LayerActivePage = 0;
     // An area reaching past the left and bottom edges, taken unclipped.
-    SetArea(Mf->LayerImageArea, -2, 2, 1, 5);
+    SetArea(ModelHost->LayerImageArea, -2, 2, 1, 5);
     ASSERT_TRUE(LayerForm->LayerMemoryAlloc(0, false));
-    TMf::LAYER& page = Mf->Layer[0];
+    TMfSceneState::LAYER& page = ModelHost->Layer[0];
     ASSERT_EQ(page.BInfo->biWidth, 4);
-    for (int i = 0; i < 24; ++i) Mf->LayerActiveTable[i] = BYTE(i + 1);
-    Mf->BLayerActiveColorSet(1, 3, 9, 8, 7);
+    for (int i = 0; i < 24; ++i) ModelHost->LayerActiveTable[i] = BYTE(i + 1);
+    ModelHost->BLayerActiveColorSet(1, 3, 9, 8, 7);
     std::memset(page.Table, 0xEE, 16);
     LayerForm->ActiveToImage();
-    EXPECT_EQ(page.Table[0 * 4 + 2], Mf->LayerActiveTable[2 * 6 + 0]);  // (j 2, i 0) is image (0, 2)
-    EXPECT_EQ(page.Table[1 * 4 + 3], Mf->LayerActiveTable[3 * 6 + 1]);
+    EXPECT_EQ(page.Table[0 * 4 + 2], ModelHost->LayerActiveTable[2 * 6 + 0]);  // (j 2, i 0) is image (0, 2)
+    EXPECT_EQ(page.Table[1 * 4 + 3], ModelHost->LayerActiveTable[3 * 6 + 1]);
     EXPECT_EQ(page.Table[0], 0xEE);           // outside the image: left as it was
     EXPECT_EQ(page.Table[2 * 4 + 2], 0xEE);   // below the image
     int r, g, b;
-    Mf->BLayerImageColorGet(0, 3, 1, r, g, b);
+    ModelHost->BLayerImageColorGet(0, 3, 1, r, g, b);
     EXPECT_EQ(r, 9);
     EXPECT_EQ(b, 7);
 }
@@ -215,11 +215,11 @@ TEST_F(LayerStore, PageNamesFollowTheLanguage)
         EXPECT_EQ(LayerPageName(c.language, c.page), QString::fromUtf16(c.layer));
         EXPECT_EQ(MaskPageName(c.language, c.page), QString::fromUtf16(c.mask));
     }
-    Mf->WindowsLanguage = 1;
+    Host().language = 1;
     LayerForm->InitTable(0);
-    EXPECT_EQ(FixedToStr(Mf->Layer[9].PageName), QStringLiteral("Layer10"));
-    EXPECT_EQ(Mf->Layer[9].PageClar, 256);
-    EXPECT_TRUE(Mf->Layer[9].PageShow);
+    EXPECT_EQ(FixedToStr(ModelHost->Layer[9].PageName), QStringLiteral("Layer10"));
+    EXPECT_EQ(ModelHost->Layer[9].PageClar, 256);
+    EXPECT_TRUE(ModelHost->Layer[9].PageShow);
 }
 
 TEST_F(LayerStore, HundredPagesAreTheLimit)
@@ -231,14 +231,14 @@ TEST_F(LayerStore, HundredPagesAreTheLimit)
     }
     EXPECT_TRUE(LayerForm->MakeLayer());
     EXPECT_TRUE(LayerForm->MakeMask());
-    EXPECT_EQ(Mf->LayerPageCnt, 100);
-    EXPECT_EQ(Mf->MaskPageCnt, 100);
-    EXPECT_EQ(Mf->Layer[99].PageFront, 99);
-    EXPECT_EQ(FixedToStr(Mf->Mask[99].PageName), QStringLiteral("マスク100"));
+    EXPECT_EQ(ModelHost->LayerPageCnt, 100);
+    EXPECT_EQ(ModelHost->MaskPageCnt, 100);
+    EXPECT_EQ(ModelHost->Layer[99].PageFront, 99);
+    EXPECT_EQ(FixedToStr(ModelHost->Mask[99].PageName), QStringLiteral("マスク100"));
     LayerForm->InitLayer();
-    EXPECT_EQ(Mf->LayerPageCnt, 0);
-    EXPECT_EQ(Mf->LayerActivePage, -1);
-    EXPECT_EQ(Mf->BImageL, nullptr);
+    EXPECT_EQ(ModelHost->LayerPageCnt, 0);
+    EXPECT_EQ(ModelHost->LayerActivePage, -1);
+    EXPECT_EQ(ModelHost->BImageL, nullptr);
 }
 
 TEST_F(LayerStore, MasksFitTheirAreaAndCopyIntoTheFullMask)
@@ -246,22 +246,22 @@ TEST_F(LayerStore, MasksFitTheirAreaAndCopyIntoTheFullMask)
     MakeImage(10, 6);
     ASSERT_TRUE(LayerForm->MakeMask());
     ASSERT_TRUE(LayerForm->MakeMask());
-    EXPECT_EQ(Mf->MaskActivePage, 0);
-    SetArea(Mf->MaskImageArea, 8, 4, 11, 7);  // unallocated: taken unclipped
+    EXPECT_EQ(ModelHost->MaskActivePage, 0);
+    SetArea(ModelHost->MaskImageArea, 8, 4, 11, 7);  // unallocated: taken unclipped
     ASSERT_TRUE(LayerForm->MaskMemoryAlloc(1));
-    TMf::MASK& mask = Mf->Mask[1];
+    TMfSceneState::MASK& mask = ModelHost->Mask[1];
     EXPECT_EQ(mask.Pos, (TPoint{8, 4}));
     EXPECT_EQ(mask.Width, 4);
     EXPECT_EQ(mask.Height, 4);
     std::memset(mask.Table, 255, 16);
-    Mf->MaskActivePage = 1;
+    ModelHost->MaskActivePage = 1;
     LayerForm->MaskImageToActive();
-    EXPECT_EQ(Mf->MaskTable[4 * 10 + 8], 255);
-    EXPECT_EQ(Mf->MaskTable[5 * 10 + 9], 255);
-    EXPECT_EQ(Mf->MaskTable[3 * 10 + 8], 0);  // outside the rectangle: not protected
+    EXPECT_EQ(ModelHost->MaskTable[4 * 10 + 8], 255);
+    EXPECT_EQ(ModelHost->MaskTable[5 * 10 + 9], 255);
+    EXPECT_EQ(ModelHost->MaskTable[3 * 10 + 8], 0);  // outside the rectangle: not protected
 
     // Growing an allocated page clips to the image and starts from zero.
-    SetArea(Mf->MaskImageArea, 0, 0, 2, 2);
+    SetArea(ModelHost->MaskImageArea, 0, 0, 2, 2);
     ASSERT_TRUE(LayerForm->MaskMemoryAlloc(1));
     EXPECT_EQ(mask.Pos, (TPoint{0, 0}));
     EXPECT_EQ(mask.Width, 10);
@@ -269,10 +269,10 @@ TEST_F(LayerStore, MasksFitTheirAreaAndCopyIntoTheFullMask)
     EXPECT_EQ(mask.Table[59], 0);
 
     ASSERT_TRUE(LayerForm->MakeMesh());
-    Mf->Mesh[0]->MaskDefinePage = 1;
+    ModelHost->Mesh[0]->MaskDefinePage = 1;
     LayerForm->InitMask();
-    EXPECT_EQ(Mf->Mesh[0]->MaskDefinePage, -1);
-    EXPECT_EQ(Mf->MaskPageCnt, 0);
+    EXPECT_EQ(ModelHost->Mesh[0]->MaskDefinePage, -1);
+    EXPECT_EQ(ModelHost->MaskPageCnt, 0);
     EXPECT_EQ(mask.Width, 0);
     EXPECT_EQ(mask.Table, nullptr);
 }

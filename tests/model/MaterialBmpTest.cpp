@@ -330,7 +330,7 @@ TEST_F(MaterialBmpFile, LoadsIntoTheActiveRecordsSlot)
     ASSERT_TRUE(LayerForm->MakeMesh());
     const QByteArray name = AnsiEncode(folder.File(QStringLiteral("ブリック.bmp")));
     ASSERT_TRUE(MeshForm->BMPLoadFromFile(name, 2));
-    const TMf::MESH& m = *Mf->Mesh[0];
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[0];
     ASSERT_NE(m.BImgMat[2], nullptr);
     EXPECT_EQ(m.BInfMat[2]->biWidth, 3);
     EXPECT_EQ(m.BInfMat[2]->biSizeImage, 12u * 2 + 2);  // stride 12
@@ -364,7 +364,7 @@ TEST_F(MaterialJpeg, DecodedRowsFillTheSlotBottomUp)
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("one.jpg"), jpeg));
     ASSERT_TRUE(LayerForm->MakeMesh());
     ASSERT_TRUE(MeshForm->JPGLoadFromFile(folder.File(QStringLiteral("one.jpg")), 0));
-    const TMf::MESH& m = *Mf->Mesh[0];
+    const TMfSceneState::MESH& m = *ModelHost->Mesh[0];
     EXPECT_EQ(m.BInfMat[0]->biWidth, 1);
     EXPECT_EQ(m.BInfMat[0]->biSizeImage, 6u);
     EXPECT_NEAR(m.BImgMat[0][1], 200, 8);

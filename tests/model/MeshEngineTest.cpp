@@ -47,7 +47,7 @@ TEST_F(EngineTest, FlatColourOnConvexCellsIsExactAndFullInsideEmptyOutsidePartia
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
         MakePhoto(64, 64, 90, 120, 150);
-        if (Mf->MeshPageCnt == 0) MakePages(1);
+        if (ModelHost->MeshPageCnt == 0) MakePages(1);
         SetCell(0, int(s.pts[0][0]), int(s.pts[0][1]), int(s.pts[1][0]), int(s.pts[1][1]), int(s.pts[2][0]),
                 int(s.pts[2][1]), int(s.pts[3][0]), int(s.pts[3][1]));
         SetColour(0, 200, 60, 30);
@@ -100,7 +100,7 @@ TEST_F(EngineTest, ShadingAddsThePhotographsBrightness)
     };
     for (const Case c : {Case{200, 172}, Case{0, 0}}) {
         MakePhoto(32, 32, c.photo, c.photo, c.photo);
-        if (Mf->MeshPageCnt == 0) MakePages(1);
+        if (ModelHost->MeshPageCnt == 0) MakePages(1);
         SetRect(0, 4, 4, 28, 28);
         Page(0).ExecuteMode = 1;
         Page(0).BaseColor = 0;
@@ -137,8 +137,8 @@ TEST_F(EngineTest, DropShadowShowsBesideThePartOnControlAndCurveGrids)
     for (int displayMode : {0, 1}) {
         SCOPED_TRACE(displayMode);
         MakePhoto(64, 64, 128, 128, 128);
-        if (Mf->MeshPageCnt == 0) MakePages(1);
-        TMf::MESH& m = Page(0);
+        if (ModelHost->MeshPageCnt == 0) MakePages(1);
+        TMfSceneState::MESH& m = Page(0);
         m.Type = 0;
         m.Mcnt[0] = m.Mcnt[1] = 5;
         for (int i = 0; i < 5; ++i)
@@ -190,7 +190,7 @@ TEST_F(EngineTest, DropShadowOffsetRoundsItsAngleAndStrengthIsClampedToOne)
         {0, 10, 0, 10, 0, 0},       // a = -2, raised to 1: never a wrapped coverage
     };
     const int W = 64, H = 64;
-    auto setGrid = [&](TMf::MESH& m) {
+    auto setGrid = [&](TMfSceneState::MESH& m) {
         m.Type = 0;
         m.DisplayMode = 0;
         m.Mcnt[0] = m.Mcnt[1] = 5;
@@ -221,7 +221,7 @@ TEST_F(EngineTest, DropShadowOffsetRoundsItsAngleAndStrengthIsClampedToOne)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " strength " << c.strength);
-        TMf::MESH& m = Page(0);
+        TMfSceneState::MESH& m = Page(0);
         m.DropShadowFlag[0] = true;
         m.DropShadowSize[0][0] = c.angle;
         m.DropShadowSize[0][1] = c.distance;
@@ -280,7 +280,7 @@ TEST_F(EngineTest, MaskedPixelsAndOutOfRangeMaskPages)
     // A mask page index outside the scene's pages means no mask.
     for (int page : {5, 99, 100, 1000, -7}) {
         Page(0).MaskDefinePage = page;
-        Mf->MaskActivePage = page;
+        ModelHost->MaskActivePage = page;
         Render(0);
         EXPECT_EQ(Coverage(0, 8, 16), 255) << page;
     }
@@ -319,8 +319,8 @@ TEST_F(EngineTest, PageWithoutMaterialOrOfAnotherTypeEndsWithEmptyCoverage)
     Page(0).Type = 2;
     Render(0);
     EXPECT_EQ(Coverage(0, 16, 16), 0);
-    EXPECT_EQ(Mf->BImageW, nullptr);
-    EXPECT_EQ(Mf->MeshPixelTable, nullptr);
+    EXPECT_EQ(ModelHost->BImageW, nullptr);
+    EXPECT_EQ(ModelHost->MeshPixelTable, nullptr);
     EXPECT_EQ(meshengine::EngineMemory().current, 0);
 }
 
@@ -344,7 +344,7 @@ TEST_F(EngineTest, KitesPaintLaterOverEarlierAndAnEmptyKitePageNothing)
 {
     MakePhoto(48, 48, 128, 128, 128);
     MakePages(1);
-    TMf::MESH& m = Page(0);
+    TMfSceneState::MESH& m = Page(0);
     m.Type = 1;
     m.KitePage = 0;
     SetColour(0, 30, 40, 50);
@@ -377,7 +377,7 @@ TEST_F(EngineTest, ExtremeRecordsRenderWithoutReadingOutside)
 {
     MakePhoto(40, 30, 100, 100, 100);
     MakePages(1);
-    TMf::MESH& m = Page(0);
+    TMfSceneState::MESH& m = Page(0);
     SetTexture(0, 7, 5, [](int x, int y, int& r, int& g, int& b) { r = 30 * x, g = 40 * y, b = x ^ y; });
     struct Case {
         const char* name;
@@ -396,7 +396,7 @@ TEST_F(EngineTest, ExtremeRecordsRenderWithoutReadingOutside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetCell(0, c.pts[0], c.pts[1], c.pts[2], c.pts[3], c.pts[4], c.pts[5], c.pts[6], c.pts[7]);
-        Mf->MeshApproMode = c.approMode;
+        Host().areaMeanMode = c.approMode;
         m.MatCntX[0] = m.MatCntY[0] = c.cnt;
         m.RandomFlag[0] = true;
         for (int i = 0; i < kRandomTiles; ++i)
@@ -434,9 +434,9 @@ struct LayerSnapshot {
 LayerSnapshot Snapshot(int p)
 {
     LayerSnapshot s;
-    const TMf::LAYER& l = Mf->Layer[p];
+    const TMfSceneState::LAYER& l = ModelHost->Layer[p];
     s.made = l.PageMake;
-    std::copy(Mf->LayerImageArea, Mf->LayerImageArea + 4, s.area);
+    std::copy(ModelHost->LayerImageArea, ModelHost->LayerImageArea + 4, s.area);
     if (!l.PageMake || !l.BInfo) return s;
     s.pos = l.Pos;
     s.w = l.BInfo->biWidth;
@@ -457,13 +457,13 @@ TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
     const int w = 48, h = 40;
     MakePhoto(w, h, 0, 0, 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, (x * 5) & 255, (y * 7) & 255, (x * y) & 255);
+        for (int x = 0; x < w; ++x) ModelHost->BImageColorSet(x, y, (x * 5) & 255, (y * 7) & 255, (x * y) & 255);
     MakePages(2);
-    Mf->BImageToBImageL();
+    ModelHost->BImageToBImageL();
     int differing = 0;
     for (int scene = 0; scene < 220; ++scene) {
         SCOPED_TRACE(scene);
-        TMf::MESH& m = Page(0);
+        TMfSceneState::MESH& m = Page(0);
         const int kind = rnd(0, 3);  // 0 control grid, 1 curve grid, 2 kites, 3 ghost
         m.Type = kind == 2 ? 1 : 0;
         m.DisplayMode = 0;
@@ -555,14 +555,14 @@ TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
             for (int k = 0; k < 180 * 180; ++k) m.UnevenTable[0][k] = BYTE(rnd(100, 156));
         m.CorrectionRed = rnd(-30, 30);
         m.CorrectionBright = rnd(-30, 30);
-        Mf->MeshApproMode = rnd(0, 3) != 0;
+        Host().areaMeanMode = rnd(0, 3) != 0;
         m.MaskEdgeWaterMode = 0;
         m.MaskDefinePage = -1;
         if (rnd(0, 2) == 0) {
             const int mx0 = rnd(0, 30), my0 = rnd(0, 25), mx1 = rnd(mx0, 47), my1 = rnd(my0, 39);
             MakeMask([&](int x, int y) { return (x >= mx0 && x <= mx1 && y >= my0 && y <= my1) ? 255 : 0; });
             m.MaskEdgeWaterMode = rnd(0, 2);
-        } else if (Mf->MaskPageCnt > 0) {
+        } else if (ModelHost->MaskPageCnt > 0) {
             m.MaskDefinePage = 50;  // no such page
         }
         // An earlier rendering of another shape leaves the layer page with a rectangle of its own.
@@ -619,7 +619,7 @@ TEST_F(EngineTest, ReliefWithoutItsTableRendersFlatInBothFrames)
     // both frames must then render the material as if the relief were flat.
     MakePhoto(40, 30, 100, 100, 100);
     MakePages(1);
-    TMf::MESH& m = Page(0);
+    TMfSceneState::MESH& m = Page(0);
     SetTexture(0, 7, 5, [](int x, int y, int& r, int& g, int& b) { r = 30 * x, g = 40 * y, b = 90; });
     SetCell(0, 3, 2, 36, 4, 35, 27, 2, 26);
     m.MatCntX[0] = m.MatCntY[0] = 3;

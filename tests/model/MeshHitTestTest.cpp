@@ -20,7 +20,7 @@ TEST_F(EngineTest, ClickPicksTheHighestPageAndFallsThroughAProtectedHole)
 
     MakeMask([](int x, int y) { return (x >= 25 && x < 35 && y >= 25 && y < 35) ? 255 : 0; });
     Page(1).MaskDefinePage = 0;
-    Mf->MaskActivePage = 7;  // page 0 names no mask of its own: none
+    ModelHost->MaskActivePage = 7;  // page 0 names no mask of its own: none
     ASSERT_TRUE(MeshForm->MeshGetPreviewPoint(30, 30, found));
     EXPECT_EQ(found, 0);
     Page(0).MaskDefinePage = 0;
@@ -31,7 +31,7 @@ TEST_F(EngineTest, ClickInsideTheCurveGridButOutsideTheStraightCell)
 {
     MakePhoto(100, 100, 0, 0, 0);
     MakePages(1);
-    TMf::MESH& m = Page(0);
+    TMfSceneState::MESH& m = Page(0);
     m.Mcnt[0] = m.Mcnt[1] = 5;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
@@ -52,7 +52,7 @@ TEST_F(EngineTest, MaskValuesInsideAndAtTheEdgeOfTheRectangle)
 {
     MakePhoto(16, 16, 0, 0, 0);
     ASSERT_TRUE(LayerForm->MakeMask());
-    TMf::MASK& mask = Mf->Mask[0];
+    TMfSceneState::MASK& mask = ModelHost->Mask[0];
     mask.Table = static_cast<BYTE*>(MemAlloc(4 * 3));
     mask.PageMake = true;
     mask.Pos = TPoint{5, 6};

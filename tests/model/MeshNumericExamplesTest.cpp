@@ -39,8 +39,8 @@ void ExpectLayer(int r, int g, int b, int a, int er, int eg, int eb, int et)
 {
     MeshForm->SetLayerPixelColor(0, 0, r, g, b, a);
     int R, G, B;
-    Mf->BLayerActiveColorGet(0, 0, R, G, B);
-    EXPECT_EQ(Mf->LayerActiveTable[0], et);
+    ModelHost->BLayerActiveColorGet(0, 0, R, G, B);
+    EXPECT_EQ(ModelHost->LayerActiveTable[0], et);
     EXPECT_EQ(R, er);
     EXPECT_EQ(G, eg);
     EXPECT_EQ(B, eb);
@@ -48,8 +48,8 @@ void ExpectLayer(int r, int g, int b, int a, int er, int eg, int eb, int et)
 
 void ResetActivePixel()
 {
-    std::memset(Mf->BLayerActive, 255, Mf->BInfo->biSizeImage);
-    Mf->LayerActiveTable[0] = 0;
+    std::memset(ModelHost->BLayerActive, 255, ModelHost->BInfo->biSizeImage);
+    ModelHost->LayerActiveTable[0] = 0;
 }
 }  // namespace
 
@@ -57,8 +57,8 @@ TEST_F(EngineTest, NumericExamples)
 {
     MakePhoto(8, 8, 0, 0, 0);
     MakePages(1);
-    Mf->MeshActivePage = 0;
-    TMf::MESH& m = Page(0);
+    ModelHost->MeshActivePage = 0;
+    TMfSceneState::MESH& m = Page(0);
 
     const Example examples[] = {
         {"layer: red at 256 on an empty pixel", [] { ResetActivePixel(); ExpectLayer(255, 0, 0, 256, 255, 0, 0, 255); }},
@@ -117,7 +117,7 @@ TEST_F(EngineTest, NumericExamples)
              PositionTexture(100, 100);
              m.RandomFlag[0] = true;
              m.RandomTable[0][0][0] = 2;
-             Mf->MeshApproMode = false;
+             Host().areaMeanMode = false;
              const Fetch f = FetchAt(100, 100, 10, 20);
              EXPECT_EQ(f.r, 89);
              EXPECT_EQ(f.g, 79);
@@ -179,7 +179,7 @@ TEST_F(EngineTest, NumericExamples)
              ASSERT_TRUE(MeshForm->MakeBInfMat(0, 20, 10));
              for (int y = 0; y < 10; ++y)
                  for (int x = 0; x < 20; ++x) MeshForm->BImgMatColorSet(0, x, y, x == 10 ? 100 : 0, 0, 0);
-             Mf->MeshApproMode = true;
+             Host().areaMeanMode = true;
              const Fetch f = FetchAt(20, 10, 10.3, 5.5);
              EXPECT_EQ(f.r, 80);
              EXPECT_EQ(f.c, 256);

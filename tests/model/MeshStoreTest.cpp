@@ -4,7 +4,7 @@
 
 namespace {
 using MeshStore = ModelTest;
-using MESH = TMf::MESH;
+using MESH = TMfSceneState::MESH;
 
 bool AllZero(const void* p, std::size_t n)
 {
@@ -17,9 +17,9 @@ bool AllZero(const void* p, std::size_t n)
 TEST_F(MeshStore, NewRecordHoldsEveryDefault)
 {
     ASSERT_TRUE(LayerForm->MakeMesh());
-    const MESH& m = *Mf->Mesh[0];
-    EXPECT_EQ(Mf->MeshPageCnt, 1);
-    EXPECT_EQ(Mf->MeshActivePage, 0);
+    const MESH& m = *ModelHost->Mesh[0];
+    EXPECT_EQ(ModelHost->MeshPageCnt, 1);
+    EXPECT_EQ(ModelHost->MeshActivePage, 0);
     EXPECT_EQ(FixedToStr(m.PageName), QStringLiteral("メッシュ1"));
 
     struct IntCase {
@@ -85,35 +85,35 @@ TEST_F(MeshStore, PageNamesFollowTheLanguage)
     EXPECT_EQ(MeshPageName(0, 1), QStringLiteral("メッシュ1"));
     EXPECT_EQ(MeshPageName(1, 12), QStringLiteral("Mesh12"));
     EXPECT_EQ(MeshPageName(2, 3), QStringLiteral("网状3"));
-    Mf->WindowsLanguage = 2;
+    Host().language = 2;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(LayerForm->MakeMesh());
-    EXPECT_EQ(FixedToStr(Mf->Mesh[2]->PageName), QStringLiteral("网状3"));
-    EXPECT_EQ(Mf->MeshActivePage, 2);
+    EXPECT_EQ(FixedToStr(ModelHost->Mesh[2]->PageName), QStringLiteral("网状3"));
+    EXPECT_EQ(ModelHost->MeshActivePage, 2);
 }
 
 TEST_F(MeshStore, HundredRecordsAreTheLimit)
 {
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(LayerForm->MakeMesh());
-    Mf->MeshActivePage = 42;
-    MESH* last = Mf->Mesh[99];
+    ModelHost->MeshActivePage = 42;
+    MESH* last = ModelHost->Mesh[99];
     const long allocations = MemAllocationCount();
     EXPECT_TRUE(LayerForm->MakeMesh());
     EXPECT_EQ(MemAllocationCount(), allocations);
-    EXPECT_EQ(Mf->MeshPageCnt, 100);
-    EXPECT_EQ(Mf->MeshActivePage, 42);
-    EXPECT_EQ(Mf->Mesh[99], last);
-    EXPECT_EQ(FixedToStr(Mf->Mesh[99]->PageName), QStringLiteral("メッシュ100"));
+    EXPECT_EQ(ModelHost->MeshPageCnt, 100);
+    EXPECT_EQ(ModelHost->MeshActivePage, 42);
+    EXPECT_EQ(ModelHost->Mesh[99], last);
+    EXPECT_EQ(FixedToStr(ModelHost->Mesh[99]->PageName), QStringLiteral("メッシュ100"));
 
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(LayerForm->MakeMeshX());
     EXPECT_TRUE(LayerForm->MakeMeshX());
-    EXPECT_EQ(Mf->MeshPageCntX, 100);
-    EXPECT_EQ(Mf->MeshActivePage, 42);  // alternate meshes never change it
+    EXPECT_EQ(ModelHost->MeshPageCntX, 100);
+    EXPECT_EQ(ModelHost->MeshActivePage, 42);  // alternate meshes never change it
 }
 
 TEST_F(MeshStore, AlternateRecordKeepsItsMaterialChoiceAndHasNoName)
 {
     ASSERT_TRUE(LayerForm->MakeMeshX());
-    MESH& x = *Mf->MeshX[0];
+    MESH& x = *ModelHost->MeshX[0];
     EXPECT_EQ(x.PageName[0], 0);
     EXPECT_EQ(x.ExecuteClar, 256);
     x.TolvexJMatSelect = 2;
@@ -121,7 +121,7 @@ TEST_F(MeshStore, AlternateRecordKeepsItsMaterialChoiceAndHasNoName)
     LayerForm->InitMeshTableX(0);
     EXPECT_EQ(x.TolvexJMatSelect, 2);
     EXPECT_EQ(x.ExecuteClar, 256);
-    EXPECT_EQ(Mf->MeshActivePage, 0);
+    EXPECT_EQ(ModelHost->MeshActivePage, 0);
 }
 
 TEST_F(MeshStore, FailedRecordLeavesTheCountUnchanged)
@@ -129,9 +129,9 @@ TEST_F(MeshStore, FailedRecordLeavesTheCountUnchanged)
     ASSERT_TRUE(LayerForm->MakeMesh());
     MemFailNthAllocation(1);
     EXPECT_FALSE(LayerForm->MakeMesh());
-    EXPECT_EQ(Mf->MeshPageCnt, 1);
-    EXPECT_EQ(Mf->Mesh[1], nullptr);
-    EXPECT_EQ(Mf->MeshActivePage, 0);
+    EXPECT_EQ(ModelHost->MeshPageCnt, 1);
+    EXPECT_EQ(ModelHost->Mesh[1], nullptr);
+    EXPECT_EQ(ModelHost->MeshActivePage, 0);
 }
 
 TEST_F(MeshStore, RecordWithoutReliefTablesIsFlat)
@@ -139,37 +139,37 @@ TEST_F(MeshStore, RecordWithoutReliefTablesIsFlat)
     // Record, then slot 0's table, then slot 1's table fails.
     MemFailNthAllocation(3);
     ASSERT_TRUE(LayerForm->MakeMesh());
-    const MESH& m = *Mf->Mesh[0];
+    const MESH& m = *ModelHost->Mesh[0];
     EXPECT_NE(m.UnevenTable[0], nullptr);
     EXPECT_EQ(m.UnevenTable[1], nullptr);
     EXPECT_EQ(m.UnevenTable[2], nullptr);
     for (int s = 0; s < kMaterialSlots; ++s) EXPECT_EQ(MeshUnevenValue(m, s, 17), 128);
 
     // A scene that stored no usable table size makes no tables at all.
-    Mf->MeshUnevenSize = 0;
+    ModelHost->MeshUnevenSize = 0;
     ASSERT_TRUE(LayerForm->MakeMesh());
-    for (int s = 0; s < kMaterialSlots; ++s) EXPECT_EQ(Mf->Mesh[1]->UnevenTable[s], nullptr);
+    for (int s = 0; s < kMaterialSlots; ++s) EXPECT_EQ(ModelHost->Mesh[1]->UnevenTable[s], nullptr);
     EXPECT_FALSE(LayerForm->MakeUneven(1));
-    EXPECT_EQ(MeshUnevenValue(*Mf->Mesh[1], 0, 0), 128);
+    EXPECT_EQ(MeshUnevenValue(*ModelHost->Mesh[1], 0, 0), 128);
 }
 
 TEST_F(MeshStore, DeletingARecordReleasesWhatItOwns)
 {
-    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
+    ASSERT_TRUE(ModelHost->MakeBInfo(4, 4));
     ASSERT_TRUE(LayerForm->MakeMesh());
     ASSERT_TRUE(MeshForm->MakeBInfMat(1, 8, 8));
     ASSERT_TRUE(MeshForm->VuxtPanelMakeBInfMat(3, 3));
     // Sanitizer builds report a leak of any of these blocks.
-    Mf->DeleteMeshTable(0);
-    EXPECT_EQ(Mf->Mesh[0], nullptr);
-    Mf->DeleteMeshTable(0);  // already gone: nothing happens
+    ModelHost->DeleteMeshTable(0);
+    EXPECT_EQ(ModelHost->Mesh[0], nullptr);
+    ModelHost->DeleteMeshTable(0);  // already gone: nothing happens
 
     ASSERT_TRUE(LayerForm->MakeMesh());  // appended after the deleted entry
     ASSERT_TRUE(LayerForm->MakeMesh());
     LayerForm->InitMesh();  // entry 0 is null: skipped
-    EXPECT_EQ(Mf->MeshPageCnt, 0);
-    EXPECT_EQ(Mf->MeshActivePage, 0);
-    for (MESH* m : Mf->Mesh) EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(ModelHost->MeshPageCnt, 0);
+    EXPECT_EQ(ModelHost->MeshActivePage, 0);
+    for (MESH* m : ModelHost->Mesh) EXPECT_EQ(m, nullptr);
     LayerForm->InitMesh();  // on an empty table only the counters are reset
 }
 

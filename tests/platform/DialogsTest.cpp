@@ -2,7 +2,9 @@
 #include "platform/Ui.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -61,6 +63,79 @@ TEST(Dialogs, FileDialogsAnswerFromTheScriptAndCancelWithout)
 
     EXPECT_EQ(ConvertFileFilter(save.Filter),
               QStringList({QStringLiteral("JPEG ファイル (*.jpg *.jpeg)"), QStringLiteral("ビットマップ (*.bmp)")}));
+}
+
+TEST(Dialogs, ButtonsSpeakTheProgramsLanguage)
+{
+    struct Case {
+        int answer;
+        const char16_t* japanese;
+        const char16_t* chinese;
+    };
+    const Case cases[] = {{IDYES, u"はい", u"是"}, {IDNO, u"いいえ", u"否"}, {IDCANCEL, u"キャンセル", u"取消"},
+                          {IDOK, u"OK", u"确定"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageButtonText(c.answer, CodePage::CP932), QString::fromUtf16(c.japanese));
+        EXPECT_EQ(MessageButtonText(c.answer, CodePage::CP936), QString::fromUtf16(c.chinese));
+    }
+    // The running language decides.
+    SetAnsiLanguage(2);
+    EXPECT_EQ(MessageButtonText(IDYES), QString::fromUtf16(u"是"));
+    SetAnsiLanguage(1);
+    EXPECT_EQ(MessageButtonText(IDYES), QString::fromUtf16(u"はい"));
+    SetAnsiLanguage(0);
+}
+
+TEST(Dialogs, FileDialogsTakeQtsTranslationOfTheProgramsLanguage)
+{
+    EXPECT_EQ(LoadToolkitTranslations(1), nullptr);  // other countries: Qt's English
+    for (int language : {0, 2}) {
+        QTranslator* translator = LoadToolkitTranslations(language);
+        ASSERT_NE(translator, nullptr) << language;
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}
+
+TEST(Dialogs, ASavedNameWithoutExtensionTakesTheChosenTypes)
+{
+    TFileDialogRequest save;
+    save.Kind = TFileDialogKind::Save;
+    save.Filter = QStringLiteral("JPEG|*.jpg;*.jpeg|ビットマップ|*.bmp|すべて|*.*");
+    save.DefaultExt = QStringLiteral("jpg");
+    struct Case {
+        const char* typed;
+        int type;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"/d/house", 1, "/d/house.jpg"},      {"/d/house", 2, "/d/house.bmp"},
+        {"/d/house", 3, "/d/house.jpg"},      // "*.*" names no extension: the default
+        {"/d/house", 9, "/d/house.jpg"},      // a type the filter lacks
+        {"/d/house.png", 2, "/d/house.png"},  // the name's own extension stays
+        {"/d.x/house", 2, "/d.x/house.bmp"},  // a dot in the folder is not the name's
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithChosenExtension(save, QString::fromLatin1(c.typed), c.type), QString::fromLatin1(c.saved))
+            << c.typed << " " << c.type;
+        Dialogs().QueueFile(QString::fromLatin1(c.typed), c.type);
+        TFileDialogChoice choice;
+        ASSERT_TRUE(ExecuteFileDialog(save, choice));
+        EXPECT_EQ(choice.Path, QString::fromLatin1(c.saved));
+    }
+    // Open dialogs take the name as it is.
+    TFileDialogRequest open = save;
+    open.Kind = TFileDialogKind::Open;
+    EXPECT_EQ(WithChosenExtension(open, QStringLiteral("/d/house"), 2), QStringLiteral("/d/house"));
+    // Without a chosen type the dialog's own FilterIndex holds.
+    save.FilterIndex = 2;
+    Dialogs().QueueFile(QStringLiteral("/d/plan"));
+    TFileDialogChoice choice;
+    ASSERT_TRUE(ExecuteFileDialog(save, choice));
+    EXPECT_EQ(choice.FilterIndex, 2);
+    EXPECT_EQ(choice.Path, QStringLiteral("/d/plan.bmp"));
 }
 
 TEST(Dialogs, NestedCursorScopesRestoreInOrder)

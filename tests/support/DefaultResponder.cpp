@@ -32,11 +32,12 @@ int ScriptedDialogResponder::Message(const TMessageRequest& request)
     return answer;
 }
 
-bool ScriptedDialogResponder::FileDialog(const TFileDialogRequest& request, QString& path)
+bool ScriptedDialogResponder::FileDialog(const TFileDialogRequest& request, QString& path, int& filterIndex)
 {
     fileRequests_.push_back(request);
     if (files_.empty()) return false;
-    path = files_.front();
+    path = files_.front().path;
+    if (files_.front().filterIndex > 0) filterIndex = files_.front().filterIndex;
     files_.pop_front();
     return !path.isEmpty();
 }

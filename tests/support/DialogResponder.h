@@ -31,8 +31,9 @@ class ScriptedDialogResponder : public TDialogResponder,
 public:
     // The next message box answers id (IDYES, IDNO, IDCANCEL, IDOK).
     void QueueAnswer(int id) { answers_.push_back(id); }
-    // The next file dialog picks path; an empty path cancels it.
-    void QueueFile(const QString& path) { files_.push_back(path); }
+    // The next file dialog picks path, typed as given, with the type of
+    // filterIndex (0: the type the dialog opened with); an empty path cancels it.
+    void QueueFile(const QString& path, int filterIndex = 0) { files_.push_back({path, filterIndex}); }
     // How long a form may run modally before it is closed as unexpected.
     void SetModalGuardMs(int ms) { guardMs_ = ms; }
 
@@ -41,12 +42,16 @@ public:
     const QStringList& UnexpectedForms() const { return unexpectedForms_; }
 
     int Message(const TMessageRequest& request) override;
-    bool FileDialog(const TFileDialogRequest& request, QString& path) override;
+    bool FileDialog(const TFileDialogRequest& request, QString& path, int& filterIndex) override;
     void ModalFormStarting(TForm* form) override;
 
 private:
     std::deque<int> answers_;
-    std::deque<QString> files_;
+    struct QueuedFile {
+        QString path;
+        int filterIndex;
+    };
+    std::deque<QueuedFile> files_;
     std::vector<RecordedMessage> messages_;
     std::vector<TFileDialogRequest> fileRequests_;
     QStringList unexpectedForms_;

@@ -29,6 +29,10 @@ int main(int argc, char** argv)
     setenv("HOME", homePath.constData(), 1);
     setenv("XDG_CONFIG_HOME", configPath.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Transfers to the loopback servers go direct unless a test sets a proxy.
+    for (const char* name : {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "no_proxy", "HTTPS_PROXY",
+                             "FTP_PROXY", "ALL_PROXY", "NO_PROXY"})
+        unsetenv(name);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TolvexViewerTests"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace testsupport {
 
@@ -20,6 +21,19 @@ bool TempProgramFolder::WriteFile(const QString& relative, const QByteArray& byt
 }
 
 bool TempProgramFolder::MakeFolder(const QString& relative) const { return QDir().mkpath(File(relative)); }
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
 
 QString UserConfigFolder() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
 

@@ -25,6 +25,11 @@ private:
     QString path_;
 };
 
+// The whole content of a file, or "<missing>" when it cannot be read.
+QByteArray ReadFileBytes(const QString& path);
+// size bytes of random data (a fresh sequence on every call).
+QByteArray RandomBytes(int size);
+
 // The user configuration folder of this test run ($XDG_CONFIG_HOME), made
 // fresh by the shared main so that no test touches the real home.
 QString UserConfigFolder();

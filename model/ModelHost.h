@@ -1,0 +1,146 @@
+#pragma once
+// TModelHost: what the image model needs of the program around it.
+//
+// The model's state (image buffers, scene pages, house calibration) is held
+// here, together with the model's own operations on it; the few values it
+// reads from the rest of the main window come through the virtual functions
+// at the end. The main form TMf is the program's host (it derives from this
+// class and answers those functions in mainwindow/ModelHostLink.cpp), so the
+// rest of the program keeps writing Mf->BImage or Mf->MakeBInfo. Model code
+// reaches its host through ModelHost, and tests of the model give it a small
+// host of their own instead of the whole window.
+//
+// The host registers itself when constructed and unregisters when destroyed;
+// there is one at a time.
+
+#include "model/HouseState.h"
+#include "model/ImageState.h"
+#include "model/SceneState.h"
+#include "platform/Strings.h"
+#include "platform/WinTypes.h"
+
+class TBitmap;
+class TImage;
+
+// The outline list of the marked part (display pixels of the simulation
+// image), as the host keeps it: a MemAlloc block of capacity points, count
+// of them valid, shown while the flag is set.
+struct TModelOutline {
+    TPoint*& points;
+    int& count;
+    bool& shown;
+    int capacity;
+};
+
+// What the information band of the simulation image shows for the current
+// part and pattern.
+struct TMaterialHint {
+    enum class Kind {
+        None,           // no band
+        Texts,          // the four texts below
+        GroundTexture,  // a ground-panel texture: folder + name under the ground-panel root
+        PageTexture,    // a texture of the active mesh page: folder + name under its page directory
+    };
+    Kind kind = Kind::None;
+    UnicodeString group, name, mark, info;
+    // Texture kinds: the folder part (empty unless the pattern names one) and
+    // the material's file name, both as the pattern file stores them.
+    UnicodeString folder;
+    UnicodeString materialName;
+};
+
+class TModelHost : public TMfImageState, public TMfSceneState, public TMfHouseState {
+public:
+    TModelHost();
+    virtual ~TModelHost();
+    TModelHost(const TModelHost&) = delete;
+    TModelHost& operator=(const TModelHost&) = delete;
+
+    // --- image buffers and coordinates (model/ImageBuffers.cpp) ---
+    void SetBitmapInfo(LPBITMAPINFOHEADER& bInfo, int iWidth, int iHeight);
+    bool MakeBInfo(int iWidth, int iHeight);
+    bool MakeBInfo2(int iWidth, int iHeight);
+    bool MakeBInfoM(int iWidth, int iHeight);
+    bool MakeBInfoW(int iWidth, int iHeight);
+    bool MakeBInfMulti(int iCnt, int iWidth, int iHeight);
+    // Display box at the screen's size; false (no block) when it cannot be made.
+    bool MakeBInfBox();
+    // All nine pattern blocks or none: true when every slot holds a block of
+    // the working image's size.
+    bool MakeBInfoPattern();
+    void DisplayPointToRealPoint(int X, int Y, int& iX, int& iY);
+    void RealPointToDisplayPoint(int X, int Y, int& iX, int& iY);
+    void PixelPointToMMPoint(int X, int Y, int& iX, int& iY);
+    void MMPointToPixelPoint(int X, int Y, int& iX, int& iY);
+    int GetPositionDisplayRatio(int iPos);
+    // Releases every buffer of the image model that exists (shut-down).
+    void FreeImageBuffers();
+
+    // --- pixel access and undo rectangle (model/PixelAccess.cpp) ---
+    void BImageColorGet(int X, int Y, int& iR, int& iG, int& iB);
+    void BImageColorSet(int X, int Y, int iR, int iG, int iB);
+    void BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB);
+    void BImageLColorSet(int X, int Y, int iR, int iG, int iB);
+    void BLayerActiveColorGet(int X, int Y, int& iR, int& iG, int& iB);
+    void BLayerActiveColorSet(int X, int Y, int iR, int iG, int iB);
+    void BLayerImageColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB);
+    void BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, int iB);
+    void BImageToBImageW();
+    void ScanPixel(TBitmap* Bitmap, int iX, int iY, int& iR, int& iG, int& iB);
+    void BImageToBImageL();
+    void InitImageUndoArea();
+    void SetImageUndoArea(int iX, int iY);
+
+    // --- display refresh (model/DisplayRefresh.cpp) ---
+    // Fits the working image into the simulation image control.
+    void SetScaleAll();
+    // Size of the simulation image control (0 x 0 without one).
+    void ViewSize(int& iWidth, int& iHeight) const;
+    void DisplayRefreshArea();
+    void DisplayRefreshDraw();
+    void DisplayImage();
+    void SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor);
+
+    // --- high-resolution companion image (model/CompanionImage.cpp) ---
+    bool ScaledQvaFileExecute();
+    void ScaledQvaFilePutback(bool bScaledFlag);
+    bool ReadBmrFile(const char16_t* wcFileName);
+    void RestoreBmeFile(bool bBmrFlag);
+
+    // --- layer and mesh records (model/LayerStore.cpp, model/MeshStore.cpp) ---
+    void LayerMemoryFree(int iPage);
+    bool MakeMeshTable(int iPage);
+    bool MakeMeshTableX(int iPage);
+    void DeleteMeshTable(int iPage);
+    void DeleteMeshTableX(int iPage);
+
+    // ===== answered by the host =====
+    // The program's language: 0 Japan, 1 other countries, 2 China.
+    virtual int Language() const = 0;
+    // Whether the engine fetches a texel as the mean of its footprint.
+    virtual bool AreaMeanMode() const = 0;
+    // Full path of the open scene file.
+    virtual UnicodeString ScenePath() const = 0;
+    // Part type iType: how many mesh pages it has, and the index in Mesh of
+    // its c-th page. 0 pages for a type that does not exist.
+    virtual int PartTypePageCount(int iType) const = 0;
+    virtual int PartTypePage(int iType, int c) const = 0;
+    virtual TModelOutline Outline() = 0;
+    // The simulation image control the scene is shown in; null when none.
+    virtual TImage* ViewImage() const = 0;
+    // The scale of the design picture on screen (GetPositionDisplayRatio).
+    virtual double DesignRatio() const = 0;
+    // Whether a layered scene is shown smoothed.
+    virtual bool SmoothDisplay() const = 0;
+    // Where the drawn picture's top-left corner lies in the control.
+    virtual void SetViewOrigin(int iLeft, int iTop) = 0;
+    // The information band for the current part and pattern.
+    virtual TMaterialHint MaterialHint() const = 0;
+    // The folder ground-panel textures are kept in (program folder included).
+    virtual UnicodeString GroundPanelFolder() const = 0;
+    // Shows the current pattern again after the working image was replaced.
+    virtual void RedrawPattern() = 0;
+};
+
+// The host of the running model; null while there is none.
+extern TModelHost* ModelHost;

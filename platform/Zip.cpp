@@ -1,0 +1,381 @@
+#include "platform/Zip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QStringDecoder>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* za) const
+    {
+        if (za) zip_discard(za);
+    }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+QString LibzipError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+ZipHandle OpenFile(const QString& path, ZipError& error)
+{
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!za) error = {QString(), QStringLiteral("cannot open the archive: ") + LibzipError(code)};
+    return ZipHandle(za);
+}
+
+ZipHandle OpenData(const QByteArray& data, ZipError& error)
+{
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* src = zip_source_buffer_create(data.constData(), static_cast<zip_uint64_t>(data.size()), 0, &zerr);
+    if (!src) {
+        error = {QString(), QStringLiteral("cannot read the archive")};
+        zip_error_fini(&zerr);
+        return nullptr;
+    }
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!za) {
+        error = {QString(), QStringLiteral("cannot open the archive: ") + QString::fromUtf8(zip_error_strerror(&zerr))};
+        zip_source_free(src);
+    }
+    zip_error_fini(&zerr);
+    return ZipHandle(za);
+}
+
+bool Decode(const QByteArray& raw, bool utf8, QString& text)
+{
+    QStringDecoder decoder(utf8 ? "UTF-8" : "windows-31j");
+    if (!decoder.isValid()) return false;
+    text = decoder.decode(raw);
+    return !decoder.hasError();
+}
+
+struct Entry {
+    zip_uint64_t index = 0;
+    QString relative;
+    bool folder = false;
+    zip_uint64_t size = 0;
+};
+
+// Raw name and its UTF-8 flag. libzip converts a name without the flag from
+// code page 437 when asked for the strict form, so the two forms differ
+// exactly when the flag is clear and the name is not plain ASCII.
+bool EntryName(zip_t* za, zip_uint64_t i, QByteArray& raw, bool& utf8)
+{
+    const char* rawName = zip_get_name(za, i, ZIP_FL_ENC_RAW);
+    if (!rawName) return false;
+    raw = QByteArray(rawName);
+    const char* strict = zip_get_name(za, i, ZIP_FL_ENC_STRICT);
+    utf8 = strict && raw == QByteArray(strict);
+    return true;
+}
+
+bool ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry>& entries, zip_uint64_t& total,
+                 ZipError& error)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0) {
+        error = {QString(), QStringLiteral("cannot read the archive's directory")};
+        return false;
+    }
+    if (count > limits.maxEntries) {
+        error = {QString(), QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(limits.maxEntries)};
+        return false;
+    }
+    total = 0;
+    entries.clear();
+    entries.reserve(static_cast<size_t>(count));
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        QByteArray raw;
+        bool utf8 = false;
+        if (!EntryName(za, i, raw, utf8)) {
+            error = {QStringLiteral("#%1").arg(i), QStringLiteral("unreadable name")};
+            return false;
+        }
+        Entry e;
+        e.index = i;
+        QString reason;
+        if (!ZipEntryRelativePath(raw, utf8, e.relative, e.folder, reason)) {
+            QString shown;
+            Decode(raw, utf8, shown);
+            error = {shown.isEmpty() ? QString::fromLatin1(raw.toPercentEncoding("/\\")) : shown, reason};
+            return false;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            error = {e.relative, QStringLiteral("unreadable entry")};
+            return false;
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            error = {e.relative, QStringLiteral("encrypted entries are not supported")};
+            return false;
+        }
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
+            const unsigned type = (attributes >> 16) & S_IFMT;
+            if (type == S_IFLNK) {
+                error = {e.relative, QStringLiteral("symbolic links are refused")};
+                return false;
+            }
+            if (type != 0 && type != S_IFREG && type != S_IFDIR) {
+                error = {e.relative, QStringLiteral("special entries are refused")};
+                return false;
+            }
+            if (type == S_IFDIR) e.folder = true;
+        }
+        e.size = e.folder ? 0 : st.size;
+        if (e.size > static_cast<zip_uint64_t>(limits.maxTotalBytes) ||
+            total > static_cast<zip_uint64_t>(limits.maxTotalBytes) - e.size) {
+            error = {QString(), QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxTotalBytes)};
+            return false;
+        }
+        total += e.size;
+        entries.push_back(e);
+    }
+    return true;
+}
+
+bool WriteEntry(zip_t* za, const Entry& e, const QString& root, int serial, ZipError& error)
+{
+    const QString target = root + u'/' + e.relative;
+    if (e.folder) {
+        if (!QDir().mkpath(target)) {
+            error = {e.relative, QStringLiteral("cannot create the folder")};
+            return false;
+        }
+        return true;
+    }
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = {e.relative, QStringLiteral("cannot create its folder")};
+        return false;
+    }
+    zip_file_t* zf = zip_fopen_index(za, e.index, 0);
+    if (!zf) {
+        error = {e.relative, QStringLiteral("cannot read: ") + QString::fromUtf8(zip_strerror(za))};
+        return false;
+    }
+    const QString temp = info.absolutePath() + QStringLiteral("/.unzip-%1.part").arg(serial);
+    QFile out(temp);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!ok) error = {e.relative, QStringLiteral("cannot write: ") + out.errorString()};
+    std::vector<char> block(1 << 16);
+    zip_uint64_t written = 0;
+    while (ok) {
+        const zip_int64_t n = zip_fread(zf, block.data(), block.size());
+        if (n < 0) {
+            // A CRC mismatch is reported here, at the end of the entry's data.
+            error = {e.relative, QString::fromUtf8(zip_file_strerror(zf))};
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        written += static_cast<zip_uint64_t>(n);
+        if (written > e.size) {
+            error = {e.relative, QStringLiteral("more data than the directory declares")};
+            ok = false;
+            break;
+        }
+        if (out.write(block.data(), n) != n) {
+            error = {e.relative, QStringLiteral("cannot write: ") + out.errorString()};
+            ok = false;
+        }
+    }
+    zip_fclose(zf);
+    if (ok && written != e.size) {
+        error = {e.relative, QStringLiteral("entry is shorter than the directory declares")};
+        ok = false;
+    }
+    if (ok && !out.flush()) {
+        error = {e.relative, QStringLiteral("cannot write: ") + out.errorString()};
+        ok = false;
+    }
+    out.close();
+    if (ok) {
+        QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+            error = {e.relative, QStringLiteral("cannot rename into place")};
+            ok = false;
+        }
+    }
+    if (!ok) QFile::remove(temp);
+    return ok;
+}
+
+bool Check(zip_t* za, ZipError& error, const ZipLimits& limits)
+{
+    std::vector<Entry> entries;
+    zip_uint64_t total = 0;
+    return ListEntries(za, limits, entries, total, error);
+}
+
+}  // namespace
+
+QString ZipError::Text() const { return entry.isEmpty() ? reason : entry + QStringLiteral(": ") + reason; }
+
+bool ZipEntryRelativePath(const QByteArray& rawName, bool utf8, QString& relative, bool& isFolder, QString& reason)
+{
+    relative.clear();
+    isFolder = false;
+    QString name;
+    if (rawName.isEmpty()) {
+        reason = QStringLiteral("empty name");
+        return false;
+    }
+    if (!Decode(rawName, utf8, name)) {
+        reason = QStringLiteral("name does not decode");
+        return false;
+    }
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            reason = QStringLiteral("control character in name");
+            return false;
+        }
+    }
+    name.replace(u'\\', u'/');
+    if (name.startsWith(u'/')) {
+        reason = QStringLiteral("absolute name");
+        return false;
+    }
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) {
+        reason = QStringLiteral("drive letter in name");
+        return false;
+    }
+    // No name made on the archives' home system has a colon (drives, streams).
+    if (name.contains(u':')) {
+        reason = QStringLiteral("colon in name");
+        return false;
+    }
+    isFolder = name.endsWith(u'/');
+    QStringList parts;
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            reason = QStringLiteral("\"..\" in name");
+            return false;
+        }
+        parts << part;
+    }
+    if (parts.isEmpty()) {
+        reason = QStringLiteral("empty name");
+        return false;
+    }
+    relative = parts.join(u'/');
+    return true;
+}
+
+bool CheckZipArchive(const QString& archivePath, ZipError& error, const ZipLimits& limits)
+{
+    ZipHandle za = OpenFile(archivePath, error);
+    return za && Check(za.get(), error, limits);
+}
+
+bool CheckZipArchiveData(const QByteArray& archive, ZipError& error, const ZipLimits& limits)
+{
+    ZipHandle za = OpenData(archive, error);
+    return za && Check(za.get(), error, limits);
+}
+
+bool ExtractZipToFolder(const QString& archivePath, const QString& stagingFolder, ZipError& error,
+                        const ZipLimits& limits)
+{
+    error = ZipError();
+    ZipHandle za = OpenFile(archivePath, error);
+    if (!za) return false;
+    std::vector<Entry> entries;
+    zip_uint64_t total = 0;
+    if (!ListEntries(za.get(), limits, entries, total, error)) return false;
+
+    const QFileInfo staging(stagingFolder);
+    const QString root = staging.absoluteFilePath();
+    if (staging.exists() || QFileInfo(root).isSymLink()) {
+        error = {QString(), QStringLiteral("the staging folder exists already: ") + root};
+        return false;
+    }
+    const QStorageInfo storage(staging.absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() >= 0 &&
+        total > static_cast<zip_uint64_t>(storage.bytesAvailable())) {
+        error = {QString(), QStringLiteral("not enough free space: %1 bytes needed").arg(total)};
+        return false;
+    }
+    if (!QDir().mkdir(root)) {
+        error = {QString(), QStringLiteral("cannot create the staging folder: ") + root};
+        return false;
+    }
+    int serial = 0;
+    for (const Entry& e : entries) {
+        if (!WriteEntry(za.get(), e, root, ++serial, error)) {
+            QDir(root).removeRecursively();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error)
+{
+    error = ZipError();
+    const QString from = QFileInfo(stagingFolder).absoluteFilePath();
+    const QString to = QFileInfo(targetFolder).absoluteFilePath();
+    if (!QFileInfo(from).isDir() || QFileInfo(from).isSymLink()) {
+        error = {QString(), QStringLiteral("no staging folder: ") + from};
+        return false;
+    }
+    if (!QDir().mkpath(to)) {
+        error = {QString(), QStringLiteral("cannot create the folder: ") + to};
+        return false;
+    }
+    const QDir base(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList folders, files;
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString rel = base.relativeFilePath(info.filePath());
+        if (info.isDir() && !info.isSymLink())
+            folders << rel;
+        else
+            files << rel;
+    }
+    for (const QString& rel : folders) {
+        if (!QDir().mkpath(to + u'/' + rel)) {
+            error = {rel, QStringLiteral("cannot create the folder")};
+            return false;
+        }
+    }
+    for (const QString& rel : files) {
+        const QString dst = to + u'/' + rel;
+        if (QFileInfo(dst).isDir() && !QFileInfo(dst).isSymLink()) {
+            error = {rel, QStringLiteral("a folder of that name is in the way")};
+            return false;
+        }
+        if (std::rename(QFile::encodeName(from + u'/' + rel).constData(), QFile::encodeName(dst).constData()) != 0) {
+            error = {rel, QStringLiteral("cannot move into place")};
+            return false;
+        }
+    }
+    QDir(from).removeRecursively();
+    return true;
+}

@@ -1,0 +1,412 @@
+#include "platform/Net.h"
+
+#include "tests/support/LoopbackServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace net;
+using testsupport::FtpTestServer;
+using testsupport::HttpTestServer;
+using testsupport::RandomBytes;
+using testsupport::ReadFileBytes;
+using testsupport::RecordingProxy;
+
+namespace {
+
+// Shortened time-outs for the whole test program; restored after each test.
+class NetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = DefaultTimeouts();
+        SetDefaultTimeouts({3000, 1500});
+    }
+    void TearDown() override { SetDefaultTimeouts(saved_); }
+    QTemporaryDir dir_;
+
+private:
+    NetTimeouts saved_;
+};
+
+}  // namespace
+
+TEST(NetUrl, EncodesEveryPathSegmentAndRefusesLineBreaks)
+{
+    struct Case {
+        QString url;
+        bool ok;
+        QByteArray encoded;
+    } cases[] = {
+        {QStringLiteral("http://h:8/a b/c#d?e%f.txt"), true, "http://h:8/a%20b/c%23d%3Fe%25f.txt"},
+        {QStringLiteral("https://h/家/x.jpg"), true, "https://h/%E5%AE%B6/x.jpg"},
+        {QStringLiteral("http://h"), true, "http://h"},
+        {QStringLiteral("http://h/a\r\nHost: evil"), false, {}},
+        {QStringLiteral("http://h/a%00"), true, "http://h/a%2500"},
+        {QString(QStringLiteral("http://h/a")) + QChar(0) + QStringLiteral("b"), false, {}},
+        {QStringLiteral("/tolvexj/texture/WQnet2.txt"), false, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray encoded;
+        EXPECT_EQ(EncodeUrl(c.url, encoded), c.ok) << c.url.toStdString();
+        if (c.ok) EXPECT_EQ(encoded, c.encoded) << c.url.toStdString();
+    }
+    QByteArray ftp;
+    EXPECT_TRUE(EncodeFtpPath(QByteArray("/u/\x89\xc6.jpg"), ftp));
+    EXPECT_EQ(ftp, QByteArray("/u/%89%C6.jpg"));
+    EXPECT_FALSE(EncodeFtpPath(QByteArray("/a\r\nDELE b"), ftp));
+    for (const char* url : {"", "www.example.org/x", "file:///etc/passwd", "gopher://h/x", "ftp:/h"})
+        EXPECT_TRUE(OfferedScheme(QString::fromLatin1(url)).isEmpty()) << url;
+    EXPECT_EQ(OfferedScheme(QStringLiteral("FTPS://h")), QStringLiteral("ftps"));
+}
+
+TEST_F(NetTest, HttpDownloadsReplaceTheTargetOnlyOnSuccess)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    const QByteArray big = RandomBytes(1 << 20);
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("files/big.bin"), big));
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("files/a b#c.txt"), "blank and hash"));
+    const QString target = dir_.filePath(QStringLiteral("target.bin"));
+    const QByteArray previous = "previous copy";
+
+    struct Case {
+        const char* path;
+        bool follow;
+        NetStatus status;
+        long code;
+    } cases[] = {
+        {"/_fault/404-doctype", false, NetStatus::HttpError, 404},
+        {"/_fault/404-html", false, NetStatus::HttpError, 404},
+        {"/_fault/status/500", false, NetStatus::HttpError, 500},
+        {"/_fault/redirect/files/big.bin", false, NetStatus::HttpError, 302},
+        {"/_fault/short/5000/1000", false, NetStatus::Incomplete, 200},
+        {"/_fault/stall/100", false, NetStatus::Timeout, 200},
+        {"/_fault/redirect/files/big.bin", true, NetStatus::Ok, 200},
+        {"/files/big.bin", false, NetStatus::Ok, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(QFile::remove(target) || !QFile::exists(target));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(previous);
+        f.close();
+        HttpClient client;
+        client.SetFollowRedirects(c.follow);
+        NetResult r;
+        const bool ok = client.GetFile(server.BaseUrl() + QString::fromLatin1(c.path), target, r);
+        EXPECT_EQ(ok, c.status == NetStatus::Ok);
+        EXPECT_EQ(r.status, c.status) << r.ErrorText().toStdString();
+        EXPECT_EQ(r.httpCode, c.code);
+        EXPECT_EQ(ReadFileBytes(target), ok ? big : previous);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    HttpClient client;
+    NetResult r;
+    QByteArray body;
+    EXPECT_TRUE(client.Get(server.BaseUrl() + QStringLiteral("/files/a b#c.txt"), body, r));
+    EXPECT_EQ(body, QByteArray("blank and hash"));
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("files/家 ?.txt"), "house"));
+    EXPECT_TRUE(client.Get(server.BaseUrl() + QStringLiteral("/files/家 ?.txt"), body, r));
+    EXPECT_EQ(body, QByteArray("house"));
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/files/big.bin"), body, r, 1000));
+    EXPECT_EQ(r.status, NetStatus::TooLarge);
+}
+
+TEST_F(NetTest, UnofferedOrUnsafeAddressesContactNobody)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    HttpClient client;
+    NetResult r;
+    QByteArray body;
+    EXPECT_FALSE(client.Get(QString(), body, r));
+    EXPECT_EQ(r.status, NetStatus::NotOffered);
+    EXPECT_FALSE(client.Get(QStringLiteral("/tolvexj/texture/WQnet2.txt"), body, r));
+    EXPECT_EQ(r.status, NetStatus::NotOffered);
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/a\r\nX-Evil: 1"), body, r));
+    EXPECT_EQ(r.status, NetStatus::BadRequest);
+    FtpSession ftp;
+    EXPECT_FALSE(ftp.Connect(QString(), QStringLiteral("u"), QStringLiteral("p"), r));
+    EXPECT_EQ(r.status, NetStatus::NotOffered);
+    EXPECT_TRUE(server.Log().isEmpty());
+}
+
+TEST_F(NetTest, HeadIsItsOwnRequestAndReportsTheLength)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("p/data.zip"), RandomBytes(1234)));
+    HttpClient client(RequestProfile::Indy);
+    NetResult r;
+    EXPECT_TRUE(client.Head(server.BaseUrl() + QStringLiteral("/p/data.zip"), r));
+    EXPECT_EQ(r.announced, 1234);
+    EXPECT_FALSE(client.Head(server.BaseUrl() + QStringLiteral("/p/none.zip"), r));
+    EXPECT_EQ(r.httpCode, 404);
+    EXPECT_EQ(server.Paths(QStringLiteral("HEAD")).size(), 2);
+    EXPECT_TRUE(server.Paths(QStringLiteral("GET")).isEmpty());
+}
+
+TEST_F(NetTest, RequestProfilesSendTheirOwnHeaders)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("x.txt"), "x"));
+    QByteArray body;
+    NetResult r;
+    HttpClient indy(RequestProfile::Indy);
+    ASSERT_TRUE(indy.Get(server.BaseUrl() + QStringLiteral("/_fault/setcookie/s1"), body, r));
+    ASSERT_TRUE(indy.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
+    HttpClient winInet;
+    winInet.SetUserAgent(QStringLiteral("TolvexView"));
+    ASSERT_TRUE(winInet.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
+    const auto log = server.Log();
+    ASSERT_EQ(log.size(), 3);
+    const auto headers = [&](int i) { return log[i].value(QStringLiteral("headers")).toObject(); };
+    EXPECT_EQ(headers(1).value(QStringLiteral("User-Agent")).toString(), QString::fromLatin1(kIndyUserAgent));
+    EXPECT_EQ(headers(1).value(QStringLiteral("Accept")).toString(), QStringLiteral("text/html, */*"));
+    EXPECT_EQ(headers(1).value(QStringLiteral("Cookie")).toString(), QStringLiteral("session=s1"));
+    EXPECT_EQ(headers(2).value(QStringLiteral("User-Agent")).toString(), QStringLiteral("TolvexView"));
+    EXPECT_EQ(headers(2).value(QStringLiteral("Cache-Control")).toString(), QStringLiteral("no-cache"));
+    EXPECT_FALSE(headers(2).contains(QStringLiteral("Cookie")));
+}
+
+TEST_F(NetTest, NamedProxyGetsCredentialsOnlyWhenBothAreSet)
+{
+    HttpTestServer server;
+    RecordingProxy proxy;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(proxy.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("x.txt"), "via proxy"));
+    struct Case {
+        const char* user;
+        const char* password;
+        bool sent;
+    } cases[] = {{"alice", "s3cret", true}, {"alice", "", false}, {"", "s3cret", false}};
+    for (const Case& c : cases) {
+        proxy.ClearLog();
+        HttpClient client;
+        client.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()),
+                         QString::fromLatin1(c.user), QString::fromLatin1(c.password)});
+        QByteArray body;
+        NetResult r;
+        ASSERT_TRUE(client.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r)) << r.ErrorText().toStdString();
+        EXPECT_EQ(body, QByteArray("via proxy"));
+        const auto log = proxy.Log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].value(QStringLiteral("target")).toString(), server.BaseUrl() + QStringLiteral("/x.txt"));
+        if (c.sent)
+            EXPECT_EQ(log[0].value(QStringLiteral("credentials")).toString(), QStringLiteral("alice:s3cret"));
+        else
+            EXPECT_TRUE(log[0].value(QStringLiteral("credentials")).isNull());
+        EXPECT_FALSE(r.ErrorText().contains(QStringLiteral("s3cret")));
+    }
+    // The Indy profile names the proxy by host and port only.
+    proxy.ClearLog();
+    HttpClient indy(RequestProfile::Indy);
+    indy.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()),
+                   QStringLiteral("alice"), QStringLiteral("s3cret")});
+    QByteArray indyBody;
+    NetResult indyResult;
+    ASSERT_TRUE(indy.Get(server.BaseUrl() + QStringLiteral("/x.txt"), indyBody, indyResult));
+    ASSERT_EQ(proxy.Log().size(), 1);
+    EXPECT_TRUE(proxy.Log()[0].value(QStringLiteral("credentials")).isNull());
+
+    // A proxy that wants credentials refuses the request without them.
+    RecordingProxy strict;
+    ASSERT_TRUE(strict.Start(QStringLiteral("alice"), QStringLiteral("s3cret")));
+    HttpClient client;
+    client.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(strict.Port()),
+                     QStringLiteral("alice"), QString()});
+    QByteArray body;
+    NetResult r;
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
+    EXPECT_EQ(r.httpCode, 407);
+}
+
+TEST_F(NetTest, EnvironmentProxyIsUsedUnlessDirect)
+{
+    HttpTestServer server;
+    RecordingProxy proxy;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(proxy.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("x.txt"), "x"));
+    const QByteArray old = qgetenv("http_proxy");
+    const QByteArray oldNo = qgetenv("no_proxy");
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.Port()).toLatin1());
+    qunsetenv("no_proxy");
+    QByteArray body;
+    NetResult r;
+    HttpClient viaEnv;
+    EXPECT_TRUE(viaEnv.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r)) << r.ErrorText().toStdString();
+    HttpClient direct;
+    direct.SetProxy({ProxyKind::Direct});
+    EXPECT_TRUE(direct.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
+    if (old.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", old);
+    if (!oldNo.isNull()) qputenv("no_proxy", oldNo);
+    EXPECT_EQ(proxy.Log().size(), 1);
+    EXPECT_EQ(server.Log().size(), 2);
+}
+
+TEST_F(NetTest, CancelFromProgressEndsWithinOneBlockAndLeavesNoFile)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("slow.bin"), RandomBytes(200000)));
+    const QString target = dir_.filePath(QStringLiteral("slow.bin"));
+    HttpClient client;
+    std::int64_t seen = 0;
+    client.SetProgress([&](std::int64_t received, std::int64_t) {
+        seen = received;
+        return received < 20000;
+    });
+    NetResult r;
+    EXPECT_FALSE(client.GetFile(server.BaseUrl() + QStringLiteral("/_fault/slow/10000/30/slow.bin"), target, r));
+    EXPECT_EQ(r.status, NetStatus::Cancelled);
+    EXPECT_LE(r.received, 30000);
+    EXPECT_GE(seen, 20000);
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(NetTest, ATransferBlocksOtherInputButNotTimersOrItsCancelButton)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("slow.bin"), RandomBytes(60000)));
+    QWidget window;
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    auto* cancel = new QPushButton(QStringLiteral("cancel"), &window);
+    cancel->move(0, 40);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    HttpClient client;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { client.Cancel(); });
+    NetUiOptions ui;
+    ui.allowInput << QPointer<QWidget>(cancel);
+    client.SetUi(ui);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 3) QTest::mouseClick(other, Qt::LeftButton);
+        if (ticks == 6) QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    timer.start();
+    NetResult r;
+    QByteArray body;
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/_fault/slow/1000/50/slow.bin"), body, r));
+    timer.stop();
+    EXPECT_EQ(r.status, NetStatus::Cancelled);
+    EXPECT_GE(ticks, 6);
+    EXPECT_EQ(otherClicks, 0);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1);
+}
+
+TEST_F(NetTest, FtpSessionLogsInOnceAndRecoversFromADroppedSession)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Start());
+    QByteArray all;
+    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    all += "\r\n\n\r end\r\n";
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("dir/all.bin"), all));
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("dir/empty.bin"), QByteArray()));
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("dir/家.jpg"), "house"));
+    FtpSession ftp;
+    NetResult r;
+    ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
+    EXPECT_EQ(ftp.Size("/dir/all.bin", r), all.size());
+    const QString local = dir_.filePath(QStringLiteral("all.bin"));
+    EXPECT_TRUE(ftp.GetFile("/dir/all.bin", local, r)) << r.ErrorText().toStdString();
+    EXPECT_EQ(ReadFileBytes(local), all);
+    EXPECT_EQ(ftp.Size("/dir/empty.bin", r), 0);
+    EXPECT_EQ(ftp.Size("/dir/missing.bin", r), -1) << r.ErrorText().toStdString();
+    EXPECT_TRUE(ftp.Connected());
+    EXPECT_EQ(ftp.Size(QByteArray("/dir/\x89\xc6.jpg"), r), 5);
+    EXPECT_EQ(server.CountCommand(QStringLiteral("USER")), 1);
+
+    const int before = server.Commands().size();
+    EXPECT_EQ(ftp.Size("/dir/a\r\nDELE all.bin", r), -2);
+    EXPECT_EQ(server.Commands().size(), before);
+
+    EXPECT_EQ(ftp.Size("/dir/_drop", r), -2);
+    EXPECT_FALSE(ftp.Connected());
+    EXPECT_FALSE(r.ErrorText().contains(server.Password()));
+    ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r));
+    EXPECT_EQ(ftp.Size("/dir/all.bin", r), all.size());
+    EXPECT_EQ(server.CountCommand(QStringLiteral("USER")), 2);
+
+    FtpSession wrong;
+    EXPECT_FALSE(wrong.Connect(server.BaseUrl(), server.User(), QStringLiteral("nope"), r));
+    EXPECT_FALSE(wrong.Connected());
+}
+
+TEST_F(NetTest, FtpThroughTheProxysConnectTunnel)
+{
+    FtpTestServer server;
+    RecordingProxy proxy;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(proxy.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("a.txt"), "tunnelled"));
+    FtpSession ftp;
+    ftp.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port())});
+    NetResult r;
+    ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
+    const QString local = dir_.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(ftp.GetFile("/a.txt", local, r)) << r.ErrorText().toStdString();
+    EXPECT_EQ(ReadFileBytes(local), QByteArray("tunnelled"));
+    QStringList methods;
+    for (const auto& rec : proxy.Log()) methods << rec.value(QStringLiteral("method")).toString();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.count(QStringLiteral("CONNECT")), methods.size());
+    EXPECT_EQ(proxy.Log()[0].value(QStringLiteral("target")).toString(), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+}
+
+TEST(LoopbackServers, EndWhenTheirTestProgramEndsOrTheirTimeRunsOut)
+{
+    HttpTestServer byInput;
+    ASSERT_TRUE(byInput.Start());
+    FtpTestServer byTime;
+    ASSERT_TRUE(byTime.Start(1));
+    RecordingProxy byStop;
+    ASSERT_TRUE(byStop.Start());
+    byInput.CloseInput();
+    EXPECT_TRUE(byInput.WaitForExit(5000));
+    EXPECT_TRUE(byTime.WaitForExit(5000));
+    EXPECT_TRUE(byStop.Running());
+    byStop.Stop();
+    EXPECT_FALSE(byStop.Running());
+}
+
+TEST_F(NetTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.StartUntrustedTls());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("x.txt"), "secret"));
+    HttpClient client;
+    client.SetProxy({ProxyKind::Direct});
+    QByteArray body;
+    NetResult r;
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
+    EXPECT_EQ(r.status, NetStatus::ConnectFailed) << r.ErrorText().toStdString();
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_TRUE(server.Log().isEmpty());
+}

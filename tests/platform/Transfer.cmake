@@ -1,0 +1,7 @@
+list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/NetTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZipTest.cpp
+)
+list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/ServiceSettingsTest.cpp
+)

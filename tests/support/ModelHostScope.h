@@ -1,0 +1,94 @@
+#pragma once
+// A host of the image model without the main window: the model's state and
+// operations with plain values in place of the window's, and the model's
+// module forms installed in their globals, as start-up makes them. On
+// destruction every page, record and buffer they allocated is released and
+// the globals are cleared.
+
+#include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
+#include "model/ModelHost.h"
+#include "platform/Memory.h"
+
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// The values a test sets in place of the main window's.
+class TestModelHost : public TModelHost {
+public:
+    int Language() const override { return language; }
+    bool AreaMeanMode() const override { return areaMeanMode; }
+    UnicodeString ScenePath() const override { return scenePath; }
+    int PartTypePageCount(int iType) const override
+    {
+        return iType >= 0 && iType < int(partTypes.size()) ? int(partTypes[iType].size()) : 0;
+    }
+    int PartTypePage(int iType, int c) const override { return partTypes[iType][c]; }
+    TModelOutline Outline() override { return TModelOutline{outlinePoints, outlineCount, outlineShown, outlineCapacity}; }
+    TImage* ViewImage() const override { return view; }
+    double DesignRatio() const override { return designRatio; }
+    bool SmoothDisplay() const override { return smoothDisplay; }
+    void SetViewOrigin(int iLeft, int iTop) override
+    {
+        viewLeft = iLeft;
+        viewTop = iTop;
+    }
+    TMaterialHint MaterialHint() const override { return hint; }
+    UnicodeString GroundPanelFolder() const override { return groundPanelFolder; }
+    void RedrawPattern() override {}
+
+    int language = 0;
+    bool areaMeanMode = false;
+    UnicodeString scenePath;
+    std::vector<std::vector<int>> partTypes;  // mesh pages of each part type
+    TPoint* outlinePoints = nullptr;
+    int outlineCount = 0;
+    bool outlineShown = false;
+    int outlineCapacity = 100000;
+    TImage* view = nullptr;
+    double designRatio = 1.0;
+    bool smoothDisplay = false;
+    int viewLeft = 0;
+    int viewTop = 0;
+    TMaterialHint hint;
+    UnicodeString groundPanelFolder;
+};
+
+class ModelHostScope {
+public:
+    ModelHostScope() : host_(std::make_unique<TestModelHost>())  // far too large for the stack
+    {
+        LayerForm = &layerForm_;
+        MeshForm = &meshForm_;
+        MaskForm = &maskForm_;
+    }
+    ~ModelHostScope()
+    {
+        MemFailNthAllocation(0);
+        MemRelease(host_->outlinePoints);
+        LayerForm->InitLayer();
+        LayerForm->InitMesh();
+        LayerForm->InitMeshX();
+        LayerForm->InitMask();
+        host_->FreeImageBuffers();
+        host_.reset();
+        LayerForm = nullptr;
+        MeshForm = nullptr;
+        MaskForm = nullptr;
+    }
+    ModelHostScope(const ModelHostScope&) = delete;
+    ModelHostScope& operator=(const ModelHostScope&) = delete;
+
+    TestModelHost& Host() { return *host_; }
+
+private:
+    std::unique_ptr<TestModelHost> host_;
+    TLayerForm layerForm_;
+    TMeshForm meshForm_;
+    TMaskForm maskForm_;
+};
+
+}  // namespace testsupport
