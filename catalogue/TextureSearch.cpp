@@ -9,6 +9,7 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "platform/InputGuard.h"
 #include "platform/Strings.h"
 
 #include <QEventLoop>
@@ -65,13 +66,16 @@ void TMf::GetTexureFolderName(UnicodeString usFolder)
 }
 
 // Runs the texture walk off the window's thread; the window keeps painting
-// and the stop button stays live until the walk ends.
+// and the stop button stays live until the walk ends. Every other control
+// is kept from the user meanwhile.
 void TMf::RunTextureSearchWalk(const QString& usFolder)
 {
     const QString text = SimSearchEdit ? SimSearchEdit->Text() : QString();
     const ShortcutRoots roots = TreeShortcutRoots(*this);
     QStringList hits;
     QEventLoop loop;
+    const QList<QPointer<QWidget>> allowed = {QPointer<QWidget>(SimSearchStopImage)};
+    TInputGuardScope guard(&allowed);
     TextureSearchRunning = true;
     std::thread worker([&] {
         WalkTextureSearch(usFolder, text, roots, ReadMaterialTexts,
