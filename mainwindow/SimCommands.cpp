@@ -158,10 +158,10 @@ void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         close();
         return;
     }
-    if (DirectYolMode) {
-        DisplaySelectImage();
-        DirectYolMode = false;
-    }
+    // The selection screen is shown afresh: the chosen folder stays, its
+    // album starts at the first page again.
+    DisplaySelectImage();
+    DirectYolMode = false;
     TimerFlag = true;
 }
 
