@@ -11,6 +11,8 @@
 
 // Selection screen: the start picture stays until it is built.
 void TMf::DisplaySelectImage() {}
+// Top-folder rescan of the selection screen: the tables stay as they are.
+void TMf::SetTopFolder() {}
 
 // Selection screen's folder-type buttons.
 void TMf::SelectBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
