@@ -1,5 +1,6 @@
 #include "tests/web/VersionCheckFixture.h"
 
+#include "mainwindow/StartupArgs.h"
 #include "platform/Signature.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/FolderSnapshot.h"
@@ -47,9 +48,9 @@ protected:
     QStringList TextureFiles() const
     {
         QStringList names;
-        const QString root = folder_.File(QStringLiteral("テクスチャ/"));
-        for (const auto& [name, node] : TakeSnapshot(root).asKeyValueRange())
-            if (node.Kind == 'f') names << name;
+        const testsupport::FolderSnapshot textures = TakeSnapshot(folder_.File(QStringLiteral("テクスチャ/")));
+        for (auto it = textures.cbegin(); it != textures.cend(); ++it)
+            if (it->Kind == 'f') names << it.key();
         return names;
     }
 };
@@ -188,20 +189,39 @@ TEST_F(UpdateDataTest, NotNowDownloadsNothing)
     EXPECT_TRUE(Requests().isEmpty());
 }
 
-// The whole way: the check finds newer data, the notice downloads it.
-TEST_F(UpdateDataTest, CheckOffersNewerDataAndTheNoticeInstallsIt)
+// The whole way: start-up finds newer data on the service, the notice
+// downloads and installs it, and the background pictures hold the import spot.
+TEST_F(UpdateDataTest, StartUpOffersNewerDataAndTheNoticeInstallsIt)
 {
     ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, VersionText(11)));
     Serve(kDataStructureFile, VersionText(12));
     ServePackage(GoodPackage());
+    TStartupArgs args;
+    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+    SetStartupArgs(args);
     QStringList seen;
     AnswerNextNotice(true, &seen);
-    Mf->DisplayMainImage();
+    Mf->FormCreate(Mf);
     EXPECT_EQ(seen, QStringList{QStringLiteral("data")});
     EXPECT_EQ(TextureFiles(), (QStringList{QStringLiteral("外壁/新しい壁.jpg"), QStringLiteral("屋根/瓦.jpg")}));
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("説明.txt"))), "beside the textures");
     QByteArray served = VersionText(12);
     served.replace("\n", "\r\n");
     EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), served);
     EXPECT_FALSE(QFile::exists(folder_.File(QStringLiteral("data.zip"))));
+    EXPECT_TRUE(Mf->UpdateExecuteFlag);
     EXPECT_TRUE(Dialogs().Messages().empty());
+
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, GoodPackage()));
+    for (TImage* background : {Mf->MainImage, Mf->SimBackImage, Mf->SelectBackImage}) {
+        const size_t messages = Dialogs().Messages().size();
+        Dialogs().QueueAnswer(IDNO);
+        ASSERT_TRUE(background->OnMouseDown);
+        background->OnMouseDown(background, mbLeft, TShiftState(), 200, 490);
+        ASSERT_EQ(Dialogs().Messages().size(), messages + 1);
+        EXPECT_EQ(Dialogs().Messages().back().Caption, QStringLiteral("最新データ"));
+    }
+    Mf->FormDestroy(Mf);
+    SetStartupArgs(TStartupArgs());
 }
