@@ -73,6 +73,24 @@ bool NamesExecutable(const QString& root, const QStringList& programs)
     return found;
 }
 
+// Recovers what an earlier run left and extracts the whole package into the
+// staging folder; false with the failure in result otherwise.
+bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TInstallResult& result)
+{
+    if (!install.Begin()) {
+        result = TInstallResult::MoveFailed;
+        return false;
+    }
+    QString staging = install.StagingFolder();
+    staging.chop(1);
+    ZipError error;
+    if (!ExtractZipToFolder(packagePath, staging, error)) {
+        result = TInstallResult::BadArchive;
+        return false;
+    }
+    return true;
+}
+
 bool SetMode(const QString& path, unsigned mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -86,11 +104,8 @@ TInstallResult InstallPackage(const QString& programFolder, const QString& packa
     if (kind == TPackageKind::Data)
         return InstallDataPackage(programFolder, packagePath, TTextureFolder::Replace, moveHook);
     TStagedInstall install(programFolder, kUpdateInstallTag);
-    if (!install.Begin()) return TInstallResult::MoveFailed;
-    QString staging = install.StagingFolder();
-    staging.chop(1);
-    ZipError error;
-    if (!ExtractZipToFolder(packagePath, staging, error)) return TInstallResult::BadArchive;
+    TInstallResult staged = TInstallResult::Installed;
+    if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
 
     const QStringList programs = ProgramFileNames();
     const QString root = install.StagingFolder();
@@ -113,11 +128,8 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
                                   const std::function<TStagedMoveHook(int)>& moveHook)
 {
     TStagedInstall install(programFolder, kUpdateInstallTag);
-    if (!install.Begin()) return TInstallResult::MoveFailed;
-    QString staging = install.StagingFolder();
-    staging.chop(1);
-    ZipError error;
-    if (!ExtractZipToFolder(packagePath, staging, error)) return TInstallResult::BadArchive;
+    TInstallResult staged = TInstallResult::Installed;
+    if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
 
     const QString root = install.StagingFolder();
     // Data never becomes code: no program, no library, nothing executable.

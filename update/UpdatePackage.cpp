@@ -78,7 +78,7 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
 
     bool begun = false;
     http_->SetProgress([this, &begun](std::int64_t received, std::int64_t total) {
-        if (!begun || (total > 0 && total != workMax_)) {
+        if (!begun || (total > 0 && total != progress_.Expected())) {
             begun = true;
             IdHTTP1WorkBegin(total);
         }

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 
-#include <climits>
 
 namespace {
 
@@ -141,7 +140,7 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
 
     bool begun = false;
     IdHTTP1->SetProgress([this, &begun](std::int64_t received, std::int64_t total) {
-        if (!begun || (total > 0 && total != workMax_)) {
+        if (!begun || (total > 0 && total != progress_.Expected())) {
             begun = true;
             IdHTTP1WorkBegin(total);
         }
@@ -185,26 +184,9 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
     return Outcome::Installed;
 }
 
-void TUpdateDataForm::IdHTTP1WorkBegin(std::int64_t expected)
-{
-    workMax_ = expected;
-    workShift_ = 0;
-    while (expected > INT_MAX) {
-        expected >>= 1;
-        ++workShift_;
-    }
-    ProgressBar1->SetPosition(0);
-    // Without a length the bar stays empty (a range of 0 would make the bar
-    // a busy indicator).
-    ProgressBar1->SetMax(expected > 0 ? int(expected) : 100);
-}
+void TUpdateDataForm::IdHTTP1WorkBegin(std::int64_t expected) { progress_.Begin(ProgressBar1, expected); }
 
-void TUpdateDataForm::IdHTTP1Work(std::int64_t count)
-{
-    // The transfer layer lets the window's events run between its callbacks.
-    if (workMax_ <= 0) return;
-    ProgressBar1->SetPosition(int(count >> workShift_));
-    if (ProgressBar1->Position() > progressReached_) progressReached_ = ProgressBar1->Position();
-}
+// The transfer layer lets the window's events run between its callbacks.
+void TUpdateDataForm::IdHTTP1Work(std::int64_t count) { progress_.Work(ProgressBar1, count); }
 
 void TUpdateDataForm::IdHTTP1WorkEnd() { ProgressBar1->SetPosition(0); }

@@ -38,13 +38,11 @@ public:
     void IdHTTP1Work(std::int64_t count);
     void IdHTTP1WorkEnd();
     // The highest position the bar reached during the last download.
-    std::int64_t ProgressReached() const { return progressReached_; }
+    std::int64_t ProgressReached() const { return progress_.Reached(); }
 
 private:
     enum class Outcome { Installed, Cancelled, Failed, Unsigned };
     Outcome FetchAndInstall(const QString& url, const QString& packagePath, const QString& publicKey);
 
-    std::int64_t workMax_ = 0;
-    int workShift_ = 0;
-    std::int64_t progressReached_ = 0;
+    TDownloadProgress progress_;
 };

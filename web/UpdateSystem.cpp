@@ -5,13 +5,7 @@
 TUpdateNoticeForm::TUpdateNoticeForm(QWidget* owner, const QString& updateNowCaption, int updateNowWidth)
     : TForm(owner)
 {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    SetCaption(kUpdateNoticeCaption);
-    TFont font;
-    font.Name = QStringLiteral("Tahoma");
-    font.Height = -11;
-    SetFont(font);
-    setFixedSize(304, 202);
+    ApplyUpdateNoticeFrame(*this);
 
     Label1 = new TLabel(this);
     Label1->move(24, 16);

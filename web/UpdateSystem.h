@@ -6,6 +6,7 @@
 // window, "更新通知", Tahoma, a text, OK and two choices in a bevelled panel.
 
 #include "platform/Ui.h"
+#include "update/UpdateNotice.h"
 
 class TUpdateNoticeForm : public TForm {
 public:
@@ -25,7 +26,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-inline const QString kUpdateNoticeCaption = QStringLiteral("更新通知");
 inline const QString kUpdateNoticeText = QStringLiteral("TolvexViewerの更新データがあります。 ");
 
 class TUpdateSystemForm : public TUpdateNoticeForm {
