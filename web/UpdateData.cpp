@@ -9,6 +9,7 @@
 #include "update/PackageUrl.h"
 #include "update/UpdateCommandLine.h"
 #include "update/UpdateSettings.h"
+#include "web/VersionCheck.h"
 
 #include <QLabel>
 
@@ -122,7 +123,8 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
                                                           const QString& publicKey)
 {
     const auto log = [](const QString& text) {
-        if (Mf) Mf->DebugString(QStringLiteral("data update: ") + text);
+        if (Mf)
+            Mf->DebugString(QStringLiteral("data update: ") + MaskedUserCode(text, FixedToStr(Mf->WebUserID)));
     };
     QByteArray key;
     if (!DecodeSigningPublicKey(publicKey, key)) {

@@ -137,6 +137,13 @@ QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const Q
             newerData ? QStringLiteral("1") : QStringLiteral("0"), userCode};
 }
 
+QString MaskedUserCode(const QString& text, const QString& userCode)
+{
+    if (userCode.isEmpty()) return text;
+    QString masked = text;
+    return masked.replace(userCode, QStringLiteral("********"));
+}
+
 bool InLocalPackageSpot(int x, int y) { return y >= 480 && y <= 505 && x >= 130 && x <= 250; }
 
 bool TMf::ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, char16_t* cLastVersion,
@@ -179,7 +186,7 @@ bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastV
     net::NetResult result;
     if (!IdHTTP1->Get(url, body, result, kMaxVersionBodyBytes)) {
         DebugString(QStringLiteral("HttpDataStructureXml: ") + VersionFileName(iNumber) + QStringLiteral(": ") +
-                    result.ErrorText());
+                    MaskedUserCode(result.ErrorText(), FixedToStr(WebUserID)));
         return false;
     }
     const QString text = QString::fromUtf8(body).left(kMaxTextChars);

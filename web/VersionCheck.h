@@ -45,5 +45,9 @@ QString DataStructureUrl(const QString& productServer, const QString& userCode, 
 QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const QString& proxyHost,
                                    const QString& proxyPort, bool newerData, const QString& userCode);
 
+// text with every occurrence of the user code masked, for log lines (the
+// addresses in transfer errors carry the code).
+QString MaskedUserCode(const QString& text, const QString& userCode);
+
 // The hidden spot of the background pictures: 130 <= x <= 250, 480 <= y <= 505.
 bool InLocalPackageSpot(int x, int y);

@@ -225,3 +225,18 @@ TEST_F(UpdateDataTest, StartUpOffersNewerDataAndTheNoticeInstallsIt)
     Mf->FormDestroy(Mf);
     SetStartupArgs(TStartupArgs());
 }
+
+// The addresses in transfer errors carry the user code; the log never does.
+TEST_F(UpdateDataTest, FailuresAreLoggedWithoutTheUserCode)
+{
+    Mf->DebugStart();
+    ASSERT_TRUE(server_.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("status/500")));
+    Mf->DisplayMainImage();
+    TUpdateDataForm form(Mf);
+    EXPECT_EQ(RunUpdateNow(form), mrCancel);
+    Mf->DebugStop();
+    const QByteArray log = ReadFileBytes(folder_.File(QStringLiteral("TolvexView.log")));
+    EXPECT_TRUE(log.contains("HttpDataStructureXml")) << log.constData();
+    EXPECT_TRUE(log.contains("data update: HEAD")) << log.constData();
+    EXPECT_FALSE(log.contains(webtest::kUserCode.toLatin1())) << log.constData();
+}
