@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"
@@ -30,6 +31,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
+    // The estimate data, the sheet's total and the price window.
+    CreateEstimateForms(Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -39,6 +42,7 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    FreeEstimateForms();
     delete SettingForm;
     SettingForm = nullptr;
     delete Mf;

@@ -196,6 +196,7 @@ TEST_F(UpdateDataTest, StartUpOffersNewerDataAndTheNoticeInstallsIt)
     ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, VersionText(11)));
     Serve(kDataStructureFile, VersionText(12));
     ServePackage(GoodPackage());
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/既存の物件@1")));
     TStartupArgs args;
     args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
     args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
@@ -213,7 +214,14 @@ TEST_F(UpdateDataTest, StartUpOffersNewerDataAndTheNoticeInstallsIt)
     EXPECT_TRUE(Mf->UpdateExecuteFlag);
     EXPECT_TRUE(Dialogs().Messages().empty());
 
-    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, GoodPackage()));
+    // The first tick shows the selection screen with the one scene folder.
+    Mf->TimerTimer(Mf);
+    ASSERT_TRUE(Mf->SelectPanel->Visible());
+    ASSERT_EQ(Mf->TopItemsCnt[0], 1);
+
+    // A local package that brings a second scene folder.
+    ASSERT_TRUE(folder_.WriteFile(
+        kLocalDataPackage, PackageOf({{Cp932(QStringLiteral("ワーキング/新しい物件@2/メモ.txt")), "memo"}})));
     for (TImage* background : {Mf->MainImage, Mf->SimBackImage, Mf->SelectBackImage}) {
         const size_t messages = Dialogs().Messages().size();
         Dialogs().QueueAnswer(IDNO);
@@ -222,6 +230,16 @@ TEST_F(UpdateDataTest, StartUpOffersNewerDataAndTheNoticeInstallsIt)
         ASSERT_EQ(Dialogs().Messages().size(), messages + 1);
         EXPECT_EQ(Dialogs().Messages().back().Caption, QStringLiteral("最新データ"));
     }
+    EXPECT_EQ(Mf->TopItemsCnt[0], 1);
+    Dialogs().QueueAnswer(IDYES);
+    Mf->SelectBackImage->OnMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+    EXPECT_FALSE(QFile::exists(folder_.File(kLocalDataPackage)));
+    // Rescanned and drawn again: the column shows both folders.
+    ASSERT_EQ(Mf->TopItemsCnt[0], 2);
+    EXPECT_EQ(Mf->TopItemsName[0][1], QStringLiteral("新しい物件"));
+    EXPECT_TRUE(Mf->SelectBtn[0]->Visible());
+    EXPECT_TRUE(Mf->SelectBtn[1]->Visible());
+    EXPECT_EQ(Mf->NowMode, 0);
     Mf->FormDestroy(Mf);
     SetStartupArgs(TStartupArgs());
 }
