@@ -260,6 +260,22 @@ public:
     void FtpDisconnect();
     bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
     void InternetTimeOut(net::NetHandle& hHandle, unsigned long ulMilliseconds);
+    // --- version check, update hand-over, local package (web/VersionCheck.cpp) ---
+    // DisplayMainImage (above) is the check. The value buffers hold 10 units.
+    bool HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
+    bool HddDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
+    bool ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, char16_t* cLastVersion,
+                                 char16_t* cUpdate);
+    bool SaveDataStructureXml(int iNumber);
+    bool QueryUnzip32();
+    bool ExecuteUnzip32();
+    // Press handler of MainImage, SimBackImage and SelectBackImage.
+    void MainImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void AttachBackgroundPress();
+    // Starts the program folder's update program with the hand-over
+    // arguments; false, after telling the user when it exists but would not
+    // start, when it was not started.
+    bool StartUpdateProgram(bool bNewerData);
 
     // ===== simulation screen (mainwindow/Sim*.cpp) =====
     // --- opening a scene (mainwindow/SimOpen.cpp) ---
