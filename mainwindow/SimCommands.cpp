@@ -50,6 +50,7 @@ void TMf::AttachSimScreenEvents()
 {
     if (SimScreenEventsAttached) return;
     SimScreenEventsAttached = true;
+    AttachTreeAndSearchEvents();
     BindPictureButton(this, SimReturnBtn, SimReturnUpBtn, SimReturnDownBtn, false,
                       [this]() { SimReturnBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, PatternRegistBtn, PatternRegistUpBtn, PatternRegistDownBtn, false,
