@@ -239,6 +239,118 @@ bool RenameFile(const QString& oldPath, const QString& newPath)
     return errno == EINVAL && ::rename(Native(from).constData(), Native(to).constData()) == 0;
 }
 
+namespace {
+
+// Copies the tree below the open folder srcFd into the new, open folder
+// dstFd: files with their bits and times, links as links, folders
+// recursively. Descriptors only, so no link is ever followed.
+bool CopyTreeAt(int srcFd, int dstFd)
+{
+    const int listFd = ::dup(srcFd);
+    if (listFd < 0) return false;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    while (dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        struct stat st;
+        if (::fstatat(srcFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> target(std::size_t(st.st_size) + 256);
+            const ssize_t n = ::readlinkat(srcFd, name.constData(), target.data(), target.size() - 1);
+            if (n < 0) return false;
+            target[std::size_t(n)] = '\0';
+            if (::symlinkat(target.data(), dstFd, name.constData()) != 0) return false;
+            ::utimensat(dstFd, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+        } else if (S_ISDIR(st.st_mode)) {
+            if (::mkdirat(dstFd, name.constData(), 0700) != 0) return false;
+            const int from = ::openat(srcFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int to = ::openat(dstFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            bool ok = from >= 0 && to >= 0 && CopyTreeAt(from, to);
+            if (ok) ok = ::fchmod(to, st.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+            if (from >= 0) ::close(from);
+            if (to >= 0) ::close(to);
+            if (!ok) return false;
+        } else if (S_ISREG(st.st_mode)) {
+            const int from = ::openat(srcFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (from < 0) return false;
+            const int to = ::openat(dstFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            bool ok = to >= 0;
+            char chunk[65536];
+            while (ok) {
+                const ssize_t n = ::read(from, chunk, sizeof chunk);
+                if (n < 0) ok = false;
+                if (n <= 0) break;
+                for (ssize_t done = 0; ok && done < n;) {
+                    const ssize_t w = ::write(to, chunk + done, std::size_t(n - done));
+                    if (w <= 0) ok = false;
+                    else done += w;
+                }
+            }
+            if (ok) ok = ::fchmod(to, st.st_mode & 0777) == 0 && ::futimens(to, times) == 0;
+            ::close(from);
+            if (to >= 0 && ::close(to) != 0) ok = false;
+            if (!ok) return false;
+        }
+        // Sockets, pipes and devices have no place in a scene folder: skipped.
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MoveFolder(const QString& source, const QString& destination)
+{
+    const QString from = Existing(WithoutTrailingSeparator(source));
+    struct stat st;
+    if (from.isEmpty() || !LStat(from, st) || !S_ISDIR(st.st_mode)) return false;
+    const QString name = LastName(destination);
+    if (name.isEmpty() || name == u"." || name == u"..") return false;
+    const QString parent = Existing(FolderPart(WithoutTrailingSeparator(destination)));
+    struct stat parentSt;
+    if (parent.isEmpty() || !Stat(parent, parentSt) || !S_ISDIR(parentSt.st_mode)) return false;
+    const QString to = JoinPath(parent, name);
+    QString other;
+    if (ResolveExisting(to, other)) return false;
+    if (::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL) {
+        if (::rename(Native(from).constData(), Native(to).constData()) == 0) return true;
+    }
+    if (errno != EXDEV) return false;
+    // Another file system: copy, then remove the source.
+    if (::mkdir(Native(to).constData(), 0700) != 0) return false;
+    const int srcFd = ::open(Native(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dstFd = ::open(Native(to).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    bool ok = srcFd >= 0 && dstFd >= 0 && CopyTreeAt(srcFd, dstFd);
+    if (ok) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ok = ::fchmod(dstFd, st.st_mode & 07777) == 0 && ::futimens(dstFd, times) == 0;
+    }
+    if (srcFd >= 0) ::close(srcFd);
+    if (dstFd >= 0) ::close(dstFd);
+    if (!ok) {
+        DeleteTree(to);
+        return false;
+    }
+    return DeleteTree(from);
+}
+
+bool MoveToTrash(const QString& path)
+{
+    const QString p = Existing(WithoutTrailingSeparator(path));
+    if (p.isEmpty()) return false;
+    return QFile::moveToTrash(p);
+}
+
 bool CreateDir(const QString& path)
 {
     const QString p = ResolvePath(path);
