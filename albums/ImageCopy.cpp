@@ -70,22 +70,23 @@ TImageCopyForm::TImageCopyForm(bool cameraFlag, int srcPtn, int* desPtnRet, QWid
     Timer = new TTimer(this);
     Timer->SetInterval(50);
     Timer->OnTimer = [this](TObject* s) { TimerTimer(s); };
+    static const char* const kLook[3] = {"Up", "Down", "Act"};
+    for (int look = 0; look < 3; ++look)
+        for (int slot = 0; slot < 9; ++slot)
+            if (Mf) looks_[look][slot] = Mf->AssetPicture(QStringLiteral("SimPtn%1%2Btn").arg(slot + 1).arg(QLatin1String(kLook[look])));
 }
 
 void TImageCopyForm::DrawSlot(TImage* button, int slot, TSlotLook look)
 {
-    if (!button || !Mf || slot < 0 || slot >= kEmptySlot) return;  // slot 9: nothing is drawn
-    TImage* const* holders = look == Chosen ? Mf->SimPtnDownBtn : look == Hover ? Mf->SimPtnActBtn : Mf->SimPtnUpBtn;
-    TImage* holder = holders[slot];
-    if (!holder) return;
+    if (!button || slot < 0 || slot >= kEmptySlot) return;  // slot 9: nothing is drawn
+    const QImage& picture = looks_[look][slot];
+    if (picture.isNull()) return;
     if (slot < kCameraSlot) {
-        button->Picture()->Assign(holder->Picture());
+        button->Picture()->Bitmap()->SetImage(picture);
         return;
     }
     // The camera picture (39 x 24) lowered by 7 pixels on the button's face.
-    const TBitmap* camera = holder->Picture()->Bitmap();
-    if (camera->Empty()) return;
-    button->Canvas()->CopyRect(Rect(0, 7, 39, 31), camera->Canvas(), Rect(0, 0, 39, 24));
+    button->Canvas()->DrawImage(Rect(0, 7, 39, 31), picture, QRect(0, 0, 39, 24));
 }
 
 void TImageCopyForm::showEvent(QShowEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // The pattern-copy dialog (TImageCopyForm): picks a pattern slot other than
 // the source, for the simulation screen's copy button and the print-text
-// dialogs. Slots 0 to 7 are the patterns, 8 the initial picture (camera),
+// dialogs. The buttons show the pattern bar's pictures. Slots 0 to 7 are the patterns, 8 the initial picture (camera),
 // 9 a further slot shown as an empty dark button that cannot be chosen:
 // the callers only have pictures for 0 to 8.
 
@@ -50,4 +50,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // The pattern bar's pictures at their design size (the dialog is not
+    // scaled with the main window): [look][slot 0 to 8].
+    QImage looks_[3][9];
 };

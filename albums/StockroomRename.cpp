@@ -181,13 +181,15 @@ void TStockroomRenameForm::OKBtnClick(TObject*)
         for (const char16_t* ext : kSceneExtensions) {
             const QString from = JoinPath(RenameFullPath, old + QString::fromUtf16(ext));
             const QString to = JoinPath(RenameFullPath, text + QString::fromUtf16(ext));
+            // A file already under the new name would join the renamed
+            // scene, whether or not this scene has that companion.
+            if (TakenByOther(to, from)) {
+                Refuse(QStringLiteral("同じ名前のファイルがあります。\n%1").arg(text + QString::fromUtf16(ext)));
+                return;
+            }
             if (!FileExists(from)) continue;
             if (to.size() > kShellPathMax) {
                 Refuse(QStringLiteral("データ名が長すぎます。\n%1").arg(text));
-                return;
-            }
-            if (TakenByOther(to, from)) {
-                Refuse(QStringLiteral("同じ名前のファイルがあります。\n%1").arg(text + QString::fromUtf16(ext)));
                 return;
             }
         }

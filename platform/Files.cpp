@@ -2,7 +2,10 @@
 
 #include "platform/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -344,11 +347,71 @@ bool MoveFolder(const QString& source, const QString& destination)
     return DeleteTree(from);
 }
 
+namespace {
+
+// The trash folder for objects on the device dev: the home trash when it
+// lies on that device, else "<top of the volume>/.Trash-<uid>". Empty when
+// none can be made.
+QString TrashFolderFor(const QString& path, dev_t dev)
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.startsWith(u'/')) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString home = dataHome + QStringLiteral("/Trash");
+    struct stat st;
+    if (QDir().mkpath(home + QStringLiteral("/files")) && QDir().mkpath(home + QStringLiteral("/info")) &&
+        Stat(home, st) && st.st_dev == dev)
+        return home;
+    // The top of the volume: the last folder above path on the same device.
+    QString top = FolderPart(path);
+    while (top.size() > 1) {
+        const QString up = FolderPart(WithoutTrailingSeparator(top));
+        if (up.isEmpty() || !Stat(up, st) || st.st_dev != dev) break;
+        top = up;
+    }
+    const QString volume = JoinPath(top, QStringLiteral(".Trash-%1").arg(::getuid()));
+    if (::mkdir(Native(volume).constData(), 0700) != 0 && errno != EEXIST) return {};
+    if (!LStat(volume, st) || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if (!QDir().mkpath(volume + QStringLiteral("/files")) || !QDir().mkpath(volume + QStringLiteral("/info"))) return {};
+    return volume;
+}
+
+}  // namespace
+
 bool MoveToTrash(const QString& path)
 {
     const QString p = Existing(WithoutTrailingSeparator(path));
-    if (p.isEmpty()) return false;
-    return QFile::moveToTrash(p);
+    struct stat st;
+    if (p.isEmpty() || !LStat(p, st)) return false;
+    const QString absolute = QFileInfo(p).absoluteFilePath();
+    const QString trash = TrashFolderFor(absolute, st.st_dev);
+    if (trash.isEmpty()) return false;
+    // The freedesktop trash: an info file made first under a free name
+    // (it reserves the name), then the object renamed into files/.
+    const QString name = LastName(absolute);
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString volumeTop = trash.endsWith(QStringLiteral("/Trash")) ? QString() : FolderPart(trash);
+    const QString stored = volumeTop.isEmpty() ? absolute : absolute.mid(volumeTop.size());
+    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(stored, "/") + "\nDeletionDate=" +
+                            date.toLatin1() + "\n";
+    for (int n = 1; n < 1000; ++n) {
+        const QString entry = n == 1 ? name : QStringLiteral("%1.%2").arg(name).arg(n);
+        const QString infoPath = trash + QStringLiteral("/info/") + entry + QStringLiteral(".trashinfo");
+        const int fd = ::open(Native(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool written = ::write(fd, info.constData(), std::size_t(info.size())) == info.size();
+        ::close(fd);
+        const QString target = trash + QStringLiteral("/files/") + entry;
+        if (written && ::renameat2(AT_FDCWD, Native(absolute).constData(), AT_FDCWD, Native(target).constData(),
+                                   RENAME_NOREPLACE) == 0)
+            return true;
+        const int error = errno;
+        ::unlink(Native(infoPath).constData());
+        if (!written || error != EEXIST) return false;
+    }
+    return false;
 }
 
 bool CreateDir(const QString& path)

@@ -72,10 +72,12 @@ bool RenameFile(const QString& oldPath, const QString& newPath);
 bool MoveFolder(const QString& source, const QString& destination);
 
 // The shell's delete with undo: sends path (file or folder, a link as the
-// link itself) to the desktop's trash (the freedesktop trash: files/ and
-// info/*.trashinfo under $XDG_DATA_HOME/Trash, or a .Trash folder of the
-// volume). Does not emulate the shell's progress window or any undo beyond
-// what the desktop's trash offers. False when nothing was moved.
+// link itself) to the desktop's trash, the freedesktop trash: a rename into
+// files/ beside an info/<name>.trashinfo, under $XDG_DATA_HOME/Trash (by
+// default ~/.local/share/Trash) when that lies on the same volume, else
+// under <top of the volume>/.Trash-<uid>. Nothing is copied, so nothing
+// inside is followed. Does not emulate the shell's progress window or any
+// undo beyond what the desktop's trash offers. False when nothing was moved.
 bool MoveToTrash(const QString& path);
 
 bool CreateDir(const QString& path);
