@@ -63,6 +63,46 @@ void PaintSlotPicture(TImage* picture, int ptn)
     picture->Picture()->Bitmap()->Changed();
 }
 
+TComentRows MakeComentRows(QWidget* form, const TRect& logo, const TRect& buttons)
+{
+    TComentRows r;
+    r.LogoPanel = new TPanel(form);
+    r.LogoPanel->SetBounds(logo.Left, logo.Top, logo.Width(), logo.Height());
+    r.LogoLabel = new TLabel(r.LogoPanel, QStringLiteral("会社ロゴ："));
+    r.LogoLabel->SetBounds(8, 10, 64, 12);
+    r.LogoRadioBtn0 = new TRadioButton(r.LogoPanel, QStringLiteral("表示する"));
+    r.LogoRadioBtn0->SetBounds(76, 8, 86, 17);
+    r.LogoRadioBtn1 = new TRadioButton(r.LogoPanel, QStringLiteral("表示しない"));
+    r.LogoRadioBtn1->SetBounds(164, 8, 88, 17);
+    r.LogoRadioBtn0->SetChecked(true);
+    r.OkCancelPanel = new TPanel(form);
+    r.OkCancelPanel->SetBounds(buttons.Left, buttons.Top, buttons.Width(), buttons.Height());
+    r.DummyEdit = new TEdit(r.OkCancelPanel);
+    r.DummyEdit->SetBounds(8, 6, 65, 20);
+    r.OKBtn = new TButton(r.OkCancelPanel, QStringLiteral("OK"));
+    r.OKBtn->SetBounds(8, 4, 75, 25);
+    r.OKBtn->SetDefault(true);
+    r.OKBtn->SetModalResult(mrOk);
+    r.CancelBtn = new TButton(r.OkCancelPanel, QStringLiteral("ｷｬﾝｾﾙ"));
+    r.CancelBtn->SetBounds(94, 4, 75, 25);
+    r.CancelBtn->SetCancel(true);
+    r.CancelBtn->SetModalResult(mrCancel);
+    TEdit* sink = r.DummyEdit;
+    for (TRadioButton* b : {r.LogoRadioBtn0, r.LogoRadioBtn1}) b->OnClick = [sink](TObject*) { sink->SetFocus(); };
+    return r;
+}
+
+bool ChoosePrintPattern(QWidget* owner, int source, int& chosen)
+{
+    int destination = -1;
+    TImageCopyForm dialog(true, source, &destination, owner);
+    dialog.SetCaption(QStringLiteral("印刷する画像のパターンを選択"));
+    dialog.CenterOver(owner);
+    if (dialog.ShowModal() == mrCancel || !IsSlotPattern(destination)) return false;
+    chosen = destination;
+    return true;
+}
+
 void LimitEditLength(TEdit* edit, int limit)
 {
     if (!edit || edit->Text().size() <= limit) return;
@@ -96,30 +136,11 @@ TComentForm::TComentForm(int printType, QWidget* owner) : TForm(owner), PrintTyp
     Panel4 = s4.panel, Label7 = s4.name, Label8 = s4.memo;
     Panel2->Hide();
 
-    LogoPanel = new TPanel(this);
-    LogoPanel->SetBounds(0, 189, 297, 33);
-    Label9 = new TLabel(LogoPanel, QStringLiteral("会社ロゴ："));
-    Label9->SetBounds(8, 10, 64, 12);
-    LogoRadioBtn0 = new TRadioButton(LogoPanel, QStringLiteral("表示する"));
-    LogoRadioBtn0->SetBounds(80, 8, 90, 17);
-    LogoRadioBtn1 = new TRadioButton(LogoPanel, QStringLiteral("表示しない"));
-    LogoRadioBtn1->SetBounds(180, 8, 100, 17);
-    LogoRadioBtn0->SetChecked(true);
-
-    OkCancelPanel = new TPanel(this);
-    OkCancelPanel->SetBounds(209, 230, 177, 33);
-    DummyEdit = new TEdit(OkCancelPanel);
-    DummyEdit->SetBounds(8, 6, 65, 20);
-    OKBtn = new TButton(OkCancelPanel, QStringLiteral("OK"));
-    OKBtn->SetBounds(8, 4, 75, 25);
-    OKBtn->SetDefault(true);
-    OKBtn->SetModalResult(mrOk);
+    const TComentRows rows = MakeComentRows(this, Rect(0, 189, 297, 189 + 33), Rect(209, 230, 209 + 177, 230 + 33));
+    LogoPanel = rows.LogoPanel, Label9 = rows.LogoLabel;
+    LogoRadioBtn0 = rows.LogoRadioBtn0, LogoRadioBtn1 = rows.LogoRadioBtn1;
+    OkCancelPanel = rows.OkCancelPanel, DummyEdit = rows.DummyEdit, OKBtn = rows.OKBtn, CancelBtn = rows.CancelBtn;
     OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
-    CancelBtn = new TButton(OkCancelPanel, QStringLiteral("ｷｬﾝｾﾙ"));
-    CancelBtn->SetBounds(94, 4, 75, 25);
-    CancelBtn->SetCancel(true);
-    CancelBtn->SetModalResult(mrCancel);
-    for (TRadioButton* r : {LogoRadioBtn0, LogoRadioBtn1}) r->OnClick = [this](TObject*) { DummyEdit->SetFocus(); };
 
     ItemEditBtn = new TButton(this, QStringLiteral("項目編集"));
     ItemEditBtn->SetBounds(8, 230, 77, 27);
@@ -239,7 +260,7 @@ void TComentForm::ChooseSlotPattern(int slot)
 {
     if (slot < 0 || slot >= 4) return;
     int chosen = ImageSimPtn[slot];
-    if (RunImageCopyForm(this, true, ImageSimPtn[slot], chosen) == mrCancel || !IsSlotPattern(chosen)) return;
+    if (!ChoosePrintPattern(this, ImageSimPtn[slot], chosen)) return;
     ImageSimPtn[slot] = chosen;
     PaintSlotPicture(SelectBtnImage[slot], chosen);
 }

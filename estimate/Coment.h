@@ -12,6 +12,7 @@
 // Also the pieces the other print-text dialogs share: the slot picture, the
 // length limit of a one-line field and the check on a slot pattern.
 
+#include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "platform/UiControls.h"
 
@@ -27,6 +28,24 @@ void PaintSlotPicture(TImage* picture, int ptn);
 // Whenever edit holds more than limit characters it is cut to them (never
 // inside a surrogate pair) and the caret is put back where it was.
 void LimitEditLength(TEdit* edit, int limit);
+
+// The logo choice row ("会社ロゴ：" with "表示する" selected) and the OK /
+// cancel row with its focus sink, made for each print-text dialog; a click
+// on a logo button moves the focus to DummyEdit.
+struct TComentRows {
+    TPanel* LogoPanel;
+    TLabel* LogoLabel;
+    TRadioButton* LogoRadioBtn0;
+    TRadioButton* LogoRadioBtn1;
+    TPanel* OkCancelPanel;
+    TEdit* DummyEdit;
+    TButton* OKBtn;
+    TButton* CancelBtn;
+};
+TComentRows MakeComentRows(QWidget* form, const TRect& logo, const TRect& buttons);
+// The pattern-copy dialog in its camera mode over owner, captioned
+// "印刷する画像のパターンを選択"; true with the chosen pattern (0 to 8).
+bool ChoosePrintPattern(QWidget* owner, int source, int& chosen);
 
 class TComentForm : public TForm {
 public:

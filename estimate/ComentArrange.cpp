@@ -1,6 +1,5 @@
 #include "estimate/ComentArrange.h"
 
-#include "albums/ImageCopy.h"
 #include "estimate/Coment.h"
 #include "mainwindow/Main.h"
 #include "platform/Graphics.h"
@@ -101,30 +100,11 @@ TComentArrangeForm::TComentArrangeForm(QWidget* owner) : TForm(owner)
         PenColorShapeMouseDown(s, b, sh, x, y);
     };
 
-    LogoPanel = new TPanel(this);
-    LogoPanel->SetBounds(0, 344, 297, 33);
-    Label9 = new TLabel(LogoPanel, QStringLiteral("会社ロゴ："));
-    Label9->SetBounds(8, 10, 64, 12);
-    LogoRadioBtn0 = new TRadioButton(LogoPanel, QStringLiteral("表示する"));
-    LogoRadioBtn0->SetBounds(80, 8, 90, 17);
-    LogoRadioBtn1 = new TRadioButton(LogoPanel, QStringLiteral("表示しない"));
-    LogoRadioBtn1->SetBounds(180, 8, 100, 17);
-    LogoRadioBtn0->SetChecked(true);
-
-    OkCancelPanel = new TPanel(this);
-    OkCancelPanel->SetBounds(64, 392, 177, 33);
-    DummyEdit = new TEdit(OkCancelPanel);
-    DummyEdit->SetBounds(8, 6, 65, 20);
-    OKBtn = new TButton(OkCancelPanel, QStringLiteral("OK"));
-    OKBtn->SetBounds(8, 4, 75, 25);
-    OKBtn->SetDefault(true);
-    OKBtn->SetModalResult(mrOk);
+    const TComentRows rows = MakeComentRows(this, Rect(0, 344, 297, 344 + 33), Rect(64, 392, 64 + 177, 392 + 33));
+    LogoPanel = rows.LogoPanel, Label9 = rows.LogoLabel;
+    LogoRadioBtn0 = rows.LogoRadioBtn0, LogoRadioBtn1 = rows.LogoRadioBtn1;
+    OkCancelPanel = rows.OkCancelPanel, DummyEdit = rows.DummyEdit, OKBtn = rows.OKBtn, CancelBtn = rows.CancelBtn;
     OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
-    CancelBtn = new TButton(OkCancelPanel, QStringLiteral("ｷｬﾝｾﾙ"));
-    CancelBtn->SetBounds(94, 4, 75, 25);
-    CancelBtn->SetCancel(true);
-    CancelBtn->SetModalResult(mrCancel);
-    for (TRadioButton* r : {LogoRadioBtn0, LogoRadioBtn1}) r->OnClick = [this](TObject*) { DummyEdit->SetFocus(); };
 
     // The twelve step buttons: value, step, bound.
     struct Step {
@@ -233,7 +213,7 @@ void TComentArrangeForm::PenColorShapeMouseDown(TObject*, TMouseButton, TShiftSt
 void TComentArrangeForm::SelectBtnImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     int chosen = ImageSimPtn;
-    if (RunImageCopyForm(this, true, ImageSimPtn, chosen) == mrCancel || !IsSlotPattern(chosen)) return;
+    if (!ChoosePrintPattern(this, ImageSimPtn, chosen)) return;
     ImageSimPtn = chosen;
     PaintPatternPicture();
 }

@@ -1,6 +1,5 @@
 #include "estimate/ComentZarar.h"
 
-#include "albums/ImageCopy.h"
 #include "estimate/Coment.h"
 #include "mainwindow/Main.h"
 
@@ -49,30 +48,11 @@ TComentZararForm::TComentZararForm(int printType, QWidget* owner) : TForm(owner)
     Memo = new TMemo(ZararPanel);
     Memo->SetBounds(72, 82, 265, 105);
 
-    LogoPanel = new TPanel(this);
-    LogoPanel->SetBounds(3, 300, 254, 33);
-    LogoLabel = new TLabel(LogoPanel, QStringLiteral("会社ロゴ："));
-    LogoLabel->SetBounds(8, 10, 64, 12);
-    LogoRadioBtn0 = new TRadioButton(LogoPanel, QStringLiteral("表示する"));
-    LogoRadioBtn0->SetBounds(72, 8, 85, 17);
-    LogoRadioBtn1 = new TRadioButton(LogoPanel, QStringLiteral("表示しない"));
-    LogoRadioBtn1->SetBounds(160, 8, 90, 17);
-    LogoRadioBtn0->SetChecked(true);
-
-    OkCancelPanel = new TPanel(this);
-    OkCancelPanel->SetBounds(88, 344, 177, 33);
-    DummyEdit = new TEdit(OkCancelPanel);
-    DummyEdit->SetBounds(8, 6, 65, 20);
-    OKBtn = new TButton(OkCancelPanel, QStringLiteral("OK"));
-    OKBtn->SetBounds(8, 4, 75, 25);
-    OKBtn->SetDefault(true);
-    OKBtn->SetModalResult(mrOk);
+    const TComentRows rows = MakeComentRows(this, Rect(3, 300, 3 + 254, 300 + 33), Rect(88, 344, 88 + 177, 344 + 33));
+    LogoPanel = rows.LogoPanel, LogoLabel = rows.LogoLabel;
+    LogoRadioBtn0 = rows.LogoRadioBtn0, LogoRadioBtn1 = rows.LogoRadioBtn1;
+    OkCancelPanel = rows.OkCancelPanel, DummyEdit = rows.DummyEdit, OKBtn = rows.OKBtn, CancelBtn = rows.CancelBtn;
     OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
-    CancelBtn = new TButton(OkCancelPanel, QStringLiteral("ｷｬﾝｾﾙ"));
-    CancelBtn->SetBounds(94, 4, 75, 25);
-    CancelBtn->SetCancel(true);
-    CancelBtn->SetModalResult(mrCancel);
-    for (TRadioButton* r : {LogoRadioBtn0, LogoRadioBtn1}) r->OnClick = [this](TObject*) { DummyEdit->SetFocus(); };
 }
 
 void TComentZararForm::showEvent(QShowEvent* event)
@@ -139,7 +119,7 @@ void TComentZararForm::ChooseSlotPattern(int slot)
 {
     if (slot < 0 || slot >= 2) return;
     int chosen = ImageSimPtn[slot];
-    if (RunImageCopyForm(this, true, ImageSimPtn[slot], chosen) == mrCancel || !IsSlotPattern(chosen)) return;
+    if (!ChoosePrintPattern(this, ImageSimPtn[slot], chosen)) return;
     ImageSimPtn[slot] = chosen;
     PaintSlotPicture(SelectBtnImage[slot], chosen);
 }

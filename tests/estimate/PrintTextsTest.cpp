@@ -2,6 +2,7 @@
 // real main form on the demo scene, and each dialog's layout, limits and
 // storing through its controls.
 
+#include "albums/ImageCopy.h"
 #include "estimate/Coment.h"
 #include "estimate/ComentArrange.h"
 #include "estimate/ComentDorsk.h"
@@ -401,6 +402,45 @@ TEST_F(PrintTextDialogTest, ArrangementStepsClampAndOkStores)
     again.show();
     EXPECT_EQ(again.MarginLeftLabel->Caption(), QStringLiteral("20.0"));
     EXPECT_EQ(again.HorLabel->Caption(), QStringLiteral(" 10"));
+}
+
+TEST_F(PrintTextDialogTest, ArrangementPictureChoosesThroughThePatternCopyDialog)
+{
+    PaintPatternButton(1, TColor(RGB(200, 0, 0)));
+    Mf->ImageSimPtn[0] = 0;
+    TComentArrangeForm form(Mf);
+    form.show();
+    QString caption;
+    bool cancel = true;
+    auto choose = [&](TForm* dialog) {
+        auto* copy = dynamic_cast<TImageCopyForm*>(dialog);
+        ASSERT_NE(copy, nullptr);
+        caption = copy->Caption();
+        if (cancel) {
+            QTest::mouseClick(copy->CancelBtn, Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(copy->DesBtn[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));  // pattern 1
+        QTest::mouseClick(copy->OKBtn, Qt::LeftButton);
+    };
+    const QImage before = form.SelectBtnImage->Picture()->Bitmap()->Image();
+    {
+        FormDriver driver(choose);
+        QTest::mouseClick(form.SelectBtnImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+    EXPECT_EQ(caption, QStringLiteral("印刷する画像のパターンを選択"));
+    EXPECT_EQ(form.ImageSimPtn, 0);
+    EXPECT_EQ(form.SelectBtnImage->Picture()->Bitmap()->Image(), before);
+    cancel = false;
+    {
+        FormDriver driver(choose);
+        QTest::mouseClick(form.SelectBtnImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+    EXPECT_EQ(form.ImageSimPtn, 1);
+    EXPECT_EQ(PixelOf(form.SelectBtnImage, 10, 10), qRgb(200, 0, 0));
+    EXPECT_EQ(PixelOf(form.SelectBtnImage, 0, 10), qRgb(25, 80, 104));
+    // Cancel of the arrangement dialog keeps the main form's pattern.
+    EXPECT_EQ(Mf->ImageSimPtn[0], 0);
 }
 
 TEST_F(PrintTextDialogTest, BoardPanelDialogCarriesItsControls)
