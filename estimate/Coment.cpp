@@ -114,6 +114,7 @@ void LimitEditLength(TEdit* edit, int limit)
 TComentForm::TComentForm(int printType, QWidget* owner) : TForm(owner), PrintType(printType)
 {
     setWindowFlag(Qt::Tool);
+    SetFont(TFont{});  // "ＭＳ Ｐゴシック", 12 pixels
     SetCaption(QStringLiteral("コメント画面"));
     SetClientWidth(657);
     SetClientHeight(268);

@@ -50,6 +50,7 @@ ValueRow MakeValueRow(QWidget* parent, const QString& caption, int left, int top
 TComentArrangeForm::TComentArrangeForm(QWidget* owner) : TForm(owner)
 {
     setWindowFlag(Qt::Tool);
+    SetFont(TFont{});  // "ＭＳ Ｐゴシック", 12 pixels
     SetCaption(QStringLiteral("レイアウト画面"));
     SetClientWidth(312);
     SetClientHeight(435);

@@ -1,5 +1,7 @@
 #include "estimate/ComentDorsk.h"
 
+#include "platform/Graphics.h"
+
 namespace {
 
 TEdit* Field(QWidget* parent, const QString& caption, int left, int top, int width)
@@ -16,6 +18,7 @@ TEdit* Field(QWidget* parent, const QString& caption, int left, int top, int wid
 TComentDorskForm::TComentDorskForm(QWidget* owner) : TForm(owner)
 {
     setWindowFlag(Qt::Tool);
+    SetFont(TFont{});  // "ＭＳ Ｐゴシック", 12 pixels
     SetCaption(QStringLiteral("レイアウト画面"));
     SetClientWidth(312);
     SetClientHeight(470);

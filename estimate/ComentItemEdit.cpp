@@ -12,6 +12,10 @@
 TComentItemEditForm::TComentItemEditForm(QWidget* owner) : TForm(owner)
 {
     setWindowFlag(Qt::Tool);
+    TFont font;
+    font.Name = QStringLiteral("Tahoma");
+    font.Height = -11;
+    SetFont(font);
     SetCaption(QStringLiteral("項目編集"));
     SetClientWidth(391);
     SetClientHeight(350);

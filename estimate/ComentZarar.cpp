@@ -27,6 +27,7 @@ TEdit* MakeField(QWidget* parent, TLabel*& label, const QString& caption, int to
 TComentZararForm::TComentZararForm(int printType, QWidget* owner) : TForm(owner), PrintType(printType)
 {
     setWindowFlag(Qt::Tool);
+    SetFont(TFont{});  // "ＭＳ Ｐゴシック", 12 pixels
     SetCaption(QStringLiteral("コメント画面"));
     SetClientWidth(356);
     SetClientHeight(384);
