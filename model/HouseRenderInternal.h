@@ -1,0 +1,52 @@
+#pragma once
+// Pieces of the house renderer shared by its source files: a polygon's
+// points in pixels, its bounding box, the scan line and span fill over a
+// table that covers part of the photograph, and the picture loading of
+// picture pages. Not for other modules.
+
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+namespace houserender {
+
+struct Box {
+    int minX = 1000000;
+    int minY = 1000000;
+    int maxX = -1000000;
+    int maxY = -1000000;
+};
+
+// A byte table over the cells [x0, x0 + w) x [y0, y0 + h) of the photograph.
+struct Table {
+    BYTE* data = nullptr;
+    int x0 = 0;
+    int y0 = 0;
+    int w = 0;
+    int h = 0;
+    Table() = default;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    ~Table();
+    // Allocates the zero-filled table of x0..x1 by y0..y1 (inclusive).
+    bool Make(int x0, int y0, int x1, int y1);
+};
+
+// The stored points of polygon iHead of page iPage in pixels; false when it has none.
+bool PagePixels(int iPage, int iHead, std::vector<int>& xs, std::vector<int>& ys);
+Box BoundingBox(const std::vector<int>& xs, const std::vector<int>& ys);
+// Sorted crossings of row y with the edges between consecutive points.
+void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set);
+// Sets to 255 the cells of t inside the polygon: spans from a crossing to
+// min(closing crossing, rightCap), rows of the box only.
+void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box& box, int rightCap, Table& t);
+bool IsProtected(int x, int y);
+// The photograph's luminance at (x, y), single precision, truncated.
+int Brightness(int x, int y);
+// Loads picture p into slot 0 of page iPage's mesh record (by its path, or
+// from the multi-image slot); sets MeshActivePage to iPage.
+bool LoadAssignedPicture(int iPage, int p);
+// The page's name is exactly name.
+bool IsNamed(int iPage, const char16_t* name);
+
+}  // namespace houserender
