@@ -248,8 +248,10 @@ bool TFileAc::SaveMeshIntegrate(UnicodeString asFileName)
     // The polygon section of the file, page by page, from the model's slots
     // in drawing order; the counts must be those stored, so nothing that
     // follows is overwritten.
+    // With a rear page in slot 0 the file's pages stand one order position later.
+    const std::size_t shift = qsi::HasRearPage(f) ? 1 : 0;
     for (std::size_t p = 0; p < f.pages.size(); ++p) {
-        const int slot = p < std::size_t(kHousePages) ? mf.HousePageFront[p] : -1;
+        const int slot = p + shift < std::size_t(kHousePages) ? mf.HousePageFront[p + shift] : -1;
         qsi::Page& page = f.pages[p];
         if (slot < 0 || slot >= kHousePages || mf.HousePolygons(slot) != int(page.polygons.size())) {
             ShowFileError(InvalidFileText(asFileName));

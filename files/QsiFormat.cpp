@@ -365,6 +365,13 @@ bool Arrange(File& f, Arranged& out)
     return true;
 }
 
+bool HasRearPage(const File& f)
+{
+    if (int(f.pages.size()) > kExteriorLimit) return false;
+    return std::any_of(std::begin(f.exterior), std::end(f.exterior),
+                       [](const Page& p) { return HasPoints(p) && p.name == QStringLiteral("背面"); });
+}
+
 QByteArray Encode(const File& f)
 {
     BinaryWriter w;

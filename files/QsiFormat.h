@@ -108,5 +108,7 @@ Result Parse(const QByteArray& bytes, File& file);
 // store's limits.
 bool Arrange(File& file, Arranged& out);
 QByteArray Encode(const File& file);
+// Whether the file's rear exterior page takes slot 0 (its pages then stand one slot later).
+bool HasRearPage(const File& file);
 
 }  // namespace qsi
