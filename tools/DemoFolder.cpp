@@ -952,7 +952,7 @@ bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOpti
 
 // ---- the house-mode scene --------------------------------------------------
 //
-// The same drawn house as a house-mode scene: the photograph as a JPEG and,
+// The same drawn house as a house-mode scene: the photograph as a scene and,
 // beside it, its house structure (".QSI") of polygon pages, with an
 // interior picture behind the front windows and window pictures over them,
 // and the house information file that gives the pages their texture folders
@@ -1060,13 +1060,14 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
     const House house = Layout(s, style);
     const QString folder = root + kWorkingFolder + QStringLiteral("家屋モード@3/");
     if (!ForceDirectories(folder)) return false;
-    const QString photo = folder + QStringLiteral("家屋モード.jpg");
+    // A scene of the photograph alone: the house structure beside it makes its pages.
+    const QString photo = folder + QStringLiteral("家屋モード.qva");
     LayerForm->InitLayer();
     LayerForm->InitMask();
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
     if (!WriteIfMissing(photo, [&] {
-            return ImageToWorking(DrawPhoto(W, H, house, style)) && PFileAc->JPGSaveToFile(photo);
+            return ImageToWorking(DrawPhoto(W, H, house, style)) && PFileAc->QVASaveToFile(photo);
         }))
         return false;
 
