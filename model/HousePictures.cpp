@@ -188,6 +188,12 @@ void TMeHous::MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, 
     } catch (...) {
         return;
     }
+    const std::size_t pictureBytes = picture.size() * sizeof(Rgb);
+    WorkMemoryTook(pictureBytes);
+    struct Give {
+        std::size_t bytes;
+        ~Give() { WorkMemoryGave(bytes); }
+    } give{pictureBytes};
     FillSpans(xs, ys, box, box.maxX - 1, copy);
 
     const bool isWindow = IsNamed(iPage, u"窓");

@@ -95,6 +95,20 @@ void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box
     }
 }
 
+namespace {
+std::size_t g_workNow = 0;
+std::size_t g_workPeak = 0;
+}  // namespace
+
+std::size_t HouseRendererPeakMemory() { return g_workPeak; }
+void ResetHouseRendererPeakMemory() { g_workPeak = g_workNow; }
+void WorkMemoryTook(std::size_t bytes)
+{
+    g_workNow += bytes;
+    g_workPeak = std::max(g_workPeak, g_workNow);
+}
+void WorkMemoryGave(std::size_t bytes) { g_workNow -= std::min(bytes, g_workNow); }
+
 bool Table::Make(int x0_, int y0_, int x1_, int y1_)
 {
     x0 = x0_;
@@ -106,10 +120,15 @@ bool Table::Make(int x0_, int y0_, int x1_, int y1_)
         return false;
     }
     data = static_cast<BYTE*>(MemAlloc(std::size_t(w) * std::size_t(h)));
+    if (data) WorkMemoryTook(std::size_t(w) * std::size_t(h));
     return data != nullptr;
 }
 
-Table::~Table() { MemFree(data); }
+Table::~Table()
+{
+    if (data) WorkMemoryGave(std::size_t(w) * std::size_t(h));
+    MemFree(data);
+}
 
 bool IsProtected(int x, int y)
 {
@@ -402,13 +421,16 @@ void TMeHous::MeshExecute(int iPage)
 {
     TModelHost& h = *ModelHost;
     if (!h.BInfo) return;
+    // Only picture pages read the interior and window tables: a plain page
+    // costs what its own polygons cover.
+    const bool pictures = iPage >= 0 && iPage < kHousePages && h.HType[iPage] != 0;
     Table interior;
-    if (!NamedPagesTable(u"インテリア", interior)) {
+    if (pictures && !NamedPagesTable(u"インテリア", interior)) {
         ShowOutOfMemory(false);
         return;
     }
     Table window;
-    if (!NamedPagesTable(u"窓", window)) {
+    if (pictures && !NamedPagesTable(u"窓", window)) {
         ShowOutOfMemory(true);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace houserender {
@@ -31,6 +32,13 @@ struct Table {
     // Allocates the zero-filled table of x0..x1 by y0..y1 (inclusive).
     bool Make(int x0, int y0, int x1, int y1);
 };
+
+// Working memory of the renderer's tables: what is held now and the most
+// held at once since the last reset (for the benchmark).
+std::size_t HouseRendererPeakMemory();
+void ResetHouseRendererPeakMemory();
+void WorkMemoryTook(std::size_t bytes);
+void WorkMemoryGave(std::size_t bytes);
 
 // The stored points of polygon iHead of page iPage in pixels; false when it has none.
 bool PagePixels(int iPage, int iHead, std::vector<int>& xs, std::vector<int>& ys);

@@ -15,6 +15,7 @@
 #include "platform/TextFile.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -1084,8 +1085,11 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
     frontOpenings.push_back(house.door);
     front.polygons = {HousePolygon(house.front, frontOpenings)};
     qsi::Page side = HousePage(u"外壁 側面", 0);
+    // The gable up to the roof's edge, which the photograph shows in front of it.
+    QPointF underRoof = house.gableWall[2];
+    QLineF(house.gableWall[2], house.gableWall[1]).intersects(QLineF(house.roof[1], house.roof[2]), &underRoof);
     side.polygons = {HousePolygon(house.side, house.windowsSide),
-                     HousePolygon(std::vector<QPointF>(house.gableWall.begin(), house.gableWall.end()))};
+                     HousePolygon(std::vector<QPointF>{house.gableWall[0], house.gableWall[1], underRoof})};
     qsi::Page roof = HousePage(u"屋根", 1);
     roof.cntX10 = 60;
     roof.cntY10 = 20;
