@@ -997,7 +997,7 @@ qsi::Page HousePage(const char16_t* name, int matAuto)
     qsi::Page p;
     p.name = QString::fromUtf16(name);
     p.matAuto = matAuto;
-    // Shading by the photograph: a mid-grey wall keeps the material's own colour.
+    // Picture pages shade by the photograph alone; plain pages get their base below.
     p.baseColor = 0;
     for (int& c : p.gradColor) c = 128;
     return p;
@@ -1067,10 +1067,32 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
     LayerForm->InitMask();
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
-    if (!WriteIfMissing(photo, [&] {
-            return ImageToWorking(DrawPhoto(W, H, house, style)) && PFileAc->QVASaveToFile(photo);
-        }))
+    const QImage picture = DrawPhoto(W, H, house, style);
+    if (!WriteIfMissing(photo, [&] { return ImageToWorking(picture) && PFileAc->QVASaveToFile(photo); }))
         return false;
+    // The renderer adds the photograph's brightness plus the page's base
+    // colour less 128: a base of 128 less the part's mean brightness keeps the
+    // material's own colour on average, with the photograph's light and shade.
+    auto neutral = [&](qsi::Page& page) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const auto& poly : page.polygons) {
+            QPolygonF outline;
+            for (std::size_t k = 0; k + 1 < poly.size(); k += 2)
+                outline << QPointF(double(poly[k]) * kHouseBaseDot / kHouseLen, double(poly[k + 1]) * kHouseBaseDot / kHouseLen);
+            path.addPolygon(outline);
+        }
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < H; y += 3)
+            for (int x = 0; x < W; x += 3)
+                if (path.contains(QPointF(x, y))) {
+                    const QRgb c = picture.pixel(x, y);
+                    sum += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+                    ++n;
+                }
+        page.baseColor = n > 0 ? 128 - int(std::lround(sum / n)) : 0;
+    };
 
     qsi::File f;
     f.version = 2;
@@ -1126,6 +1148,7 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
         windows.polygons.push_back(HousePolygon(q));
     }
     for (const Quad& q : house.windowsSide) sideWindows.polygons.push_back(HousePolygon(q));
+    for (qsi::Page* page : {&front, &side, &roof, &base, &door, &eaves}) neutral(*page);
     f.pages = {front, side, roof, base, interior, windows, sideWindows, door, eaves};
     const int interiorPage = 4, windowPage = 5, sideWindowPage = 6;
     // The shadow the house casts on the ground.
