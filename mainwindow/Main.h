@@ -15,6 +15,7 @@
 #include "albums/AlbumState.h"
 #include "catalogue/FolderTreeState.h"
 #include "catalogue/PaletteState.h"
+#include "catalogue/SearchState.h"
 #include "catalogue/StripState.h"
 #include "estimate/PrintState.h"
 #include "mainwindow/MainState.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/SimScreenState.h"
 #include "mainwindow/SimulationState.h"
 #include "model/ModelHost.h"
+#include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
@@ -32,6 +34,7 @@
 #include <QHash>
 
 #include <functional>
+#include <vector>
 
 class QCloseEvent;
 struct StripGeometry;
@@ -50,6 +53,7 @@ class TMf : public TForm,
             public TMfStripState,
             public TMfSimScreenState,
             public TMfFolderTreeState,
+            public TMfSearchState,
             public TMfAlbumState,
             public TMfPrintState,
             public TMfPrintSheetState,
@@ -105,8 +109,25 @@ public:
     // --- texture lists and folders (catalogue/TextureLists.cpp) ---
     void GetTextureFile(UnicodeString usTexturePath);
     void DisplayTextureTree();
-    // --- folder tree drawing (catalogue/Pending.cpp until the tree is built) ---
+    // --- texture folder tree (catalogue/FolderTree.cpp) ---
     void DisplayTreeFolder(int iSelect);
+    void GetFolderName(int iMode, UnicodeString& usFolder, int iGeneration);
+    void GetSubFolderName(UnicodeString& usFolder, int iParent);
+    UnicodeString GetFolderWidth(UnicodeString usFolder, int& iWidth);
+    void FolderImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TreeScrollImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TreeScrollImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void TreeScrollImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ChangeTreeScroll(int Y);
+    // --- colour and texture search (catalogue/TextureSearch.cpp) ---
+    void SimSearchColorImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimSearchTextureImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimSearchGoImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void GetTexureFolderName(UnicodeString usFolder);
+    void SearchColExpress(UnicodeString name, UnicodeString mark, UnicodeString info);
+    void SearchTexExpress(UnicodeString maker, UnicodeString name, UnicodeString mark, UnicodeString info);
+    // Binds the tree, its scroll bar and the search bar to their handlers.
+    void AttachTreeAndSearchEvents();
 
     // ===== main window (mainwindow/) =====
     // --- start-up (mainwindow/MainStartup.cpp) ---
@@ -185,6 +206,53 @@ public:
     void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
+    // ===== selection screen and album (albums/) =====
+    // --- screen, slots and paging (albums/SelectScreen.cpp) ---
+    // Binds the selection screen's controls to their handlers (start-up).
+    void AttachSelectScreenEvents();
+    void SetSelectThumbnailClear();
+    void SetSelectBackNextImage();
+    // The page top of the album mode shown (null when the mode has none)
+    // and its page size (6, or 4 for the received-image album).
+    int* AlbumPageTop();
+    int AlbumPageSize() const;
+    void SelectImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectImageDblClick(TObject* Sender);
+    void SelectBackBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectBackBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectNextBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectNextBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- folder column (albums/SelectColumn.cpp) ---
+    void SetTopFolder();
+    void DisplaySelectTypePanel();
+    void ChangeSelectTypeScroll(int Y);
+    // Paints folder button i in a SetBtnColor state with its caption (the
+    // chosen colour in state BTN_DOWN, white otherwise).
+    void PaintSelectBtn(int i, int iBtn);
+    void SelectTypeScrollImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectTypeScrollImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void SelectTypeScrollImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectTypeScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // --- album (albums/Album.cpp) ---
+    void DisplayAlbum();
+    bool SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int iHeight);
+    bool CheckAlbumImage(UnicodeString usFileName);
+    // --- tool buttons (albums/SelectTools.cpp) ---
+    void SelectReturnBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectReturnBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void WebUploadBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void WebUploadBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SettingBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SettingBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void StockroomBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void StockroomBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Keeps at most the first 8 characters of code in WebUserID (all 11
+    // cleared first) and writes it to "UserAuther.ini"; a failed write is
+    // told to the user.
+    void StoreWebUserCode(const QString& code);
+    // --- received-image album (web/) ---
+    void DisplayAlbumWebFtp();
+
     // ===== online services (web/) =====
     // --- Internet transfers (web/Transfers.cpp) ---
     // Local paths of downloads lie below the program folder; addresses come
@@ -195,6 +263,22 @@ public:
     void FtpDisconnect();
     bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
     void InternetTimeOut(net::NetHandle& hHandle, unsigned long ulMilliseconds);
+    // --- version check, update hand-over, local package (web/VersionCheck.cpp) ---
+    // DisplayMainImage (above) is the check. The value buffers hold 10 units.
+    bool HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
+    bool HddDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
+    bool ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, char16_t* cLastVersion,
+                                 char16_t* cUpdate);
+    bool SaveDataStructureXml(int iNumber);
+    bool QueryUnzip32();
+    bool ExecuteUnzip32();
+    // Press handler of MainImage, SimBackImage and SelectBackImage.
+    void MainImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void AttachBackgroundPress();
+    // Starts the program folder's update program with the hand-over
+    // arguments; false, after telling the user when it exists but would not
+    // start, when it was not started.
+    bool StartUpdateProgram(bool bNewerData);
 
     // ===== simulation screen (mainwindow/Sim*.cpp) =====
     // --- opening a scene (mainwindow/SimOpen.cpp) ---
@@ -247,6 +331,8 @@ public:
     void EditBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimTextureQorvBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void EstimateViewerBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The price-window button's caption: OFF while the window is shown, ON otherwise.
+    void SetEstimateViewerCaption(bool viewerShown);
     // --- image view mouse and scrolling (mainwindow/SimMouse.cpp) ---
     void SimImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -328,6 +414,9 @@ public:
     TListBox* ListBox2 = nullptr;
     TListBox* ListBoxMat = nullptr;
     TTimer* Timer = nullptr;
+    // The shared open and save dialogs of the main form.
+    TOpenDialog* OpenPtlDialog = nullptr;
+    TSaveDialog* SavePtlDialog = nullptr;
 
     // Picture buttons of the main window: the button <name>Btn and its
     // three holders <name>UpBtn (normal), <name>ActBtn (pointer over it) and
@@ -555,7 +644,6 @@ private:
     // Steps of FormCreate (mainwindow/MainStartup.cpp).
     void SetStartupDefaults();
     void MakeStartupControls();
-    void ReadTopSceneFolders(const QString& exePath);
     void TakeCommandLineScene(const TStartupArgs& args);
     // Steps of PlaceMainWindowControls (mainwindow/MainLayout.cpp).
     struct DesignPlacement;
@@ -569,6 +657,14 @@ private:
     // scrolled to what record says the part type wears.
     void DrawTextureStrip(TBitmap& strip, const StripGeometry& g, const WornMaterial& worn, bool windowPage);
     void DrawColourStrip(TBitmap& strip, const StripGeometry& g);
+    // Steps of the folder tree (catalogue/FolderTree.cpp): rows listed below
+    // a row, a row's left edge and title pitch, the painted scroll bar.
+    void InsertFolderRows(UnicodeString& usFolder, int iParent, bool bMarkOpen);
+    int TreeRowLeft(int iRow);
+    int TreeRowPitch(int iRow);
+    void DrawTreeScrollBar(const std::vector<int>& shown, int iRowHeight, int iImageHeight);
+    // The texture walk of a search, off the window's thread.
+    void RunTextureSearchWalk(const QString& usFolder);
     void ScrollToWornMaterial(const SETDATA& record, const WornMaterial& worn);
     // Steps of DisplaySimImage (mainwindow/SimOpen.cpp). OpenSimScene is
     // false when no scene was opened.

@@ -81,22 +81,18 @@ void TMf::TimerTimer(TObject*)
     if (SelectPanel->Visible()) {
         if (ScrollDrawing) return;
         if (NowMode >= 0 && NowMode < TopItemsTotal && NowMode < kTopFolderSlots && SelectBtn[0]) {
-            const TPoint size = Point(SelectBtn[0]->Width(), SelectBtn[0]->Height());
             const int count = std::min(TopItemsCnt[NowMode], kSelectButtons);
-            for (int i = 0; i < count; ++i) {
-                TImage* button = SelectBtn[i];
-                SetBtnColor(button, InsidePainted(ScreenRectOf(button), p) ? BTN_ACT : BTN_UP);
-                SetSelectBtnName(button, size, TopItemsName[NowMode][i], clWhite, false);
-            }
+            for (int i = 0; i < count; ++i)
+                PaintSelectBtn(i, InsidePainted(ScreenRectOf(SelectBtn[i]), p) ? BTN_ACT : BTN_UP);
             const int chosen = SelectMode[NowMode];
-            if (chosen >= 0 && chosen < count) {
-                SetBtnColor(SelectBtn[chosen], BTN_DOWN);
-                SetSelectBtnName(SelectBtn[chosen], size, TopItemsName[NowMode][chosen], 0xAC6800, false);
-            }
+            if (chosen >= 0 && chosen < count) PaintSelectBtn(chosen, BTN_DOWN);
         }
         if (SelectBackBtn->Tag < 3) HoverPictureButton(SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackBtn->Tag, p);
         if (SelectNextBtn->Tag < 3) HoverPictureButton(SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextBtn->Tag, p);
         HoverPictureButton(SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnBtn->Tag, p);
+        // Shown only with the saved-image album; the swap skips hidden buttons.
+        HoverPictureButton(FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteBtn->Tag, p);
+        HoverPictureButton(ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintBtn->Tag, p);
         return;
     }
     // Simulation screen.

@@ -4,7 +4,7 @@
 
 #include "mainwindow/Main.h"
 #include "model/MeHous.h"
-#include "mainwindow/Pending.h"
+#include "estimate/TolvexEstimate.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"

@@ -3,13 +3,16 @@
 // service is defined.
 
 #include "web/BuildWeb.h"
+#include "web/UserAutherntication.h"
 
 #include "mainwindow/Main.h"
 #include "platform/Ui.h"
 
-// Data-version check at the end of start-up: no version is compared and no
-// update offered yet.
-void TMf::DisplayMainImage() {}
-
 // Web building-material catalogue: nothing is shown, the caller sees a cancel.
 int RunBuildWebForm(QWidget*) { return mrCancel; }
+
+// Received-image album: no list is fetched and no slot is drawn yet.
+void TMf::DisplayAlbumWebFtp() {}
+
+// Web user-code dialog: nothing is shown, the caller sees a cancel.
+int RunUserAuthernticationForm(QWidget*, const QString&, QString&) { return mrCancel; }
