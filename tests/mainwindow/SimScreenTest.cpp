@@ -652,11 +652,15 @@ TEST_F(SimScreenTest, TheStripSitsAtItsDesignedPlaceInItsPanelAtEverySize)
 TEST_F(SimScreenTest, WallMaterialNeverCoversTheDoorTheFramesOrTheGlass)
 {
     OpenDemo();
-    // Every scene of the album, the mirrored view and the one-storey house too.
+    // Every mesh scene of the album, the mirrored view and the one-storey
+    // house too (the house-mode scene has no masks: its pages are polygons).
     QStringList scenes;
     QDirIterator it(folder_.File(QStringLiteral("ワーキング")), {QStringLiteral("*.qva")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) scenes << it.next();
+    while (it.hasNext()) {
+        const QString scene = it.next();
+        if (!FileExists(ChangeFileExt(scene, QStringLiteral(".QSI")))) scenes << scene;
+    }
     ASSERT_EQ(scenes.size(), 3);
     for (const QString& scene : scenes) {
         SCOPED_TRACE(scene.toStdString());
