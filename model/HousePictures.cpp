@@ -181,7 +181,7 @@ void TMeHous::MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, 
     const int cy0 = std::max(box.minY, 0), cy1 = std::min(box.maxY, hh - 1);
     if (cx0 > cx1 || cy0 > cy1) return;
     Table copy;
-    if (!copy.Make(cx0, cy0, cx1, cy1)) return;
+    if (!copy.MakeFor(cx0, cy0, cx1, cy1)) return;
     std::vector<Rgb> picture;
     try {
         picture.resize(std::size_t(copy.w) * std::size_t(copy.h));
@@ -211,7 +211,7 @@ void TMeHous::MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, 
             if (recolour) {
                 if (!h.HouseSashMode ? c == sash : (!(c == glass) && !(c == white))) c = chosen;
             }
-            const std::size_t q = std::size_t(y - cy0) * copy.w + (x - cx0);
+            const std::size_t q = copy.At(x, y);
             picture[q] = c;
             if (c == Rgb{255, 255, 255}) copy.data[q] = 0;
         }
@@ -239,7 +239,7 @@ void TMeHous::MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, 
     const int extra = h.HExecuteMode[iPage] == 0 ? 0 : h.HBaseColor[iPage];
     for (int y = cy0; y <= cy1; ++y) {
         for (int x = cx0; x <= cx1; ++x) {
-            const std::size_t q = std::size_t(y - cy0) * copy.w + (x - cx0);
+            const std::size_t q = copy.At(x, y);
             if (copy.data[q] == 0 || IsProtected(x, y)) continue;
             const Rgb c = picture[q];
             const std::size_t at = std::size_t(y) * w + x;

@@ -124,6 +124,20 @@ bool Table::Make(int x0_, int y0_, int x1_, int y1_)
     return data != nullptr;
 }
 
+namespace {
+HouseFrame g_frame = HouseFrame::Bounded;
+}  // namespace
+
+void SetHouseFrame(HouseFrame frame) { g_frame = frame; }
+HouseFrame CurrentHouseFrame() { return g_frame; }
+
+bool Table::MakeFor(int x0_, int y0_, int x1_, int y1_)
+{
+    if (g_frame == HouseFrame::Whole && ModelHost->BInfo)
+        return Make(0, 0, ModelHost->BInfo->biWidth - 1, ModelHost->BInfo->biHeight - 1);
+    return Make(x0_, y0_, x1_, y1_);
+}
+
 Table::~Table()
 {
     if (data) WorkMemoryGave(std::size_t(w) * std::size_t(h));
@@ -296,9 +310,9 @@ void PaintPlainPolygon(int iPage, int iHead)
     const int cy0 = std::max(box.minY, 0), cy1 = std::min(box.maxY, hh - 1);
     if (cx0 > cx1 || cy0 > cy1) return;
     Table pixel;
-    if (!pixel.Make(cx0, cy0, cx1, cy1)) return;
+    if (!pixel.MakeFor(cx0, cy0, cx1, cy1)) return;
     FillSpans(xs, ys, box, box.maxX, pixel);
-    auto inside = [&](int x, int y) { return pixel.data[std::size_t(y - cy0) * pixel.w + (x - cx0)] != 0; };
+    auto inside = [&](int x, int y) { return pixel.data[pixel.At(x, y)] != 0; };
 
     Table side;
     bool sides = false;
@@ -308,10 +322,9 @@ void PaintPlainPolygon(int iPage, int iHead)
         const int sx1 = int(std::min<std::int64_t>(std::int64_t(cx1) + margin, w - 1));
         const int sy0 = int(std::max<std::int64_t>(std::int64_t(cy0) - margin, 0));
         const int sy1 = int(std::min<std::int64_t>(std::int64_t(cy1) + margin, hh - 1));
-        if (side.Make(sx0, sy0, sx1, sy1)) {
+        if (side.MakeFor(sx0, sy0, sx1, sy1)) {
             for (int y = cy0; y <= cy1; ++y)
-                std::memcpy(side.data + std::size_t(y - sy0) * side.w + (cx0 - sx0),
-                            pixel.data + std::size_t(y - cy0) * pixel.w, std::size_t(pixel.w));
+                std::memcpy(side.data + side.At(cx0, y), pixel.data + pixel.At(cx0, y), std::size_t(cx1 - cx0 + 1));
             MarkBands(side, box, bt, br, bb, bl, h.HSideLine[iPage], w, hh);
             sides = true;
         }
@@ -407,7 +420,7 @@ void PaintPlainPolygon(int iPage, int iHead)
     } else if (sides) {
         for (int y = cy0; y <= cy1; ++y) {
             for (int x = cx0; x <= cx1; ++x) {
-                const BYTE v = side.data[std::size_t(y - side.y0) * side.w + (x - side.x0)];
+                const BYTE v = side.data[side.At(x, y)];
                 if (v == 1) paint(x, y, sideR, sideG, sideB);
                 else if (v == 2) paint(x, y, edgeR, edgeG, edgeB);
             }
@@ -423,7 +436,8 @@ void TMeHous::MeshExecute(int iPage)
     if (!h.BInfo) return;
     // Only picture pages read the interior and window tables: a plain page
     // costs what its own polygons cover.
-    const bool pictures = iPage >= 0 && iPage < kHousePages && h.HType[iPage] != 0;
+    const bool pictures =
+        CurrentHouseFrame() == HouseFrame::Whole || (iPage >= 0 && iPage < kHousePages && h.HType[iPage] != 0);
     Table interior;
     if (pictures && !NamedPagesTable(u"インテリア", interior)) {
         ShowOutOfMemory(false);

@@ -31,7 +31,18 @@ struct Table {
     ~Table();
     // Allocates the zero-filled table of x0..x1 by y0..y1 (inclusive).
     bool Make(int x0, int y0, int x1, int y1);
+    // A polygon's table over x0..x1 by y0..y1, or over the whole photograph
+    // in the whole-photo frame.
+    bool MakeFor(int x0, int y0, int x1, int y1);
+    std::size_t At(int x, int y) const { return std::size_t(y - y0) * std::size_t(w) + std::size_t(x - x0); }
 };
+
+// The renderer's frame: tables over each polygon's box (the program's), or
+// over the whole photograph, the straightforward form kept for tests to
+// compare against (the pixels must be the same).
+enum class HouseFrame { Bounded, Whole };
+void SetHouseFrame(HouseFrame frame);
+HouseFrame CurrentHouseFrame();
 
 // Working memory of the renderer's tables: what is held now and the most
 // held at once since the last reset (for the benchmark).

@@ -3,13 +3,16 @@
 
 #include "tests/model/EngineFixture.h"
 
+#include "model/HouseRenderInternal.h"
 #include "model/MeHous.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <random>
 
 namespace {
 
@@ -436,6 +439,112 @@ TEST_F(HouseTest, InformationFileReadAndWritten)
     EXPECT_TRUE(PMeHous->GetHouseInformation());
     EXPECT_EQ(h.HouseFolderCnt, 40);
     EXPECT_EQ(h.HouseExclusionName[1], QStringLiteral("窓"));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's bounded tables against the whole-photo form on random houses:
+// every layer pixel and coverage the same.
+TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
+{
+    constexpr int w = 80, h = 60;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        if (seed > 1) {
+            TearDown();
+            SetUp();
+        }
+        std::mt19937 rnd(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+        Host().areaMeanMode = seed % 2 == 0;
+        ASSERT_TRUE(ModelHost->MakeBInfo(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ModelHost->BImageColorSet(x, y, pick(0, 255), pick(0, 255), pick(0, 255));
+        ModelHost->HouseDistanceBaseDot = pick(1, 3);
+        ModelHost->HouseDistanceLen = ModelHost->HouseDistanceBaseDot * pick(1, 150);
+        const int unit = ModelHost->HouseDistanceLen / ModelHost->HouseDistanceBaseDot;
+        const int pages = 6;
+        MakeHouse(pages);
+        TMfHouseState& m = *ModelHost;
+        const char16_t* names[] = {u"壁", u"窓", u"インテリア", u"屋根"};
+        for (int g = 0; g < pages; ++g) {
+            m.HousePageName[g] = QString::fromUtf16(names[pick(0, 3)]);
+            m.HType[g] = m.HousePageName[g] == QStringLiteral("壁") || m.HousePageName[g] == QStringLiteral("屋根") ? 0 : 1;
+            m.HMatAutoFlag[g] = pick(0, 2);
+            m.HMatCntX[g] = pick(5, 30) / 10.0;
+            m.HMatCntY[g] = pick(5, 30) / 10.0;
+            m.HouseMatScale[g] = pick(0, 1) ? 0 : pick(100, 3000);
+            m.HGradFlag[g] = pick(0, 1);
+            m.HGradType[g] = pick(0, 1);
+            m.HGradDirection[g] = pick(0, 2);
+            for (int& c : m.HGradColor[g]) c = pick(60, 200);
+            m.HSideFlag[g] = pick(0, 1);
+            m.HSideMethod[g] = pick(0, 1);
+            m.HSideLine[g] = pick(0, 1);
+            for (int& s : m.HSidePos[g]) s = pick(0, 4) * unit / 100 + pick(0, 1);
+            m.HSideColor[g] = pick(0, 0xFFFFFF);
+            m.HMatColFlag[g] = pick(0, 1);
+            for (int& c : m.HMatColor[g]) c = pick(0, 256);
+            m.HMatOffset[g][0] = pick(-5, 5);
+            m.HMatOffset[g][1] = pick(-5, 5);
+            m.HBaseColor[g] = pick(0, 200);
+            m.HExecuteMode[g] = pick(0, 1);
+            for (int k = pick(1, 3); k > 0; --k) {
+                std::vector<int> xy;
+                for (int c = 0; c < 4; ++c) {
+                    xy.push_back(pick(-15, w + 15));
+                    xy.push_back(pick(-15, h + 15));
+                }
+                AddPolygon(g, xy, unit);
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            std::vector<std::array<int, 3>> colours;
+            for (int k = 0; k < 6; ++k)
+                colours.push_back(pick(0, 3) == 0 ? std::array<int, 3>{255, 255, 255}
+                                                  : std::array<int, 3>{pick(0, 255), pick(0, 255), pick(0, 255)});
+            MultiPicture(i, colours);
+        }
+        m.HouseMultiDispCnt = 8;
+        for (int i = 0; i < 8; ++i) {
+            m.HouseMultiDispPage[i] = pick(0, pages - 1);
+            m.HouseMultiDispHead[i] = pick(0, 2);
+            m.HouseMultiDispMat[i] = pick(0, 2);
+        }
+        if (!ModelHost->MaskTable) ModelHost->MaskTable = static_cast<BYTE*>(MemAlloc(std::size_t(w) * h));
+        for (int k = 0; k < w * h; ++k) ModelHost->MaskTable[k] = pick(0, 30) == 0;
+
+        auto renderAll = [&](houserender::HouseFrame frame) {
+            houserender::SetHouseFrame(frame);
+            std::vector<int> out;
+            for (int g = 0; g < pages; ++g) {
+                // Each pass starts from the same materials.
+                std::mt19937 tex(seed * 100 + unsigned(g));
+                SetTexture(g, 5, 7, [&](int, int, int& r, int& gg, int& b) {
+                    r = int(tex() % 256), gg = int(tex() % 256), b = int(tex() % 256);
+                });
+            }
+            for (int g = 0; g < pages; ++g) Render(g);
+            for (int g = 0; g < pages; ++g)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int c = Coverage(g, x, y);
+                        out.push_back(c);
+                        if (c != 0) {
+                            const Rgb col = At(g, x, y);
+                            out.insert(out.end(), col.begin(), col.end());
+                        }
+                    }
+            houserender::SetHouseFrame(houserender::HouseFrame::Bounded);
+            return out;
+        };
+        const std::vector<int> bounded = renderAll(houserender::HouseFrame::Bounded);
+        const std::vector<int> whole = renderAll(houserender::HouseFrame::Whole);
+        EXPECT_EQ(bounded, whole);
+        EXPECT_GT(std::count_if(bounded.begin(), bounded.end(), [](int v) { return v != 0; }), 100);
+    }
 }
 
 }  // namespace
