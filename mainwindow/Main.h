@@ -82,6 +82,9 @@ public:
     TMaterialHint MaterialHint() const override;
     UnicodeString GroundPanelFolder() const override;
     void RedrawPattern() override;
+    UnicodeString ProgramFolder() const override;
+    UnicodeString TextureFolder(const UnicodeString& folderPart) const override;
+    void ShowModelError(const UnicodeString& text) override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);

@@ -3,6 +3,7 @@
 // buttons and showing the first pattern.
 
 #include "mainwindow/Main.h"
+#include "model/MeHous.h"
 #include "estimate/TolvexEstimate.h"
 #include "mainwindow/SimScreen.h"
 
@@ -205,11 +206,15 @@ bool TMf::OpenSimScene()
     if (!PFileAc->FileOpen(NowQvaFullPathName, w, h)) return false;
     // House structure.
     HouseProjectMode = false;
-    if (HouseArea) {
+    {
         const QString qsi = qva::SideFileName(NowQvaFullPathName, QStringLiteral(".QSI"));
         if (FileExists(qsi)) {
+            // Without the polygon store a house scene cannot be shown at all.
+            if (!CheckHouseAreaReady()) return false;
             if (!PFileAc->LoadMeshIntegrate(qsi)) return false;
             HouseProjectMode = true;
+            PMeHous->GetHouseInformation();
+            PMeHous->SetMeshPageDirectory();
         }
     }
     // Companion image.
