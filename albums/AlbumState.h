@@ -21,6 +21,9 @@ struct TMfAlbumState {
     int SelectImageNumber = 0;  // album item chosen, -1 none
     int SelectTypeScrollPos = 0;
     TImage* SelectBtn[kSelectButtons] = {};
+    // What the timer last painted on each selection button (its folder, look
+    // and size), so that an unchanged button is not painted again; 0 none.
+    long long SelectBtnPainted[kSelectButtons] = {};
     int TopItemsTotal = 0;
     UnicodeString TopItemsDir[kTopFolderSlots][kTopFolderEntries];
     UnicodeString TopItemsName[kTopFolderSlots][kTopFolderEntries];

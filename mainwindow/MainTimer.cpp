@@ -83,15 +83,17 @@ void TMf::TimerTimer(TObject*)
         if (NowMode >= 0 && NowMode < TopItemsTotal && NowMode < kTopFolderSlots && SelectBtn[0]) {
             const TPoint size = Point(SelectBtn[0]->Width(), SelectBtn[0]->Height());
             const int count = std::min(TopItemsCnt[NowMode], kSelectButtons);
+            const int chosen = SelectMode[NowMode];
             for (int i = 0; i < count; ++i) {
                 TImage* button = SelectBtn[i];
-                SetBtnColor(button, InsidePainted(ScreenRectOf(button), p) ? BTN_ACT : BTN_UP);
-                SetSelectBtnName(button, size, TopItemsName[NowMode][i], clWhite, false);
-            }
-            const int chosen = SelectMode[NowMode];
-            if (chosen >= 0 && chosen < count) {
-                SetBtnColor(SelectBtn[chosen], BTN_DOWN);
-                SetSelectBtnName(SelectBtn[chosen], size, TopItemsName[NowMode][chosen], 0xAC6800, false);
+                const int look = i == chosen ? BTN_DOWN : InsidePainted(ScreenRectOf(button), p) ? BTN_ACT : BTN_UP;
+                // A button is painted again only when its look, folder or size changed.
+                const long long painted = 1 + ((((long long)NowMode * 8 + look) * 8192 + (button->Width() & 8191)) * 8192 +
+                                               (button->Height() & 8191));
+                if (SelectBtnPainted[i] == painted) continue;
+                SelectBtnPainted[i] = painted;
+                SetBtnColor(button, look);
+                SetSelectBtnName(button, size, TopItemsName[NowMode][i], look == BTN_DOWN ? 0xAC6800 : clWhite, false);
             }
         }
         if (SelectBackBtn->Tag < 3) HoverPictureButton(SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackBtn->Tag, p);
@@ -145,7 +147,8 @@ void TMf::TimerTimer(TObject*)
         const int px = origin.x + SimImage->Left() + SimImageLeftPos;
         const int py = origin.y + SimImage->Top() + SimImageTopPos;
         const bool inside = px + 2 <= p.x && p.x <= px + width - 1 && py + 2 <= p.y && p.y <= py + height - 1;
-        if (!inside) SignalRestore();
+        // Only a shown outline needs the picture drawn again.
+        if (!inside && SignalFlag) SignalRestore();
     }
     // The hint ends when the pointer leaves the strip.
     {

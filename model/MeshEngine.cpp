@@ -28,6 +28,7 @@
 #include "model/Mask.h"
 #include "model/MeHous.h"
 #include "model/Mesh.h"
+#include "model/EngineThreads.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace meshengine;
 
@@ -889,6 +891,10 @@ struct PassSetup {
     bool mapOver = false;
     bool arrange = false;
     std::size_t workStride = 0;
+    // A plain colour: every pixel the fetch reaches gets this colour at full
+    // clarity, so the pass needs neither the cell position nor the fetch.
+    bool plain = false;
+    int plainR = 0, plainG = 0, plainB = 0;
 
     int Edge(int x, int y) const
     {
@@ -1029,11 +1035,72 @@ inline void CorrectTone(const TMfSceneState::MESH& m, int& R, int& G, int& B)
     B = ApplyCorrection(B, m.CorrectionBright);
 }
 
+// Whether a row of a cell has found a cell position yet. A point without a
+// position of its own before that takes the one carried from another row or
+// cell, which a band of rows cannot know: the band then says so (crossed)
+// and stops.
+struct RowWatch {
+    bool found = false;
+    bool crossed = false;
+};
+
+// PaintSpanKernels for a plain colour: the same steps without the cell
+// position, the material position and the fetch, whose result is known.
+void PaintSpanPlain(const PassSetup& p, int y, int left, int right)
+{
+    const Frame& f = p.f;
+    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+    BYTE* const exeRow = p.exeTable + rowQ - f.x0;
+    BYTE* const pixRow = p.pixTable + rowQ - f.x0;
+    BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+    const BYTE* const protectRow = p.protect.Row(y);
+    const Frame& ef = p.ef;
+    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
+    const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
+    const int R0 = p.bShadowFlag ? 0 : p.plainR;
+    const int G0 = p.bShadowFlag ? 0 : p.plainG;
+    const int B0 = p.bShadowFlag ? 0 : p.plainB;
+    // The tone correction of the colour where nothing was painted before.
+    int cR = R0, cG = G0, cB = B0;
+    CorrectTone(p.m, cR, cG, cB);
+    for (int x = left; x <= right; ++x) {
+        const int mk = p.protect.At(protectRow, x);
+        if (mk >= 255) continue;
+        if (!p.mapOver && pixRow[x] != 0) continue;
+        long long a = p.baseClar;
+        if (p.soft.bits) a = (a * (256 - mk)) >> 8;
+        // The fetch's clarity is 256: (a * 256) >> 8 is a.
+        if (p.E) {
+            const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
+            a = (a * (ev + 1)) >> 8;
+        }
+        int ai = int(std::clamp<long long>(a, 1, 256));
+        BYTE* px = workRow + std::size_t(x - f.x0) * 3;
+        const int old = exeRow[x];
+        int R = cR, G = cG, B = cB;
+        if (old > 0) {
+            R = R0, G = G0, B = B0;
+            ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+            CorrectTone(p.m, R, G, B);
+        }
+        px[0] = BYTE(B);
+        px[1] = BYTE(G);
+        px[2] = BYTE(R);
+        exeRow[x] = BYTE(ai - 1);
+        pixRow[x] = 1;
+    }
+}
+
 // Paints pixels left..right of row y of a cell through the kernels: one row
 // of the run's tables, the pass's constants, no calls per pixel but the fetch.
-void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right)
+void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right,
+                      RowWatch* watch = nullptr)
 {
     if (left > right) return;
+    if (p.plain) {
+        PaintSpanPlain(p, y, left, right);
+        return;
+    }
     const Frame& f = p.f;
     const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
     BYTE* const exeRow = p.exeTable + rowQ;
@@ -1049,7 +1116,15 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         const int mk = p.protect.At(protectRow, x);
         if (mk >= 255) continue;
         if (!p.mapOver && pixRow[x - f.x0] != 0) continue;
-        c.inverse.Convert(x, y, u, v);
+        const bool placed = c.inverse.Convert(x, y, u, v);
+        if (watch) {
+            if (placed) {
+                watch->found = true;
+            } else if (!watch->found) {
+                watch->crossed = true;
+                return;
+            }
+        }
         const double cx = c.X0 + c.dX * u;
         const double cy = c.Y0 + c.dY * v;
         // x / 1 is x exactly: a plain colour needs no division.
@@ -1130,7 +1205,215 @@ void PaintSpanStepByStep(TMeshForm& form, const PassSetup& p, CellMap& c, PassCa
     }
 }
 
+// ----- Bands of rows on the engine's threads -----
+//
+// A pass's rows are independent: a pixel reads and writes only its own row
+// of the run's tables, and every row sees the cells in the same order as
+// the serial walk. What joins them is PassCarry. The footprint ratio is a
+// cell's own or the last one set before it: a walk over the cells in order
+// gives each cell its value beforehand. The cell position (u, v) carries
+// only where the inversion finds none; inside one row of a cell the earlier
+// pixels of the same row give it, exactly as in the serial walk. Only when
+// the first inverted pixel of a cell's row has no position does the value
+// come from another row, so a band in which that happens is put back as it
+// was and painted afterwards on this thread, in the serial order, the
+// positions carried over the other bands taken from what they recorded.
+// Cells whose inversion never fails (most: a and f non-zero, or a
+// parallelogram) need none of this.
+
+int g_bandRows = 0;  // forced band height, 0: chosen from the frame and the threads
+std::int64_t g_serialBands = 0;
+
+// The cells of a pass in the serial order: block (i, j), then cells (ii, jj).
+struct CellOrder {
+    int step0 = 1, step1 = 1, blocksJ = 0, perBlock = 1, total = 0;
+    CellOrder(const GridView& g)
+    {
+        step0 = g.step0;
+        step1 = g.step1;
+        perBlock = step0 * step1;
+        const int blocksI = g.cnt0 >= 2 ? (g.cnt0 - 1 + step0 - 1) / step0 : 0;
+        blocksJ = g.cnt1 >= 2 ? (g.cnt1 - 1 + step1 - 1) / step1 : 0;
+        total = blocksI * blocksJ * perBlock;
+    }
+    void Decode(int k, int& i, int& j, int& ii, int& jj) const
+    {
+        const int b = k / perBlock, w = k % perBlock;
+        i = (b / blocksJ) * step0;
+        j = (b % blocksJ) * step1;
+        ii = i + w / step1;
+        jj = j + w % step1;
+    }
+};
+
+// A cell as a band paints it: its place in the order, the footprint ratio
+// in force for it, and whether its inversion can fail.
+struct BandCell {
+    int k;
+    double ratioX, ratioY;
+    bool canFail;
+};
+
+// The position a band's rows of cell k left last.
+struct CarriedPosition {
+    int k;
+    double u, v;
+};
+
+struct Band {
+    int y0 = 0, y1 = -1;
+    std::vector<BandCell> cells;
+    bool serial = false;                // put back, painted afterwards in order
+    std::vector<CarriedPosition> last;  // cells that found a position in the band
+};
+
+// The rows y0..y1 of the run's work image and tables, kept or put back.
+void KeepRows(const PassSetup& p, int y0, int y1, std::vector<BYTE>& keep, bool back)
+{
+    const Frame& f = p.f;
+    const std::size_t w = std::size_t(f.w);
+    const std::size_t rows = std::size_t(y1 - y0 + 1);
+    keep.resize(rows * w * 5);
+    BYTE* k = keep.data();
+    for (int y = y0; y <= y1; ++y) {
+        BYTE* const work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+        BYTE* const exe = p.exeTable + std::size_t(y - f.y0) * w;
+        BYTE* const pix = p.pixTable + std::size_t(y - f.y0) * w;
+        for (auto [row, bytes] : {std::pair{work, 3 * w}, std::pair{exe, w}, std::pair{pix, w}}) {
+            if (back)
+                std::memcpy(row, k, bytes);
+            else
+                std::memcpy(k, row, bytes);
+            k += bytes;
+        }
+    }
+}
+
+template <typename F>
+void CellRowSpans(const PassSetup& p, const CellMap& c, int y, F&& paint)
+{
+    CellSpans(c.cell.xs, c.cell.ys, y, c.cell.right, p.w, [&](int left, int right) {
+        GrowSpanOverEdge(p, y, left, right);
+        paint(left, right);
+    });
+}
+
+void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY,
+               const CellOrder& order, Band& band, bool record, std::vector<BYTE>& keep)
+{
+    bool canFail = false;
+    for (const BandCell& e : band.cells) canFail = canFail || e.canFail;
+    if (canFail) KeepRows(p, band.y0, band.y1, keep, false);
+    PassCarry carry;
+    CellMap c;
+    for (const BandCell& e : band.cells) {
+        int i, j, ii, jj;
+        order.Decode(e.k, i, j, ii, jj);
+        carry.ratioX = e.ratioX;
+        carry.ratioY = e.ratioY;
+        MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+        const int top = std::max(c.cell.top, band.y0);
+        const int bottom = std::min(c.cell.bottom, band.y1);
+        bool found = false;
+        for (int y = top; y <= bottom; ++y) {
+            RowWatch watch;
+            CellRowSpans(p, c, y, [&](int left, int right) {
+                if (!watch.crossed) PaintSpanKernels(p, c, carry, y, left, right, &watch);
+            });
+            if (watch.crossed) {
+                KeepRows(p, band.y0, band.y1, keep, true);
+                band.serial = true;
+                band.last.clear();
+                return;
+            }
+            found = found || watch.found;
+        }
+        if (found && record) band.last.push_back(CarriedPosition{e.k, carry.u, carry.v});
+    }
+}
+
+// Paints one pass (kernels) in bands of rows on the engine's threads.
+void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY)
+{
+    const Frame& f = p.f;
+    const CellOrder order(g);
+    if (order.total <= 0 || f.h <= 0) return;
+    const int threads = EngineThreadCount();
+    const int rows = g_bandRows > 0 ? g_bandRows : std::clamp((f.h + 4 * threads - 1) / (4 * threads), 8, 64);
+    const int bandCount = (f.h + rows - 1) / rows;
+    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
+    for (int b = 0; b < bandCount; ++b) {
+        bands[b].y0 = f.y0 + b * rows;
+        bands[b].y1 = std::min(f.y0 + (b + 1) * rows, f.y0 + f.h) - 1;
+    }
+    // The cells of each band, with the footprint ratio the serial walk has for them.
+    bool anyCanFail = false;
+    std::size_t entries = 0;
+    {
+        PassCarry carry;
+        CellMap c;
+        for (int k = 0; k < order.total; ++k) {
+            int i, j, ii, jj;
+            order.Decode(k, i, j, ii, jj);
+            MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+            const int top = std::max(c.cell.top, f.y0);
+            const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
+            if (top > bottom) continue;
+            const BandCell e{k, carry.ratioX, carry.ratioY, c.inverse.CanFail()};
+            anyCanFail = anyCanFail || e.canFail;
+            for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
+                bands[b].cells.push_back(e);
+                ++entries;
+            }
+        }
+    }
+    const std::size_t listBytes = entries * sizeof(BandCell);
+    const std::size_t keepBytes = anyCanFail ? std::size_t(threads) * std::size_t(rows) * f.w * 5 : 0;
+    WorkTook(listBytes + keepBytes);
+    std::vector<std::vector<BYTE>> keep(static_cast<std::size_t>(threads));
+    ParallelTasks(bandCount, [&](int b, int slot) {
+        PaintBand(p, g, lineX, lineY, order, bands[b], anyCanFail, keep[std::size_t(slot)]);
+    });
+    keep.clear();
+    // Bands put back: painted in the serial order, the carried position taken
+    // from every band's rows of a cell in turn.
+    const auto serial = std::count_if(bands.begin(), bands.end(), [](const Band& b) { return b.serial; });
+    g_serialBands += serial;
+    if (serial > 0) {
+        std::vector<std::size_t> cursor(bands.size(), 0);
+        PassCarry carry;
+        CellMap c;
+        for (int k = 0; k < order.total; ++k) {
+            int i, j, ii, jj;
+            order.Decode(k, i, j, ii, jj);
+            MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+            const int top = std::max(c.cell.top, f.y0);
+            const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
+            if (top > bottom) continue;
+            for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
+                Band& band = bands[b];
+                if (!band.serial) {
+                    std::size_t& at = cursor[b];
+                    if (at < band.last.size() && band.last[at].k == k) {
+                        carry.u = band.last[at].u;
+                        carry.v = band.last[at].v;
+                        ++at;
+                    }
+                    continue;
+                }
+                for (int y = std::max(top, band.y0); y <= std::min(bottom, band.y1); ++y)
+                    CellRowSpans(p, c, y, [&](int left, int right) { PaintSpanKernels(p, c, carry, y, left, right); });
+            }
+        }
+    }
+    WorkGave(listBytes + keepBytes);
+}
+
 }  // namespace
+
+void SetMeshEngineBandRows(int rows) { g_bandRows = std::max(rows, 0); }
+std::int64_t MeshEngineSerialBands() { return g_serialBands; }
+void ResetMeshEngineSerialBands() { g_serialBands = 0; }
 
 void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
 {
@@ -1190,6 +1473,14 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     p.mapOver = m.MeshMapMethod;
     p.arrange = m.MatArrangeMode[0];
     p.workStride = std::size_t(BitmapStride(p.f.w));
+    // A plain colour's fetch always succeeds: a single texel read is always
+    // inside, and the area mean of a repeated tile always has weight, as its
+    // first sampled column and row weigh more than 0; the material's extent
+    // is held where every footprint stays finite and far inside the range
+    // that the footprint truncation keeps exact.
+    p.plain = p.kernels && p.fetch.PlainColour(p.plainR, p.plainG, p.plainB) &&
+              (!p.fetch.TakesAreaMean() ||
+               (!p.arrange && std::fabs(p.MW) < 1e15 && std::fabs(p.MH) < 1e15));
 
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;
@@ -1201,11 +1492,13 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     }
     PassCarry carry;
     CellMap c;
+    const bool bands = p.kernels && (EngineThreadCount() > 1 || g_bandRows > 0);
+    if (bands) PaintPassInBands(p, g, lineX, lineY);
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;
             BlockRect(g, i, j, p.w, p.h, bl, bt, br, bb);
-            for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
+            for (int ii = i; ii <= i + g.step0 - 1 && !bands; ++ii) {
                 for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
                     MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
                     for (int y = c.cell.top; y <= c.cell.bottom; ++y) {

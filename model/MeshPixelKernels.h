@@ -368,6 +368,17 @@ public:
         return mean.Finish(iSetR, iSetG, iSetB, iClar);
     }
 
+    // Whether every fetch gives one colour whatever the position: a material
+    // (and every mixed slot) of one colour with no gradation and no relief.
+    bool PlainColour(int& r, int& g, int& b) const
+    {
+        r = uniformR_;
+        g = uniformG_;
+        b = uniformB_;
+        return uniform_ && !grad_ && !uneven_;
+    }
+    bool TakesAreaMean() const { return appro_; }
+
 private:
     // Whether every texel of the plane is one colour (a plain-colour material is one texel).
     static bool UniformColour(const MaterialPlane& p, int& r, int& g, int& b)
