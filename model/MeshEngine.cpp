@@ -743,7 +743,13 @@ void TMeshForm::MeshExecute()
             const bool shade = !m.ShadowFlag[0] && exe != 0;
             const std::size_t stride = std::size_t(BitmapStride(w));
             if (g_frameMode != MeshEngineFrame::Whole) {
-                CompositeRows(m, f, src, clar, shade, rx0, ry0, rx1, ry1);
+                // Rows are independent: chunks of them on the engine's threads.
+                const int chunk = 16;
+                const int chunks = (ry1 - ry0 + chunk) / chunk;
+                ParallelTasks(chunks, [&](int t, int) {
+                    const int y0 = ry0 + t * chunk;
+                    CompositeRows(m, f, src, clar, shade, rx0, y0, rx1, std::min(ry1, y0 + chunk - 1));
+                });
                 LayerForm->ActiveToImage();
             }
             int firstCover[256];
