@@ -23,12 +23,12 @@
 //   Highlight                 the flash of a part's cells
 
 #include "common/CalcCom.h"
+#include "model/EngineThreads.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/MeHous.h"
 #include "model/Mesh.h"
-#include "model/EngineThreads.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using namespace meshengine;
@@ -261,12 +262,17 @@ void CloseSingleGaps(BYTE* row, int last)
 // table spans one band instead of the frame.
 BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
+    // The bands are shared out over the engine's threads, each with a
+    // sub-sample table of its own: together they take no more than one
+    // table of 32 rows.
     constexpr int kBandRows = 32;
+    const int threads = EngineThreadCount();
     const std::size_t pixels = std::size_t(f.w) * f.h;
-    const int bandRows = std::min(kBandRows, f.h);
+    const int bandRows = std::min(std::max(2, kBandRows / threads), f.h);
+    const int tables = std::min(threads, (f.h + bandRows - 1) / bandRows);
     const std::size_t bandBytes = 16 * std::size_t(f.w) * bandRows;
     BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
-    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes)) : nullptr;
+    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes * tables)) : nullptr;
     if (!S) {
         WorkFree(E, pixels);
         return nullptr;
@@ -281,34 +287,42 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
     const std::size_t blockBytes = std::max<std::size_t>(most, 1) * sizeof(BlockRows);
     BlockRows* blocks = static_cast<BlockRows*>(WorkAlloc(blockBytes));
     if (!blocks) {
-        WorkFree(S, bandBytes);
+        WorkFree(S, bandBytes * tables);
         WorkFree(E, pixels);
         return nullptr;
     }
     std::size_t blockCount = 0;
-    BlockOutline o;
-    for (int i = 0; i < g.cnt0 - 1; i += g.step0)
-        for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
-            MakeBlockOutline(g, i, j, o);
-            if (o.n < 2 || blockCount >= most) continue;
-            blocks[blockCount++] =
-                BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
-        }
+    {
+        BlockOutline o;
+        for (int i = 0; i < g.cnt0 - 1; i += g.step0)
+            for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
+                MakeBlockOutline(g, i, j, o);
+                if (o.n < 2 || blockCount >= most) continue;
+                blocks[blockCount++] =
+                    BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
+            }
+    }
 
-    SubTable t;
-    t.data = S;
-    t.x0 = 4 * f.x0;
-    t.width = 4 * f.w;
-    t.limitW = 4 * w;
-    t.limitH = 4 * h;
-    const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
-    const int local = colEnd - t.x0;
-    const int last = std::min(local, t.width - 2);
-    for (int by = 0; by < f.h; by += bandRows) {
+    const int x0 = 4 * f.x0;
+    const int width = 4 * f.w;
+    const int colEnd = std::min(x0 + width, 4 * w - 4);
+    const int local = colEnd - x0;
+    const int last = std::min(local, width - 2);
+    const int bandCount = (f.h + bandRows - 1) / bandRows;
+    ParallelTasks(bandCount, [&](int band, int slot) {
+        BYTE* const table = S + bandBytes * std::size_t(slot);
+        const int by = band * bandRows;
         const int rows = std::min(bandRows, f.h - by);
+        SubTable t;
+        t.data = table;
+        t.x0 = x0;
+        t.width = width;
+        t.limitW = 4 * w;
+        t.limitH = 4 * h;
         t.y0 = 4 * (f.y0 + by);
         t.height = 4 * rows;
-        std::memset(S, 0, std::size_t(t.width) * t.height);
+        std::memset(table, 0, std::size_t(t.width) * t.height);
+        BlockOutline o;
         for (std::size_t k = 0; k < blockCount; ++k) {
             const BlockRows& b = blocks[k];
             // A polygon fills the rows [minY, maxY) of the photo.
@@ -317,11 +331,23 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
             FillPolygon(o.n, o.xs, o.ys, t);
         }
         const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
-        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(S + std::size_t(sy - t.y0) * t.width, last);
+        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(table + std::size_t(sy - t.y0) * t.width, last);
         for (int y = 0; y < rows; ++y) {
             BYTE* const e = E + std::size_t(by + y) * f.w;
-            const BYTE* const s0 = S + std::size_t(4 * y) * t.width;
+            const BYTE* const s0 = table + std::size_t(4 * y) * t.width;
             for (int x = 0; x < f.w; ++x) {
+                // Four sub-samples of each of the four rows; a pixel wholly
+                // inside or outside (the most) needs no sum.
+                std::uint32_t q[4];
+                for (int sy = 0; sy < 4; ++sy) std::memcpy(&q[sy], s0 + std::size_t(sy) * t.width + 4 * x, 4);
+                if ((q[0] | q[1] | q[2] | q[3]) == 0) {
+                    e[x] = 0;
+                    continue;
+                }
+                if ((q[0] & q[1] & q[2] & q[3]) == 0xFFFFFFFFu) {
+                    e[x] = 255;
+                    continue;
+                }
                 int sum = 0;
                 for (int sy = 0; sy < 4; ++sy) {
                     const BYTE* s = s0 + std::size_t(sy) * t.width + 4 * x;
@@ -330,9 +356,9 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
                 e[x] = BYTE(sum / 16);
             }
         }
-    }
+    });
     WorkFree(blocks, blockBytes);
-    WorkFree(S, bandBytes);
+    WorkFree(S, bandBytes * tables);
     return E;
 }
 
@@ -592,13 +618,21 @@ const BYTE* SourceImage() { return ModelHost->LayerPageCnt > 0 ? ModelHost->BIma
 namespace meshengine {
 WorkingMemory& EngineMemory() { return g_memory; }
 
+// The engine's threads take scratch memory of their own too.
+std::mutex g_memoryLock;
+
 void WorkTook(std::size_t bytes)
 {
+    std::lock_guard<std::mutex> lock(g_memoryLock);
     g_memory.current += std::int64_t(bytes);
     g_memory.peak = std::max(g_memory.peak, g_memory.current);
 }
 
-void WorkGave(std::size_t bytes) { g_memory.current -= std::int64_t(bytes); }
+void WorkGave(std::size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(g_memoryLock);
+    g_memory.current -= std::int64_t(bytes);
+}
 
 void* WorkAlloc(std::size_t bytes)
 {
@@ -1279,7 +1313,14 @@ void KeepRows(const PassSetup& p, int y0, int y1, std::vector<BYTE>& keep, bool 
     const Frame& f = p.f;
     const std::size_t w = std::size_t(f.w);
     const std::size_t rows = std::size_t(y1 - y0 + 1);
-    keep.resize(rows * w * 5);
+    const std::size_t need = rows * w * 5;
+    if (keep.capacity() < need) {
+        // Counted until the pass gives every thread's copy back.
+        const std::size_t had = keep.capacity();
+        keep.reserve(need);
+        WorkTook(keep.capacity() - had);
+    }
+    keep.resize(need);
     BYTE* k = keep.data();
     for (int y = y0; y <= y1; ++y) {
         BYTE* const work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
@@ -1354,7 +1395,6 @@ void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lin
     }
     // The cells of each band, with the footprint ratio the serial walk has for them.
     bool anyCanFail = false;
-    std::size_t entries = 0;
     {
         PassCarry carry;
         CellMap c;
@@ -1369,18 +1409,24 @@ void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lin
             anyCanFail = anyCanFail || e.canFail;
             for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
                 bands[b].cells.push_back(e);
-                ++entries;
             }
         }
     }
-    const std::size_t listBytes = entries * sizeof(BandCell);
-    const std::size_t keepBytes = anyCanFail ? std::size_t(threads) * std::size_t(rows) * f.w * 5 : 0;
-    WorkTook(listBytes + keepBytes);
+    std::size_t listBytes = bands.capacity() * sizeof(Band);
+    for (const Band& band : bands) listBytes += band.cells.capacity() * sizeof(BandCell);
+    WorkTook(listBytes);
     std::vector<std::vector<BYTE>> keep(static_cast<std::size_t>(threads));
     ParallelTasks(bandCount, [&](int b, int slot) {
         PaintBand(p, g, lineX, lineY, order, bands[b], anyCanFail, keep[std::size_t(slot)]);
     });
+    std::size_t keepBytes = 0;
+    for (const std::vector<BYTE>& k : keep) keepBytes += k.capacity();
     keep.clear();
+    WorkGave(keepBytes);
+    std::size_t lastBytes = 0;
+    for (const Band& band : bands) lastBytes += band.last.capacity() * sizeof(CarriedPosition);
+    WorkTook(lastBytes);
+    listBytes += lastBytes;
     // Bands put back: painted in the serial order, the carried position taken
     // from every band's rows of a cell in turn.
     const auto serial = std::count_if(bands.begin(), bands.end(), [](const Band& b) { return b.serial; });
@@ -1412,7 +1458,7 @@ void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lin
             }
         }
     }
-    WorkGave(listBytes + keepBytes);
+    WorkGave(listBytes);
 }
 
 }  // namespace
