@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 using namespace meshengine;
@@ -1086,49 +1087,109 @@ struct RowWatch {
 
 // PaintSpanKernels for a plain colour: the same steps without the cell
 // position, the material position and the fetch, whose result is known.
-void PaintSpanPlain(const PassSetup& p, int y, int left, int right)
+// The span is cut once into the parts inside and outside the protection
+// and edge tables, and the loop is made for each set of the pass's flags.
+struct PlainRow {
+    BYTE* exe;   // the run's tables and work image from the frame's left
+    BYTE* pix;
+    BYTE* work;
+    int frameX0;
+    const BYTE* protect;  // from protectX0, where present
+    int protectX0;
+    const BYTE* edge;  // from edgeX0, where present
+    int edgeX0;
+};
+
+template <bool kProtect, bool kSoft, bool kEdge, bool kMapOver>
+void PaintPlainPixels(const PassSetup& p, const PlainRow& r, int from, int to, const int (&tone)[3], const int (&raw)[3])
 {
-    const Frame& f = p.f;
-    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
-    BYTE* const exeRow = p.exeTable + rowQ - f.x0;
-    BYTE* const pixRow = p.pixTable + rowQ - f.x0;
-    BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
-    const BYTE* const protectRow = p.protect.Row(y);
-    const Frame& ef = p.ef;
-    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
-    const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
-    const int R0 = p.bShadowFlag ? 0 : p.plainR;
-    const int G0 = p.bShadowFlag ? 0 : p.plainG;
-    const int B0 = p.bShadowFlag ? 0 : p.plainB;
-    // The tone correction of the colour where nothing was painted before.
-    int cR = R0, cG = G0, cB = B0;
-    CorrectTone(p.m, cR, cG, cB);
-    for (int x = left; x <= right; ++x) {
-        const int mk = p.protect.At(protectRow, x);
-        if (mk >= 255) continue;
-        if (!p.mapOver && pixRow[x] != 0) continue;
+    for (int x = from; x <= to; ++x) {
+        const int i = x - r.frameX0;
+        const int mk = kProtect ? r.protect[x - r.protectX0] : 0;
+        if (kProtect && mk >= 255) continue;
+        if (!kMapOver && r.pix[i] != 0) continue;
         long long a = p.baseClar;
-        if (p.soft.bits) a = (a * (256 - mk)) >> 8;
+        if (kSoft) a = (a * (256 - mk)) >> 8;
         // The fetch's clarity is 256: (a * 256) >> 8 is a.
-        if (p.E) {
-            const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
-            a = (a * (ev + 1)) >> 8;
-        }
+        if (p.E) a = (a * ((kEdge ? r.edge[x - r.edgeX0] : 0) + 1)) >> 8;
         int ai = int(std::clamp<long long>(a, 1, 256));
-        BYTE* px = workRow + std::size_t(x - f.x0) * 3;
-        const int old = exeRow[x];
-        int R = cR, G = cG, B = cB;
+        BYTE* px = r.work + std::size_t(i) * 3;
+        const int old = r.exe[i];
+        int R = tone[0], G = tone[1], B = tone[2];
         if (old > 0) {
-            R = R0, G = G0, B = B0;
+            R = raw[0], G = raw[1], B = raw[2];
             ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
             CorrectTone(p.m, R, G, B);
         }
         px[0] = BYTE(B);
         px[1] = BYTE(G);
         px[2] = BYTE(R);
-        exeRow[x] = BYTE(ai - 1);
-        pixRow[x] = 1;
+        r.exe[i] = BYTE(ai - 1);
+        r.pix[i] = 1;
     }
+}
+
+template <bool kProtect, bool kSoft, bool kEdge>
+void PaintPlainPart(const PassSetup& p, const PlainRow& r, int from, int to, const int (&tone)[3], const int (&raw)[3])
+{
+    if (from > to) return;
+    if (p.mapOver)
+        PaintPlainPixels<kProtect, kSoft, kEdge, true>(p, r, from, to, tone, raw);
+    else
+        PaintPlainPixels<kProtect, kSoft, kEdge, false>(p, r, from, to, tone, raw);
+}
+
+template <bool kProtect>
+void PaintPlainProtected(const PassSetup& p, const PlainRow& r, int from, int to, int edge0, int edge1,
+                         const int (&tone)[3], const int (&raw)[3])
+{
+    // Pixels outside the edge table have edge value 0.
+    const bool soft = p.soft.bits != nullptr;
+    auto part = [&](auto kEdge, int a, int b) {
+        if (soft)
+            PaintPlainPart<kProtect, true, decltype(kEdge)::value>(p, r, a, b, tone, raw);
+        else
+            PaintPlainPart<kProtect, false, decltype(kEdge)::value>(p, r, a, b, tone, raw);
+    };
+    if (!r.edge) {
+        part(std::false_type{}, from, to);
+        return;
+    }
+    part(std::false_type{}, from, std::min(to, edge0 - 1));
+    part(std::true_type{}, std::max(from, edge0), std::min(to, edge1 - 1));
+    part(std::false_type{}, std::max(from, edge1), to);
+}
+
+void PaintSpanPlain(const PassSetup& p, int y, int left, int right)
+{
+    const Frame& f = p.f;
+    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+    const Frame& ef = p.ef;
+    PlainRow r;
+    r.exe = p.exeTable + rowQ;
+    r.pix = p.pixTable + rowQ;
+    r.work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+    r.frameX0 = f.x0;
+    const BYTE* const protectRow = p.protect.Row(y);
+    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
+    r.protect = protectRow;
+    r.protectX0 = p.protect.x0;
+    r.edge = edgeRow;
+    r.edgeX0 = ef.x0;
+    const int edge0 = ef.x0, edge1 = ef.x0 + ef.w;
+    const int raw[3] = {p.bShadowFlag ? 0 : p.plainR, p.bShadowFlag ? 0 : p.plainG, p.bShadowFlag ? 0 : p.plainB};
+    // The tone correction of the colour where nothing was painted before.
+    int tone[3] = {raw[0], raw[1], raw[2]};
+    CorrectTone(p.m, tone[0], tone[1], tone[2]);
+    if (!protectRow) {
+        PaintPlainProtected<false>(p, r, left, right, edge0, edge1, tone, raw);
+        return;
+    }
+    // Pixels outside the protection table are not protected.
+    const int in0 = p.protect.x0, in1 = p.protect.x0 + p.protect.width;
+    PaintPlainProtected<false>(p, r, left, std::min(right, in0 - 1), edge0, edge1, tone, raw);
+    PaintPlainProtected<true>(p, r, std::max(left, in0), std::min(right, in1 - 1), edge0, edge1, tone, raw);
+    PaintPlainProtected<false>(p, r, std::max(left, in1), right, edge0, edge1, tone, raw);
 }
 
 // Paints pixels left..right of row y of a cell through the kernels: one row
