@@ -1,28 +1,57 @@
 #pragma once
-// Members of the selection screen: the top scene folders found at start-up,
-// the album's paging and the received-image album. The selection screen's
-// code joins with them; start-up fills the top-folder tables.
+// Members of the selection screen: the top scene folders and their tables,
+// the folder column's scroll position, the album's page tops per folder and
+// mode, the chosen slot, and the received-image album's state. The
+// selection screen's code (albums/Select*.cpp, albums/Album.cpp) joins
+// with them.
 
 #include "platform/Strings.h"
+
+#include <QHash>
+
+#include <cstdint>
 
 class TImage;
 
 inline constexpr int kTopFolderSlots = 10;
 inline constexpr int kTopFolderEntries = 200;
 inline constexpr int kSelectButtons = 200;
+inline constexpr int kSelectListModes = 8;
+// Album slots of one page (the received-image album shows four of them).
+inline constexpr int kAlbumSlots = 6;
+inline constexpr int kWebAlbumSlots = 4;
+// NowMode of the received-image album.
+inline constexpr int kWebReceiveMode = 999;
+
+// What the album remembers of one scene file between page changes: whether
+// its thumbnail could be read while the file had this size and time.
+struct AlbumReadableEntry {
+    std::int64_t size = -1;
+    std::int64_t modTime = 0;
+    bool readable = false;
+};
+
+// The folder, look and size of a painted selection button as one value (never 0).
+inline long long SelectButtonKey(int mode, int look, int width, int height)
+{
+    return 1 + ((((long long)mode * 8 + (look & 7)) * 8192 + (width & 8191)) * 8192 + (height & 8191));
+}
 
 struct TMfAlbumState {
-    // 0..99 the scene folders of top folder n, 100.. saved images, 999 web scenes.
+    // 0..99 the scene folders of top folder n, 100..199 saved images of
+    // folder n - 100, 999 received images.
     int NowMode = 0;
     int SelectMode[kTopFolderSlots] = {};
     int SelectListMode[kTopFolderSlots] = {};
-    int TopItemsSelectTop = 0;
-    int TopItemsListSelectTop = 0;
-    int SelectImageNumber = 0;  // album item chosen, -1 none
-    int SelectTypeScrollPos = 0;
+    // Page top per top folder and scene folder.
+    int TopItemsSelectTop[kTopFolderSlots][kTopFolderEntries] = {};
+    // Page top per saved-image folder and sub-list.
+    int TopItemsListSelectTop[kTopFolderSlots][kSelectListModes] = {};
+    int SelectImageNumber = -1;  // album entry chosen, -1 none
+    int SelectTypeScrollPos = 0;  // first folder button shown
     TImage* SelectBtn[kSelectButtons] = {};
-    // What the timer last painted on each selection button (its folder, look
-    // and size), so that an unchanged button is not painted again; 0 none.
+    // What was last painted on each selection button (SelectButtonKey of its
+    // folder, look and size), so that the timer paints only a change; 0 none.
     long long SelectBtnPainted[kSelectButtons] = {};
     int TopItemsTotal = 0;
     UnicodeString TopItemsDir[kTopFolderSlots][kTopFolderEntries];
@@ -35,4 +64,7 @@ struct TMfAlbumState {
     bool ListDisplayAlbumMode = false;
     bool ListOpeCodeFlag = false;
     bool FlushMeshFlag = false;
+    // Scene files whose thumbnails the album has checked since the screen
+    // was last shown, by full path.
+    QHash<QString, AlbumReadableEntry> AlbumReadableCache;
 };

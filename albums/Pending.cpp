@@ -4,17 +4,11 @@
 
 #include "albums/FolderYolSave.h"
 #include "albums/ImageCopy.h"
+#include "albums/Stockroom.h"
 
 #include "mainwindow/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
-
-// Selection screen: the start picture stays until it is built.
-void TMf::DisplaySelectImage() {}
-
-// Selection screen's folder-type buttons.
-void TMf::SelectBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-void TMf::SelectBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
 
 // Save-folder chooser of a YOL scene: refuses, so no conversion runs.
 bool SelectYolSaveFolder(QWidget* owner, QString&)
@@ -26,3 +20,6 @@ bool SelectYolSaveFolder(QWidget* owner, QString&)
 
 // Pattern copy: nothing is shown, the caller sees a cancel.
 int RunImageCopyForm(QWidget*, bool, int, int&) { return mrCancel; }
+
+// Scene-folder manager: nothing is shown, the caller sees a cancel.
+int RunStockroomForm(QWidget*) { return mrCancel; }

@@ -4,8 +4,6 @@
 // and the texture lists work without them (the tree simply stays as it was
 // drawn last). A placeholder is removed here when its part is defined.
 
-#include "catalogue/ColSet.h"
-#include "catalogue/TexSet.h"
 #include "catalogue/TextureControl.h"
 
 #include "mainwindow/Main.h"
@@ -31,6 +29,4 @@ void TMf::SimSearchStopImageMouseDown(TObject*, TMouseButton, TShiftState, int, 
 }
 
 // Editors: nothing is shown, the caller sees a cancel.
-int RunColSetForm(QWidget*) { return mrCancel; }
-int RunTexSetForm(QWidget*, const QString&) { return mrCancel; }
 int RunTextureControlForm(QWidget*, int, int&, int&, int&, int&) { return mrCancel; }

@@ -248,6 +248,9 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     PrintPanel->Hide();
     MainPanel->raise();
 
+    OpenPtlDialog = new TOpenDialog(this);
+    SavePtlDialog = new TSaveDialog(this);
+
     Timer = new TTimer(this);
     Timer->SetInterval(50);
     // Runs from the end of the start-up on (FormCreate enables it).
@@ -263,6 +266,8 @@ TMf::TMf(QWidget* owner) : TForm(owner)
 TMf::~TMf()
 {
     if (Timer) Timer->SetEnabled(false);
+    delete OpenPtlDialog;
+    delete SavePtlDialog;
     delete fpLogFile;
 }
 

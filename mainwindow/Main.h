@@ -22,6 +22,7 @@
 #include "mainwindow/SimScreenState.h"
 #include "mainwindow/SimulationState.h"
 #include "model/ModelHost.h"
+#include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
@@ -182,6 +183,53 @@ public:
     void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
+    // ===== selection screen and album (albums/) =====
+    // --- screen, slots and paging (albums/SelectScreen.cpp) ---
+    // Binds the selection screen's controls to their handlers (start-up).
+    void AttachSelectScreenEvents();
+    void SetSelectThumbnailClear();
+    void SetSelectBackNextImage();
+    // The page top of the album mode shown (null when the mode has none)
+    // and its page size (6, or 4 for the received-image album).
+    int* AlbumPageTop();
+    int AlbumPageSize() const;
+    void SelectImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectImageDblClick(TObject* Sender);
+    void SelectBackBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectBackBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectNextBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectNextBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- folder column (albums/SelectColumn.cpp) ---
+    void SetTopFolder();
+    void DisplaySelectTypePanel();
+    void ChangeSelectTypeScroll(int Y);
+    // Paints folder button i in a SetBtnColor state with its caption (the
+    // chosen colour in state BTN_DOWN, white otherwise).
+    void PaintSelectBtn(int i, int iBtn);
+    void SelectTypeScrollImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectTypeScrollImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void SelectTypeScrollImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectTypeScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // --- album (albums/Album.cpp) ---
+    void DisplayAlbum();
+    bool SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int iHeight);
+    bool CheckAlbumImage(UnicodeString usFileName);
+    // --- tool buttons (albums/SelectTools.cpp) ---
+    void SelectReturnBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SelectReturnBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void WebUploadBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void WebUploadBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SettingBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SettingBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void StockroomBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void StockroomBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Keeps at most the first 8 characters of code in WebUserID (all 11
+    // cleared first) and writes it to "UserAuther.ini"; a failed write is
+    // told to the user.
+    void StoreWebUserCode(const QString& code);
+    // --- received-image album (web/) ---
+    void DisplayAlbumWebFtp();
+
     // ===== online services (web/) =====
     // --- Internet transfers (web/Transfers.cpp) ---
     // Local paths of downloads lie below the program folder; addresses come
@@ -244,6 +292,8 @@ public:
     void EditBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimTextureQorvBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void EstimateViewerBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The price-window button's caption: OFF while the window is shown, ON otherwise.
+    void SetEstimateViewerCaption(bool viewerShown);
     // --- image view mouse and scrolling (mainwindow/SimMouse.cpp) ---
     void SimImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SimImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -325,6 +375,9 @@ public:
     TListBox* ListBox2 = nullptr;
     TListBox* ListBoxMat = nullptr;
     TTimer* Timer = nullptr;
+    // The shared open and save dialogs of the main form.
+    TOpenDialog* OpenPtlDialog = nullptr;
+    TSaveDialog* SavePtlDialog = nullptr;
 
     // Picture buttons of the main window: the button <name>Btn and its
     // three holders <name>UpBtn (normal), <name>ActBtn (pointer over it) and
@@ -552,7 +605,6 @@ private:
     // Steps of FormCreate (mainwindow/MainStartup.cpp).
     void SetStartupDefaults();
     void MakeStartupControls();
-    void ReadTopSceneFolders(const QString& exePath);
     void TakeCommandLineScene(const TStartupArgs& args);
     // Steps of PlaceMainWindowControls (mainwindow/MainLayout.cpp).
     struct DesignPlacement;

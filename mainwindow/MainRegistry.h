@@ -2,6 +2,8 @@
 // The settings key and its value names, shared by the readers of the main
 // form and the settings dialog.
 
+#include "platform/ProgramInfo.h"
+
 #include <QString>
 
-inline const QString kSettingsKey = QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation");
+inline const QString kSettingsKey = kProgramSettingsKey;

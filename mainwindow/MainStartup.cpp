@@ -219,7 +219,7 @@ void TMf::FormCreate(TObject*)
     // Controls made in code: selection buttons, strip labels, print layout choice.
     MakeStartupControls();
     // Top scene folders.
-    ReadTopSceneFolders(exePath);
+    SetTopFolder();
     // Palette.
     for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
     if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));
@@ -296,6 +296,7 @@ void TMf::MakeStartupControls()
         button->Tag = i;
         SelectBtn[i] = button;
     }
+    AttachSelectScreenEvents();
     // Strip labels.
     for (int i = 0; i < TexDispMax; ++i) {
         auto* label = new TImage(ColTexPanel);
@@ -318,29 +319,6 @@ void TMf::MakeStartupControls()
             PrintLayoutSelectBtn[p][b] = button;
         }
     }
-}
-
-void TMf::ReadTopSceneFolders(const QString& exePath)
-{
-    ListBox->SetSorted(true);
-    for (int i = 0; i < TopItemsTotal; ++i) {
-        ListBox->Clear();
-        const QString root = exePath + TopItemsFirstDir[i];
-        for (const FileEntry& entry : ListFolder(root, QStringLiteral("*."), EntryKind::All))
-            if (!entry.hidden) ListBox->Add(entry.name);
-        QStringList dirs;
-        for (int n = 0; n < ListBox->Count() && dirs.size() < kTopFolderEntries; ++n) dirs.push_back(ListBox->Strings(n));
-        const std::vector<TopFolderEntry> ordered = OrderTopFolderEntries(dirs);
-        TopItemsCnt[i] = int(ordered.size());
-        for (std::size_t k = 0; k < ordered.size(); ++k) {
-            TopItemsDir[i][k] = ordered[k].dir;
-            TopItemsName[i][k] = ordered[k].name;
-        }
-        SelectMode[i] = 0;
-        SelectListMode[i] = 0;
-    }
-    ListBox->Clear();
-    ListBox->SetSorted(false);
 }
 
 void TMf::TakeCommandLineScene(const TStartupArgs& args)

@@ -81,24 +81,22 @@ void TMf::TimerTimer(TObject*)
     if (SelectPanel->Visible()) {
         if (ScrollDrawing) return;
         if (NowMode >= 0 && NowMode < TopItemsTotal && NowMode < kTopFolderSlots && SelectBtn[0]) {
-            const TPoint size = Point(SelectBtn[0]->Width(), SelectBtn[0]->Height());
             const int count = std::min(TopItemsCnt[NowMode], kSelectButtons);
             const int chosen = SelectMode[NowMode];
             for (int i = 0; i < count; ++i) {
                 TImage* button = SelectBtn[i];
                 const int look = i == chosen ? BTN_DOWN : InsidePainted(ScreenRectOf(button), p) ? BTN_ACT : BTN_UP;
                 // A button is painted again only when its look, folder or size changed.
-                const long long painted = 1 + ((((long long)NowMode * 8 + look) * 8192 + (button->Width() & 8191)) * 8192 +
-                                               (button->Height() & 8191));
-                if (SelectBtnPainted[i] == painted) continue;
-                SelectBtnPainted[i] = painted;
-                SetBtnColor(button, look);
-                SetSelectBtnName(button, size, TopItemsName[NowMode][i], look == BTN_DOWN ? 0xAC6800 : clWhite, false);
+                if (SelectBtnPainted[i] == SelectButtonKey(NowMode, look, button->Width(), button->Height())) continue;
+                PaintSelectBtn(i, look);
             }
         }
         if (SelectBackBtn->Tag < 3) HoverPictureButton(SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackBtn->Tag, p);
         if (SelectNextBtn->Tag < 3) HoverPictureButton(SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextBtn->Tag, p);
         HoverPictureButton(SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnBtn->Tag, p);
+        // Shown only with the saved-image album; the swap skips hidden buttons.
+        HoverPictureButton(FileDeleteBtn, FileDeleteUpBtn, FileDeleteActBtn, FileDeleteBtn->Tag, p);
+        HoverPictureButton(ListPrintBtn, ListPrintUpBtn, ListPrintActBtn, ListPrintBtn->Tag, p);
         return;
     }
     // Simulation screen.

@@ -1,5 +1,9 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "catalogue/ColGroupName.h"
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/Setting.h"
@@ -30,6 +34,12 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
+    // The estimate data, the sheet's total and the price window.
+    CreateEstimateForms(Mf);
+    // The catalogue editors' start-up instances (never shown; each use makes its own).
+    ColSetForm = new TColSetForm(Mf);
+    TexSetForm = new TTexSetForm(QString(), Mf);
+    ColGroupNameForm = new TColGroupNameForm(nullptr, Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -39,6 +49,13 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete ColGroupNameForm;
+    ColGroupNameForm = nullptr;
+    delete TexSetForm;
+    TexSetForm = nullptr;
+    delete ColSetForm;
+    ColSetForm = nullptr;
+    FreeEstimateForms();
     delete SettingForm;
     SettingForm = nullptr;
     delete Mf;

@@ -2,7 +2,6 @@
 // the strip's hint.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
 #include "mainwindow/SimScreen.h"
 
 #include "catalogue/StripLogic.h"

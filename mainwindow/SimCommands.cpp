@@ -1,7 +1,9 @@
 // The command buttons of the simulation screen.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimate.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 
 #include "albums/ImageCopy.h"
@@ -143,6 +145,7 @@ void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     FreeSimScreenControls();
     SimReturnBtn->Picture()->Assign(SimReturnUpBtn->Picture());
     if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
+    SetEstimateViewerCaption(false);
     // Back to the selection screen.
     SimPanel->Hide();
     SelectPanel->Show();
@@ -154,10 +157,10 @@ void TMf::SimReturnBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         close();
         return;
     }
-    if (DirectYolMode) {
-        DisplaySelectImage();
-        DirectYolMode = false;
-    }
+    // The selection screen is shown afresh: the chosen folder stays, its
+    // album starts at the first page again.
+    DisplaySelectImage();
+    DirectYolMode = false;
     TimerFlag = true;
 }
 
@@ -233,11 +236,17 @@ void TMf::PatternRegistBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TMf::EstimateViewBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    bool viewerFlag = EstimateViewerForm->Visible();
-    if (RunTolvexEstimateViewForm(this, viewerFlag) != mrCancel) EstimateViewerForm->SetVisible(viewerFlag);
+    auto* sheet = new TTolvexEstimateViewForm(this);
+    sheet->CenterOver(this);
+    sheet->EstimateViewerFlag = EstimateViewerForm->Visible();
+    if (sheet->ShowModal() != mrCancel) EstimateViewerForm->SetVisible(sheet->EstimateViewerFlag);
+    delete sheet;
     if (EstimateViewerForm->Visible()) {
         EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
         EstimateViewerForm->DisplayLabel();
+        // Its bottom-right corner at the design point (1759, 889).
+        EstimateViewerForm->move(GetPositionDisplayRatio(1759) + DisplayLeft - EstimateViewerForm->frameGeometry().width(),
+                                 GetPositionDisplayRatio(889) + DisplayTop - EstimateViewerForm->frameGeometry().height());
     }
 }
 
@@ -286,6 +295,7 @@ void TMf::SimImageClearBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
+    SetEstimateViewerCaption(false);
     PrintImageChangeFlag = false;
     PrintOperImageKeep = OperImagePattern;
     PrintDisplayFlag = true;
@@ -335,7 +345,7 @@ void TMf::TextureWebBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    const QString startFolder = TextureFullPath;
+    // The texture editor opens on the folder of what the strip shows now.
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         if (RunColSetForm(this) != mrCancel) {
             PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
@@ -343,10 +353,10 @@ void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         }
     } else if (NowColTexMode == 1) {
         if (SimTypeNow >= 0 && SimTypeNow < SimPageCnt) TextureFullPath = FixedToStr(Mesh[SimTypeReal[SimTypeNow][0]]->PageDirectory);
-        RunTexSetForm(this, startFolder);
+        RunTexSetForm(this, TextureFullPath);
     } else if (NowColTexMode == 2) {
         TextureFullPath = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
-        RunTexSetForm(this, startFolder);
+        RunTexSetForm(this, TextureFullPath);
     }
     DisplayColTexImage(true);
 }
@@ -369,16 +379,23 @@ void TMf::EstimateViewerBtnMouseDown(TObject*, TMouseButton, TShiftState, int, i
 {
     EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
     EstimateViewerForm->DisplayLabel();
-    const bool chinese = WindowsLanguage == 2;
-    if (!EstimateViewerForm->Visible()) {
-        EstimateViewerForm->SetVisible(true);
-        if (WindowsLanguage >= 0 && WindowsLanguage <= 2)
-            SetSimExtBtn(EstimateViewerBtn, chinese ? QStringLiteral("估算显示 OFF") : QStringLiteral("概算ﾋﾞｭｰｱ OFF"),
-                         false, true);
-    } else {
-        EstimateViewerForm->SetVisible(false);
-        if (WindowsLanguage >= 0 && WindowsLanguage <= 2)
-            SetSimExtBtn(EstimateViewerBtn, chinese ? QStringLiteral("估算显示 ON") : QStringLiteral("概算ﾋﾞｭｰｱ ON"),
-                         false, true);
+    const bool show = !EstimateViewerForm->Visible();
+    EstimateViewerForm->SetVisible(show);
+    if (show) {
+        // Its bottom-right corner 108 pixels above the main window's; placed
+        // once shown, when its frame is known.
+        const QRect main = frameGeometry();
+        const QRect own = EstimateViewerForm->frameGeometry();
+        EstimateViewerForm->move(main.x() + main.width() - own.width(), main.y() + main.height() - own.height() - 108);
     }
+    SetEstimateViewerCaption(show);
+}
+
+void TMf::SetEstimateViewerCaption(bool viewerShown)
+{
+    if (WindowsLanguage < 0 || WindowsLanguage > 2) return;
+    const bool chinese = WindowsLanguage == 2;
+    const QString caption = viewerShown ? (chinese ? QStringLiteral("估算显示 OFF") : QStringLiteral("概算ﾋﾞｭｰｱ OFF"))
+                                        : (chinese ? QStringLiteral("估算显示 ON") : QStringLiteral("概算ﾋﾞｭｰｱ ON"));
+    SetSimExtBtn(EstimateViewerBtn, caption, false, true);
 }

@@ -2,7 +2,6 @@
 // mesh page's geometry with its alternate page.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"

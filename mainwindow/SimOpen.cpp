@@ -3,7 +3,7 @@
 // buttons and showing the first pattern.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
+#include "estimate/TolvexEstimate.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"

@@ -3,7 +3,8 @@
 // pictures.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/Pending.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"

@@ -69,51 +69,6 @@ QString DirectSceneTitle(const QString& path)
     return ChangeFileExt(name, QString());
 }
 
-namespace {
-// The number after the at sign as a sort key, or -1 when it is not a
-// decimal number that fits a 32-bit integer.
-long long NumberKey(const QString& number)
-{
-    if (number.isEmpty()) return -1;
-    long long value = 0;
-    for (QChar c : number) {
-        if (c < u'0' || c > u'9') return -1;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > std::numeric_limits<int>::max()) return -1;
-    }
-    return value;
-}
-}  // namespace
-
-std::vector<TopFolderEntry> OrderTopFolderEntries(const QStringList& dirs)
-{
-    std::vector<TopFolderEntry> entries;
-    entries.reserve(std::size_t(dirs.size()));
-    for (int k = 0; k < dirs.size(); ++k) {
-        const QString& dir = dirs[k];
-        const int at = int(dir.lastIndexOf(u'@'));
-        const QString title = at < 0 ? QString() : dir.left(at);
-        const QString number = at < 0 ? dir : dir.mid(at + 1);
-        TopFolderEntry e;
-        e.dir = dir;
-        const long long numberKey = title.isEmpty() ? -1 : NumberKey(number);
-        if (numberKey >= 0) {
-            e.key = numberKey;
-            e.name = title;
-        } else {
-            e.key = 9999 + k;
-            e.name = title.isEmpty() ? number : title;
-        }
-        entries.push_back(e);
-    }
-    // The selection screen's exchange sort: equal keys do not keep their
-    // listing order.
-    for (std::size_t a = 0; a + 1 < entries.size(); ++a)
-        for (std::size_t b = a + 1; b < entries.size(); ++b)
-            if (entries[b].key < entries[a].key) std::swap(entries[a], entries[b]);
-    return entries;
-}
-
 ClientSize MainClientSize(int screenWidth, int screenHeight)
 {
     return ClientSize{screenWidth, screenHeight - 66};

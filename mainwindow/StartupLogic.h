@@ -1,8 +1,7 @@
 #pragma once
 // Pure steps of the start-up sequence, testable without a window: the
 // program folder, the user-interface language, the command line, the title
-// of a command-line scene, the order of the top scene folders, and the fit
-// of the design picture.
+// of a command-line scene, and the fit of the design picture.
 
 #include <QString>
 #include <QStringList>
@@ -35,18 +34,6 @@ CommandLineScene SceneKindOfPath(const QString& path);
 // the last at sign (unless the at sign is the first character), without the
 // extension.
 QString DirectSceneTitle(const QString& path);
-
-// One entry of a top scene folder: folder name, what the selection screen
-// shows, and its sort key.
-struct TopFolderEntry {
-    QString dir;
-    QString name;
-    long long key = 0;
-};
-// Display names and keys of a top folder's entries in listing order
-// (title@number sorts by number and shows the title; everything else gets
-// 9999 + place), ordered by the exchange sort of the selection screen.
-std::vector<TopFolderEntry> OrderTopFolderEntries(const QStringList& dirs);
 
 // The client size of the full-screen main window: screen width x (screen
 // height - 66).

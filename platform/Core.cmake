@@ -8,3 +8,6 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramInfo.cpp
 )
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/StagedInstall.cpp
+)

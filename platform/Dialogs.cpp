@@ -267,6 +267,30 @@ bool ExecuteFileDialog(const TFileDialogRequest& request, QString& path)
     return true;
 }
 
+TFileDialogRequest TOpenDialog::Request() const
+{
+    TFileDialogRequest request;
+    request.Kind = kind_;
+    request.Owner = Owner;
+    request.Title = Title;
+    request.Filter = Filter;
+    request.FilterIndex = FilterIndex;
+    request.InitialDir = InitialDir;
+    request.DefaultExt = DefaultExt;
+    request.FileName = FileName;
+    request.OverwritePrompt = (Options & ofOverwritePrompt) != 0;
+    return request;
+}
+
+bool TOpenDialog::Execute()
+{
+    TFileDialogChoice choice;
+    if (!ExecuteFileDialog(Request(), choice)) return false;
+    FileName = choice.Path;
+    FilterIndex = choice.FilterIndex;
+    return true;
+}
+
 void NotifyModalFormStarting(TForm* form)
 {
     if (std::shared_ptr<TDialogResponder> r = Responder()) r->ModalFormStarting(form);

@@ -120,6 +120,48 @@ QString ChosenTypeExtension(const TFileDialogRequest& request, int filterIndex);
 // path with that extension appended when its name has none (save dialogs only).
 QString WithChosenExtension(const TFileDialogRequest& request, const QString& path, int filterIndex);
 
+// The class library's open and save dialog components: the caller sets the
+// fields, Execute shows the dialog through the service and, on OK, leaves
+// the chosen path in FileName. Of the options only the overwrite prompt
+// changes what the service does; the others are kept for the caller's
+// reading (a Qt open dialog always wants an existing file, and never
+// changes the working folder).
+enum TOpenOption : unsigned {
+    ofOverwritePrompt = 0x1,
+    ofHideReadOnly = 0x2,
+    ofNoChangeDir = 0x4,
+    ofFileMustExist = 0x8,
+    ofPathMustExist = 0x10,
+};
+class TOpenDialog {
+public:
+    explicit TOpenDialog(QWidget* owner = nullptr, TFileDialogKind kind = TFileDialogKind::Open)
+        : Owner(owner), kind_(kind)
+    {
+    }
+    virtual ~TOpenDialog() = default;
+    // True with the chosen path in FileName; false (FileName kept) on cancel.
+    bool Execute();
+    // The request Execute sends.
+    TFileDialogRequest Request() const;
+
+    QWidget* Owner = nullptr;
+    QString DefaultExt;  // without the dot
+    QString FileName;
+    QString Filter;  // "text|pattern|text|pattern"
+    int FilterIndex = 1;
+    QString Title;
+    QString InitialDir;
+    unsigned Options = 0;
+
+private:
+    TFileDialogKind kind_;
+};
+class TSaveDialog : public TOpenDialog {
+public:
+    explicit TSaveDialog(QWidget* owner = nullptr) : TOpenDialog(owner, TFileDialogKind::Save) {}
+};
+
 class TDialogResponder {
 public:
     virtual ~TDialogResponder() = default;

@@ -16,3 +16,7 @@ extern const QString ProgramSuffix;
 
 QString MainProgramFileName();    // "TolvexViewer" + ProgramSuffix
 QString UpdateProgramFileName();  // "update" + ProgramSuffix
+
+// The registry key of the main program's settings; the update program reads
+// its server addresses and package key there too.
+inline const QString kProgramSettingsKey = QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation");

@@ -326,6 +326,44 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(this)
     });
 }
 
+namespace {
+
+// The character the class library's key-press event gets for a key, or 0.
+QChar KeyPressChar(const QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return QChar(u'\r');
+    if (key == Qt::Key_Backspace) return QChar(u'\b');
+    if (key == Qt::Key_Escape) return QChar(27);
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(char16_t(key - Qt::Key_A + 1));
+        return QChar();
+    }
+    const QString text = e->text();
+    return text.size() == 1 && text[0].isPrint() ? text[0] : QChar();
+}
+
+}  // namespace
+
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    QChar key = KeyPressChar(event);
+    if (!key.isNull() && OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (OnExit) OnExit(this);
+}
+
 TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent), TControl(this)
 {
     connect(this, &QCheckBox::toggled, this, [this] {

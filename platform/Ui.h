@@ -319,8 +319,20 @@ public:
     void SetPasswordChar(QChar c) { setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password); }
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
     void SetReadOnly(bool value) { setReadOnly(value); }
+    int SelStart() const { return cursorPosition(); }
+    void SetSelStart(int position) { setCursorPosition(position); }
 
     TNotifyEvent OnChange;
+    // A typed character (Enter '\r', Backspace '\b', Ctrl+C 3, Ctrl+V 22,
+    // Ctrl+X 24); setting Key to 0 discards it. Keys without a character
+    // (arrows, Delete) do not come here.
+    std::function<void(TObject* Sender, QChar& Key)> OnKeyPress;
+    // The edit lost the focus.
+    TNotifyEvent OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TCheckBox : public QCheckBox, public TControl {

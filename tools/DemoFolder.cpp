@@ -1,6 +1,7 @@
 // The demo program folder generator.
 
 #include "tools/DemoFolder.h"
+#include "tools/DemoEstimate.h"
 
 #include "files/FileAc.h"
 #include "files/TextureDirectory.h"
@@ -341,25 +342,25 @@ struct Texture {
 const std::vector<Texture>& Textures()
 {
     static const std::vector<Texture> list = {
-        {u"外壁/", "lap_siding.jpg", 3640, u"デモ建材", u"ラップサイディング", u"LS-101", u"4,800円/㎡", LapSiding},
-        {u"外壁/", "brick.jpg", 1820, u"デモ建材", u"レンガタイル", u"BR-220", u"9,200円/㎡", Brick},
-        {u"外壁/", "stucco.bmp", 1000, u"デモ塗料", u"スタッコ仕上げ", u"ST-05", u"3,500円/㎡", Stucco},
-        {u"外壁/", "stone_tile.jpg", 1820, u"デモ建材", u"石目調タイル", u"SN-310", u"8,400円/㎡", StoneTile},
-        {u"屋根/", "roof_tiles.jpg", 2400, u"デモ瓦", u"陶器平板瓦", u"KW-31", u"7,600円/㎡", RoofTiles},
-        {u"屋根/", "slate.jpg", 1820, u"デモ瓦", u"化粧スレート", u"SL-12", u"5,300円/㎡", Slate},
-        {u"屋根/", "metal_roof.jpg", 3640, u"デモ鋼板", u"立平葺き鋼板", u"MR-40", u"6,900円/㎡", MetalRoof},
-        {u"木部/", "wood.jpg", 900, u"デモ木材", u"木目調", u"WD-08", u"2,900円/m", Wood},
-        {u"木部/", "wood_dark.jpg", 900, u"デモ木材", u"木目調ダーク", u"WD-09", u"2,900円/m", DarkWood},
-        {u"木部/", "wood_white.jpg", 900, u"デモ木材", u"木目調ホワイト", u"WD-10", u"2,900円/m", WhiteWood},
-        {u"サッシ/", "aluminium.jpg", 500, u"デモサッシ", u"アルミ シルバー", u"AL-01", u"1,200円/m", Aluminium},
-        {u"サッシ/", "bronze.jpg", 500, u"デモサッシ", u"アルミ ブロンズ", u"AL-02", u"1,200円/m", Bronze},
-        {u"サッシ/", "sash_white.jpg", 500, u"デモサッシ", u"アルミ ホワイト", u"AL-03", u"1,200円/m", WhiteSash},
-        {u"ドア/", "door_oak.jpg", 1000, u"デモ建具", u"オーク調ドア", u"DR-11", u"98,000円/枚", OakDoor},
-        {u"ドア/", "door_walnut.jpg", 1000, u"デモ建具", u"ウォルナット調ドア", u"DR-12", u"98,000円/枚", WalnutDoor},
-        {u"ドア/", "door_white.jpg", 1000, u"デモ建具", u"ホワイト木目ドア", u"DR-13", u"98,000円/枚", WhiteDoor},
-        {u"基礎/", "concrete.jpg", 1000, u"デモ建材", u"コンクリート打放し", u"CN-01", u"2,200円/㎡", Concrete},
-        {u"基礎/", "stone.jpg", 1200, u"デモ建材", u"割肌石調", u"ST-21", u"6,100円/㎡", StoneCourses},
-        {u"基礎/", "mortar.jpg", 1000, u"デモ建材", u"モルタル刷毛引き", u"MT-02", u"1,800円/㎡", Mortar},
+        {u"外壁/", "lap_siding.jpg", 3640, u"デモ建材", u"ラップサイディング", u"LS-101", u"￥4800", LapSiding},
+        {u"外壁/", "brick.jpg", 1820, u"デモ建材", u"レンガタイル", u"BR-220", u"￥9200", Brick},
+        {u"外壁/", "stucco.bmp", 1000, u"デモ塗料", u"スタッコ仕上げ", u"ST-05", u"￥3500", Stucco},
+        {u"外壁/", "stone_tile.jpg", 1820, u"デモ建材", u"石目調タイル", u"SN-310", u"￥8400", StoneTile},
+        {u"屋根/", "roof_tiles.jpg", 2400, u"デモ瓦", u"陶器平板瓦", u"KW-31", u"￥7600", RoofTiles},
+        {u"屋根/", "slate.jpg", 1820, u"デモ瓦", u"化粧スレート", u"SL-12", u"￥5300", Slate},
+        {u"屋根/", "metal_roof.jpg", 3640, u"デモ鋼板", u"立平葺き鋼板", u"MR-40", u"￥6900", MetalRoof},
+        {u"木部/", "wood.jpg", 900, u"デモ木材", u"木目調", u"WD-08", u"￥2900", Wood},
+        {u"木部/", "wood_dark.jpg", 900, u"デモ木材", u"木目調ダーク", u"WD-09", u"￥2900", DarkWood},
+        {u"木部/", "wood_white.jpg", 900, u"デモ木材", u"木目調ホワイト", u"WD-10", u"￥2900", WhiteWood},
+        {u"サッシ/", "aluminium.jpg", 500, u"デモサッシ", u"アルミ シルバー", u"AL-01", u"￥1200", Aluminium},
+        {u"サッシ/", "bronze.jpg", 500, u"デモサッシ", u"アルミ ブロンズ", u"AL-02", u"￥1200", Bronze},
+        {u"サッシ/", "sash_white.jpg", 500, u"デモサッシ", u"アルミ ホワイト", u"AL-03", u"￥1200", WhiteSash},
+        {u"ドア/", "door_oak.jpg", 1000, u"デモ建具", u"オーク調ドア", u"DR-11", u"￥98000", OakDoor},
+        {u"ドア/", "door_walnut.jpg", 1000, u"デモ建具", u"ウォルナット調ドア", u"DR-12", u"￥98000", WalnutDoor},
+        {u"ドア/", "door_white.jpg", 1000, u"デモ建具", u"ホワイト木目ドア", u"DR-13", u"￥98000", WhiteDoor},
+        {u"基礎/", "concrete.jpg", 1000, u"デモ建材", u"コンクリート打放し", u"CN-01", u"￥2200", Concrete},
+        {u"基礎/", "stone.jpg", 1200, u"デモ建材", u"割肌石調", u"ST-21", u"￥6100", StoneCourses},
+        {u"基礎/", "mortar.jpg", 1000, u"デモ建材", u"モルタル刷毛引き", u"MT-02", u"￥1800", Mortar},
     };
     return list;
 }
@@ -944,7 +945,9 @@ bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOpti
     if (!WriteIfMissing(scene, [&] { return PFileAc->QVASaveToFile(scene); })) return false;
     const QString patterns = ChangeFileExt(scene, QStringLiteral(".ptl"));
     SetPatterns();
-    return WriteIfMissing(patterns, [&] { return PFileAc->SavePtlFromFile(patterns); });
+    if (!WriteIfMissing(patterns, [&] { return PFileAc->SavePtlFromFile(patterns); })) return false;
+    const QString areas = ChangeFileExt(scene, QStringLiteral(".are"));
+    return WriteIfMissing(areas, [&] { return WriteDemoEstimate(scene); });
 }
 }  // namespace
 

@@ -1,7 +1,9 @@
-// Entry of the update program.
+// Entry of the update program: the notice window runs the whole update and
+// quits the application when it has closed.
+
+#include "update/Update.h"
 
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdio>
 #include <cstring>
@@ -13,9 +15,11 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("update"));
-    window.setWindowTitle(QStringLiteral("update"));
-    window.resize(400, 200);
-    window.show();
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    TMf form(arguments);
+    Mf = &form;
+    form.OnFinished = [] { QCoreApplication::quit(); };
+    form.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 // A main form started on a temporary program folder and configuration, with
 // the module forms start-up relies on, shut down afterwards.
 
+#include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StartupArgs.h"
@@ -45,6 +46,7 @@ protected:
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
         Mf->FormCreate(Mf);
+        CreateEstimateForms(Mf);
         // Start-up starts the timer as its very last step; tests see that it
         // ran to the end, then drive the timer themselves.
         timerStarted_ = Mf->Timer->Enabled();
@@ -54,6 +56,7 @@ protected:
     void Stop()
     {
         if (!mf_) return;
+        FreeEstimateForms();
         Mf->FormDestroy(Mf);
         Mf = nullptr;
         mf_.reset();

@@ -4,10 +4,18 @@
 
 #include "tests/mainwindow/MainFixture.h"
 
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "tests/common/FormDriver.h"
+#include "common/CalcCom.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimate.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/Files.h"
+#include "platform/UiControls.h"
 #include "platform/Paths.h"
 #include "platform/Memory.h"
 #include "tests/support/DialogResponder.h"
@@ -18,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -828,6 +837,124 @@ TEST_F(SimScreenTest, SwappingTwiceRestoresBothRecords)
     EXPECT_EQ(std::memcmp(copyA.data(), &a, sizeof a), 0);
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
+}
+
+TEST_F(SimScreenTest, EditCommandOpensThePaletteEditorOrTheTextureEditorOnThePartsFolder)
+{
+    OpenDemo();
+    const QString palette = folder_.File(QStringLiteral("TolvexView.col"));
+    Mf->ModeBtnMouseUp(0);
+    ASSERT_TRUE(QFile::remove(palette));
+    {
+        // Cancel writes nothing.
+        FormDriver cancel([](TForm* f) {
+            ASSERT_NE(dynamic_cast<TColSetForm*>(f), nullptr);
+            QTest::mouseClick(dynamic_cast<TColSetForm*>(f)->CancelBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    EXPECT_FALSE(QFile::exists(palette));
+    {
+        FormDriver ok([](TForm* f) {
+            auto* editor = dynamic_cast<TColSetForm*>(f);
+            ASSERT_NE(editor, nullptr);
+            editor->ApplyGroupRename(QStringLiteral("試験"), false, 0);
+            QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    ASSERT_TRUE(QFile::exists(palette));
+    ASSERT_TRUE(PFileAc->ColorFileRead(palette));
+    EXPECT_EQ(FixedToStr(Mf->ColorGroupName[Mf->OperGroup]), QStringLiteral("試験"));
+
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    Mf->SimTypeNow = wall;
+    Mf->ModeBtnMouseUp(1);
+    QString shown;
+    {
+        FormDriver close([&shown](TForm* f) {
+            auto* editor = dynamic_cast<TTexSetForm*>(f);
+            ASSERT_NE(editor, nullptr);
+            shown = editor->DirectoryListBox->Directory();
+            QTest::mouseClick(editor->CancelBitBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    QString expected = FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory);
+    if (expected.endsWith(u'/')) expected.chop(1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Mf->TextureFullPath, FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory));
+}
+
+TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ClickButton(Mf->TextureBtn);
+    UnicodeString entry;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    // The first texture of the strip is priced "\3500"; the demo's area
+    // file gives only the roof an area.
+    const QString texture = Mf->TextureFullPath + entry;
+    ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, texture, false, 1000, 0, u"", u"試験材", u"", u"\\3500", u""));
+    ClickButton(Mf->EstimateViewerBtn);  // the price window on
+    ASSERT_TRUE(EstimateViewerForm->Visible());
+    // 108 pixels above the main window's bottom-right corner.
+    const QRect main = Mf->frameGeometry(), window = EstimateViewerForm->frameGeometry();
+    EXPECT_EQ(window.x() + window.width(), main.x() + main.width());
+    EXPECT_EQ(window.y() + window.height(), main.y() + main.height() - 108);
+    const int roof = Mf->EstimateTotal;
+    EXPECT_GT(roof, 0);
+    ClickTextureSlot(0);
+    EXPECT_EQ(Mf->EstimateTotal, roof);  // no area yet
+
+    // The sheet, its setting dialog, the area 12 and OK twice.
+    const int row = Mf->SimPageCnt - 1 - wall;
+    long long sheetTotal = -1;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = dynamic_cast<TTolvexEstimateViewForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        QTimer::singleShot(0, [&] {
+            TTolvexEstimateForm& setting = *TolvexEstimateForm;
+            QTest::mousePress(setting.PriceShape[row], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+            setting.PriceEdit->selectAll();
+            QTest::keyClicks(setting.PriceEdit, QStringLiteral("12"));
+            setting.OKBtn->Click();
+        });
+        QTest::mouseClick(sheet->EstimateBtn, Qt::LeftButton);
+        sheetTotal = sheet->SheetTotal;
+        sheet->OKBtn->Click();
+    });
+    ClickButton(Mf->EstimateViewBtn);
+    EXPECT_EQ(sheetTotal, roof + 42000);
+    EXPECT_TRUE(EstimateViewerForm->Visible());
+    EXPECT_EQ(Mf->EstimateTotal, roof + 42000);
+    // Now at the design point of the layout.
+    const QRect placed = EstimateViewerForm->frameGeometry();
+    EXPECT_EQ(placed.x() + placed.width(), Mf->GetPositionDisplayRatio(1759) + Mf->DisplayLeft);
+    EXPECT_EQ(placed.y() + placed.height(), Mf->GetPositionDisplayRatio(889) + Mf->DisplayTop);
+    EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
+
+    // Another texture: the total and the window follow.
+    UnicodeString second;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(1, second));
+    int size = 0, direct = 0;
+    char16_t t1[101], t2[101], t3[101], price[101], t5[101];
+    ASSERT_TRUE(PFileAc->LoadMatSize(Mf->TextureFullPath + second, 101, size, direct, t1, t2, t3, price, t5));
+    const int unit = FixedToStr(price).mid(1).toInt();
+    ClickTextureSlot(1);
+    EXPECT_EQ(Mf->EstimateTotal, roof + 12 * unit);
+    char text[16] = {};
+    PCalcCom->CharToComma(roof + 12 * unit, text);
+    EXPECT_EQ(EstimateViewerForm->NowLabel->Caption(), QString::fromLatin1(text));
+
+    // Reopened: the area comes back from the file.
+    Stop();
+    OpenDemo(false);
+    TolvexEstimateForm->LoadAreaInfoFile();
+    EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
 }
 
 }  // namespace

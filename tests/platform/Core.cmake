@@ -7,3 +7,6 @@ list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/PathsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilesTest.cpp
 )
+list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/StagedInstallTest.cpp
+)

@@ -138,6 +138,39 @@ TEST(Dialogs, ASavedNameWithoutExtensionTakesTheChosenTypes)
     EXPECT_EQ(choice.Path, QStringLiteral("/d/plan.bmp"));
 }
 
+TEST(Dialogs, OpenAndSaveComponentsSendTheirFieldsAndKeepTheNameOnCancel)
+{
+    TSaveDialog save;
+    save.DefaultExt = QStringLiteral("csv");
+    save.FileName = QStringLiteral("/tmp/scene");
+    save.Filter = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.csv)|*.csv");
+    save.Title = QStringLiteral("CSVファイルを保存");
+    save.Options = ofHideReadOnly | ofNoChangeDir | ofOverwritePrompt;
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, QStringLiteral("/tmp/scene"));
+    Dialogs().QueueFile(QStringLiteral("/tmp/out.csv"));
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, QStringLiteral("/tmp/out.csv"));
+    ASSERT_EQ(Dialogs().FileRequests().size(), 2u);
+    const TFileDialogRequest& sent = Dialogs().FileRequests()[0];
+    EXPECT_EQ(sent.Kind, TFileDialogKind::Save);
+    EXPECT_EQ(sent.DefaultExt, QStringLiteral("csv"));
+    EXPECT_EQ(sent.FileName, QStringLiteral("/tmp/scene"));
+    EXPECT_EQ(sent.Title, QStringLiteral("CSVファイルを保存"));
+    EXPECT_TRUE(sent.OverwritePrompt);
+    EXPECT_EQ(ConvertFileFilter(sent.Filter), QStringList{QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.csv)")});
+
+    TOpenDialog open;
+    open.InitialDir = QStringLiteral("/tmp/");
+    open.Options = ofFileMustExist | ofHideReadOnly;
+    Dialogs().QueueFile(QStringLiteral("/tmp/in.csv"));
+    EXPECT_TRUE(open.Execute());
+    const TFileDialogRequest& asked = Dialogs().FileRequests()[2];
+    EXPECT_EQ(asked.Kind, TFileDialogKind::Open);
+    EXPECT_EQ(asked.InitialDir, QStringLiteral("/tmp/"));
+    EXPECT_FALSE(asked.OverwritePrompt);
+}
+
 TEST(Dialogs, NestedCursorScopesRestoreInOrder)
 {
     ASSERT_EQ(ScreenCursor(), crDefault);

@@ -3,3 +3,6 @@ list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/ProtectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JpegTest.cpp
 )
+list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/SignatureTest.cpp
+)

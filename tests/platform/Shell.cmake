@@ -1,3 +1,6 @@
 list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/ShellLinkTest.cpp
 )
+list(APPEND PLATFORM_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessTest.cpp
+)

@@ -1,4 +1,5 @@
 #include "platform/Zip.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,41 +16,12 @@
 
 namespace {
 
-struct FixtureEntry {
-    QByteArray name;          // raw bytes as stored
-    QByteArray data;
-    bool utf8Flag = false;    // set the UTF-8 flag, else store the bytes unflagged
-    unsigned unixMode = 0;    // external attributes (0: none)
-    bool folder = false;
-};
+using FixtureEntry = testsupport::ZipFixtureEntry;
 
-// Writes an archive with libzip; names are stored exactly as given.
+// Names are stored exactly as given.
 bool MakeArchive(const QString& path, const std::vector<FixtureEntry>& entries, zip_int32_t method = ZIP_CM_DEFLATE)
 {
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!za) return false;
-    std::vector<QByteArray> keep;
-    keep.reserve(entries.size());
-    for (const FixtureEntry& e : entries) {
-        const zip_flags_t enc = e.utf8Flag ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
-        zip_int64_t index = -1;
-        if (e.folder) {
-            index = zip_dir_add(za, e.name.constData(), enc);
-        } else {
-            keep.push_back(e.data);
-            zip_source_t* src = zip_source_buffer(za, keep.back().constData(), keep.back().size(), 0);
-            index = zip_file_add(za, e.name.constData(), src, enc | ZIP_FL_OVERWRITE);
-            if (index < 0) zip_source_free(src);
-            if (index >= 0) zip_set_file_compression(za, index, method, 0);
-        }
-        if (index < 0) {
-            zip_discard(za);
-            return false;
-        }
-        if (e.unixMode) zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX, zip_uint32_t(e.unixMode) << 16);
-    }
-    return zip_close(za) == 0;
+    return testsupport::MakeZipArchive(path, entries, method == ZIP_CM_STORE);
 }
 
 QByteArray ReadAll(const QString& path)

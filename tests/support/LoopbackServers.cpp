@@ -168,6 +168,13 @@ QString HttpTestServer::BaseUrl() const
     return (tls_ ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(Port());
 }
 
+bool HttpTestServer::SetRoute(const QString& pathPrefix, const QString& fault) const
+{
+    QJsonObject routes;
+    if (!fault.isEmpty()) routes.insert(pathPrefix, fault);
+    return WriteFile(QStringLiteral("_routes.json"), QJsonDocument(routes).toJson(QJsonDocument::Compact));
+}
+
 QStringList HttpTestServer::Paths(const QString& method) const
 {
     QStringList paths;

@@ -13,7 +13,9 @@
 // "/_fault/404-html", "/_fault/200-bang", "/_fault/short/<n>/<sent>",
 // "/_fault/stall/<sent>", "/_fault/redirect/<path>",
 // "/_fault/slow/<bytes>/<ms>/<path>", "/_fault/blocks/<a,b,c>/<path>",
-// "/_fault/status/<code>". Any other path is a file below Root().
+// "/_fault/status/<code>", "/_fault/getredirect/<path>" (HEAD answered,
+// GET redirected), "/_fault/nolength/<path>", "/_fault/cookie/<path>".
+// Any other path is a file below Root().
 //
 // FTP: an account made per run (User(), Password()); a SIZE or RETR of a file
 // named "_drop" drops the session; names travel in code page 932.
@@ -68,6 +70,10 @@ public:
     // Folder whose files are served; write fixtures here.
     QString Root() const { return root_; }
     bool WriteFile(const QString& relative, const QByteArray& bytes) const;
+    // Answers every request below pathPrefix ("/tolvexj-win/") as the fault
+    // path "/_fault/<fault>" followed by the request's path, for clients
+    // whose paths are fixed; an empty fault removes the route.
+    bool SetRoute(const QString& pathPrefix, const QString& fault) const;
     // "http://127.0.0.1:<port>" ("https://" over TLS)
     QString BaseUrl() const;
     // Paths of every logged request with this method ("GET", "HEAD").

@@ -11,11 +11,20 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/slow/<bytes>/<ms>/<path>   the file <path> in blocks of <bytes> every <ms>
   /_fault/blocks/<a,b,c>/<path>      the file <path> in blocks of these sizes, 50 ms apart
   /_fault/status/<code>      that status with a short text body
+  /_fault/getredirect/<path> HEAD answers the file <path>, GET is a 302 to /<path>
+  /_fault/nolength/<path>    the file <path> without a length, ended by closing
+  /_fault/cookie/<path>      the file <path> with a cookie "visit=1"
+  /_fault/plain/<path>       the file <path>
+A request below a prefix that <root>/_routes.json maps to a fault (for
+example {"/tolvexj-win/": "slow/8192/40"}) is answered as /_fault/<fault><path>,
+so a client with fixed paths meets the faults too; redirects of such a
+request lead to /_fault/plain/<path>.
   /_fault/setcookie/<value>  200 setting the cookie "session"
 With --tls-cert and --tls-key it speaks https (a self-signed certificate
 that no client trusts). HEAD is answered apart: headers only, the length the GET would send.
 """
 
+import json
 import os
 import socket
 import sys
@@ -71,9 +80,27 @@ class Handler(BaseHTTPRequestHandler):
     def not_found(self, head):
         self.send_body(404, b"<!DOCTYPE html><html><body>Not Found</body></html>", "text/html", head=head)
 
+    def routed(self, path):
+        self.routed_request = False
+        if path.startswith("/_fault/"):
+            return path
+        try:
+            with open(os.path.join(ROOT, "_routes.json"), encoding="utf-8") as f:
+                routes = json.load(f)
+        except (OSError, ValueError):
+            return path
+        for prefix, fault in routes.items():
+            if path.startswith(prefix):
+                self.routed_request = True
+                return "/_fault/" + fault + path
+        return path
+
+    def redirect_target(self, rel):
+        return ("/_fault/plain/" if self.routed_request else "/") + urllib.parse.quote(rel)
+
     def handle_any(self, head):
         self.record()
-        path = decode_path(self.path)
+        path = self.routed(decode_path(self.path))
         if path.startswith("/_fault/"):
             return self.fault(path[len("/_fault/"):], head)
         full = self.local_file(path)
@@ -102,9 +129,11 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind == "status":
             return self.send_body(int(parts[1]), b"status", "text/plain", head=head)
+        if kind in ("getredirect", "nolength", "cookie", "plain"):
+            return self.file_variant(kind, "/".join(parts[1:]), head)
         if kind == "redirect":
             self.send_response(302)
-            self.send_header("Location", "/" + urllib.parse.quote("/".join(parts[1:])))
+            self.send_header("Location", self.redirect_target("/".join(parts[1:])))
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
@@ -166,6 +195,34 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
             return
         self.not_found(head)
+
+    def file_variant(self, kind, rel, head):
+        if kind == "getredirect" and not head:
+            self.send_response(302)
+            self.send_header("Location", self.redirect_target(rel))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        full = self.local_file(rel)
+        if not full:
+            return self.not_found(head)
+        with open(full, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        if kind == "cookie":
+            self.send_header("Set-Cookie", "visit=1; Path=/")
+        if kind == "nolength":
+            self.send_header("Connection", "close")
+            self.end_headers()
+            if not head:
+                self.wfile.write(data)
+                self.wfile.flush()
+            self.close_connection = True
+            return
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if not head:
+            self.wfile.write(data)
 
     def do_GET(self):
         self.handle_any(False)

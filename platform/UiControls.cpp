@@ -1,0 +1,52 @@
+#include "platform/UiControls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TShape::TShape(QWidget* parent) : QWidget(parent), TControl(this) {}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    if (Brush.Style != bsClear) painter.fillRect(r, ColorToQColor(Brush.Color));
+    if (Pen.Style != psClear && Pen.Width > 0) {
+        QPen pen(ColorToQColor(Pen.Color));
+        pen.setWidth(Pen.Width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TShape::mousePressEvent(QMouseEvent* event)
+{
+    TMouseButton button;
+    switch (event->button()) {
+    case Qt::LeftButton: button = mbLeft; break;
+    case Qt::RightButton: button = mbRight; break;
+    case Qt::MiddleButton: button = mbMiddle; break;
+    default: QWidget::mousePressEvent(event); return;
+    }
+    TShiftState shift;
+    const Qt::MouseButtons held = event->buttons() | event->button();
+    if (held & Qt::LeftButton) shift << ssLeft;
+    if (held & Qt::RightButton) shift << ssRight;
+    if (held & Qt::MiddleButton) shift << ssMiddle;
+    if (event->modifiers() & Qt::ShiftModifier) shift << ssShift;
+    if (event->modifiers() & Qt::ControlModifier) shift << ssCtrl;
+    if (event->modifiers() & Qt::AltModifier) shift << ssAlt;
+    const QPoint p = event->position().toPoint();
+    if (OnMouseDown) OnMouseDown(this, button, shift, p.x(), p.y());
+    event->accept();
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent, const QString& caption) : QToolButton(parent), TControl(this)
+{
+    setText(caption);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (OnClick) OnClick(this);
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// UiControls: two more controls of the class library, over Qt Widgets, with
+// only the members the program calls.
+//
+// Stands in for: TShape (a rectangle filled with its brush and outlined with
+// its pen, whose mouse presses reach OnMouseDown) and TSpeedButton (a button
+// that never takes the focus, so the control that had it keeps it, and runs
+// OnClick on a click).
+//
+// Does not emulate: the other shapes (circles, rounded rectangles), a speed
+// button's groups, Down state, glyphs or flat look.
+
+#include "platform/Graphics.h"
+#include "platform/Ui.h"
+
+#include <QToolButton>
+#include <QWidget>
+
+class TShape : public QWidget, public TControl {
+public:
+    explicit TShape(QWidget* parent = nullptr);
+
+    // Repaint after changing them.
+    TBrush Brush;
+    TPen Pen;
+
+    TMouseEvent OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class TSpeedButton : public QToolButton, public TControl {
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr, const QString& caption = QString());
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+
+    TNotifyEvent OnClick;
+};

@@ -1,0 +1,96 @@
+// The shape, the speed button and the edit's key-press and exit events.
+
+#include "platform/UiControls.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Shape, PressReachesOnMouseDownWithButtonAndPlace)
+{
+    TForm form;
+    TShape shape(&form);
+    shape.SetBounds(10, 10, 40, 20);
+    shape.Brush.Color = 0x0000FF;
+    form.show();
+    std::vector<std::tuple<TMouseButton, bool, int, int>> presses;
+    shape.OnMouseDown = [&](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+        EXPECT_EQ(sender, &shape);
+        presses.emplace_back(b, s.Contains(ssLeft), x, y);
+    };
+    QTest::mousePress(&shape, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QTest::mouseRelease(&shape, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QTest::mousePress(&shape, Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0], std::make_tuple(mbLeft, true, 5, 6));
+    EXPECT_EQ(presses[1], std::make_tuple(mbRight, false, 7, 8));
+    // Filled with its brush inside a pen outline.
+    const QImage image = shape.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 10), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));
+}
+
+TEST(SpeedButton, ClickRunsOnClickAndLeavesTheFocusWhereItWas)
+{
+    TForm form;
+    TEdit edit(&form);
+    TSpeedButton button(&form, QStringLiteral("見積設定"));
+    button.SetBounds(0, 40, 80, 25);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    edit.setFocus();
+    int clicks = 0;
+    button.OnClick = [&](TObject* s) {
+        EXPECT_EQ(s, &button);
+        ++clicks;
+    };
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.Caption(), QStringLiteral("見積設定"));
+    EXPECT_EQ(QApplication::focusWidget(), &edit);
+}
+
+TEST(Edit, KeyPressSeesCharactersAndCanDiscardThem)
+{
+    TForm form;
+    TEdit edit(&form);
+    form.show();
+    QString seen;
+    edit.OnKeyPress = [&](TObject*, QChar& key) {
+        seen += key;
+        if (!key.isDigit() && key != u'\b') key = QChar();
+    };
+    QTest::keyClicks(&edit, QStringLiteral("1a2"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Left);  // no character: not reported
+    EXPECT_EQ(edit.Text(), QStringLiteral("1"));
+    EXPECT_EQ(seen, QStringLiteral("1a2\b\r") + QChar(22));
+}
+
+TEST(Edit, LeavingTheEditRunsOnExit)
+{
+    TForm form;
+    TEdit first(&form);
+    TEdit second(&form);
+    second.SetTop(30);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    first.setFocus();
+    int exits = 0;
+    first.OnExit = [&](TObject* s) {
+        EXPECT_EQ(s, &first);
+        ++exits;
+    };
+    second.setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Installing a package into the program folder, with a move failure or a
+// stop injected at every position of the staged replacement; the real
+// update program; the signing tool.
+
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Registry.h"
+#include "platform/ServiceSettings.h"
+#include "platform/Signature.h"
+#include "platform/StagedInstall.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/LoopbackServers.h"
+#include "tests/support/StandInProgram.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ZipFixture.h"
+#include "update/PackageInstall.h"
+#include "update/Update.h"
+#include "update/UpdateSettings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+
+const QString kTextures = QStringLiteral("テクスチャ");
+
+// A program folder with old files and an old texture tree, and a data
+// package of several files and a texture folder: four moves in all.
+struct Fixture {
+    TempProgramFolder dir;
+    QTemporaryDir work;
+    QString package = work.path() + QStringLiteral("/data.zip");
+    Fixture()
+    {
+        dir.WriteFile(QStringLiteral("palette.col"), "old palette");
+        dir.WriteFile(QStringLiteral("info/list.txt"), "old list");
+        dir.WriteFile(kTextures + QStringLiteral("/外壁/old.bmp"), "old texture");
+        dir.WriteFile(QStringLiteral("system_structure.xml"), "v");
+        MakeZipArchive(package, {
+                                    {"palette.col", "new palette"},
+                                    {"info/list.txt", "new list"},
+                                    {"info/new/extra.txt", "extra"},
+                                    {Cp932(QStringLiteral("テクスチャ/外壁/a.bmp")), "texture a"},
+                                });
+    }
+};
+constexpr int kMoves = 4;
+
+TEST(UpdateInstallTest, AMoveFailureAtAnyPositionLeavesTheFolderAsItWas)
+{
+    for (int failAt = 0; failAt < kMoves; ++failAt) {
+        SCOPED_TRACE(failAt);
+        Fixture f;
+        const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+        int calls = 0;
+        const TInstallResult result =
+            InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, [&](int position) {
+                ++calls;
+                return position == failAt ? TStagedMoveHook::Fail : TStagedMoveHook::Proceed;
+            });
+        EXPECT_EQ(result, TInstallResult::MoveFailed);
+        EXPECT_EQ(calls, failAt + 1);
+        const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    }
+    // Without a failure the same package goes in whole.
+    Fixture f;
+    int calls = 0;
+    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, [&](int) {
+                  ++calls;
+                  return TStagedMoveHook::Proceed;
+              }),
+              TInstallResult::Installed);
+    EXPECT_EQ(calls, kMoves);
+    EXPECT_FALSE(QFile::exists(f.dir.File(kTextures + QStringLiteral("/外壁/old.bmp"))));
+    EXPECT_TRUE(QFile::exists(f.dir.File(kTextures + QStringLiteral("/外壁/a.bmp"))));
+}
+
+TEST(UpdateInstallTest, ARunStoppedAfterKMovesIsRestoredByTheNextRun)
+{
+    for (int stopAt = 1; stopAt < kMoves; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        Fixture f;
+        const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+        InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, [&](int position) {
+            return position == stopAt ? TStagedMoveHook::Abandon : TStagedMoveHook::Proceed;
+        });
+        ASSERT_NE(TakeSnapshot(f.dir.Path()), before);
+
+        // The next run restores before anything else (here it has nothing to
+        // fetch: no server is set, so its package fails).
+        ASSERT_TRUE(WriteServiceSettings(TServiceSettings()));
+        TMf form({QStringLiteral("TolvexViewer"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("0")},
+                 f.dir.Path());
+        form.show();
+        form.TimerTimer(form.Timer);
+        ASSERT_TRUE(form.Finished());
+        FolderSnapshot expected = before;
+        expected.remove(QStringLiteral("system_structure.xml"));
+        const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+        EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
+    }
+}
+
+// The program built from update/UpdateMain.cpp, copied into a temporary
+// program folder (it takes that folder from its own path), started with the
+// main program's arguments against the loopback server.
+TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start(120));
+    TempProgramFolder dir;
+    QTemporaryDir records;
+    const QString record = records.path() + QStringLiteral("/started.txt");
+    ASSERT_TRUE(WriteStandInProgram(dir.File(MainProgramFileName()), record));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVEX_UPDATE_PROGRAM), dir.File(UpdateProgramFileName())));
+    dir.WriteFile(QStringLiteral("readme.txt"), "old readme");
+    dir.WriteFile(QStringLiteral("system_structure.xml"), "v");
+
+    QTemporaryDir work;
+    const QString package = work.path() + QStringLiteral("/system.zip");
+    ASSERT_TRUE(MakeZipArchive(package, {{"readme.txt", "new readme"}}));
+    QByteArray publicKey, secretKey, signature;
+    ASSERT_TRUE(MakeSigningKeyPair(publicKey, secretKey));
+    ASSERT_TRUE(SignFile(package, secretKey, signature));
+    QFile zip(package);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QString folder = QStringLiteral("tolvexj-win/tolvexviewer/AB12cd34/");
+    server.WriteFile(folder + QStringLiteral("system.zip"), zip.readAll());
+    server.WriteFile(folder + QStringLiteral("system.zip.sig"), signature);
+
+    TServiceSettings service;
+    service.ProductServer = server.BaseUrl();
+    ASSERT_TRUE(WriteServiceSettings(service));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kProgramSettingsKey, true));
+    reg.WriteString(kPackagePublicKeyValue, EncodeSigningPublicKey(publicKey));
+
+    QProcess update;
+    update.setProgram(dir.File(UpdateProgramFileName()));
+    update.setArguments({QStringLiteral("TolvexViewer"), QStringLiteral("X"), QStringLiteral("X"),
+                         QStringLiteral("0"), QStringLiteral("AB12cd34")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    update.setProcessEnvironment(env);
+    update.start();
+    ASSERT_TRUE(update.waitForStarted(10000));
+    ASSERT_TRUE(update.waitForFinished(30000)) << "the update program did not end by itself";
+    EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(update.exitCode(), 0);
+
+    QFile readme(dir.File(QStringLiteral("readme.txt")));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readme.readAll(), "new readme");
+    EXPECT_TRUE(QFile::exists(dir.File(QStringLiteral("system_structure.xml"))));
+    const StandInRecord started = WaitForStandIn(record);
+    ASSERT_TRUE(started.Started);
+    EXPECT_EQ(started.Program, dir.File(MainProgramFileName()));
+    EXPECT_EQ(started.Arguments, QStringList{QStringLiteral("update.exe")});
+}
+
+TEST(UpdateProgramTest, TooShortACommandLineEndsByItself)
+{
+    QProcess update;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    update.setProcessEnvironment(env);
+    update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), {QStringLiteral("TolvexViewer"), QStringLiteral("X")});
+    ASSERT_TRUE(update.waitForStarted(10000));
+    ASSERT_TRUE(update.waitForFinished(15000));
+    EXPECT_EQ(update.exitCode(), 0);
+}
+
+TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
+{
+    QTemporaryDir work;
+    const QString key = work.path() + QStringLiteral("/maintainer.key");
+    const QString package = work.path() + QStringLiteral("/system.zip");
+    {
+        QFile f(package);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, 'z'));
+    }
+    auto run = [](const QStringList& args, QByteArray* out = nullptr) {
+        QProcess tool;
+        tool.start(QStringLiteral(TOLVEX_SIGN_TOOL), args);
+        tool.waitForFinished(20000);
+        if (out) *out = tool.readAllStandardOutput();
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    };
+    QByteArray printed;
+    ASSERT_EQ(run({QStringLiteral("keygen"), key}, &printed), 0);
+    EXPECT_EQ(QFile(key).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFileDevice::Permissions());
+    // An existing key is never replaced.
+    EXPECT_NE(run({QStringLiteral("keygen"), key}), 0);
+    ASSERT_TRUE(printed.startsWith("UpdatePackagePublicKey="));
+    const QString publicKey = QString::fromLatin1(printed.mid(23).trimmed());
+
+    QByteArray again;
+    ASSERT_EQ(run({QStringLiteral("pubkey"), key}, &again), 0);
+    EXPECT_EQ(again, printed);
+
+    ASSERT_EQ(run({QStringLiteral("sign"), key, package}), 0);
+    QFile sig(package + QStringLiteral(".sig"));
+    ASSERT_TRUE(sig.open(QIODevice::ReadOnly));
+    EXPECT_EQ(VerifyFileSignature(package, sig.readAll(), publicKey), TSignatureCheck::Valid);
+    EXPECT_NE(run({QStringLiteral("sign"), work.path() + QStringLiteral("/none.key"), package}), 0);
+    EXPECT_NE(run({}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,544 @@
+// The whole run of the update program against the loopback HTTP server:
+// signed packages made here with libzip, a temporary program folder with
+// version files, old program files and an old texture tree, and a stand-in
+// main program that records how it was started.
+
+#include "platform/Files.h"
+#include "platform/Net.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Registry.h"
+#include "platform/ServiceSettings.h"
+#include "platform/Signature.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/LoopbackServers.h"
+#include "tests/support/StandInProgram.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ZipFixture.h"
+#include "update/PackageInstall.h"
+#include "update/Update.h"
+#include "update/UpdateSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace testsupport;
+
+const QString kCode = QStringLiteral("AB12cd34");
+const QString kPackageFolder = QStringLiteral("tolvexj-win/tolvexviewer/AB12cd34/");
+const QString kTextures = QStringLiteral("テクスチャ");
+
+struct SigningKeys {
+    QByteArray publicKey, secretKey;
+    SigningKeys() { MakeSigningKeyPair(publicKey, secretKey); }
+    QString PublicText() const { return EncodeSigningPublicKey(publicKey); }
+};
+const SigningKeys& Keys()
+{
+    static const SigningKeys keys;
+    return keys;
+}
+
+void WriteSettings(const QString& productServer, const QString& publicKey,
+                   const QString& downloadServer = QString())
+{
+    TServiceSettings service;
+    service.ProductServer = productServer;
+    ASSERT_TRUE(WriteServiceSettings(service));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kProgramSettingsKey, true));
+    ASSERT_TRUE(reg.WriteString(kDownloadServerValue, downloadServer));
+    ASSERT_TRUE(reg.WriteString(kPackagePublicKeyValue, publicKey));
+}
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// The installed program folder before an update.
+struct Installed {
+    TempProgramFolder dir;
+    QTemporaryDir records;
+    QString record = records.path() + QStringLiteral("/started.txt");
+
+    Installed()
+    {
+        WriteStandInProgram(dir.File(MainProgramFileName()), record);
+        dir.WriteFile(UpdateProgramFileName(), "old update");
+        QFile::setPermissions(dir.File(UpdateProgramFileName()), QFile::ReadOwner | QFile::WriteOwner |
+                                                                    QFile::ExeOwner | QFile::ReadGroup |
+                                                                    QFile::ReadOther);
+        dir.WriteFile(QStringLiteral("readme.txt"), "old readme");
+        dir.WriteFile(kTextures + QStringLiteral("/外壁/old.bmp"), "old texture");
+        dir.WriteFile(QStringLiteral("system_structure.xml"), "<datastructure version=\"2\"/>");
+        dir.WriteFile(QStringLiteral("data_structure.xml"), "<datastructure version=\"2\"/>");
+    }
+    QString File(const QString& rel) const { return dir.File(rel); }
+    bool Has(const QString& rel) const { return FileGetAttr(dir.File(rel)) >= 0; }
+};
+
+// The program package: a new stand-in main program (recording into the same
+// record file), a new update program, a helper with its execute bits and a
+// text without.
+std::vector<ZipFixtureEntry> SystemEntries(const Installed& folder)
+{
+    return {
+        {MainProgramFileName().toUtf8(), StandInProgramScript(folder.record), false, 0100644},
+        {UpdateProgramFileName().toUtf8(), "new update", false, 0},
+        {"readme.txt", "new readme", false, 0100666},
+        {"tools/helper.sh", "#!/bin/sh\n", false, 0100755},
+    };
+}
+
+std::vector<ZipFixtureEntry> DataEntries()
+{
+    return {
+        {Cp932(QStringLiteral("テクスチャ/外壁/a.bmp")), "texture a"},
+        {Cp932(QStringLiteral("テクスチャ\\屋根\\b.bmp")), "texture b"},
+        {QStringLiteral("テクスチャ/屋根/ç.bmp").toUtf8(), "texture c", true},
+        {"palette.col", "palette", false, 0100755},
+    };
+}
+
+struct Server {
+    HttpTestServer http;
+    bool Start() { return http.Start(120); }
+    // Publishes an archive (and its signature unless told otherwise).
+    QByteArray Publish(const QString& name, const std::vector<ZipFixtureEntry>& entries,
+                       const std::function<void(QByteArray&)>& damage = {}, bool sign = true,
+                       bool signAfterDamage = true, bool stored = false)
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + QStringLiteral("/p.zip");
+        EXPECT_TRUE(MakeZipArchive(path, entries, stored));
+        QByteArray bytes = ReadFileBytes(path);
+        QByteArray signature;
+        auto signBytes = [&] {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes);
+            f.close();
+            EXPECT_TRUE(SignFile(path, Keys().secretKey, signature));
+        };
+        if (!signAfterDamage) signBytes();
+        if (damage) damage(bytes);
+        if (signAfterDamage) signBytes();
+        EXPECT_TRUE(http.WriteFile(kPackageFolder + name, bytes));
+        if (sign) EXPECT_TRUE(http.WriteFile(kPackageFolder + name + QStringLiteral(".sig"), signature));
+        return bytes;
+    }
+    QStringList Requests() const
+    {
+        QStringList out;
+        for (const QJsonObject& r : http.Log())
+            out << r.value(QStringLiteral("method")).toString() + QLatin1Char(' ') +
+                       r.value(QStringLiteral("path")).toString();
+        return out;
+    }
+};
+
+QStringList Args(bool data, const QString& host = QStringLiteral("X"), const QString& port = QStringLiteral("X"))
+{
+    return {QStringLiteral("TolvexViewer"), host, port, data ? QStringLiteral("1") : QStringLiteral("0"), kCode};
+}
+
+struct RunResult {
+    bool finished = false;
+    std::int64_t progress = 0;
+    bool pleaseWaitShown = false;
+    bool progressBarHidden = false;
+    int messages = 0;
+};
+
+RunResult RunUpdate(const Installed& folder, const QStringList& args,
+              const std::function<void(TMf&)>& during = {})
+{
+    const size_t before = Dialogs().Messages().size();
+    TMf form(args, folder.dir.Path());
+    form.Timer->SetEnabled(false);
+    form.show();
+    QTimer poll;
+    if (during) {
+        QObject::connect(&poll, &QTimer::timeout, [&] { during(form); });
+        poll.start(20);
+    }
+    form.TimerTimer(form.Timer);
+    poll.stop();
+    RunResult r;
+    r.finished = form.Finished();
+    r.progress = form.ProgressReached();
+    r.pleaseWaitShown = !form.PleaseWaitPanel->isHidden();
+    r.progressBarHidden = form.ProgressBar1->isHidden();
+    r.messages = int(Dialogs().Messages().size() - before);
+    return r;
+}
+
+void ExpectRestarted(const Installed& folder)
+{
+    const StandInRecord started = WaitForStandIn(folder.record);
+    ASSERT_TRUE(started.Started);
+    EXPECT_EQ(started.Program, folder.File(MainProgramFileName()));
+    EXPECT_EQ(started.Arguments, QStringList{QStringLiteral("update.exe")});
+}
+
+class UpdateRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start());
+        WriteSettings(server.http.BaseUrl(), Keys().PublicText());
+    }
+    Server server;
+};
+
+TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
+{
+    Installed folder;
+    const QByteArray system = server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+    const QByteArray data = server.Publish(QStringLiteral("data.zip"), DataEntries());
+    // The cookie the first answer sets must come back with every later request.
+    ASSERT_TRUE(server.http.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("cookie")));
+
+    const RunResult r = RunUpdate(folder, Args(true));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.messages, 0);
+
+    const QString base = QStringLiteral("/") + kPackageFolder;
+    EXPECT_EQ(server.Requests(),
+              (QStringList{QStringLiteral("HEAD ") + base + QStringLiteral("system.zip"),
+                           QStringLiteral("GET ") + base + QStringLiteral("system.zip"),
+                           QStringLiteral("GET ") + base + QStringLiteral("system.zip.sig"),
+                           QStringLiteral("HEAD ") + base + QStringLiteral("data.zip"),
+                           QStringLiteral("GET ") + base + QStringLiteral("data.zip"),
+                           QStringLiteral("GET ") + base + QStringLiteral("data.zip.sig")}));
+    const QList<QJsonObject> log = server.http.Log();
+    for (int i = 0; i < log.size(); ++i) {
+        const QJsonObject headers = log[i].value(QStringLiteral("headers")).toObject();
+        EXPECT_EQ(headers.value(QStringLiteral("User-Agent")).toString(), QString::fromLatin1(net::kIndyUserAgent));
+        EXPECT_EQ(headers.value(QStringLiteral("Accept")).toString(), QString::fromLatin1(net::kIndyAccept));
+        if (i > 0) EXPECT_EQ(headers.value(QStringLiteral("Cookie")).toString(), QStringLiteral("visit=1")) << i;
+    }
+
+    EXPECT_EQ(ReadFileBytes(folder.File(UpdateProgramFileName())), "new update");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
+    EXPECT_EQ(ModeOf(folder.File(UpdateProgramFileName())) & 0111, 0111u);
+    EXPECT_EQ(ModeOf(folder.File(MainProgramFileName())) & 0111, 0111u);
+    EXPECT_EQ(ModeOf(folder.File(QStringLiteral("tools/helper.sh"))) & 0111, 0111u);
+    EXPECT_EQ(ModeOf(folder.File(QStringLiteral("readme.txt"))) & 0111, 0u);
+    EXPECT_EQ(ModeOf(folder.File(QStringLiteral("palette.col"))) & 0111, 0u);  // data: nothing executable
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("palette.col"))), "palette");
+
+    // The texture folder holds exactly the package's textures.
+    QStringList textures;
+    WalkFolder(folder.File(kTextures), [&](const FileEntry& e, int) {
+        if (!e.isDirectory) textures << e.path.mid(folder.File(kTextures).size());
+        return WalkStep::Continue;
+    });
+    textures.sort();
+    EXPECT_EQ(textures, (QStringList{QStringLiteral("/外壁/a.bmp"), QStringLiteral("/屋根/b.bmp"),
+                                     QStringLiteral("/屋根/ç.bmp")}));
+    EXPECT_EQ(ReadFileBytes(folder.File(kTextures + QStringLiteral("/外壁/a.bmp"))), "texture a");
+
+    for (const char* leftover : {"system.zip", "data.zip", ".update-staging", ".update-backup"})
+        EXPECT_FALSE(folder.Has(QString::fromLatin1(leftover))) << leftover;
+    EXPECT_TRUE(folder.Has(QStringLiteral("system_structure.xml")));
+    EXPECT_TRUE(folder.Has(QStringLiteral("data_structure.xml")));
+    EXPECT_EQ(r.progress, std::max(system.size(), data.size()));
+    EXPECT_TRUE(r.pleaseWaitShown);
+    EXPECT_TRUE(r.progressBarHidden);
+    // The new main program from the package was the one started.
+    ExpectRestarted(folder);
+}
+
+TEST_F(UpdateRunTest, FollowsARedirectedGetAndInstallsWithoutALength)
+{
+    struct Case {
+        const char* prefix;
+        bool barMoves;
+    } cases[] = {{"getredirect", true}, {"nolength", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        Installed folder;
+        const QByteArray system = server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+        ASSERT_TRUE(server.http.SetRoute(QStringLiteral("/tolvexj-win/"), QString::fromLatin1(c.prefix)));
+        server.http.ClearLog();
+        const RunResult r = RunUpdate(folder, Args(false));
+        EXPECT_EQ(r.messages, 0);
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
+        EXPECT_EQ(r.progress, c.barMoves ? system.size() : 0);
+        EXPECT_TRUE(folder.Has(QStringLiteral("system_structure.xml")));
+        ExpectRestarted(folder);
+    }
+}
+
+// Every failure leaves the program folder as it was, apart from the version
+// file of the failed package, tells the user and restarts the main program.
+TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
+{
+    auto flipLast = [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x20); };
+    auto truncate = [](QByteArray& b) { b.chop(b.size() / 3); };
+    auto flipData = [](QByteArray& b) {
+        const qsizetype at = b.indexOf("new readme");
+        if (at >= 0) b[at] = 'N';
+    };
+    auto one = [](const char* name, const QByteArray& data, unsigned mode = 0) {
+        return std::vector<ZipFixtureEntry>{{QByteArray(name), data, false, mode}};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Server&, const Installed&)> publish;
+        QString prefix = QString();  // the fault the server answers the package folder with
+        bool noKey = false;
+        bool dataPackage = false;  // the data package fails; the program package changes nothing
+    };
+    const std::vector<Case> cases = {
+        {"404 on HEAD", [](Server&, const Installed&) {}},
+        {"3xx on the first HEAD",
+         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f)); },
+         QStringLiteral("redirect")},
+        {"body cut short", [](Server&, const Installed&) {}, QStringLiteral("short/5000/700")},
+        {"truncated archive",
+         [&](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), truncate); }},
+        {"entry with a wrong checksum",
+         [&](Server& s, const Installed& f) {
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f), flipData, true, true, true);
+         }},
+        {"flipped byte under a valid signature",
+         [&](Server& s, const Installed& f) {
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f), flipLast, true, false);
+         }},
+        {"missing signature",
+         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), {}, false); }},
+        {"no public key",
+         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f)); }, QString(),
+         true},
+        {"../evil", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("../evil", "x")); }},
+        {"/abs", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("/abs", "x")); }},
+        {"C:\\x", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("C:\\x", "x")); }},
+        {"a\\..\\..\\b",
+         [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("a\\..\\..\\b", "x")); }},
+        {"symbolic link",
+         [&](Server& s, const Installed&) {
+             s.Publish(QStringLiteral("system.zip"), one("readme.txt", "/etc/passwd", 0120777));
+         }},
+        {"package file cannot be created",
+         [](Server& s, const Installed& f) {
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+             f.dir.MakeFolder(QStringLiteral("system.zip"));
+         }},
+        {"data package naming update",
+         [&](Server& s, const Installed&) {
+             // A program package that rewrites what is there, as it is.
+             s.Publish(QStringLiteral("system.zip"), one("readme.txt", "old readme"));
+             auto entries = DataEntries();
+             entries.push_back({"UPDATE", "evil"});
+             s.Publish(QStringLiteral("data.zip"), entries);
+         },
+         QString(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installed folder;
+        Server local;
+        ASSERT_TRUE(local.Start());
+        c.publish(local, folder);
+        WriteSettings(local.http.BaseUrl(), c.noKey ? QString() : Keys().PublicText());
+        if (!c.prefix.isEmpty()) ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix));
+        const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
+        const RunResult r = RunUpdate(folder, Args(c.dataPackage));
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.messages, 1);
+        const QString versionFile =
+            c.dataPackage ? QStringLiteral("data_structure.xml") : QStringLiteral("system_structure.xml");
+        EXPECT_FALSE(folder.Has(versionFile));
+        FolderSnapshot expected = before;
+        expected.remove(versionFile);
+        const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
+        EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
+        ExpectRestarted(folder);
+    }
+    const std::vector<RecordedMessage>& messages = Dialogs().Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().Caption, QStringLiteral("更新通知"));
+    EXPECT_EQ(messages.back().Text, QStringLiteral("アップデートを完了できませんでした。"));
+}
+
+TEST_F(UpdateRunTest, TheServerDownFailsThePackage)
+{
+    Installed folder;
+    const QString base = server.http.BaseUrl();
+    server.http.Stop();
+    WriteSettings(base, Keys().PublicText());
+    const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
+    const RunResult r = RunUpdate(folder, Args(false));
+    EXPECT_EQ(r.messages, 1);
+    FolderSnapshot expected = before;
+    expected.remove(QStringLiteral("system_structure.xml"));
+    EXPECT_TRUE(TakeSnapshot(folder.dir.Path()) == expected);
+    ExpectRestarted(folder);
+}
+
+TEST_F(UpdateRunTest, NoServerSetContactsNothing)
+{
+    Installed folder;
+    server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+    WriteSettings(QString(), Keys().PublicText(), server.http.BaseUrl());  // only the other server
+    const RunResult r = RunUpdate(folder, Args(true));
+    EXPECT_EQ(r.messages, 1);
+    EXPECT_TRUE(server.http.Log().isEmpty());
+    EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
+    EXPECT_FALSE(folder.Has(QStringLiteral("data_structure.xml")));
+    ExpectRestarted(folder);
+}
+
+// Cancel against a throttled server: the cancelled package's version file is
+// deleted, nothing of it is installed, the main program restarts.
+TEST_F(UpdateRunTest, CancelDuringATransfer)
+{
+    // Large enough that the throttled transfer takes seconds.
+    const QByteArray big = RandomBytes(400 * 1024);
+    struct Case {
+        const char* name;
+        const char* during;  // the package whose GET triggers the cancel
+        bool closeBox;
+    } cases[] = {{"program package", "system.zip", false},
+                 {"data package", "data.zip", false},
+                 {"close box during the program package", "system.zip", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installed folder;
+        Server local;
+        ASSERT_TRUE(local.Start());
+        const bool data = QByteArray(c.during) == "data.zip";
+        local.Publish(QStringLiteral("system.zip"),
+                      data ? std::vector<ZipFixtureEntry>{{"readme.txt", "old readme"}}
+                           : std::vector<ZipFixtureEntry>{{"readme.txt", "new readme"}, {"big.bin", big}},
+                      {}, true, true, true);
+        auto entries = DataEntries();
+        entries.push_back({"big.bin", big});
+        local.Publish(QStringLiteral("data.zip"), entries, {}, true, true, true);
+        WriteSettings(local.http.BaseUrl(), Keys().PublicText());
+        ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("slow/8192/40")));
+        const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
+
+        const QString target = QString::fromLatin1(c.during);
+        bool pressed = false;
+        const RunResult r = RunUpdate(folder, Args(true), [&](TMf& form) {
+            if (pressed || form.ProgressReached() == 0) return;
+            for (const QString& p : local.http.Paths(QStringLiteral("GET")))
+                if (p.endsWith(QLatin1Char('/') + target)) {
+                    pressed = true;
+                    if (c.closeBox) form.close();
+                    else QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
+                    EXPECT_TRUE(form.isVisible());
+                }
+        });
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.messages, 0);
+        const QString versionFile = data ? QStringLiteral("data_structure.xml") : QStringLiteral("system_structure.xml");
+        const QString kept = data ? QStringLiteral("system_structure.xml") : QStringLiteral("data_structure.xml");
+        EXPECT_FALSE(folder.Has(versionFile));
+        EXPECT_TRUE(folder.Has(kept));
+        FolderSnapshot expected = before;
+        expected.remove(versionFile);
+        const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
+        EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
+        if (!data)
+            for (const QString& p : local.http.Paths()) EXPECT_FALSE(p.endsWith(QStringLiteral("data.zip"))) << p.toStdString();
+        ExpectRestarted(folder);
+    }
+}
+
+TEST_F(UpdateRunTest, CancelBeforeTheFirstTransferAsksNothing)
+{
+    Installed folder;
+    server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+    TMf form(Args(true), folder.dir.Path());
+    form.Timer->SetEnabled(false);
+    form.show();
+    QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
+    form.TimerTimer(form.Timer);
+    EXPECT_TRUE(form.Finished());
+    EXPECT_TRUE(server.http.Log().isEmpty());
+    EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
+    EXPECT_TRUE(folder.Has(QStringLiteral("data_structure.xml")));
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "old readme");
+    ExpectRestarted(folder);
+}
+
+TEST_F(UpdateRunTest, ThroughTheProxy)
+{
+    RecordingProxy proxy;
+    ASSERT_TRUE(proxy.Start());
+    {
+        Installed folder;
+        server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+        const RunResult r = RunUpdate(folder, Args(false, QStringLiteral("127.0.0.1"), QString::number(proxy.Port())));
+        EXPECT_EQ(r.messages, 0);
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
+        QStringList targets;
+        for (const QJsonObject& rec : proxy.Log()) targets << rec.value(QStringLiteral("target")).toString();
+        const QString url = server.http.BaseUrl() + QLatin1Char('/') + kPackageFolder + QStringLiteral("system.zip");
+        EXPECT_EQ(targets, (QStringList{url, url, url + QStringLiteral(".sig")}));
+        ExpectRestarted(folder);
+    }
+    {
+        // A port that is not one: the message and the restart, no request.
+        proxy.ClearLog();
+        server.http.ClearLog();
+        Installed folder;
+        const RunResult r = RunUpdate(folder, Args(false, QStringLiteral("127.0.0.1"), QStringLiteral("abc")));
+        EXPECT_EQ(r.messages, 1);
+        EXPECT_TRUE(proxy.Log().isEmpty());
+        EXPECT_TRUE(server.http.Log().isEmpty());
+        EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
+        ExpectRestarted(folder);
+    }
+}
+
+TEST(UpdateProxyTest, PortRuleOfTheCommandLine)
+{
+    struct Case {
+        bool flag;
+        const char* host;
+        const char* port;
+        bool ok;
+        net::ProxyKind kind;
+        const char* proxyPort;
+    } cases[] = {
+        {false, "X", "X", true, net::ProxyKind::Direct, ""},
+        {true, "proxy", "8080", true, net::ProxyKind::Named, "8080"},
+        {true, "proxy", "X", true, net::ProxyKind::Named, ""},  // the host alone
+        {true, "proxy", "", true, net::ProxyKind::Named, ""},
+        {true, "X", "3128", true, net::ProxyKind::Named, "3128"},
+        {true, "proxy", "abc", false, net::ProxyKind::Direct, ""},
+        {true, "proxy", "70000", false, net::ProxyKind::Direct, ""},
+    };
+    for (const Case& c : cases) {
+        net::NetProxy proxy;
+        EXPECT_EQ(MakeUpdateProxy(c.flag, QString::fromLatin1(c.host), QString::fromLatin1(c.port), proxy), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(proxy.kind, c.kind) << c.host << " " << c.port;
+        EXPECT_EQ(proxy.port, QString::fromLatin1(c.proxyPort));
+        if (c.kind == net::ProxyKind::Named) EXPECT_EQ(proxy.host, QString::fromLatin1(c.host));
+        EXPECT_TRUE(proxy.user.isEmpty() && proxy.password.isEmpty());
+    }
+}
+
+}  // namespace

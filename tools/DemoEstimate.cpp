@@ -1,0 +1,27 @@
+#include "tools/DemoEstimate.h"
+
+#include "estimate/EstimateData.h"
+#include "mainwindow/Main.h"
+#include "platform/BinaryFile.h"
+#include "platform/Strings.h"
+
+#include <cstring>
+#include <memory>
+
+bool WriteDemoEstimate(const QString& scenePath)
+{
+    auto data = std::make_unique<TEstimateData>();
+    ResetAreaInfo(*data);
+    for (int a = 0; a < Mf->SimPageCnt && a < kEstimateRows; ++a) {
+        // The part type's title: its group name before the last "@", else its page name.
+        const TMf::MESH& first = *Mf->Mesh[Mf->SimTypeReal[a][0]];
+        QString title = FixedToStr(first.GroupName);
+        if (title.lastIndexOf(u'@') > 0) title.truncate(title.lastIndexOf(u'@'));
+        if (title.isEmpty()) title = FixedToStr(first.PageName);
+        if (title == QStringLiteral("屋根")) std::strcpy(data->AreaPrice[a], "62.5");
+    }
+    for (bool& included : data->SimTypeFlag) included = true;
+    data->InfoPriceFlag = data->InfoGroundworkFlag = true;
+    return WriteFileAtomic(EstimateCompanionPath(scenePath, QStringLiteral(".are")),
+                           BuildAreaInfo(*data, Mf->SimPageCnt));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Installing a downloaded, verified update package into the program folder.
+//
+// The package is extracted into a staging folder inside the program folder
+// (platform Zip: names in code page 932 unless flagged UTF-8, every entry's
+// checksum verified, entries confined to the folder, counts and sizes
+// bounded) and only then moved into place by the staged install of the
+// platform, which puts everything back when any move fails:
+// - the program package: every file replaces its old copy; the three
+//   programs ("TolvexViewer", "update", "Setup" with ProgramSuffix) are made
+//   executable, every other file keeps only the execute bits its Unix mode in
+//   the archive carries (mode 0644 otherwise);
+// - the data package: may not name the programs' files (compared without
+//   regard to case) and writes nothing executable; its texture folder
+//   "テクスチャ" replaces the old one as a whole, the old one staying until the
+//   new one is in place. A data package without that folder leaves the
+//   textures as they are.
+// Staging and backup folders never remain.
+
+#include "platform/StagedInstall.h"
+#include "update/PackageUrl.h"
+
+#include <QString>
+
+#include <functional>
+
+// Tag of the staging and backup folders inside the program folder.
+inline const QString kUpdateInstallTag = QStringLiteral("update");
+
+// The texture catalogue's folder in the program folder.
+inline const QString kTextureFolderName = QStringLiteral("テクスチャ");
+
+enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed };
+
+// programFolder with a trailing "/". moveHook, for tests, is handed to the
+// staged install.
+TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
+                              const std::function<TStagedMoveHook(int)>& moveHook = {});

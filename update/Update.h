@@ -1,0 +1,130 @@
+#pragma once
+// The update program's window: the notice "更新通知" that stays up while the
+// program package and, when asked, the data package are fetched, verified and
+// installed, and that starts the main program again at the end.
+//
+// This TMf is the update program's own form, unrelated to the main program's
+// main form of the same name; its single instance is Mf.
+//
+// The run starts at the first timer tick after the window is shown and goes
+// once through: program package; on cancel the version file
+// "system_structure.xml" is deleted, else the data package when asked (and
+// "data_structure.xml" deleted on its cancel); the main program restarted;
+// the window closed. A package that fails without a cancel deletes its
+// version file too, so the next start offers it again, and is told in a
+// message box before the restart. The close box while the run is going acts
+// as Cancel; the window closes only after the restart.
+//
+// Transfers use the Indy request profile of platform Net, one client for the
+// run (so cookies are kept), a proxy host and port from the command line
+// without credentials. The first package's HEAD does not follow redirects: a
+// 3xx answer fails that package, as a client that does not follow redirects
+// reports it; every request after it follows them. A package is installed
+// only with a valid signature (see PackageInstall.h and UpdateSettings.h).
+//
+// The update program logs nothing and keeps no password.
+
+#include "platform/Ui.h"
+#include "update/PackageUrl.h"
+#include "update/UpdateCommandLine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+namespace net {
+class HttpClient;
+struct NetProxy;
+}
+
+class TMf : public TForm {
+public:
+    // arguments: the command line without the program's own name.
+    // programFolder: the folder of the running program with a trailing "/";
+    // empty takes the folder of /proc/self/exe.
+    explicit TMf(const QStringList& arguments, const QString& programFolder = QString());
+    ~TMf() override;
+
+    void FormCreate(const QStringList& arguments, const QString& programFolder);
+    void FormShow();
+    void TimerTimer(TObject* sender);
+    void CancelBtnClick(TObject* sender);
+    // The transfer's progress: expected length (0 or less when unknown),
+    // bytes so far, end of the transfer.
+    void IdHTTP1WorkBegin(std::int64_t expected);
+    void IdHTTP1Work(std::int64_t count);
+    void IdHTTP1WorkEnd();
+
+    // The package operations: true when the package was installed or the
+    // user cancelled it, false when it failed.
+    bool GetSystemZip();
+    bool GetDataZip();
+
+    // Runs when the window has closed at the end of the run (the program
+    // entry quits the application there).
+    std::function<void()> OnFinished;
+    bool Finished() const { return finished_; }
+    // The highest progress position a transfer reached during the run, in bytes.
+    std::int64_t ProgressReached() const { return progressReached_; }
+    // The caption of PleaseWaitPanel.
+    QLabel* PleaseWaitCaption() const { return pleaseWaitCaption_; }
+
+    // Components.
+    TLabel* Label1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TRadioButton* RadioButton1 = nullptr;
+    TRadioButton* RadioButton2 = nullptr;
+    TPanel* PleaseWaitPanel = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    TButton* CancelBtn = nullptr;
+    TTimer* Timer = nullptr;
+
+    bool StartFlag = false;
+    bool CancelFlag = false;
+    QString ProgramFolder;
+    QString AppName;
+    bool ProxyFlag = false;
+    QString ProxyAddress;
+    QString ProxyPortText;
+    bool DataFlag = false;
+    QString WebUserCode;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void PlaceOnScreen();
+    bool GetPackage(TPackageKind kind);
+    bool FetchAndInstall(TPackageKind kind, const QString& url, const QString& packagePath,
+                         const QString& publicKey);
+    void DeleteVersionFile(const QString& name);
+    void RestartMainProgram();
+    void Finish();
+
+    // One client for the run, so the cookies of the first answer are sent back.
+    std::unique_ptr<net::HttpClient> http_;
+    QLabel* pleaseWaitCaption_ = nullptr;
+    bool placed_ = false;
+    bool running_ = false;
+    bool finished_ = false;
+    bool redirects_ = false;  // off until the first package has sent its HEAD
+    std::int64_t workMax_ = 0;
+    int workShift_ = 0;  // lengths beyond an int are scaled down for the bar
+    std::int64_t progressReached_ = 0;
+};
+
+extern TMf* Mf;
+
+// The folder of the running executable with a trailing "/".
+QString RunningProgramFolder();
+
+// The proxy of the transfers: none without proxyFlag, else host with the
+// port read by ReadProxyPort (none given: the host alone, without
+// credentials). False when the port text is not a port.
+bool MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy);

@@ -1,0 +1,41 @@
+#pragma once
+// The command line the main program starts the update program with, and the
+// rules for the values read from it.
+//
+// The main program passes, in this order: the application name, the proxy
+// host or "X", the proxy port or "X", "1" or "0" for the data package and
+// the web user code. The user code therefore stands on the command line and
+// is visible in the process list; the main program passes it that way and
+// the update program keeps it (it is an account code, not a password).
+
+#include <QString>
+#include <QStringList>
+
+// Longest application name kept (the name buffer held 260 wide characters).
+inline constexpr int kMaxAppNameLength = 259;
+
+struct TUpdateCommandLine {
+    QString AppName;  // empty: the command line was too short or unusable
+    bool ProxyFlag = false;
+    QString ProxyAddress;
+    QString ProxyPortText;
+    bool DataFlag = false;
+    QString WebUserCode;
+};
+
+// arguments without the program's own name. Fewer than four read nothing;
+// neither does an application name that is not a plain file name (it names
+// the program restarted in the program folder).
+TUpdateCommandLine ReadUpdateCommandLine(const QStringList& arguments);
+
+// A name without a folder: no "/" or "\", not "." or "..", no control
+// character, not empty.
+bool IsPlainFileName(const QString& name);
+
+// The user code as it may go into a URL: 8 ASCII letters or digits, else empty.
+QString UsableWebUserCode(const QString& code);
+
+// The proxy port as the transfers take it: "X" or empty is none (port 0,
+// the proxy host alone); otherwise a decimal number from 1 to 65535. False
+// for anything else.
+bool ReadProxyPort(const QString& text, int& port);
