@@ -927,7 +927,10 @@ struct PassSetup {
     ProtectionPlane protect;
     bool wrapX = false, wrapY = false;
     double dW = 0, dH = 0;
-    bool unitW = false, unitH = false;
+    // For a size that is a power of two, x / size is x * (1 / size) exactly
+    // (both scale by a power of two); other sizes divide.
+    bool pow2W = false, pow2H = false;
+    double invW = 0, invH = 0;
     long long baseClar = 256;
     bool mapOver = false;
     bool arrange = false;
@@ -1228,9 +1231,8 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         }
         const double cx = c.X0 + c.dX * u;
         const double cy = c.Y0 + c.dY * v;
-        // x / 1 is x exactly: a plain colour needs no division.
-        const double qx = p.unitW ? cx : cx / p.dW;
-        const double qy = p.unitH ? cy : cy / p.dH;
+        const double qx = p.pow2W ? cx * p.invW : cx / p.dW;
+        const double qy = p.pow2H ? cy * p.invH : cy / p.dH;
         double tx = p.wrapX ? cx - std::trunc(qx) * p.dW : cx;
         double ty = p.wrapY ? cy - std::trunc(qy) * p.dH : cy;
         const int grad = LinearGradation(p, cx, cy);
@@ -1580,8 +1582,10 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     p.wrapY = p.MH >= p.H;
     p.dW = p.W;
     p.dH = p.H;
-    p.unitW = p.W == 1;
-    p.unitH = p.H == 1;
+    p.pow2W = (p.W & (p.W - 1)) == 0;
+    p.pow2H = (p.H & (p.H - 1)) == 0;
+    p.invW = 1.0 / p.dW;
+    p.invH = 1.0 / p.dH;
     p.baseClar = p.shadowPass ? ((long long)(p.strength - 1) * 256) / 100 : 256;
     p.mapOver = m.MeshMapMethod;
     p.arrange = m.MatArrangeMode[0];

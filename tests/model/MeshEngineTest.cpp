@@ -617,7 +617,9 @@ void RandomSceneTest::Run(bool collapse)
     }
     EXPECT_GT(differing, 100);  // most scenes made a layer page to compare
     // The collapsed cells did make bands that had to be painted in order.
-    if (collapse) EXPECT_GT(MeshEngineSerialBands(), 0);
+    if (collapse) {
+        EXPECT_GT(MeshEngineSerialBands(), 0);
+    }
 }
 
 TEST(MeshCellKernel, InvertsEveryPointExactlyAsMeshConvert)
