@@ -36,6 +36,7 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1411,11 +1412,25 @@ void CellRowSpans(const PassSetup& p, const CellMap& c, int y, F&& paint)
 void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY,
                const CellOrder& order, Band& band, bool record, std::vector<BYTE>& keep)
 {
+    // The rows are kept only when a pixel of the band can go without a
+    // position: a plain colour inverts nothing, and most cells whose
+    // inversion can fail somewhere have no such point on their rows here.
     bool canFail = false;
-    for (const BandCell& e : band.cells) canFail = canFail || e.canFail;
-    if (canFail) KeepRows(p, band.y0, band.y1, keep, false);
     PassCarry carry;
     CellMap c;
+    for (const BandCell& e : band.cells) {
+        if (canFail || p.plain) break;
+        if (!e.canFail) continue;
+        int i, j, ii, jj;
+        order.Decode(e.k, i, j, ii, jj);
+        MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+        for (int y = std::max(c.cell.top, band.y0); y <= std::min(c.cell.bottom, band.y1) && !canFail; ++y)
+            CellRowSpans(p, c, y, [&](int left, int right) {
+                double u = 0, v = 0;
+                for (int x = left; x <= right && !canFail; ++x) canFail = !c.inverse.Convert(x, y, u, v);
+            });
+    }
+    if (canFail) KeepRows(p, band.y0, band.y1, keep, false);
     for (const BandCell& e : band.cells) {
         int i, j, ii, jj;
         order.Decode(e.k, i, j, ii, jj);
@@ -1431,6 +1446,7 @@ void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, con
                 if (!watch.crossed) PaintSpanKernels(p, c, carry, y, left, right, &watch);
             });
             if (watch.crossed) {
+                assert(canFail);  // the scan above met the same point
                 KeepRows(p, band.y0, band.y1, keep, true);
                 band.serial = true;
                 band.last.clear();
