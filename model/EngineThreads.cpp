@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -65,12 +66,26 @@ public:
         helpers_ = 0;
         done_.wait(lock, [this] { return busy_ == 0; });
         task_ = nullptr;
+        std::exception_ptr failure;
+        {
+            std::lock_guard<std::mutex> failLock(failMutex_);
+            failure.swap(failure_);
+        }
+        lock.unlock();
+        if (failure) std::rethrow_exception(failure);
     }
 
 private:
+    // A task that throws (out of memory) ends its thread's share; the first
+    // exception is raised again on the caller once every thread is done.
     void Take(const std::function<void(int, int)>& task, int tasks, int slot)
     {
-        for (int t = next_.fetch_add(1); t < tasks; t = next_.fetch_add(1)) task(t, slot);
+        try {
+            for (int t = next_.fetch_add(1); t < tasks; t = next_.fetch_add(1)) task(t, slot);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failMutex_);
+            if (!failure_) failure_ = std::current_exception();
+        }
     }
 
     void Work()
@@ -104,6 +119,8 @@ private:
     int joined_ = 0;  // helpers that joined the job: their slots are 1 .. joined_
     unsigned long long job_ = 0;
     bool stop_ = false;
+    std::mutex failMutex_;
+    std::exception_ptr failure_;
 };
 
 Pool& ThePool()
@@ -122,11 +139,19 @@ int EngineThreadCount() { return g_forcedThreads > 0 ? g_forcedThreads : Machine
 void ParallelTasks(int tasks, const std::function<void(int, int)>& task)
 {
     if (tasks <= 0) return;
+    // A job asked for inside a job (or from a second thread while one runs)
+    // runs on its own thread, in slot 0 of its own.
+    static std::atomic<bool> running{false};
     const int threads = std::min(EngineThreadCount(), tasks);
-    if (threads <= 1) {
+    bool idle = false;
+    if (threads <= 1 || !running.compare_exchange_strong(idle, true)) {
         for (int t = 0; t < tasks; ++t) task(t, 0);
         return;
     }
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag.store(false); }
+    } done{running};
     ThePool().Run(tasks, threads - 1, task);
 }
 
