@@ -8,6 +8,7 @@
 // all the machine's. The idle case runs the form's 50 ms timer for a
 // second with nothing happening and reports the processor time used.
 
+#include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/StartupArgs.h"
@@ -64,11 +65,13 @@ struct Form {
         mf = std::make_unique<TMf>();
         Mf = mf.get();
         Mf->FormCreate(Mf);
+        CreateEstimateForms(Mf);  // as the program's start does after the form
         Mf->Timer->SetEnabled(false);
     }
     void Stop()
     {
         if (!mf) return;
+        FreeEstimateForms();
         Mf->FormDestroy(Mf);
         Mf = nullptr;
         mf.reset();

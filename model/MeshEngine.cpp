@@ -984,7 +984,9 @@ struct CellMap {
     double X0, X1, Y0, Y1, dX, dY;
 };
 
-void MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY, int i, int j,
+// Returns whether the cell set the footprint ratio (it keeps the carried one
+// when a side pair has no length).
+bool MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY, int i, int j,
                  int ii, int jj, CellMap& c, PassCarry& carry)
 {
     const int xCnt = g.cnt0;
@@ -1028,10 +1030,10 @@ void MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, c
     c.dY = c.Y1 - c.Y0;
     const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
     const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
-    if (lenX > 0 && lenY > 0) {
-        carry.ratioX = std::max(std::fabs(c.X1 - c.X0) / lenX, 1.0);
-        carry.ratioY = std::max(std::fabs(c.Y1 - c.Y0) / lenY, 1.0);
-    }
+    if (!(lenX > 0 && lenY > 0)) return false;
+    carry.ratioX = std::max(std::fabs(c.X1 - c.X0) / lenX, 1.0);
+    carry.ratioY = std::max(std::fabs(c.Y1 - c.Y0) / lenY, 1.0);
+    return true;
 }
 
 // Widens a span of row y over the partly covered edge pixels beside it and
@@ -1351,11 +1353,16 @@ struct CellOrder {
 };
 
 // A cell as a band paints it: its place in the order, the footprint ratio
-// in force for it, and whether its inversion can fail.
+// it takes over from the cells before it (an index into the pass's list of
+// such ratios; -1 for a cell that sets its own), and whether its inversion
+// can fail.
 struct BandCell {
     int k;
-    double ratioX, ratioY;
+    int ratio;
     bool canFail;
+};
+struct Ratio {
+    double x, y;
 };
 
 // The position a band's rows of cell k left last.
@@ -1410,7 +1417,8 @@ void CellRowSpans(const PassSetup& p, const CellMap& c, int y, F&& paint)
 }
 
 void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY,
-               const CellOrder& order, Band& band, bool record, std::vector<BYTE>& keep)
+               const CellOrder& order, const std::vector<Ratio>& inherited, Band& band, bool record,
+               std::vector<BYTE>& keep)
 {
     // The rows are kept only when a pixel of the band can go without a
     // position: a plain colour inverts nothing, and most cells whose
@@ -1434,8 +1442,10 @@ void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, con
     for (const BandCell& e : band.cells) {
         int i, j, ii, jj;
         order.Decode(e.k, i, j, ii, jj);
-        carry.ratioX = e.ratioX;
-        carry.ratioY = e.ratioY;
+        if (e.ratio >= 0) {
+            carry.ratioX = inherited[std::size_t(e.ratio)].x;
+            carry.ratioY = inherited[std::size_t(e.ratio)].y;
+        }
         MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
         const int top = std::max(c.cell.top, band.y0);
         const int bottom = std::min(c.cell.bottom, band.y1);
@@ -1474,29 +1484,31 @@ void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lin
     }
     // The cells of each band, with the footprint ratio the serial walk has for them.
     bool anyCanFail = false;
+    std::vector<Ratio> inherited;
     {
         PassCarry carry;
         CellMap c;
         for (int k = 0; k < order.total; ++k) {
             int i, j, ii, jj;
             order.Decode(k, i, j, ii, jj);
-            MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+            const bool own = MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
             const int top = std::max(c.cell.top, f.y0);
             const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
             if (top > bottom) continue;
-            const BandCell e{k, carry.ratioX, carry.ratioY, c.inverse.CanFail()};
+            const BandCell e{k, own ? -1 : int(inherited.size()), c.inverse.CanFail()};
+            if (!own) inherited.push_back(Ratio{carry.ratioX, carry.ratioY});
             anyCanFail = anyCanFail || e.canFail;
             for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
                 bands[b].cells.push_back(e);
             }
         }
     }
-    std::size_t listBytes = bands.capacity() * sizeof(Band);
+    std::size_t listBytes = bands.capacity() * sizeof(Band) + inherited.capacity() * sizeof(Ratio);
     for (const Band& band : bands) listBytes += band.cells.capacity() * sizeof(BandCell);
     WorkTook(listBytes);
     std::vector<std::vector<BYTE>> keep(static_cast<std::size_t>(threads));
     ParallelTasks(bandCount, [&](int b, int slot) {
-        PaintBand(p, g, lineX, lineY, order, bands[b], anyCanFail, keep[std::size_t(slot)]);
+        PaintBand(p, g, lineX, lineY, order, inherited, bands[b], anyCanFail, keep[std::size_t(slot)]);
     });
     std::size_t keepBytes = 0;
     for (const std::vector<BYTE>& k : keep) keepBytes += k.capacity();
