@@ -3,6 +3,7 @@
 #include "catalogue/ColGroupName.h"
 #include "catalogue/ColSet.h"
 #include "catalogue/TexSet.h"
+#include "catalogue/TextureControlForm.h"
 #include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
@@ -40,6 +41,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     ColSetForm = new TColSetForm(Mf);
     TexSetForm = new TTexSetForm(QString(), Mf);
     ColGroupNameForm = new TColGroupNameForm(nullptr, Mf);
+    // The tone-correction dialog's start-up instance (each use makes its own).
+    TextureControlForm = new TTextureControlForm(0, Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -49,6 +52,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete TextureControlForm;
+    TextureControlForm = nullptr;
     delete ColGroupNameForm;
     ColGroupNameForm = nullptr;
     delete TexSetForm;

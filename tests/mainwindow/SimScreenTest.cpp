@@ -33,49 +33,15 @@
 
 namespace {
 
-class SimScreenTest : public MainFormTest {
+class SimScreenTest : public DemoSceneTest {
 protected:
-    void SetUp() override
-    {
-        // The demo catalogue lies under the Japanese texture root.
-        savedLocale_ = qgetenv("LC_ALL");
-        qputenv("LC_ALL", "ja_JP.UTF-8");
-        MainFormTest::SetUp();
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
-    }
-    void TearDown() override
-    {
-        MainFormTest::TearDown();
-        MeshForm = nullptr;
-        MaskForm = nullptr;
-        if (savedLocale_.isEmpty())
-            qunsetenv("LC_ALL");
-        else
-            qputenv("LC_ALL", savedLocale_);
-    }
-
-    // Writes the demo folder (small, so the sanitised build stays quick),
-    // then starts the program with the scene on its command line and lets
-    // the first tick open it.
+    // The demo scene opened from the command line (written first unless
+    // makeFolder is false).
     void OpenDemo(bool makeFolder = true)
     {
-        if (makeFolder) {
-            Start();
-            DemoFolderOptions options;
-            options.photoWidth = 480;
-            options.photoHeight = 320;
-            options.textureSide = 64;
-            scene_ = MakeDemoFolder(folder_.Path(), options);
-            ASSERT_FALSE(scene_.isEmpty());
-            Stop();
-        }
-        Start({scene_});
-        Mf->show();
-        Mf->TimerTimer(Mf);
-        ASSERT_TRUE(Mf->SimPanel->Visible());
+        if (makeFolder) WriteDemo();
+        OpenScene();
     }
-
     int TypeOf(const QString& caption) const
     {
         for (int t = 0; t < Mf->SimPageCnt; ++t)
@@ -138,10 +104,6 @@ protected:
     // A press and release on a picture button.
     void ClickButton(TImage* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
 
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
-    QString scene_;
-    QByteArray savedLocale_;
 };
 
 TEST_F(SimScreenTest, CommandLineOpensTheDemoSceneWithItsPartTypesInPageOrder)
@@ -505,13 +467,7 @@ TEST_F(SimScreenTest, SavingFollowsTheChosenTypeAndTheNamesExtensionAndReportsFa
 
 TEST_F(SimScreenTest, ASceneWhoseTextureFolderIsMissingShowsAnEmptyStrip)
 {
-    Start();
-    DemoFolderOptions options;
-    options.photoWidth = 480;
-    options.photoHeight = 320;
-    options.textureSide = 64;
-    scene_ = MakeDemoFolder(folder_.Path(), options);
-    Stop();
+    WriteDemo();
     ASSERT_TRUE(QDir(folder_.File(QStringLiteral("テクスチャ/外壁"))).removeRecursively());
     OpenDemo(false);
     const int wall = TypeOf(QStringLiteral("外壁"));
@@ -955,6 +911,58 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     OpenDemo(false);
     TolvexEstimateForm->LoadAreaInfoFile();
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimScreenTest, TreeFolderTextureAndAColourFoundBySearchAreApplied)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    PressPattern(0);
+    const std::vector<TPoint> inside = CoveredPixels(wall);
+    ASSERT_FALSE(inside.empty());
+    ClickPicture(inside[inside.size() / 2].x, inside[inside.size() / 2].y);
+    ASSERT_EQ(Mf->SimTypeNow, wall);
+
+    // The wall's tree: its root with the tile folder open below it.
+    Mf->ModeBtnMouseUp(1);
+    ASSERT_TRUE(Mf->SimTextureTreePanel->Visible());
+    int k = -1;
+    for (int i = 0; i < Mf->FolderMakeCnt; ++i)
+        if (Mf->Folder[wall][Mf->FolderPos[i]].Name == QStringLiteral("タイル@1")) k = i;
+    ASSERT_GE(k, 0);
+    const int p = Mf->FolderPos[k];
+    const int h = Mf->GetPositionDisplayRatio(2 * Mf->TextureTreeCharSize);
+    const int left = Mf->Folder[wall][p].Generation * Mf->GetPositionDisplayRatio(20) + Mf->GetPositionDisplayRatio(4);
+    const int y = k * h + Mf->GetPositionDisplayRatio(8) - Mf->TreeScrollPos + 3;
+    QTest::mousePress(Mf->FolderImage, Qt::LeftButton, Qt::NoModifier, QPoint(left + Mf->GetPositionDisplayRatio(24), y));
+    ASSERT_EQ(Mf->ListBoxMat->Count(), 1);
+    EXPECT_EQ(Mf->ListBoxMat->Strings(0), QStringLiteral("tile_brick.jpg"));
+
+    ClickTextureSlot(0);
+    const TMf::SETDATA& e = Mf->Setdata[0][Mf->OperImagePattern][wall];
+    EXPECT_TRUE(e.MaterialReadFlag);
+    EXPECT_TRUE(FixedToStr(e.MaterialName).endsWith(QStringLiteral("tile_brick.jpg")));
+    const TMf::MESH& first = *Mf->Mesh[Mf->SimTypeReal[wall][0]];
+    EXPECT_TRUE(first.ChildFolderFlag);
+    EXPECT_EQ(FixedToStr(first.ChildFolderName), QStringLiteral("タイル@1/"));
+
+    // A colour found by its name and applied from the search results.
+    Mf->ModeBtnMouseUp(0);
+    QTest::mousePress(Mf->SimSearchColorImage, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_TRUE(Mf->SimSearchEdit->Visible());
+    Mf->SimSearchEdit->SetText(QStringLiteral("スカイブルー"));
+    QTest::mousePress(Mf->SimSearchGoImage, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_TRUE(Mf->NowSearchMode);
+    ASSERT_EQ(Mf->ColorSearchCnt, 1);
+    ClickColourCell(0, Mf->ColorSearchNumb[0]);
+    EXPECT_TRUE(e.MaterialColorFlag);
+    EXPECT_EQ(e.MaterialColorRGB[0], 180);
+    EXPECT_EQ(e.MaterialColorRGB[2], 220);
 }
 
 }  // namespace
