@@ -31,6 +31,12 @@ struct AlbumReadableEntry {
     bool readable = false;
 };
 
+// The folder, look and size of a painted selection button as one value (never 0).
+inline long long SelectButtonKey(int mode, int look, int width, int height)
+{
+    return 1 + ((((long long)mode * 8 + (look & 7)) * 8192 + (width & 8191)) * 8192 + (height & 8191));
+}
+
 struct TMfAlbumState {
     // 0..99 the scene folders of top folder n, 100..199 saved images of
     // folder n - 100, 999 received images.
@@ -44,6 +50,9 @@ struct TMfAlbumState {
     int SelectImageNumber = -1;  // album entry chosen, -1 none
     int SelectTypeScrollPos = 0;  // first folder button shown
     TImage* SelectBtn[kSelectButtons] = {};
+    // What was last painted on each selection button (SelectButtonKey of its
+    // folder, look and size), so that the timer paints only a change; 0 none.
+    long long SelectBtnPainted[kSelectButtons] = {};
     int TopItemsTotal = 0;
     UnicodeString TopItemsDir[kTopFolderSlots][kTopFolderEntries];
     UnicodeString TopItemsName[kTopFolderSlots][kTopFolderEntries];
