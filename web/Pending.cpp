@@ -15,8 +15,5 @@ void TMf::DisplayMainImage() {}
 // Web building-material catalogue: nothing is shown, the caller sees a cancel.
 int RunBuildWebForm(QWidget*) { return mrCancel; }
 
-// Received-image album: no list is fetched and no slot is drawn yet.
-void TMf::DisplayAlbumWebFtp() {}
-
 // Web user-code dialog: nothing is shown, the caller sees a cancel.
 int RunUserAuthernticationForm(QWidget*, const QString&, QString&) { return mrCancel; }
