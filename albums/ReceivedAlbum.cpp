@@ -91,12 +91,12 @@ void PlaceFtpBarOnSlot(TMf& mf, TPanel* face, long long size)
     mf.FtpProgressBar->SetMax(static_cast<int>(std::min<long long>(size, INT_MAX)));
     mf.FtpProgressBar->SetPosition(0);
     mf.FtpTotalByte = size;
+    if (face) mf.FtpBarPanel->SetParent(static_cast<QWidget*>(face));
+    mf.FtpBarPanel->Show();
     if (face) {
-        mf.FtpBarPanel->SetParent(static_cast<QWidget*>(face));
         mf.FtpBarPanel->SetLeft(face->Width() / 2 - mf.FtpBarPanel->Width() / 2);
         mf.FtpBarPanel->SetTop(face->Height() / 2 - mf.FtpBarPanel->Height() / 2);
     }
-    mf.FtpBarPanel->Show();
     mf.FtpBarPanel->raise();
 }
 

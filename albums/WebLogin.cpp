@@ -84,6 +84,10 @@ void TMf::AttachWebLoginEvents()
     CdDriveComboBox->SetBounds(8, 106, 184, 36);
     CdDisplayImage->SetLeft(104);
     CdDisplayImage->SetTop(146);
+    // The progress panel of the transfers, shown on a slot while it runs.
+    FtpBarPanel->SetColor(0x636363);
+    FtpBarPanel->SetBounds(FtpBarPanel->Left(), FtpBarPanel->Top(), 257, 57);
+    FtpProgressBar->SetBounds(8, 16, 241, 25);
     TFont white;
     white.Color = clWhite;
     OpeCodeLabel->SetFont(white);
