@@ -31,4 +31,6 @@ struct TMfFolderTreeState {
     int FolderNameTimer[kFolderTreeRows] = {};
     int FolderClickTag[kFolderTreeTypes] = {};
     int TreeScrollPos = 0;
+    // Height in pixels of the whole tree content.
+    int TreeScrollMax = 0;
 };

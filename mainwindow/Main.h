@@ -15,6 +15,7 @@
 #include "albums/AlbumState.h"
 #include "catalogue/FolderTreeState.h"
 #include "catalogue/PaletteState.h"
+#include "catalogue/SearchState.h"
 #include "catalogue/StripState.h"
 #include "estimate/PrintState.h"
 #include "mainwindow/MainState.h"
@@ -33,6 +34,7 @@
 #include <QHash>
 
 #include <functional>
+#include <vector>
 
 class QCloseEvent;
 struct StripGeometry;
@@ -51,6 +53,7 @@ class TMf : public TForm,
             public TMfStripState,
             public TMfSimScreenState,
             public TMfFolderTreeState,
+            public TMfSearchState,
             public TMfAlbumState,
             public TMfPrintState,
             public TMfPrintSheetState,
@@ -103,8 +106,25 @@ public:
     // --- texture lists and folders (catalogue/TextureLists.cpp) ---
     void GetTextureFile(UnicodeString usTexturePath);
     void DisplayTextureTree();
-    // --- folder tree drawing (catalogue/Pending.cpp until the tree is built) ---
+    // --- texture folder tree (catalogue/FolderTree.cpp) ---
     void DisplayTreeFolder(int iSelect);
+    void GetFolderName(int iMode, UnicodeString& usFolder, int iGeneration);
+    void GetSubFolderName(UnicodeString& usFolder, int iParent);
+    UnicodeString GetFolderWidth(UnicodeString usFolder, int& iWidth);
+    void FolderImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TreeScrollImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TreeScrollImageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void TreeScrollImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ChangeTreeScroll(int Y);
+    // --- colour and texture search (catalogue/TextureSearch.cpp) ---
+    void SimSearchColorImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimSearchTextureImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SimSearchGoImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void GetTexureFolderName(UnicodeString usFolder);
+    void SearchColExpress(UnicodeString name, UnicodeString mark, UnicodeString info);
+    void SearchTexExpress(UnicodeString maker, UnicodeString name, UnicodeString mark, UnicodeString info);
+    // Binds the tree, its scroll bar and the search bar to their handlers.
+    void AttachTreeAndSearchEvents();
 
     // ===== main window (mainwindow/) =====
     // --- start-up (mainwindow/MainStartup.cpp) ---
@@ -260,6 +280,22 @@ public:
     void FtpDisconnect();
     bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
     void InternetTimeOut(net::NetHandle& hHandle, unsigned long ulMilliseconds);
+    // --- version check, update hand-over, local package (web/VersionCheck.cpp) ---
+    // DisplayMainImage (above) is the check. The value buffers hold 10 units.
+    bool HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
+    bool HddDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
+    bool ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, char16_t* cLastVersion,
+                                 char16_t* cUpdate);
+    bool SaveDataStructureXml(int iNumber);
+    bool QueryUnzip32();
+    bool ExecuteUnzip32();
+    // Press handler of MainImage, SimBackImage and SelectBackImage.
+    void MainImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void AttachBackgroundPress();
+    // Starts the program folder's update program with the hand-over
+    // arguments; false, after telling the user when it exists but would not
+    // start, when it was not started.
+    bool StartUpdateProgram(bool bNewerData);
 
     // ===== simulation screen (mainwindow/Sim*.cpp) =====
     // --- opening a scene (mainwindow/SimOpen.cpp) ---
@@ -638,6 +674,14 @@ private:
     // scrolled to what record says the part type wears.
     void DrawTextureStrip(TBitmap& strip, const StripGeometry& g, const WornMaterial& worn, bool windowPage);
     void DrawColourStrip(TBitmap& strip, const StripGeometry& g);
+    // Steps of the folder tree (catalogue/FolderTree.cpp): rows listed below
+    // a row, a row's left edge and title pitch, the painted scroll bar.
+    void InsertFolderRows(UnicodeString& usFolder, int iParent, bool bMarkOpen);
+    int TreeRowLeft(int iRow);
+    int TreeRowPitch(int iRow);
+    void DrawTreeScrollBar(const std::vector<int>& shown, int iRowHeight, int iImageHeight);
+    // The texture walk of a search, off the window's thread.
+    void RunTextureSearchWalk(const QString& usFolder);
     void ScrollToWornMaterial(const SETDATA& record, const WornMaterial& worn);
     // Steps of DisplaySimImage (mainwindow/SimOpen.cpp). OpenSimScene is
     // false when no scene was opened.

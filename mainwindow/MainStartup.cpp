@@ -238,6 +238,7 @@ void TMf::FormCreate(TObject*)
     TakeCommandLineScene(args);
     // Start-up done: the start picture, then the timer.
     MainPanelFlag = false;
+    AttachBackgroundPress();
     DisplayMainImage();
     Timer->SetEnabled(true);
 }

@@ -36,8 +36,8 @@ struct TMfMainState {
     bool DirectYolMode = false;
     char16_t DirectSimurationFileName[260] = {};
 
-    // The screen-size working bitmap could not be made: the program ends as
-    // soon as its message loop starts.
+    // The program ends as soon as its message loop starts: the screen-size
+    // working bitmap could not be made, or the update program took over.
     bool TerminateRequested = false;
 
     TextFile* fpLogFile = nullptr;

@@ -1,5 +1,9 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "catalogue/ColGroupName.h"
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "catalogue/TextureControlForm.h"
 #include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
@@ -33,6 +37,12 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     SettingForm = new TSettingForm(Mf);
     // The estimate data, the sheet's total and the price window.
     CreateEstimateForms(Mf);
+    // The catalogue editors' start-up instances (never shown; each use makes its own).
+    ColSetForm = new TColSetForm(Mf);
+    TexSetForm = new TTexSetForm(QString(), Mf);
+    ColGroupNameForm = new TColGroupNameForm(nullptr, Mf);
+    // The tone-correction dialog's start-up instance (each use makes its own).
+    TextureControlForm = new TTextureControlForm(0, Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -42,6 +52,14 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete TextureControlForm;
+    TextureControlForm = nullptr;
+    delete ColGroupNameForm;
+    ColGroupNameForm = nullptr;
+    delete TexSetForm;
+    TexSetForm = nullptr;
+    delete ColSetForm;
+    ColSetForm = nullptr;
     FreeEstimateForms();
     delete SettingForm;
     SettingForm = nullptr;

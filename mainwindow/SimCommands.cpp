@@ -53,6 +53,7 @@ void TMf::AttachSimScreenEvents()
 {
     if (SimScreenEventsAttached) return;
     SimScreenEventsAttached = true;
+    AttachTreeAndSearchEvents();
     BindPictureButton(this, SimReturnBtn, SimReturnUpBtn, SimReturnDownBtn, false,
                       [this]() { SimReturnBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, PatternRegistBtn, PatternRegistUpBtn, PatternRegistDownBtn, false,
@@ -345,7 +346,7 @@ void TMf::TextureWebBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    const QString startFolder = TextureFullPath;
+    // The texture editor opens on the folder of what the strip shows now.
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         if (RunColSetForm(this) != mrCancel) {
             PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
@@ -353,10 +354,10 @@ void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         }
     } else if (NowColTexMode == 1) {
         if (SimTypeNow >= 0 && SimTypeNow < SimPageCnt) TextureFullPath = FixedToStr(Mesh[SimTypeReal[SimTypeNow][0]]->PageDirectory);
-        RunTexSetForm(this, startFolder);
+        RunTexSetForm(this, TextureFullPath);
     } else if (NowColTexMode == 2) {
         TextureFullPath = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
-        RunTexSetForm(this, startFolder);
+        RunTexSetForm(this, TextureFullPath);
     }
     DisplayColTexImage(true);
 }

@@ -1,5 +1,7 @@
 #include "platform/Net.h"
 
+#include "platform/InputGuard.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace net {
@@ -92,94 +95,21 @@ QString DisplayUrl(const QString& url)
     return scheme + QStringLiteral("://") + authority + path;
 }
 
-// Input that must not reach the program while a transfer blocks it.
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Drops user input aimed at widgets other than the allowed ones while
-// transfers run. One filter serves nested transfers; the innermost
-// transfer's allowed widgets count.
-class InputGuard : public QObject {
-public:
-    static void Push(const QList<QPointer<QWidget>>* allowed)
-    {
-        auto& g = Instance();
-        if (g.stack_.empty() && QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(&g);
-        g.stack_.push_back(allowed);
-    }
-    static void Pop()
-    {
-        auto& g = Instance();
-        if (!g.stack_.empty()) g.stack_.pop_back();
-        if (g.stack_.empty() && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(&g);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        const bool close = type == QEvent::Close && event->spontaneous();
-        if (!close && !IsUserInput(type)) return false;
-        // Window-level events are routed on to a widget, where they are judged.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget) return false;
-        if (!stack_.empty() && stack_.back()) {
-            for (const QPointer<QWidget>& allowed : *stack_.back()) {
-                if (allowed && (allowed == widget || allowed->isAncestorOf(widget))) return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    static InputGuard& Instance()
-    {
-        static InputGuard guard;
-        return guard;
-    }
-    std::vector<const QList<QPointer<QWidget>>*> stack_;
-};
-
 class GuardScope {
 public:
-    explicit GuardScope(const NetUiOptions& ui) : active_(ui.processEvents)
+    explicit GuardScope(const NetUiOptions& ui)
     {
         ++g_running;
-        if (active_) InputGuard::Push(&ui.allowInput);
+        if (ui.processEvents) input_.emplace(&ui.allowInput);
     }
     ~GuardScope()
     {
-        if (active_) InputGuard::Pop();
+        input_.reset();
         --g_running;
     }
 
 private:
-    bool active_;
+    std::optional<TInputGuardScope> input_;
 };
 
 // State of one running transfer, shared with libcurl's callbacks.

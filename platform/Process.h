@@ -15,7 +15,10 @@
 // Does not emulate: verbs ("open", "runas"), file associations (only
 // executable files start), the search along PATH or beside the caller, the
 // window's show state, the process handle and exit code (nothing waits for
-// the child), and ShellExecute's error dialogs.
+// the child), ShellExecute's error dialogs, and CreateProcess's start-up
+// information, creation flags and handle-inheritance switch (descriptors
+// follow the exec rules: only those without close-on-exec reach the child),
+// and its single command-line string (the child gets the array as given).
 
 #include <QString>
 #include <QStringList>

@@ -361,6 +361,10 @@ const std::vector<Texture>& Textures()
         {u"基礎/", "concrete.jpg", 1000, u"デモ建材", u"コンクリート打放し", u"CN-01", u"￥2200", Concrete},
         {u"基礎/", "stone.jpg", 1200, u"デモ建材", u"割肌石調", u"ST-21", u"￥6100", StoneCourses},
         {u"基礎/", "mortar.jpg", 1000, u"デモ建材", u"モルタル刷毛引き", u"MT-02", u"￥1800", Mortar},
+        // Folders below the wall root, so the folder tree has branches to open.
+        {u"外壁/タイル@1/", "tile_brick.jpg", 910, u"デモ建材", u"小口タイル", u"TL-330", u"￥11400", Brick},
+        {u"外壁/タイル@1/ボーダー@1/", "border_stucco.jpg", 600, u"デモ建材", u"ボーダータイル", u"TL-345", u"￥12800",
+         Stucco},
     };
     return list;
 }

@@ -1,7 +1,9 @@
 #include "update/PackageInstall.h"
 
 #include "platform/Files.h"
+#include "platform/Net.h"
 #include "platform/ProgramInfo.h"
+#include "platform/Signature.h"
 #include "platform/Zip.h"
 
 #include <QFile>
@@ -45,6 +47,50 @@ QHash<QString, unsigned> EntryExecuteBits(const QString& packagePath)
     return bits;
 }
 
+// A signature file is 64 bytes; anything much longer is not one.
+constexpr std::int64_t kMaxSignatureBytes = 4096;
+
+bool IsSharedLibraryName(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so."));
+}
+
+// True when a file below root would be a program or a shared library.
+bool NamesExecutable(const QString& root, const QStringList& programs)
+{
+    for (const FileEntry& entry : ListFolder(root))
+        for (const QString& program : programs)
+            if (entry.name.compare(program, Qt::CaseInsensitive) == 0) return true;
+    bool found = false;
+    WalkFolder(root, [&](const FileEntry& entry, int) {
+        if (!entry.isDirectory && IsSharedLibraryName(entry.name)) {
+            found = true;
+            return WalkStep::Stop;
+        }
+        return WalkStep::Continue;
+    });
+    return found;
+}
+
+// Recovers what an earlier run left and extracts the whole package into the
+// staging folder; false with the failure in result otherwise.
+bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TInstallResult& result)
+{
+    if (!install.Begin()) {
+        result = TInstallResult::MoveFailed;
+        return false;
+    }
+    QString staging = install.StagingFolder();
+    staging.chop(1);
+    ZipError error;
+    if (!ExtractZipToFolder(packagePath, staging, error)) {
+        result = TInstallResult::BadArchive;
+        return false;
+    }
+    return true;
+}
+
 bool SetMode(const QString& path, unsigned mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -55,35 +101,59 @@ bool SetMode(const QString& path, unsigned mode)
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
                               const std::function<TStagedMoveHook(int)>& moveHook)
 {
+    if (kind == TPackageKind::Data)
+        return InstallDataPackage(programFolder, packagePath, TTextureFolder::Replace, moveHook);
     TStagedInstall install(programFolder, kUpdateInstallTag);
-    if (!install.Begin()) return TInstallResult::MoveFailed;
-    QString staging = install.StagingFolder();
-    staging.chop(1);
-    ZipError error;
-    if (!ExtractZipToFolder(packagePath, staging, error)) return TInstallResult::BadArchive;
+    TInstallResult staged = TInstallResult::Installed;
+    if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
 
     const QStringList programs = ProgramFileNames();
     const QString root = install.StagingFolder();
-    const bool hasTextures = FileGetAttr(root + kTextureFolderName) >= 0;
-    if (kind == TPackageKind::Data) {
-        // A data package must not replace a program, whatever the case.
-        for (const FileEntry& entry : ListFolder(root))
-            for (const QString& program : programs)
-                if (entry.name.compare(program, Qt::CaseInsensitive) == 0) return TInstallResult::Refused;
-        if (hasTextures) install.AddFolder(kTextureFolderName);
-    } else {
-        const QHash<QString, unsigned> execute = EntryExecuteBits(packagePath);
-        bool modesSet = true;
-        WalkFolder(root, [&](const FileEntry& entry, int) {
-            if (entry.isDirectory) return WalkStep::Continue;
-            const QString relative = entry.path.mid(root.size());
-            const unsigned mode = programs.contains(relative) ? 0755u : 0644u | execute.value(relative, 0);
-            if (!SetMode(entry.path, mode)) modesSet = false;
-            return WalkStep::Continue;
-        });
-        if (!modesSet) return TInstallResult::MoveFailed;
-    }
+    const QHash<QString, unsigned> execute = EntryExecuteBits(packagePath);
+    bool modesSet = true;
+    WalkFolder(root, [&](const FileEntry& entry, int) {
+        if (entry.isDirectory) return WalkStep::Continue;
+        const QString relative = entry.path.mid(root.size());
+        const unsigned mode = programs.contains(relative) ? 0755u : 0644u | execute.value(relative, 0);
+        if (!SetMode(entry.path, mode)) modesSet = false;
+        return WalkStep::Continue;
+    });
+    if (!modesSet) return TInstallResult::MoveFailed;
     install.AddStagedFiles();
     install.MoveHook = moveHook;
     return install.Commit() ? TInstallResult::Installed : TInstallResult::MoveFailed;
+}
+
+TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
+                                  const std::function<TStagedMoveHook(int)>& moveHook)
+{
+    TStagedInstall install(programFolder, kUpdateInstallTag);
+    TInstallResult staged = TInstallResult::Installed;
+    if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
+
+    const QString root = install.StagingFolder();
+    // Data never becomes code: no program, no library, nothing executable.
+    if (NamesExecutable(root, ProgramFileNames())) {
+        install.Discard();
+        return TInstallResult::Refused;
+    }
+    if (textures == TTextureFolder::Replace && FileGetAttr(root + kTextureFolderName) >= 0)
+        install.AddFolder(kTextureFolderName);
+    install.AddStagedFiles();
+    install.MoveHook = moveHook;
+    return install.Commit() ? TInstallResult::Installed : TInstallResult::MoveFailed;
+}
+
+TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
+                                        const QString& publicKey)
+{
+    QByteArray key;
+    if (!DecodeSigningPublicKey(publicKey, key)) return TPackageSignature::NoKey;
+    QByteArray signature;
+    net::NetResult result;
+    if (!http.Get(url + QStringLiteral(".sig"), signature, result, kMaxSignatureBytes))
+        return TPackageSignature::Missing;
+    return VerifyFileSignature(packagePath, signature, publicKey) == TSignatureCheck::Valid
+               ? TPackageSignature::Valid
+               : TPackageSignature::Invalid;
 }

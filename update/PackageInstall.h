@@ -15,10 +15,19 @@
 //   "テクスチャ" replaces the old one as a whole, the old one staying until the
 //   new one is in place. A data package without that folder leaves the
 //   textures as they are.
+// - a data package imported into the texture folder instead (the local
+//   package "update.zip"): its files join or replace the textures one by one
+//   and the texture folder is not replaced as a whole.
+// A data package never writes a program or a shared library ("*.so",
+// "*.so.*"), whatever the case and folder.
 // Staging and backup folders never remain.
 
 #include "platform/StagedInstall.h"
 #include "update/PackageUrl.h"
+
+namespace net {
+class HttpClient;
+}
 
 #include <QString>
 
@@ -32,7 +41,23 @@ inline const QString kTextureFolderName = QStringLiteral("テクスチャ");
 
 enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed };
 
+// How a data package treats the texture folder it carries.
+enum class TTextureFolder { Replace, Merge };
+
 // programFolder with a trailing "/". moveHook, for tests, is handed to the
 // staged install.
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
                               const std::function<TStagedMoveHook(int)>& moveHook = {});
+
+// The data package with the texture folder replaced or merged.
+TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
+                                  const std::function<TStagedMoveHook(int)>& moveHook = {});
+
+enum class TPackageSignature { Valid, NoKey, Missing, Invalid };
+
+// Fetches the detached signature url + ".sig" with http (at most a few
+// kilobytes) and checks the downloaded packagePath against publicKey, as a
+// stream. NoKey: no usable public key is configured (nothing is fetched);
+// Missing: no signature could be fetched; Invalid: it does not verify.
+TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
+                                        const QString& publicKey);

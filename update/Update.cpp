@@ -7,18 +7,17 @@
 #include "platform/Net.h"
 #include "platform/StagedInstall.h"
 #include "update/PackageInstall.h"
+#include "update/UpdateNotice.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 
-#include <climits>
 
 TMf* Mf = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("更新通知");
 const QString kFailedText = QStringLiteral("アップデートを完了できませんでした。");
 const QString kRestartArgument = QStringLiteral("update.exe");
 
@@ -34,13 +33,7 @@ QString RunningProgramFolder()
 TMf::TMf(const QStringList& arguments, const QString& programFolder)
     : TForm(nullptr), http_(std::make_unique<net::HttpClient>(net::RequestProfile::Indy))
 {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    SetCaption(kCaption);
-    TFont font;
-    font.Name = QStringLiteral("Tahoma");
-    font.Height = -11;
-    SetFont(font);
-    setFixedSize(304, 202);
+    ApplyUpdateNoticeFrame(*this);
 
     Label1 = new TLabel(this, QStringLiteral("更新データをダウンロードしています。 "));
     Label1->move(24, 16);
@@ -164,7 +157,7 @@ void TMf::TimerTimer(TObject*)
             if (!CancelFlag && !dataDone) failed = true;
         }
     }
-    if (failed) MessageBox(this, kFailedText, kCaption, MB_OK | MB_ICONWARNING);
+    if (failed) MessageBox(this, kFailedText, kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
     RestartMainProgram();
     Finish();
 }
@@ -176,28 +169,10 @@ void TMf::CancelBtnClick(TObject*)
     http_->Cancel();
 }
 
-void TMf::IdHTTP1WorkBegin(std::int64_t expected)
-{
-    workMax_ = expected;
-    workShift_ = 0;
-    while (expected > INT_MAX) {
-        expected >>= 1;
-        ++workShift_;
-    }
-    ProgressBar1->SetMin(0);
-    // Without a length the bar stays empty (a range of 0 would make Qt's bar
-    // a busy indicator).
-    ProgressBar1->SetMax(expected > 0 ? int(expected) : 1);
-    ProgressBar1->SetPosition(0);
-}
+void TMf::IdHTTP1WorkBegin(std::int64_t expected) { progress_.Begin(ProgressBar1, expected); }
 
-void TMf::IdHTTP1Work(std::int64_t count)
-{
-    // The transfer layer lets the window's events run between its callbacks.
-    if (workMax_ <= 0) return;
-    ProgressBar1->SetPosition(int(count >> workShift_));
-    if (count > progressReached_) progressReached_ = count;
-}
+// The transfer layer lets the window's events run between its callbacks.
+void TMf::IdHTTP1Work(std::int64_t count) { progress_.Work(ProgressBar1, count); }
 
 void TMf::IdHTTP1WorkEnd() { ProgressBar1->SetPosition(0); }
 

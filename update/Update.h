@@ -26,6 +26,7 @@
 
 #include "platform/Ui.h"
 #include "update/PackageUrl.h"
+#include "update/UpdateNotice.h"
 #include "update/UpdateCommandLine.h"
 
 #include <QString>
@@ -69,7 +70,7 @@ public:
     std::function<void()> OnFinished;
     bool Finished() const { return finished_; }
     // The highest progress position a transfer reached during the run, in bytes.
-    std::int64_t ProgressReached() const { return progressReached_; }
+    std::int64_t ProgressReached() const { return progress_.Reached(); }
     // The caption of PleaseWaitPanel.
     QLabel* PleaseWaitCaption() const { return pleaseWaitCaption_; }
 
@@ -114,9 +115,7 @@ private:
     bool running_ = false;
     bool finished_ = false;
     bool redirects_ = false;  // off until the first package has sent its HEAD
-    std::int64_t workMax_ = 0;
-    int workShift_ = 0;  // lengths beyond an int are scaled down for the bar
-    std::int64_t progressReached_ = 0;
+    TDownloadProgress progress_;
 };
 
 extern TMf* Mf;

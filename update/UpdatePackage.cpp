@@ -10,13 +10,6 @@
 
 #include <QFile>
 
-namespace {
-
-// A signature file is 64 bytes; anything much longer is not one.
-constexpr std::int64_t kMaxSignatureBytes = 4096;
-
-}  // namespace
-
 bool MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy)
 {
     proxy = net::NetProxy();
@@ -85,7 +78,7 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
 
     bool begun = false;
     http_->SetProgress([this, &begun](std::int64_t received, std::int64_t total) {
-        if (!begun || (total > 0 && total != workMax_)) {
+        if (!begun || (total > 0 && total != progress_.Expected())) {
             begun = true;
             IdHTTP1WorkBegin(total);
         }
@@ -99,11 +92,8 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
     if (result.announced >= 0 && FileSize(packagePath) != result.announced) return false;
 
     // The detached signature beside the package, then the whole file checked.
-    QByteArray signature;
-    net::NetResult signatureResult;
-    if (!http_->Get(url + QStringLiteral(".sig"), signature, signatureResult, kMaxSignatureBytes)) return false;
+    if (CheckPackageSignature(*http_, url, packagePath, publicKey) != TPackageSignature::Valid) return false;
     if (CancelFlag) return false;
-    if (VerifyFileSignature(packagePath, signature, publicKey) != TSignatureCheck::Valid) return false;
 
     if (kind == TPackageKind::Data) {
         ProgressBar1->Hide();

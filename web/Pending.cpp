@@ -8,10 +8,6 @@
 #include "mainwindow/Main.h"
 #include "platform/Ui.h"
 
-// Data-version check at the end of start-up: no version is compared and no
-// update offered yet.
-void TMf::DisplayMainImage() {}
-
 // Web building-material catalogue: nothing is shown, the caller sees a cancel.
 int RunBuildWebForm(QWidget*) { return mrCancel; }
 

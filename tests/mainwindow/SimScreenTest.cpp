@@ -4,6 +4,9 @@
 
 #include "tests/mainwindow/MainFixture.h"
 
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "tests/common/FormDriver.h"
 #include "common/CalcCom.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
@@ -836,6 +839,54 @@ TEST_F(SimScreenTest, SwappingTwiceRestoresBothRecords)
     LayerForm->InitMeshX();
 }
 
+TEST_F(SimScreenTest, EditCommandOpensThePaletteEditorOrTheTextureEditorOnThePartsFolder)
+{
+    OpenDemo();
+    const QString palette = folder_.File(QStringLiteral("TolvexView.col"));
+    Mf->ModeBtnMouseUp(0);
+    ASSERT_TRUE(QFile::remove(palette));
+    {
+        // Cancel writes nothing.
+        FormDriver cancel([](TForm* f) {
+            ASSERT_NE(dynamic_cast<TColSetForm*>(f), nullptr);
+            QTest::mouseClick(dynamic_cast<TColSetForm*>(f)->CancelBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    EXPECT_FALSE(QFile::exists(palette));
+    {
+        FormDriver ok([](TForm* f) {
+            auto* editor = dynamic_cast<TColSetForm*>(f);
+            ASSERT_NE(editor, nullptr);
+            editor->ApplyGroupRename(QStringLiteral("試験"), false, 0);
+            QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    ASSERT_TRUE(QFile::exists(palette));
+    ASSERT_TRUE(PFileAc->ColorFileRead(palette));
+    EXPECT_EQ(FixedToStr(Mf->ColorGroupName[Mf->OperGroup]), QStringLiteral("試験"));
+
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    Mf->SimTypeNow = wall;
+    Mf->ModeBtnMouseUp(1);
+    QString shown;
+    {
+        FormDriver close([&shown](TForm* f) {
+            auto* editor = dynamic_cast<TTexSetForm*>(f);
+            ASSERT_NE(editor, nullptr);
+            shown = editor->DirectoryListBox->Directory();
+            QTest::mouseClick(editor->CancelBitBtn, Qt::LeftButton);
+        });
+        ClickButton(Mf->EditBtn);
+    }
+    QString expected = FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory);
+    if (expected.endsWith(u'/')) expected.chop(1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Mf->TextureFullPath, FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory));
+}
+
 TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
 {
     OpenDemo();
@@ -904,6 +955,58 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     OpenDemo(false);
     TolvexEstimateForm->LoadAreaInfoFile();
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimScreenTest, TreeFolderTextureAndAColourFoundBySearchAreApplied)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    PressPattern(0);
+    const std::vector<TPoint> inside = CoveredPixels(wall);
+    ASSERT_FALSE(inside.empty());
+    ClickPicture(inside[inside.size() / 2].x, inside[inside.size() / 2].y);
+    ASSERT_EQ(Mf->SimTypeNow, wall);
+
+    // The wall's tree: its root with the tile folder open below it.
+    Mf->ModeBtnMouseUp(1);
+    ASSERT_TRUE(Mf->SimTextureTreePanel->Visible());
+    int k = -1;
+    for (int i = 0; i < Mf->FolderMakeCnt; ++i)
+        if (Mf->Folder[wall][Mf->FolderPos[i]].Name == QStringLiteral("タイル@1")) k = i;
+    ASSERT_GE(k, 0);
+    const int p = Mf->FolderPos[k];
+    const int h = Mf->GetPositionDisplayRatio(2 * Mf->TextureTreeCharSize);
+    const int left = Mf->Folder[wall][p].Generation * Mf->GetPositionDisplayRatio(20) + Mf->GetPositionDisplayRatio(4);
+    const int y = k * h + Mf->GetPositionDisplayRatio(8) - Mf->TreeScrollPos + 3;
+    QTest::mousePress(Mf->FolderImage, Qt::LeftButton, Qt::NoModifier, QPoint(left + Mf->GetPositionDisplayRatio(24), y));
+    ASSERT_EQ(Mf->ListBoxMat->Count(), 1);
+    EXPECT_EQ(Mf->ListBoxMat->Strings(0), QStringLiteral("tile_brick.jpg"));
+
+    ClickTextureSlot(0);
+    const TMf::SETDATA& e = Mf->Setdata[0][Mf->OperImagePattern][wall];
+    EXPECT_TRUE(e.MaterialReadFlag);
+    EXPECT_TRUE(FixedToStr(e.MaterialName).endsWith(QStringLiteral("tile_brick.jpg")));
+    const TMf::MESH& first = *Mf->Mesh[Mf->SimTypeReal[wall][0]];
+    EXPECT_TRUE(first.ChildFolderFlag);
+    EXPECT_EQ(FixedToStr(first.ChildFolderName), QStringLiteral("タイル@1/"));
+
+    // A colour found by its name and applied from the search results.
+    Mf->ModeBtnMouseUp(0);
+    QTest::mousePress(Mf->SimSearchColorImage, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_TRUE(Mf->SimSearchEdit->Visible());
+    Mf->SimSearchEdit->SetText(QStringLiteral("スカイブルー"));
+    QTest::mousePress(Mf->SimSearchGoImage, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_TRUE(Mf->NowSearchMode);
+    ASSERT_EQ(Mf->ColorSearchCnt, 1);
+    ClickColourCell(0, Mf->ColorSearchNumb[0]);
+    EXPECT_TRUE(e.MaterialColorFlag);
+    EXPECT_EQ(e.MaterialColorRGB[0], 180);
+    EXPECT_EQ(e.MaterialColorRGB[2], 220);
 }
 
 }  // namespace
