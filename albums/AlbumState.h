@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <vector>
 
 class TImage;
 
@@ -63,6 +64,13 @@ struct TMfAlbumState {
     int WebFtpReadCnt = 0;
     bool ListDisplayAlbumMode = false;
     bool ListOpeCodeFlag = false;
+    // Per entry of the received-image list: its image arrived in the program
+    // folder since the last login or CD read (an entry that failed is tried
+    // again the next time its page is shown).
+    std::vector<bool> WebReceiveFetched;
+    // Root folder (with a trailing separator) of the volume chosen in the
+    // login panel's drive chooser; empty when none is chosen.
+    QString CdDriveRoot;
     bool FlushMeshFlag = false;
     // Scene files whose thumbnails the album has checked since the screen
     // was last shown, by full path.

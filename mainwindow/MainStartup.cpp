@@ -304,6 +304,7 @@ void TMf::MakeStartupControls()
         SelectBtn[i] = button;
     }
     AttachSelectScreenEvents();
+    AttachWebLoginEvents();
     // Strip labels.
     for (int i = 0; i < TexDispMax; ++i) {
         auto* label = new TImage(ColTexPanel);

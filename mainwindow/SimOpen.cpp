@@ -102,6 +102,11 @@ void TMf::DisplaySimImage()
     if (SelectImageNumber < 0) return;
     AttachSimScreenEvents();
     QueryMemoryImage(QStringLiteral("選択ボタンクリック"));
+    // A received scene is fetched into a scene folder, not opened.
+    if (NowMode == kWebReceiveMode) {
+        ReceiveWebScene();
+        return;
+    }
     TWaitCursor wait;
     // The scene, its house structure and its companion image.
     if (!OpenSimScene()) return;
