@@ -9,9 +9,13 @@
 // of several lines with a character limit and a choice whether Enter breaks
 // the line).
 //
+// A speed button of a group index above 0 stays down once clicked and raises
+// the other buttons of its group (the buttons of that index with the same
+// parent).
+//
 // Does not emulate: the other shapes (circles, rounded rectangles), a speed
-// button's groups, Down state, bitmap glyphs or flat look; a memo's word
-// wrap settings, scroll-bar choice and the Lines object's other members.
+// button's bitmap glyphs, flat look, or AllowAllUp; a memo's word wrap
+// settings, scroll-bar choice and the Lines object's other members.
 
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
@@ -43,8 +47,16 @@ public:
     void SetCaption(const QString& caption) { setText(caption); }
     // The glyph: an arrow (Qt::UpArrow, Qt::DownArrow …) or none.
     void SetArrow(Qt::ArrowType arrow) { setArrowType(arrow); }
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    bool Down() const { return isChecked(); }
+    // Down in a group raises the group's other buttons.
+    void SetDown(bool down);
 
     TNotifyEvent OnClick;
+
+private:
+    int groupIndex_ = 0;
 };
 
 class TMemo : public QPlainTextEdit, public TControl {
