@@ -345,4 +345,26 @@ TEST_F(EstimateSheetTest, LayoutSixPrintedToPdfStandsWhereThePerMilleRulesPutIt)
     EXPECT_LT(std::abs(qRed(d) - 255) + std::abs(qGreen(d) - 255) + qBlue(d), 24);
 }
 
+TEST_F(EstimateSheetTest, APageWiderThanHighGetsNothing)
+{
+    MakeScenePictures(200, 150);
+    MakeLogo(60, 20);
+    Preview(kEstimateLayoutImage);
+    TPrinter& printer = *Printer();
+    testsupport::TempProgramFolder out;
+    const QString pdf = out.File(QStringLiteral("wide.pdf"));
+    printer.SetPdfFile(pdf);
+    for (int layout : {kEstimateLayoutImage, kEstimateLayoutTable, kEstimateLayoutLandscape}) {
+        Mf->PrintType = layout;
+        ASSERT_TRUE(printer.BeginDoc());
+        Mf->PrintOutEstimate(printer.PageHeight(), printer.PageWidth());
+        ASSERT_TRUE(printer.EndDoc());
+        const QImage page = testsupport::RenderPdfPage(pdf, 30);
+        ASSERT_FALSE(page.isNull());
+        QImage white(page.size(), page.format());
+        white.fill(kWhite);
+        EXPECT_EQ(page, white) << layout;
+    }
+}
+
 }  // namespace
