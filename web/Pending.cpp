@@ -3,7 +3,6 @@
 // service is defined.
 
 #include "web/BuildWeb.h"
-#include "web/UserAutherntication.h"
 
 #include "mainwindow/Main.h"
 #include "platform/Ui.h"
@@ -13,6 +12,3 @@ int RunBuildWebForm(QWidget*) { return mrCancel; }
 
 // Received-image album: no list is fetched and no slot is drawn yet.
 void TMf::DisplayAlbumWebFtp() {}
-
-// Web user-code dialog: nothing is shown, the caller sees a cancel.
-int RunUserAuthernticationForm(QWidget*, const QString&, QString&) { return mrCancel; }
