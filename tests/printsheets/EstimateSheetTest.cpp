@@ -9,6 +9,7 @@
 #include "platform/Printer.h"
 #include "printsheets/EstimateSheet.h"
 #include "printsheets/EstimateTable.h"
+#include "tests/support/DialogResponder.h"
 
 #include <QImage>
 
@@ -365,6 +366,33 @@ TEST_F(EstimateSheetTest, APageWiderThanHighGetsNothing)
         white.fill(kWhite);
         EXPECT_EQ(page, white) << layout;
     }
+}
+
+TEST_F(EstimateSheetTest, LayoutSevenHasTheTableAloneAndTheLogoAtTheBottomCentre)
+{
+    MakeScenePictures(200, 150);
+    MakeLogo(600, 200);
+    const QImage page = Preview(kEstimateLayoutTable);
+    const auto pm = [](int n) { return 3508 * n / 1000; };
+    // Header rules at 60‰ to 150‰, the total at 675‰ + 150‰ with its second rule.
+    for (int y : {pm(60), pm(90), pm(120), pm(150), pm(675) + pm(150), pm(675) + pm(150) + pm(2)})
+        EXPECT_EQ(page.pixel(80, y), kBlack) << y;
+    // Row r's rule at (r × 25 × H) ÷ 1000 + 150‰: the two part rows and the closing rule.
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(page.pixel(80, r * 25 * 3508 / 1000 + pm(150)), kBlack) << r;
+    EXPECT_EQ(page.pixel(80, 3 * 25 * 3508 / 1000 + pm(150)), kWhite);
+    // No picture anywhere the scene would be.
+    EXPECT_EQ(page.pixel(1240, 600), kWhite);
+    EXPECT_EQ(page.pixel(1051, 3375), kLogo);
+}
+
+TEST_F(EstimateSheetTest, TheTurnedLandscapeSheetIsNotPrintedYetAndSaysSo)
+{
+    Mf->PrintType = kEstimateLayoutLandscape;
+    testsupport::Dialogs().QueuePrintTarget(folder_.File(QStringLiteral("turned.pdf")));
+    Mf->PrintOutImageMouseUp(nullptr, mbLeft, TShiftState{}, 0, 0);
+    EXPECT_EQ(testsupport::Dialogs().PrintDialogCount(), 0);
+    ASSERT_FALSE(testsupport::Dialogs().Messages().empty());
+    EXPECT_EQ(testsupport::Dialogs().Messages().back().Text, QStringLiteral("この用紙はまだ印刷できません。"));
 }
 
 }  // namespace
