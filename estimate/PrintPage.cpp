@@ -293,12 +293,6 @@ void TMf::DisplayPrintImage(int iPrintType)
 
 void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    // The turned landscape estimate sheet has no printer pass yet: say so
-    // instead of printing an empty page.
-    if (PrintType == kEstimateLayoutLandscape) {
-        MessageBox(this, QStringLiteral("この用紙はまだ印刷できません。"), DialogName, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
     TPrintDialog dialog;
     TPrinter& printer = *Printer();
     if (!dialog.Execute(printer, this)) return;

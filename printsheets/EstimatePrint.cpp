@@ -53,7 +53,10 @@ void TMf::PrintOutEstimate(int PrintWidth, int PrintHeight)
 {
     TCanvas* c = Printer()->Canvas();
     if (!c || PrintWidth > PrintHeight) return;
-    if (PrintType != kEstimateLayoutImage && PrintType != kEstimateLayoutTable) return;
+    if (!EstimateSheetLayout(PrintType)) return;
     const EstimateTableModel table = BuildEstimateTable(*this, EstimateDataOf(), PrintType);
-    DrawEstimatePage(c, *this, table, PrintType, PrintWidth, PrintHeight, SheetTwin::Printer);
+    if (PrintType == kEstimateLayoutLandscape)
+        DrawTurnedEstimate(c, *this, table, PrintWidth, PrintHeight);
+    else
+        DrawEstimatePage(c, *this, table, PrintType, PrintWidth, PrintHeight, SheetTwin::Printer);
 }

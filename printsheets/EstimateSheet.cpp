@@ -5,6 +5,7 @@
 
 #include "common/BmpDecode.h"
 #include "common/FileCom.h"
+#include "estimate/PrintGeometry.h"
 #include "estimate/PrintPage.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
@@ -207,6 +208,21 @@ const BYTE* EstimateSlotSource(const TMf& mf, int p)
 }
 
 QString EstimateLogoPath(const TMf& mf) { return FixedToStr(mf.TolvexJExePath) + QStringLiteral("PrintLogo.bmp"); }
+
+void DrawTurnedEstimateLogo(TCanvas* c, const TMf& mf, int S, int /*L*/)
+{
+    if (!mf.PrintLogoDisplayFlag || !FileExists(EstimateLogoPath(mf))) return;
+    LogoCopy logo;
+    if (!LoadLogo(mf, logo)) return;
+    const int pw = logo.bInfoLogo->biWidth, ph = logo.bInfoLogo->biHeight;
+    LPBITMAPINFOHEADER bInfoLogo = nullptr;
+    BYTE* bImageLogo = nullptr;
+    if (!TurnQuarterAnticlockwise(logo.bInfoLogo, logo.bImageLogo, bInfoLogo, bImageLogo)) return;
+    const int w = S * 36 / 1000, h = w * pw / ph;
+    StretchDIBits(c, S - S * 38 / 1000, S * 10 / 1000, w, h, 0, 0, ph, pw, bImageLogo, bInfoLogo);
+    MemFree(bImageLogo);
+    FreeBitmapInfo(bInfoLogo);
+}
 
 void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, const EstimateTableGeometry& g)
 {

@@ -91,3 +91,9 @@ const BYTE* EstimateSlotSource(const TMf& mf, int p);
 
 // The picture file of the firm logo, beside the program.
 QString EstimateLogoPath(const TMf& mf);
+
+// Layout 8 on a portrait printer page of S × L, turned a quarter turn
+// anticlockwise (printsheets/EstimateTurned.cpp), with the turned logo at
+// the top right.
+void DrawTurnedEstimate(TCanvas* canvas, TMf& mf, const EstimateTableModel& table, int S, int L);
+void DrawTurnedEstimateLogo(TCanvas* canvas, const TMf& mf, int S, int L);

@@ -9,9 +9,10 @@
 #include "platform/Printer.h"
 #include "printsheets/EstimateSheet.h"
 #include "printsheets/EstimateTable.h"
-#include "tests/support/DialogResponder.h"
 
 #include <QImage>
+
+#include <array>
 
 #include <vector>
 
@@ -385,14 +386,112 @@ TEST_F(EstimateSheetTest, LayoutSevenHasTheTableAloneAndTheLogoAtTheBottomCentre
     EXPECT_EQ(page.pixel(1051, 3375), kLogo);
 }
 
-TEST_F(EstimateSheetTest, TheTurnedLandscapeSheetIsNotPrintedYetAndSaysSo)
+TEST_F(EstimateSheetTest, LayoutEightIsTurnedOntoThePortraitPrinterPage)
 {
+    MakeScenePictures(2000, 1500);
+    MakeLogo(600, 200);
+    Mf->ImageSimPtn[0] = 0;
+    Mf->ImageSimPtn[1] = 1;
+    Mf->ImageComent[0][0] = QStringLiteral("上の案");
+    TBitmap page;
+    page.SetPixelFormat(pf24bit);
+    page.SetSize(4800, 6800);
+    page.Canvas()->FillRect(Rect(0, 0, 4800, 6800));
+    SetStretchBltMode(page.Canvas(), COLORONCOLOR);
+    const EstimateTableModel t = BuildEstimateTable(*Mf, *TolvexEstimateForm, kEstimateLayoutLandscape);
+    DrawTurnedEstimate(page.Canvas(), *Mf, t, 4800, 6800);
+    const QImage p = page.Image().convertToFormat(QImage::Format_RGB32);
+
+    // The page frame (48, 48) to (4608, 6752).
+    EXPECT_EQ(p.pixel(48, 3000), kBlack);
+    EXPECT_EQ(p.pixel(4607, 3000), kBlack);
+    EXPECT_EQ(p.pixel(4608, 3000), kWhite);
+    EXPECT_EQ(p.pixel(2000, 6751), kBlack);
+    // Pictures 1920 x 2560 at (288, 480) and (2448, 480): the scene's top
+    // left corner at the bottom left, its top right at the top left.
+    for (int k = 0; k < 2; ++k) {
+        const int left = k ? 2448 : 288;
+        EXPECT_EQ(p.pixel(left, 480 + 2559), kQuad[k][0]) << k;
+        EXPECT_EQ(p.pixel(left, 480), kQuad[k][1]) << k;
+        EXPECT_EQ(p.pixel(left + 1919, 480 + 2559), kQuad[k][2]) << k;
+        EXPECT_EQ(p.pixel(left + 1919, 480), kQuad[k][3]) << k;
+        EXPECT_EQ(p.pixel(left - 1, 1000), kWhite) << k;
+        EXPECT_EQ(p.pixel(left + 100, 479), kWhite) << k;
+    }
+    // The first caption runs upwards from x 2222, centred along the picture.
+    const auto ink = [&](int x0, int x1, int y0, int y1) {
+        int top = -1, bottom = -1, l = -1, r = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (qGray(p.pixel(x, y)) < 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    l = l < 0 ? x : std::min(l, x);
+                    r = std::max(r, x);
+                }
+        return std::array<int, 4>{l, top, r, bottom};
+    };
+    const auto cap = ink(2222, 2222 + 66, 480, 480 + 2560);
+    ASSERT_GE(cap[0], 2222);
+    EXPECT_GT(cap[3] - cap[1], cap[2] - cap[0]);
+    EXPECT_NEAR((cap[1] + cap[3]) / 2, 480 + 1280, 20);
+    // The sheet title at x 144 is taller than wide.
+    const auto title = ink(144, 144 + 114, 3496, 6704);
+    ASSERT_GE(title[0], 144);
+    EXPECT_GT(title[3] - title[1], 2 * (title[2] - title[0]));
+    // The total's rules at x 3960 and 3969, from y 3496 to 6704.
+    for (int x : {3960, 3969}) {
+        EXPECT_EQ(p.pixel(x, 5000), kBlack) << x;
+        EXPECT_EQ(p.pixel(x, 3496), kBlack) << x;
+        EXPECT_EQ(p.pixel(x, 6703), kBlack) << x;
+        EXPECT_EQ(p.pixel(x, 6704), kWhite) << x;
+    }
+    // The turned logo at (4618, 48), 172 wide and 516 high.
+    EXPECT_EQ(p.pixel(4618, 48), kLogo);
+    EXPECT_EQ(p.pixel(4618 + 171, 48 + 515), kLogo);
+    EXPECT_EQ(p.pixel(4618 + 100, 48 + 516), kWhite);
+}
+
+TEST_F(EstimateSheetTest, LayoutEightPrintedToPdfIsTurnedOntoAPortraitPage)
+{
+    MakeScenePictures(2000, 1500);
+    Mf->ImageSimPtn[0] = 0;
+    Mf->ImageSimPtn[1] = 1;
     Mf->PrintType = kEstimateLayoutLandscape;
-    testsupport::Dialogs().QueuePrintTarget(folder_.File(QStringLiteral("turned.pdf")));
-    Mf->PrintOutImageMouseUp(nullptr, mbLeft, TShiftState{}, 0, 0);
-    EXPECT_EQ(testsupport::Dialogs().PrintDialogCount(), 0);
-    ASSERT_FALSE(testsupport::Dialogs().Messages().empty());
-    EXPECT_EQ(testsupport::Dialogs().Messages().back().Text, QStringLiteral("この用紙はまだ印刷できません。"));
+    TPrinter& printer = *Printer();
+    testsupport::TempProgramFolder out;
+    const QString pdf = out.File(QStringLiteral("turned.pdf"));
+    printer.SetPdfFile(pdf);
+    const int S = printer.PageWidth(), L = printer.PageHeight();
+    ASSERT_LT(S, L);
+    ASSERT_TRUE(printer.BeginDoc());
+    SetStretchBltMode(printer.Canvas(), COLORONCOLOR);
+    Mf->PrintOutEstimate(S, L);
+    ASSERT_TRUE(printer.EndDoc());
+    const int dpi = 100;
+    const QImage page = testsupport::RenderPdfPage(pdf, dpi);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LT(page.width(), page.height());
+    const double k = double(dpi) / printer.Resolution();
+    const auto pm = [S](int n) { return S * n / 1000; };
+    const auto dark = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 160) return true;
+        return false;
+    };
+    EXPECT_TRUE(dark(pm(10), L / 2));
+    EXPECT_TRUE(dark(S - pm(40) - 1, L / 2));
+    EXPECT_TRUE(dark(pm(675) + pm(150), L - pm(100)));
+    // The scene's top left quadrant lies at the bottom left of slot 0's picture.
+    const int iPrnWidth = S - pm(50), iPrnHeight = L - pm(20);
+    const int iImageX = (iPrnWidth - 3 * pm(50)) / 2, iImageY = (iPrnHeight - 3 * pm(30)) / 2;
+    const double r = std::min(double(iImageY) / 2000, double(iImageX) / 1500);
+    const int w = int(1500 * r + 0.5), h = int(2000 * r + 0.5);
+    const int left = pm(60) + (iImageX - w) / 2;
+    const int top = L - (pm(10) + iPrnHeight / 2 + pm(30) / 2 + (iImageY - h) / 2) - h;
+    const QRgb c = page.pixel(int((left + w / 4) * k), int((top + 3 * h / 4) * k));
+    EXPECT_LT(std::abs(qRed(c) - 255) + qGreen(c) + qBlue(c), 24);
 }
 
 }  // namespace
