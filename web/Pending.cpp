@@ -9,6 +9,3 @@
 
 // Web building-material catalogue: nothing is shown, the caller sees a cancel.
 int RunBuildWebForm(QWidget*) { return mrCancel; }
-
-// Received-image album: no list is fetched and no slot is drawn yet.
-void TMf::DisplayAlbumWebFtp() {}
