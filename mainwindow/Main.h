@@ -82,6 +82,9 @@ public:
     TMaterialHint MaterialHint() const override;
     UnicodeString GroundPanelFolder() const override;
     void RedrawPattern() override;
+    UnicodeString ProgramFolder() const override;
+    UnicodeString TextureFolder(const UnicodeString& folderPart) const override;
+    void ShowModelError(const UnicodeString& text) override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
@@ -132,6 +135,9 @@ public:
     // Loads the pictures of <program folder>/assets/ into the picture
     // holders and sizes every picture control to its design size.
     void LoadMainPictures();
+    // One picture of the assets folder by its manifest name (null when it
+    // is missing), for the dialogs that hold pictures of their own.
+    QImage AssetPicture(const QString& name);
     // False, after telling the user, when the house renderer's work area
     // could not be made at start-up; a house-mode scene is then not opened.
     bool CheckHouseAreaReady();
@@ -195,13 +201,9 @@ public:
     // (web/), print screen (estimate/), folder tree rows (catalogue/) ---
     void DisplaySelectImage();
     void DisplayMainImage();
-    void ResetPrintViewShape(int iType);
-    void DisplayPrintImage(int iPrintType);
     void ShowFontImage(int iRow, int iFolder, int iMode);
     void SelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // ===== selection screen and album (albums/) =====
     // --- screen, slots and paging (albums/SelectScreen.cpp) ---
@@ -247,8 +249,28 @@ public:
     // cleared first) and writes it to "UserAuther.ini"; a failed write is
     // told to the user.
     void StoreWebUserCode(const QString& code);
-    // --- received-image album (web/) ---
+    // --- received-image album (albums/ReceivedAlbum.cpp) ---
     void DisplayAlbumWebFtp();
+    void DisplayAlbumWebHttp();
+    bool QueryOperationWebFtp(const char16_t* wcWebUserID);
+    // --- received-image login panel and saved-image deletion (albums/WebLogin.cpp) ---
+    // Binds the login panel's and the delete button's handlers (start-up).
+    void AttachWebLoginEvents();
+    // Shows the login panel at the selection screen's top left corner with
+    // the focus in the code field, and lists the drives.
+    void ShowWebLoginPanel();
+    // Lists the mounted removable volumes in the drive chooser.
+    void ListCdDrives();
+    void OpeCodeEditKeyPress(TObject* Sender, QChar& Key);
+    void OpeLoginImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void OpeLoginImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CdDriveComboBoxClick(TObject* Sender);
+    void CdDisplayImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CdDisplayImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FileDeleteBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FileDeleteBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- a received scene fetched into a scene folder (albums/ReceivedScene.cpp) ---
+    void ReceiveWebScene();
 
     // ===== online services (web/) =====
     // --- Internet transfers (web/Transfers.cpp) ---
@@ -345,8 +367,31 @@ public:
     void DisplayTreeFolderFirst(UnicodeString usFolder);
     void SimSearchStop();
     void SimSearchStopImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DisplayPrintLayoutSelect();
     bool SimScreenEventsAttached = false;
+
+    // ===== print screen (estimate/Print*.cpp) =====
+    // --- preview frame, selection rows and buttons (estimate/PrintScreen.cpp) ---
+    void ResetPrintViewShape(int iType);
+    void DisplayPrintLayoutSelect();
+    // Paints cell iCell of selection row iRow from the pattern bar's normal
+    // or chosen picture of that pattern.
+    void PaintPrintSelectCell(int iRow, int iCell, bool bChosen);
+    // Binds the print screen's controls to their handlers (once).
+    void AttachPrintScreenEvents();
+    void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutPaperImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutPaperImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutFormImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintReturnImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- legend table (estimate/PrintLegend.cpp) ---
+    void SetPrintInformation(int iPtn);
+    // --- the page and the printer (estimate/PrintPage.cpp) ---
+    void DisplayPrintImage(int iPrintType);
+    void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
+    void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);
+    void PrintOutImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // ===== controls of the main window =====
     // Screens and their panels.

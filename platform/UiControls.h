@@ -7,8 +7,12 @@
 // that never takes the focus, so the control that had it keeps it, and runs
 // OnClick on a click).
 //
+// A speed button of a group index above 0 stays down once clicked and raises
+// the other buttons of its group (the buttons of that index with the same
+// parent).
+//
 // Does not emulate: the other shapes (circles, rounded rectangles), a speed
-// button's groups, Down state, glyphs or flat look.
+// button's glyphs, flat look, or AllowAllUp.
 
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
@@ -36,6 +40,14 @@ public:
     explicit TSpeedButton(QWidget* parent = nullptr, const QString& caption = QString());
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    bool Down() const { return isChecked(); }
+    // Down in a group raises the group's other buttons.
+    void SetDown(bool down);
 
     TNotifyEvent OnClick;
+
+private:
+    int groupIndex_ = 0;
 };

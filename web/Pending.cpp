@@ -3,16 +3,9 @@
 // service is defined.
 
 #include "web/BuildWeb.h"
-#include "web/UserAutherntication.h"
 
 #include "mainwindow/Main.h"
 #include "platform/Ui.h"
 
 // Web building-material catalogue: nothing is shown, the caller sees a cancel.
 int RunBuildWebForm(QWidget*) { return mrCancel; }
-
-// Received-image album: no list is fetched and no slot is drawn yet.
-void TMf::DisplayAlbumWebFtp() {}
-
-// Web user-code dialog: nothing is shown, the caller sees a cancel.
-int RunUserAuthernticationForm(QWidget*, const QString&, QString&) { return mrCancel; }
