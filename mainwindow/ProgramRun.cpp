@@ -7,13 +7,17 @@
 #include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
+#include "platform/ProgramInfo.h"
 #include "mainwindow/Setting.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/Dialogs.h"
+#include "webupload/WebQvaUpload.h"
+#include "webupload/WebShipUpload.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -43,15 +47,26 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     ColGroupNameForm = new TColGroupNameForm(nullptr, Mf);
     // The tone-correction dialog's start-up instance (each use makes its own).
     TextureControlForm = new TTextureControlForm(0, Mf);
+    // The two web upload dialogs' start-up instances.
+    WebQvaUploadForm = new TWebQvaUploadForm(Mf);
+    WebShipUploadForm = new TWebShipUploadForm(Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
         Mf->FormDestroy(Mf);
     } else {
         Mf->show();
+        // Developer entry point: TOLVEX_DEV=web-publish shows the publishing
+        // dialog over the selection screen once that screen is up.
+        if (DeveloperEntryPoint(QStringLiteral("web-publish")))
+            QTimer::singleShot(0, Mf, [] { WebShipUploadForm->ShowModal(); });
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete WebShipUploadForm;
+    WebShipUploadForm = nullptr;
+    delete WebQvaUploadForm;
+    WebQvaUploadForm = nullptr;
     delete TextureControlForm;
     TextureControlForm = nullptr;
     delete ColGroupNameForm;

@@ -126,7 +126,27 @@ struct Transfer {
     const ProgressFn* progress = nullptr;
     const bool* cancelFlag = nullptr;
     std::int64_t lastReported = -1;
+    // Uploads: the file read and the progress of bytes sent.
+    QFile* source = nullptr;
+    bool readFailed = false;
+    std::int64_t sent = 0;
+    const ProgressFn* uploadProgress = nullptr;
+    std::int64_t lastSentReported = -1;
 };
+
+size_t ReadBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    t->lastActivity.restart();
+    if (!t->source) return 0;
+    const qint64 n = t->source->read(data, static_cast<qint64>(size * count));
+    if (n < 0) {
+        t->readFailed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    t->sent += n;
+    return static_cast<size_t>(n);
+}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
@@ -157,12 +177,19 @@ size_t HeaderSeen(char*, size_t size, size_t count, void* user)
     return size * count;
 }
 
-int XferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+int XferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* t = static_cast<Transfer*>(user);
     if (*t->cancelFlag) {
         t->cancelled = true;
         return 1;
+    }
+    if (t->uploadProgress && *t->uploadProgress && ulnow != t->lastSentReported) {
+        t->lastSentReported = ulnow;
+        if (!(*t->uploadProgress)(ulnow, ultotal > 0 ? ultotal : -1)) {
+            t->cancelled = true;
+            return 1;
+        }
     }
     if (t->progress && *t->progress && dlnow != t->lastReported) {
         t->lastReported = dlnow;
@@ -267,7 +294,7 @@ NetStatus StatusOfCode(CURLcode code, const Transfer& t, bool idleExpired)
 {
     if (t.cancelled) return NetStatus::Cancelled;
     if (t.tooLarge) return NetStatus::TooLarge;
-    if (t.writeFailed) return NetStatus::LocalFileError;
+    if (t.writeFailed || t.readFailed) return NetStatus::LocalFileError;
     if (idleExpired) return NetStatus::Timeout;
     switch (code) {
     case CURLE_OK:
@@ -622,48 +649,106 @@ FtpSession::~FtpSession() { Disconnect(); }
 
 namespace {
 
-enum class FtpOp { Login, Size, Retrieve };
+enum class FtpOp { Login, Size, Retrieve, Store, List, Command };
+
+// What one FTP operation needs beyond the session's settings.
+struct FtpCall {
+    FtpOp op = FtpOp::Login;
+    QSaveFile* file = nullptr;         // Retrieve: the local file
+    QFile* source = nullptr;           // Store: the local file sent
+    QByteArray* listing = nullptr;     // List: the raw listing
+    QByteArray command;                // Command: one raw command ("MKD /a")
+    bool activeData = false;           // PORT in place of PASV (never through a tunnel)
+    const ProgressFn* uploadProgress = nullptr;
+};
 
 // Performs one FTP operation on the session's handle; the control
 // connection of the previous call is reused.
 bool PerformFtp(CURL* easy, CURLM* multi, const QByteArray& url, bool tls, const QByteArray& user,
-                const QByteArray& password, FtpOp op, QSaveFile* file, const NetTimeouts& timeouts,
+                const QByteArray& password, const FtpCall& call, const NetTimeouts& timeouts,
                 const NetProxy& proxy, const ProgressFn& progress, const NetUiOptions& ui, bool& cancelFlag,
-                NetResult& result, std::int64_t* size, bool* missing = nullptr)
+                NetResult& result, std::int64_t* size, bool* missing = nullptr, bool* refused = nullptr)
 {
+    const FtpOp op = call.op;
     Transfer t;
-    t.file = file;
+    t.file = call.file;
+    t.buffer = call.listing;
+    t.source = call.source;
     t.progress = op == FtpOp::Retrieve ? &progress : nullptr;
+    t.uploadProgress = op == FtpOp::Store ? call.uploadProgress : nullptr;
     t.cancelFlag = &cancelFlag;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // Options of the previous operation do not carry over; the connection
+    // cache of the multi handle does.
+    curl_easy_reset(easy);
+    curl_slist* quote = nullptr;
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(easy, CURLOPT_USE_SSL, tls ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_NONE));
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOBODY, op == FtpOp::Retrieve ? 0L : 1L);
+    const bool body = op == FtpOp::Retrieve || op == FtpOp::Store || op == FtpOp::List;
+    curl_easy_setopt(easy, CURLOPT_NOBODY, body ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_FILETIME, 0L);
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(std::max(1, timeouts.idleMs / 1000)));
+    const bool tunnel = proxy.kind == ProxyKind::Named;
+    // IPv4: an active data connection is announced by PORT (libcurl keeps
+    // this per connection, so it is set on every call, the login's too).
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPRT, 0L);
+    if (call.activeData && !tunnel) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+    if (op == FtpOp::Store) {
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_APPEND, 0L);
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(call.source->size()));
+    }
+    if (op == FtpOp::Command) {
+        // "*": a refusal does not make libcurl drop the connection; the reply
+        // code is looked at below.
+        quote = curl_slist_append(nullptr, ("*" + call.command).constData());
+        curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
+    }
     SetProxyOptions(easy, proxy, true);
     SetCommonOptions(easy, timeouts, t, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadBody);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
     cancelFlag = false;
     bool idleExpired = false;
     const CURLcode code = RunTransfer(multi, easy, t, timeouts, ui, idleExpired);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(quote);
     result.status = StatusOfCode(code, t, idleExpired);
-    result.received = t.received;
+    result.received = op == FtpOp::Store ? t.sent : t.received;
     if (missing) *missing = code == CURLE_REMOTE_FILE_NOT_FOUND;
+    if (refused)
+        *refused = code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_QUOTE_ERROR || code == CURLE_UPLOAD_FAILED ||
+                   code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_FTP_COULDNT_RETR_FILE;
     if (result.status != NetStatus::Ok) {
         if (result.status != NetStatus::Cancelled) result.detail += QStringLiteral(": ") + CurlDetail(code, errorBuffer);
         return false;
+    }
+    if (op == FtpOp::Command) {
+        long reply = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply);
+        if (reply >= 400) {
+            result.status = NetStatus::FtpError;
+            result.detail += QStringLiteral(": the server refused the command (%1)").arg(reply);
+            if (refused) *refused = true;
+            return false;
+        }
     }
     curl_off_t length = -1;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     result.announced = length >= 0 ? static_cast<std::int64_t>(length) : -1;
     if (size) *size = result.announced;
     if (op == FtpOp::Retrieve && result.announced >= 0 && result.announced != t.received) {
+        result.status = NetStatus::Incomplete;
+        return false;
+    }
+    if (op == FtpOp::Store && t.sent != call.source->size()) {
         result.status = NetStatus::Incomplete;
         return false;
     }
@@ -697,8 +782,10 @@ bool FtpSession::Connect(const QString& serverUrl, const QString& user, const QS
     d_->user = user.toUtf8();
     d_->password = password.toUtf8();
     d_->busy = true;
-    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password, FtpOp::Login,
-                               nullptr, timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr);
+    bool refused = false;
+    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password,
+                               FtpCall{.op = FtpOp::Login, .activeData = activeData_},
+                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr);
     d_->busy = false;
     if (!ok) {
         d_->Reset();
@@ -751,7 +838,7 @@ std::int64_t FtpSession::Size(const QByteArray& path, NetResult& result)
     d_->busy = true;
     std::int64_t size = -1;
     bool missing = false;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, FtpOp::Size, nullptr,
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, FtpCall{.op = FtpOp::Size, .activeData = activeData_},
                                timeouts_, proxy_, progress_, ui_, cancel_, result, &size, &missing);
     d_->busy = false;
     if (!ok) {
@@ -786,7 +873,7 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
     }
     d_->busy = true;
     bool missing = false;
-    bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, FtpOp::Retrieve, &file,
+    bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, FtpCall{.op = FtpOp::Retrieve, .file = &file, .activeData = activeData_},
                          timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, &missing);
     d_->busy = false;
     if (ok && !file.commit()) {
@@ -806,5 +893,83 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
                                          QFileDevice::ReadOther);
     return true;
 }
+
+bool FtpSession::Begin(const QByteArray& path, NetResult& result, QByteArray& url)
+{
+    result = NetResult();
+    result.detail = QString::fromUtf8(d_->base) + QString::fromLatin1(path.toPercentEncoding("/"));
+    if (!connected_) {
+        result.status = NetStatus::FtpError;
+        result.detail += QStringLiteral(": not connected");
+        return false;
+    }
+    if (!path.startsWith('/') || HasControlByte(path) || d_->busy || !FtpUrl(d_->base, path, url)) {
+        result.status = NetStatus::BadRequest;
+        return false;
+    }
+    return true;
+}
+
+// A refusal by the server of one command or transfer leaves the control
+// connection good (libcurl logs in again by itself should it have closed it).
+bool FtpSession::Finish(bool ok, bool refused, NetResult& result)
+{
+    d_->busy = false;
+    if (!ok && result.status != NetStatus::LocalFileError && !refused) {
+        d_->Reset();
+        connected_ = false;
+    }
+    return ok;
+}
+
+bool FtpSession::PutFile(const QString& localPath, const QByteArray& path, NetResult& result)
+{
+    QByteArray url;
+    if (!Begin(path, result, url)) return false;
+    QFile source(localPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        result.status = NetStatus::LocalFileError;
+        result.detail = localPath + QStringLiteral(": ") + source.errorString();
+        return false;
+    }
+    d_->busy = true;
+    bool refused = false;
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password,
+                               FtpCall{.op = FtpOp::Store, .source = &source, .activeData = activeData_,
+                                       .uploadProgress = &uploadProgress_},
+                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    return Finish(ok, refused, result);
+}
+
+bool FtpSession::List(const QByteArray& folder, QByteArray& listing, NetResult& result)
+{
+    listing.clear();
+    QByteArray url;
+    const QByteArray path = folder.endsWith('/') ? folder : folder + '/';
+    if (!Begin(path, result, url)) return false;
+    d_->busy = true;
+    bool refused = false;
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password,
+                               FtpCall{.op = FtpOp::List, .listing = &listing, .activeData = activeData_},
+                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    return Finish(ok, refused, result);
+}
+
+bool FtpSession::Command(const char* verb, const QByteArray& path, NetResult& result)
+{
+    QByteArray url;
+    if (!Begin(path, result, url)) return false;
+    d_->busy = true;
+    bool refused = false;
+    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password,
+                               FtpCall{.op = FtpOp::Command, .command = QByteArray(verb) + ' ' + path,
+                                       .activeData = activeData_},
+                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    return Finish(ok, refused, result);
+}
+
+bool FtpSession::MakeDir(const QByteArray& path, NetResult& result) { return Command("MKD", path, result); }
+bool FtpSession::RemoveDir(const QByteArray& path, NetResult& result) { return Command("RMD", path, result); }
+bool FtpSession::DeleteFile(const QByteArray& path, NetResult& result) { return Command("DELE", path, result); }
 
 }  // namespace net

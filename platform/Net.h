@@ -44,8 +44,7 @@
 //
 // Does not emulate: the WinINet cache and its offline mode, the system's
 // proxy auto-configuration, dial-up, authentication dialogs, Indy's
-// encodings of parameters, FTP ASCII mode, resuming, FTP active mode (always
-// passive), and uploads (added with their first user).
+// encodings of parameters, FTP ASCII mode, resuming and appending uploads.
 
 #include <QByteArray>
 #include <QList>
@@ -211,8 +210,11 @@ private:
 };
 
 // One FTP login kept open between calls (libcurl reuses the control
-// connection of the session's handle). Any error ends the session; the next
-// call logs in again.
+// connection of the session's handle). Paths are absolute on the server, in
+// the server's code page; a path holding CR, LF or NUL is refused before
+// anything is sent. A refusal by the server of a command or a transfer (a
+// missing file, a refused MKD, RMD, DELE or STOR) keeps the session; any
+// other error ends it, and Connected() turns false.
 class FtpSession : public NetHandle {
 public:
     FtpSession();
@@ -231,10 +233,33 @@ public:
     // Binary retrieval into localPath through a temporary file beside it.
     bool GetFile(const QByteArray& path, const QString& localPath, NetResult& result);
 
+    // Binary upload of localPath, replacing a remote file of that name (STOR).
+    // Progress of the bytes sent goes to SetUploadProgress's function.
+    bool PutFile(const QString& localPath, const QByteArray& path, NetResult& result);
+    // The server's detailed listing of a folder (LIST), as the raw bytes.
+    bool List(const QByteArray& folder, QByteArray& listing, NetResult& result);
+    // MKD, RMD and DELE of one absolute path.
+    bool MakeDir(const QByteArray& path, NetResult& result);
+    bool RemoveDir(const QByteArray& path, NetResult& result);
+    bool DeleteFile(const QByteArray& path, NetResult& result);
+
+    // Bytes sent so far and the size of the file being uploaded.
+    void SetUploadProgress(ProgressFn progress) { uploadProgress_ = std::move(progress); }
+    // Active data connections (PORT to the address of the control
+    // connection) in place of passive ones; through a named proxy (a CONNECT
+    // tunnel) the data connections stay passive.
+    void SetActiveData(bool active) { activeData_ = active; }
+
 private:
+    bool Begin(const QByteArray& path, NetResult& result, QByteArray& url);
+    bool Finish(bool ok, bool refused, NetResult& result);
+    bool Command(const char* verb, const QByteArray& path, NetResult& result);
+
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool connected_ = false;
+    bool activeData_ = false;
+    ProgressFn uploadProgress_;
 };
 
 // For tests and diagnostics: true while a transfer of this thread runs.

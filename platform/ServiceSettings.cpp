@@ -53,3 +53,49 @@ bool WriteServiceSettings(const TServiceSettings& settings)
     reg.CloseKey();
     return ok;
 }
+
+TWebUploadSettings ReadWebUploadSettings()
+{
+    TWebUploadSettings s;
+    QString stored;
+    {
+        TRegistry reg;
+        reg.RootKey = HKEY_CURRENT_USER;
+        if (!reg.OpenKeyReadOnly(kServiceKey)) return s;
+        s.FtpServer = NormalizedServerAddress(reg.ReadString(QStringLiteral("WebUploadFtpServer")));
+        if (s.FtpServer.startsWith(QLatin1String("http"))) s.FtpServer.clear();
+        s.FtpUser = reg.ReadString(QStringLiteral("WebUploadFtpUser"));
+        stored = reg.ReadString(QStringLiteral("WebUploadFtpPass"));
+        s.SiteAddress = NormalizedServerAddress(reg.ReadString(QStringLiteral("WebUploadSite")));
+        if (s.SiteAddress.startsWith(QLatin1String("ftp"))) s.SiteAddress.clear();
+        reg.CloseKey();
+    }
+    QString plain;
+    if (UnprotectString(stored, plain)) s.FtpPassword = plain;
+    if (!stored.isEmpty() && !IsProtectedString(stored)) {
+        // A password written in the clear: keep it protected from now on.
+        QString protectedForm;
+        TRegistry reg;
+        reg.RootKey = HKEY_CURRENT_USER;
+        if (ProtectString(plain, protectedForm) && reg.OpenKey(kServiceKey, false)) {
+            reg.WriteString(QStringLiteral("WebUploadFtpPass"), protectedForm);
+            reg.CloseKey();
+        }
+    }
+    return s;
+}
+
+bool WriteWebUploadSettings(const TWebUploadSettings& settings)
+{
+    QString stored;
+    if (!settings.FtpPassword.isEmpty() && !ProtectString(settings.FtpPassword, stored)) return false;
+    TRegistry reg;
+    reg.RootKey = HKEY_CURRENT_USER;
+    if (!reg.OpenKey(kServiceKey, true)) return false;
+    const bool ok = reg.WriteString(QStringLiteral("WebUploadFtpServer"), NormalizedServerAddress(settings.FtpServer)) &&
+                    reg.WriteString(QStringLiteral("WebUploadFtpUser"), settings.FtpUser) &&
+                    reg.WriteString(QStringLiteral("WebUploadFtpPass"), stored) &&
+                    reg.WriteString(QStringLiteral("WebUploadSite"), NormalizedServerAddress(settings.SiteAddress));
+    reg.CloseKey();
+    return ok;
+}

@@ -40,3 +40,22 @@ bool WriteServiceSettings(const TServiceSettings& settings);
 // trailing slashes removed, scheme in lower case; empty when the scheme is
 // not one of http, https, ftp and ftps, or no host follows.
 QString NormalizedServerAddress(const QString& address);
+
+// The web upload service, used by the upload dialogs and apart from the
+// scene FTP server's account above. In the same key, as strings:
+//   "WebUploadFtpServer"  "ftp://host[:port]" or "ftps://host[:port]"
+//   "WebUploadFtpUser"    the upload account's user name
+//   "WebUploadFtpPass"    its password, in the protected form of platform/Protect
+//   "WebUploadSite"       "http(s)://host[:port]", the service's site address
+// Every value is empty until set; with no FTP server the dialogs contact
+// nobody. A password written in the clear (by hand) is read and stored
+// protected at once.
+struct TWebUploadSettings {
+    QString FtpServer;
+    QString FtpUser;
+    QString FtpPassword;  // plain here only; stored protected
+    QString SiteAddress;
+};
+
+TWebUploadSettings ReadWebUploadSettings();
+bool WriteWebUploadSettings(const TWebUploadSettings& settings);

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 #include <QStringDecoder>
 
@@ -378,4 +379,120 @@ bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolde
     }
     QDir(from).removeRecursively();
     return true;
+}
+
+struct ZipWriter::Impl {
+    ZipHandle za;
+    QString path;
+    int count = 0;
+    const std::function<void(double)>* progress = nullptr;
+};
+
+ZipWriter::ZipWriter() : d_(std::make_unique<Impl>()) {}
+ZipWriter::~ZipWriter() = default;
+
+bool ZipWriter::Open(const QString& path, ZipError& error)
+{
+    Discard();
+    // libzip writes to a temporary file beside path and renames it on close;
+    // the truncation takes effect only then.
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) {
+        error = {QString(), QStringLiteral("cannot create the archive: ") + LibzipError(code)};
+        return false;
+    }
+    d_->za.reset(za);
+    d_->path = path;
+    d_->count = 0;
+    return true;
+}
+
+bool ZipWriter::AddFile(const QByteArray& rawName, const QString& localFile, ZipError& error)
+{
+    const QString shown = QString::fromLatin1(rawName.toPercentEncoding("/"));
+    if (!d_->za) {
+        error = {shown, QStringLiteral("no archive is open")};
+        return false;
+    }
+    if (rawName.isEmpty() || rawName.contains('\0')) {
+        error = {shown, QStringLiteral("invalid entry name")};
+        return false;
+    }
+    QFile probe(localFile);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        error = {shown, QStringLiteral("cannot read ") + localFile + QStringLiteral(": ") + probe.errorString()};
+        return false;
+    }
+    probe.close();
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* src = zip_source_file_create(QFile::encodeName(localFile).constData(), 0, -1, &zerr);
+    if (!src) {
+        error = {shown, QString::fromUtf8(zip_error_strerror(&zerr))};
+        zip_error_fini(&zerr);
+        return false;
+    }
+    zip_error_fini(&zerr);
+    const zip_int64_t index = zip_file_add(d_->za.get(), rawName.constData(), src, ZIP_FL_ENC_CP437);
+    if (index < 0) {
+        zip_source_free(src);
+        error = {shown, QString::fromUtf8(zip_strerror(d_->za.get()))};
+        return false;
+    }
+    zip_set_file_compression(d_->za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    ++d_->count;
+    return true;
+}
+
+int ZipWriter::Count() const { return d_->count; }
+
+namespace {
+
+void WriterProgress(zip_t*, double done, void* user)
+{
+    const auto* fn = static_cast<const std::function<void(double)>*>(user);
+    if (fn && *fn) (*fn)(done);
+}
+
+}  // namespace
+
+bool ZipWriter::Commit(ZipError& error, const std::function<void(double)>& progress)
+{
+    if (!d_->za) {
+        error = {QString(), QStringLiteral("no archive is open")};
+        return false;
+    }
+    if (d_->count == 0) {
+        // libzip writes no file for an archive without entries: the end record alone.
+        Discard();
+        QSaveFile file(d_->path);
+        QByteArray end(22, '\0');
+        end[0] = 'P';
+        end[1] = 'K';
+        end[2] = 5;
+        end[3] = 6;
+        if (!file.open(QIODevice::WriteOnly) || file.write(end) != end.size() || !file.commit()) {
+            error = {QString(), QStringLiteral("cannot write ") + d_->path + QStringLiteral(": ") + file.errorString()};
+            return false;
+        }
+        if (progress) progress(1.0);
+        return true;
+    }
+    if (progress)
+        zip_register_progress_callback_with_state(d_->za.get(), 0.01, &WriterProgress, nullptr,
+                                                  const_cast<std::function<void(double)>*>(&progress));
+    zip_t* za = d_->za.release();
+    if (zip_close(za) != 0) {
+        error = {QString(), QStringLiteral("cannot write the archive: ") + QString::fromUtf8(zip_strerror(za))};
+        zip_discard(za);
+        return false;
+    }
+    d_->count = 0;
+    return true;
+}
+
+void ZipWriter::Discard()
+{
+    d_->za.reset();
 }

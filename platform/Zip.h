@@ -24,14 +24,22 @@
 //   then replaces its data from a complete, verified extraction only, with
 //   CommitStagedFolder.
 //
-// Does not emulate: writing archives (added with their first user),
-// encrypted entries (refused), multi-volume archives, and the entries'
+// - ZipWriter builds a new archive: files added under raw entry names (the
+//   bytes as given, the UTF-8 flag clear), compressed with Deflate. Nothing
+//   reaches the target until Commit writes the whole archive to a temporary
+//   file beside it and renames it into place; a failure or Discard leaves
+//   a previous file of that name as it was. An archive without entries is
+//   written too (the 22-byte end record alone).
+//
+// Does not emulate: encrypted entries (refused), multi-volume archives, and the entries'
 // stored times and attributes (files get the time of extraction).
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 struct ZipError {
     QString entry;   // the entry's decoded name, or empty for the archive as a whole
@@ -69,3 +77,25 @@ bool ExtractZipToFolder(const QString& archivePath, const QString& stagingFolder
 // path that failed in error, when a move fails; what was moved stays moved
 // and the rest stays in the staging folder.
 bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error);
+
+class ZipWriter {
+public:
+    ZipWriter();
+    ~ZipWriter();  // discards what was not committed
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Starts a new archive that Commit writes to path.
+    bool Open(const QString& path, ZipError& error);
+    // Adds localFile under rawName. The file must be readable now; its bytes
+    // are read by Commit. False for a name that is empty or holds a NUL.
+    bool AddFile(const QByteArray& rawName, const QString& localFile, ZipError& error);
+    int Count() const;
+    // Writes the archive; progress gets the fraction done (0 to 1).
+    bool Commit(ZipError& error, const std::function<void(double)>& progress = {});
+    void Discard();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};

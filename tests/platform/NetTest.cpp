@@ -6,6 +6,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -20,8 +23,15 @@ using testsupport::HttpTestServer;
 using testsupport::RandomBytes;
 using testsupport::ReadFileBytes;
 using testsupport::RecordingProxy;
+using testsupport::WebFtpTestServer;
 
 namespace {
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 // Shortened time-outs for the whole test program; restored after each test.
 class NetTest : public ::testing::Test {
@@ -378,6 +388,92 @@ TEST_F(NetTest, FtpThroughTheProxysConnectTunnel)
     ASSERT_FALSE(methods.isEmpty());
     EXPECT_EQ(methods.count(QStringLiteral("CONNECT")), methods.size());
     EXPECT_EQ(proxy.Log()[0].value(QStringLiteral("target")).toString(), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+}
+
+TEST_F(NetTest, FtpSessionUploadsListsAndChangesFoldersOverActiveConnections)
+{
+    WebFtpTestServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.WriteFile(QStringLiteral("w/old.bin"), "old contents, longer than the new"));
+    FtpSession ftp;
+    ftp.SetActiveData(true);
+    std::int64_t lastSent = -1, lastTotal = -1;
+    ftp.SetUploadProgress([&](std::int64_t sent, std::int64_t total) {
+        lastSent = sent;
+        lastTotal = total;
+        return true;
+    });
+    NetResult r;
+    ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
+
+    const QByteArray data = RandomBytes(300000);
+    const QString local = dir_.filePath(QStringLiteral("up.bin"));
+    ASSERT_TRUE(WriteBytes(local, data));
+    ASSERT_TRUE(ftp.PutFile(local, "/w/old.bin", r)) << r.ErrorText().toStdString();
+    EXPECT_EQ(ReadFileBytes(server.Root() + QStringLiteral("/w/old.bin")), data);
+    EXPECT_EQ(lastSent, data.size());
+    EXPECT_EQ(lastTotal, data.size());
+
+    ASSERT_TRUE(ftp.MakeDir(QByteArray("/w/\x89\xc6"), r)) << r.ErrorText().toStdString();  // "家"
+    EXPECT_TRUE(QFileInfo(server.Root() + QStringLiteral("/w/家")).isDir());
+    QByteArray listing;
+    ASSERT_TRUE(ftp.List("/w", listing, r)) << r.ErrorText().toStdString();
+    EXPECT_TRUE(listing.contains("<DIR>"));
+    EXPECT_TRUE(listing.contains("old.bin"));
+    ASSERT_TRUE(ftp.DeleteFile("/w/old.bin", r));
+    ASSERT_TRUE(ftp.RemoveDir(QByteArray("/w/\x89\xc6"), r));
+    EXPECT_FALSE(QFileInfo::exists(server.Root() + QStringLiteral("/w/old.bin")));
+    EXPECT_FALSE(QFileInfo::exists(server.Root() + QStringLiteral("/w/家")));
+    EXPECT_GT(server.CountCommand(QStringLiteral("PORT")), 0) << server.Commands().join(u' ').toStdString();
+    EXPECT_EQ(server.CountCommand(QStringLiteral("PASV")) + server.CountCommand(QStringLiteral("EPSV")), 0);
+
+    // A refusal keeps the session; a line break in a path sends nothing.
+    ASSERT_TRUE(server.SetFaults({{QStringLiteral("refuse"),
+                                   QJsonObject{{QStringLiteral("MKD"), QJsonArray{QStringLiteral("no")}},
+                                               {QStringLiteral("STOR"), QJsonArray{QStringLiteral("no.bin")}}}}}));
+    EXPECT_FALSE(ftp.MakeDir("/w/no", r));
+    EXPECT_FALSE(ftp.PutFile(local, "/w/no.bin", r));
+    EXPECT_TRUE(ftp.Connected());
+    const int before = server.Commands().size();
+    EXPECT_FALSE(ftp.MakeDir("/w/a\r\nDELE x", r));
+    EXPECT_EQ(r.status, NetStatus::BadRequest);
+    EXPECT_EQ(server.Commands().size(), before);
+    EXPECT_FALSE(ftp.PutFile(dir_.filePath(QStringLiteral("missing")), "/w/m.bin", r));
+    EXPECT_EQ(r.status, NetStatus::LocalFileError);
+    EXPECT_EQ(server.CountCommand(QStringLiteral("USER")), 1);
+
+    // The server drops the session after a reply: the next call logs in
+    // again by itself, or fails, ends the session and the caller connects.
+    ASSERT_TRUE(server.SetFaults({{QStringLiteral("drop_after"), QStringLiteral("MKD")}}));
+    EXPECT_TRUE(ftp.MakeDir("/w/x", r));
+    ASSERT_TRUE(server.SetFaults({}));
+    if (!ftp.List("/w", listing, r)) {
+        EXPECT_FALSE(ftp.Connected());
+        ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r));
+        EXPECT_TRUE(ftp.List("/w", listing, r));
+    }
+    EXPECT_TRUE(listing.contains(" x\n") || listing.contains(" x\r\n")) << listing.constData();
+    EXPECT_EQ(server.CountCommand(QStringLiteral("USER")), 2);
+    EXPECT_FALSE(r.ErrorText().contains(server.Password()));
+}
+
+TEST_F(NetTest, FtpThroughATunnelIsPassiveEvenWhenActiveIsAsked)
+{
+    WebFtpTestServer server;
+    RecordingProxy proxy;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(proxy.Start());
+    FtpSession ftp;
+    ftp.SetActiveData(true);
+    ftp.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port())});
+    NetResult r;
+    ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
+    const QString local = dir_.filePath(QStringLiteral("t.bin"));
+    ASSERT_TRUE(WriteBytes(local, "through the tunnel"));
+    ASSERT_TRUE(ftp.PutFile(local, "/t.bin", r)) << r.ErrorText().toStdString();
+    EXPECT_EQ(ReadFileBytes(server.Root() + QStringLiteral("/t.bin")), QByteArray("through the tunnel"));
+    EXPECT_EQ(server.CountCommand(QStringLiteral("PORT")), 0);
+    EXPECT_FALSE(proxy.Log().isEmpty());
 }
 
 TEST(LoopbackServers, EndWhenTheirTestProgramEndsOrTheirTimeRunsOut)

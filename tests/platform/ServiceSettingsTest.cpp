@@ -44,3 +44,37 @@ TEST(ServiceSettings, EmptyUntilSetAndThePasswordIsStoredProtected)
     EXPECT_TRUE(ReadServiceSettings().ProductServer.isEmpty());
     QFile::remove(RegistryFilePath());
 }
+
+TEST(ServiceSettings, UploadAccountIsEmptyUntilSetAndAHandWrittenPasswordGetsProtected)
+{
+    QFile::remove(RegistryFilePath());
+    const TWebUploadSettings none = ReadWebUploadSettings();
+    EXPECT_TRUE(none.FtpServer.isEmpty() && none.FtpUser.isEmpty() && none.FtpPassword.isEmpty() &&
+                none.SiteAddress.isEmpty());
+
+    TWebUploadSettings s{QStringLiteral("ftp://upload.example.org:2121/"), QStringLiteral("shipper"),
+                         QStringLiteral("s3cret-upload"), QStringLiteral("https://www.example.org")};
+    ASSERT_TRUE(WriteWebUploadSettings(s));
+    const TWebUploadSettings back = ReadWebUploadSettings();
+    EXPECT_EQ(back.FtpServer, QStringLiteral("ftp://upload.example.org:2121"));
+    EXPECT_EQ(back.FtpUser, QStringLiteral("shipper"));
+    EXPECT_EQ(back.FtpPassword, QStringLiteral("s3cret-upload"));
+    EXPECT_EQ(back.SiteAddress, QStringLiteral("https://www.example.org"));
+    auto fileText = [] {
+        QFile file(RegistryFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(fileText().contains("s3cret-upload"));
+
+    {
+        TRegistry reg;
+        reg.RootKey = HKEY_CURRENT_USER;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation"), false));
+        reg.WriteString(QStringLiteral("WebUploadFtpPass"), QStringLiteral("by-hand-pass"));
+        reg.CloseKey();
+    }
+    ASSERT_TRUE(fileText().contains("by-hand-pass"));
+    EXPECT_EQ(ReadWebUploadSettings().FtpPassword, QStringLiteral("by-hand-pass"));
+    EXPECT_FALSE(fileText().contains("by-hand-pass"));
+    EXPECT_EQ(ReadWebUploadSettings().FtpPassword, QStringLiteral("by-hand-pass"));
+}

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,33 @@ QStringList FtpTestServer::Commands() const
 int FtpTestServer::CountCommand(const QString& command) const
 {
     return static_cast<int>(Commands().count(command));
+}
+
+bool WebFtpTestServer::Start(int lifetimeSeconds)
+{
+    faultsPath_ = work_->filePath(QStringLiteral("faults.json"));
+    SetFaults(QJsonObject());
+    return Launch(QStringLiteral("webftp_server.py"),
+                  {QStringLiteral("--root"), Root(), QStringLiteral("--user"), User(), QStringLiteral("--password"),
+                   Password(), QStringLiteral("--faults"), faultsPath_},
+                  lifetimeSeconds);
+}
+
+bool WebFtpTestServer::SetFaults(const QJsonObject& faults) const
+{
+    QSaveFile file(faultsPath_);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(faults).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+QStringList WebFtpTestServer::Arguments(const QString& command) const
+{
+    QStringList args;
+    for (const QJsonObject& r : Log()) {
+        if (r.value(QStringLiteral("cmd")).toString() == command) args << r.value(QStringLiteral("arg")).toString();
+    }
+    return args;
 }
 
 bool RecordingProxy::Start(const QString& requiredUser, const QString& requiredPassword, int lifetimeSeconds)

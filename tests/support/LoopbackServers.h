@@ -104,6 +104,21 @@ private:
     QString password_;
 };
 
+// The web upload service's FTP server (servers/webftp_server.py): listings
+// in the MS-DOS style, and faults set while it runs.
+class WebFtpTestServer : public FtpTestServer {
+public:
+    bool Start(int lifetimeSeconds = 300);
+    // {"refuse": {"STOR": [names], "MKD": [names]}, "drop_after": "CMD",
+    //  "list_dots": true}; an empty object clears every fault.
+    bool SetFaults(const QJsonObject& faults) const;
+    // Arguments of every logged command of this kind ("MKD", "STOR").
+    QStringList Arguments(const QString& command) const;
+
+private:
+    QString faultsPath_;
+};
+
 class RecordingProxy : public LoopbackServer {
 public:
     // With a user name and password, requests without those Basic

@@ -1,0 +1,93 @@
+#pragma once
+// TWebQvaUploadForm: the scene upload dialog. Declared here with its
+// controls and members; this file builds its FTP operations (one session
+// kept for the dialog's life, logged in again after the server dropped it)
+// and its readers of the account files "TolvexViewNet.ktn" and
+// "TolvexViewWeb.ktn" (webupload/WebAccountFiles.h).
+//
+// Server paths: "/" + ServerUserName + "/working" is the user's working
+// area, one folder per scene group below it. The walks delete only below
+// the working area, never the area itself, and never follow "." or ".." or
+// a name holding a separator.
+
+#include "platform/Strings.h"
+#include "platform/Ui.h"
+#include "webupload/UploadFtp.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TWebQvaUploadForm : public TForm {
+public:
+    explicit TWebQvaUploadForm(QWidget* Owner);
+    ~TWebQvaUploadForm() override;
+
+    // Controls and components, in declaration order.
+    TEdit* DummyEdit = nullptr;
+    TButton* OkBtn = nullptr;
+    std::unique_ptr<TUploadFtp> IdFTP1;
+    TButton* UploadBtn = nullptr;
+    TListBox* ListBox1 = nullptr;
+    TPanel* ProgressPanel = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    TListBox* TextureInfoListBox = nullptr;
+    TLabel* Label1 = nullptr;
+    TScrollBox* SelectTypeScrollBox = nullptr;
+    TListBox* MailListBox1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TListBox* MailListBox2 = nullptr;
+    TListBox* SceneOverlapListBox = nullptr;
+
+    // Data members, in declaration order.
+    bool TextureInfoLoadFlag = false;
+    bool FtpConnectFlag = false;
+    bool ProxyMode = false;
+    UnicodeString ProxyHttpAdr, ProxyHttpPort, ProxyFtpAdr, ProxyFtpPort, ProxyUserName, ProxyPassword;
+    UnicodeString FolderName_en, FolderName_jp, FolderDir_jp, SceneName_en, SceneName_jp;
+    UnicodeString ServerUserName, ServerTextureInfoFolder;
+    UnicodeString SceneCategoryNameS, SceneCategoryNameD;
+    int FileInfoNumber = 0;
+    int NameSerialNumber = 0;
+    int SceneFinalNumber = 0;
+    bool DisplayProgBarMode = false;
+    std::int64_t UploadTotalSize = 0;
+    std::int64_t UploadNowSize = 0;
+    std::int64_t UploadCountMax = 0;
+    static constexpr int kMaxTopItems = 200;
+    UnicodeString TopItemsDir[kMaxTopItems];
+    UnicodeString TopItemsName[kMaxTopItems];
+    UnicodeString TopItemsScene[kMaxTopItems];
+    int TopItemsId[kMaxTopItems] = {};
+    int TopItemsCnt = 0;
+    TImage* SelectBtn[kMaxTopItems] = {};
+    TPanel* SelectNum[kMaxTopItems] = {};
+    TPanel* SelectUpload[kMaxTopItems] = {};
+    TCheckBox* SelectUploadCheckBox[kMaxTopItems] = {};
+    int QvaOrgWidth = 0, QvaOrgHeight = 0, QvaTmpWidth = 0, QvaTmpHeight = 0, QvaNewWidth = 0, QvaNewHeight = 0;
+
+    // Account files in the program folder.
+    bool LoadTolvexViewNet();
+    bool LoadTolvexViewWeb();
+
+    // FTP operations.
+    bool myFtpConnect();
+    void myFtpDisconnect();
+    bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
+    bool myFtpPutFile(const UnicodeString& usLocal, const UnicodeString& usRemote);
+    bool myFtpMakeDir(const UnicodeString& usFolderName, const UnicodeString& usFileName);
+    bool Create_FtpSceneFolder(const UnicodeString& usDestFolder, const UnicodeString& usFileName);
+    bool myFtpNoUserDirDelete(TListBox* lsListBox);
+    void Delete_FtpFolder(const UnicodeString& usFolderName);
+    void GetFtpFolderName(const UnicodeString& usLine);
+
+    // "/" + ServerUserName + "/working"
+    UnicodeString WorkingArea() const;
+
+private:
+    void SyncConnection();
+    bool BelowWorkingArea(const UnicodeString& path) const;
+};
+
+extern TWebQvaUploadForm* WebQvaUploadForm;

@@ -1,0 +1,39 @@
+#include "webupload/WebUploadCommon.h"
+
+#include "mainwindow/Main.h"
+#include "platform/Strings.h"
+
+void WebUploadLog(const QString& text)
+{
+    if (Mf) Mf->DebugString(text);
+}
+
+QString WebUploadProgramFolder()
+{
+    if (!Mf) return QString();
+    return FixedToStr(Mf->TolvexJExePath);
+}
+
+bool ReadWebUploadProxy(bool& mode, QString& httpAdr, QString& httpPort, QString& ftpAdr, QString& ftpPort,
+                        QString& user, QString& pass)
+{
+    if (!Mf) return false;
+    return Mf->CheckInternetProxy(mode, httpAdr, httpPort, ftpAdr, ftpPort, user, pass);
+}
+
+bool WebUploadGetFile(TUploadFtp& ftp, const QString& remote, const QString& local)
+{
+    QString error;
+    const std::int64_t size = ftp.Size(remote, error);
+    if (size <= 0) return false;
+    return ftp.Get(remote, local, error);
+}
+
+bool WebUploadPutFile(TUploadFtp& ftp, const QString& local, const QString& remote)
+{
+    WebUploadLog(QStringLiteral("Upload %1 -> %2").arg(local, remote));
+    QString error;
+    if (ftp.Put(local, remote, error)) return true;
+    WebUploadLog(QStringLiteral("Upload ERROR %1 -> %2").arg(local, remote));
+    return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What both upload dialogs share: the log, the program folder, the proxy
+// copy read at every connect, and the download of one file.
+
+#include "webupload/UploadFtp.h"
+
+#include <QString>
+
+// One line of the program's log (TMf::DebugString), when the log is open.
+void WebUploadLog(const QString& text);
+// The program folder, ending with a separator.
+QString WebUploadProgramFolder();
+// The program's proxy settings (TMf::CheckInternetProxy) as the dialogs
+// copy them: the seven members in order.
+bool ReadWebUploadProxy(bool& mode, QString& httpAdr, QString& httpPort, QString& ftpAdr, QString& ftpPort,
+                        QString& user, QString& pass);
+// The size of remote as a signed 32-bit number; 0 or less gives false and no
+// local file. The download goes through a temporary file beside local.
+bool WebUploadGetFile(TUploadFtp& ftp, const QString& remote, const QString& local);
+// "Upload %s -> %s", on failure "Upload ERROR %s -> %s".
+bool WebUploadPutFile(TUploadFtp& ftp, const QString& local, const QString& remote);
