@@ -249,6 +249,7 @@ public:
     void StoreWebUserCode(const QString& code);
     // --- received-image album (web/) ---
     void DisplayAlbumWebFtp();
+    bool QueryOperationWebFtp(const char16_t* wcWebUserID);
 
     // ===== online services (web/) =====
     // --- Internet transfers (web/Transfers.cpp) ---

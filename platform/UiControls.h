@@ -3,9 +3,11 @@
 // only the members the program calls.
 //
 // Stands in for: TShape (a rectangle filled with its brush and outlined with
-// its pen, whose mouse presses reach OnMouseDown) and TSpeedButton (a button
+// its pen, whose mouse presses reach OnMouseDown), TSpeedButton (a button
 // that never takes the focus, so the control that had it keeps it, and runs
-// OnClick on a click).
+// OnClick on a click) and TComboBox as a drop-down list (no typing: the user
+// picks one of its items; OnChange runs when the user picks one, never when
+// the program sets ItemIndex or changes the items).
 //
 // Does not emulate: the other shapes (circles, rounded rectangles), a speed
 // button's groups, Down state, glyphs or flat look.
@@ -13,6 +15,7 @@
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 
+#include <QComboBox>
 #include <QToolButton>
 #include <QWidget>
 
@@ -38,4 +41,24 @@ public:
     void SetCaption(const QString& caption) { setText(caption); }
 
     TNotifyEvent OnClick;
+};
+
+class TComboBox : public QComboBox, public TControl {
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+
+    int Count() const { return count(); }
+    void Add(const QString& text);
+    void Clear();
+    QString Strings(int index) const { return index >= 0 && index < count() ? itemText(index) : QString(); }
+    // -1 when nothing is selected.
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int index);
+    // The selected item's text, empty without a selection.
+    QString Text() const { return currentIndex() >= 0 ? currentText() : QString(); }
+
+    TNotifyEvent OnChange;
+
+private:
+    bool quiet_ = false;
 };
