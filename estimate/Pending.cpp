@@ -3,8 +3,5 @@
 
 #include "mainwindow/Main.h"
 
-void TMf::ResetPrintViewShape(int) {}
-void TMf::DisplayPrintImage(int) {}
-void TMf::DisplayPrintLayoutSelect() {}
-void TMf::PrintLayoutSelectBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
-void TMf::PrintLayoutSelectBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
+// The print-text dialogs of the layout-comment button.
+void TMf::PrintLayoutFormImageMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}

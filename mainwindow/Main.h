@@ -195,13 +195,9 @@ public:
     // (web/), print screen (estimate/), folder tree rows (catalogue/) ---
     void DisplaySelectImage();
     void DisplayMainImage();
-    void ResetPrintViewShape(int iType);
-    void DisplayPrintImage(int iPrintType);
     void ShowFontImage(int iRow, int iFolder, int iMode);
     void SelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // ===== selection screen and album (albums/) =====
     // --- screen, slots and paging (albums/SelectScreen.cpp) ---
@@ -346,8 +342,31 @@ public:
     void DisplayTreeFolderFirst(UnicodeString usFolder);
     void SimSearchStop();
     void SimSearchStopImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DisplayPrintLayoutSelect();
     bool SimScreenEventsAttached = false;
+
+    // ===== print screen (estimate/Print*.cpp) =====
+    // --- preview frame, selection rows and buttons (estimate/PrintScreen.cpp) ---
+    void ResetPrintViewShape(int iType);
+    void DisplayPrintLayoutSelect();
+    // Paints cell iCell of selection row iRow from the pattern bar's normal
+    // or chosen picture of that pattern.
+    void PaintPrintSelectCell(int iRow, int iCell, bool bChosen);
+    // Binds the print screen's controls to their handlers (once).
+    void AttachPrintScreenEvents();
+    void PrintLayoutSelectBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutPaperImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutPaperImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintLayoutFormImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintReturnImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PrintImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- legend table (estimate/PrintLegend.cpp) ---
+    void SetPrintInformation(int iPtn);
+    // --- the page and the printer (estimate/PrintPage.cpp) ---
+    void DisplayPrintImage(int iPrintType);
+    void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
+    void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);
+    void PrintOutImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // ===== controls of the main window =====
     // Screens and their panels.

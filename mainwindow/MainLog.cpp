@@ -2,6 +2,8 @@
 // the shut-down of the main form.
 
 #include "mainwindow/Main.h"
+
+#include "common/MainFormLink.h"
 #include "mainwindow/SimScreen.h"
 
 #include "model/ImageGeometry.h"
@@ -103,6 +105,8 @@ void TMf::FormDestroy(TObject*)
     if (destroyed_) return;
     destroyed_ = true;
     if (Timer) Timer->SetEnabled(false);
+    // The material-record reader must not ask a form that is going away.
+    SetMfHouseProjectModeProvider({});
     // The scene FTP connection.
     FtpDisconnect();
     // Image blocks, with the mask table and the multi-image blocks and

@@ -11,6 +11,7 @@
 #include "catalogue/TexSet.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
+#include "estimate/PrintScreen.h"
 #include "files/FileAc.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
@@ -21,8 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-
-namespace {
 
 // The press and release protocol of a picture button: the press with the
 // left button clears TimerFlag and shows the pressed picture; the release
@@ -46,8 +45,6 @@ void BindPictureButton(TMf* mf, TImage* button, TImage* up, TImage* down, bool f
         mf->TimerFlag = true;
     };
 }
-
-}  // namespace
 
 void TMf::AttachSimScreenEvents()
 {
@@ -295,6 +292,7 @@ void TMf::SimImageClearBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
+    AttachPrintScreenEvents();
     if (EstimateViewerForm->Visible()) EstimateViewerForm->SetVisible(false);
     SetEstimateViewerCaption(false);
     PrintImageChangeFlag = false;
@@ -303,21 +301,11 @@ void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     TolvexEstimateForm->LoadAreaInfoFile();
     for (bool& check : ListPrintPageCheck) check = true;
     DisplayPrintImage(PrintType);
-    TImage* layouts[] = {PrintLayout1Image, PrintLayout2Image, PrintLayout3Image, PrintLayout4Image,
-                         PrintLayout5Image, PrintLayout6Image, PrintLayout7Image, PrintLayout8Image,
-                         PrintLayout9Image, PrintLayout10Image};
-    TImage* ups[] = {PrintLayout1UpImage, PrintLayout2UpImage, PrintLayout3UpImage, PrintLayout4UpImage,
-                     PrintLayout5UpImage, PrintLayout6UpImage, PrintLayout7UpImage, PrintLayout8UpImage,
-                     PrintLayout9UpImage, PrintLayout10UpImage};
-    TImage* downs[] = {PrintLayout1DownImage, PrintLayout2DownImage, PrintLayout3DownImage, PrintLayout4DownImage,
-                       PrintLayout5DownImage, PrintLayout6DownImage, PrintLayout7DownImage, PrintLayout8DownImage,
-                       PrintLayout9DownImage, PrintLayout10DownImage};
-    for (int i = 0; i < 10; ++i) layouts[i]->Picture()->Assign(ups[i]->Picture());
-    if (PrintType >= 0 && PrintType <= 9) layouts[PrintType]->Picture()->Assign(downs[PrintType]->Picture());
+    ShowPaperButtonPressed(*this, PrintType);
     PrintLayoutFormImage->Picture()->Assign(PrintLayoutFormUpImage->Picture());
-    DisplayPrintLayoutSelect();
     PrintOutImage->Picture()->Assign(PrintOutUpImage->Picture());
     PrintReturnImage->Picture()->Assign(PrintReturnUpImage->Picture());
+    DisplayPrintLayoutSelect();
     PrintPanel->SetLeft(0);
     PrintPanel->SetTop(0);
     PrintPanel->Show();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TMf;
 
 // Part types from the mesh pages' group names (SimPageCnt, SimTypeMode,
@@ -25,6 +27,12 @@ bool TexturePathInside(const QString& root, const QString& relative, QString& pa
 
 class TImage;
 class TBitmap;
+// The press and release protocol of a picture button of the main window: a
+// left press clears TimerFlag and shows the pressed picture (unless
+// flagOnly); the release runs the command only while the flag is clear,
+// then shows the normal picture and sets the flag.
+void BindPictureButton(TMf* mf, TImage* button, TImage* up, TImage* down, bool flagOnly,
+                       std::function<void()> command);
 // Fills a part type's material picture with one colour.
 void FillMaterialPicture(TImage* image, unsigned colour);
 // Stretches a thumbnail over a part type's whole material picture.

@@ -37,7 +37,6 @@ struct TMfSimScreenState {
     int ImageSimPtn[4] = {};
     UnicodeString ImageComent[4][2];
     UnicodeString ImageComentEstimate[9];
-    bool ListPrintPageCheck[19] = {};
 
     // --- tree flags per part type and the strip's attribute box ---
     bool SimTypeTreeFirst[kMaxPartTypes] = {};

@@ -120,6 +120,20 @@ QString ChosenTypeExtension(const TFileDialogRequest& request, int filterIndex);
 // path with that extension appended when its name has none (save dialogs only).
 QString WithChosenExtension(const TFileDialogRequest& request, const QString& path, int filterIndex);
 
+// What the print dialog asks: the printer to use and the number of copies.
+struct TPrintDialogRequest {
+    QWidget* Owner = nullptr;
+    int Copies = 1;
+};
+
+// What the user chose in the print dialog: a system printer by its name
+// (empty: the default printer), or a PDF file as the target.
+struct TPrintDialogChoice {
+    QString PrinterName;
+    QString PdfFile;
+    int Copies = 1;
+};
+
 // The class library's open and save dialog components: the caller sets the
 // fields, Execute shows the dialog through the service and, on OK, leaves
 // the chosen path in FileName. Of the options only the overwrite prompt
@@ -173,6 +187,9 @@ public:
     virtual bool FileDialog(const TFileDialogRequest& request, QString& path, int& filterIndex) = 0;
     // A form is about to run modally (ShowModal).
     virtual void ModalFormStarting(TForm* form) {}
+    // True with the printer or PDF target chosen; false when cancelled. A
+    // responder that does not answer print dialogs cancels them.
+    virtual bool PrintDialog(const TPrintDialogRequest& request, TPrintDialogChoice& choice) { return false; }
 };
 
 // Installs a responder (null: the real dialogs again).

@@ -8,3 +8,6 @@ target_sources(platform PRIVATE
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolderBoxes.cpp
 )
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Printer.cpp
+)

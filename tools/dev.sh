@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-ipafont-gothic qt6-translations-l10n desktop-file-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib openssl
+  poppler-utils
 )
 
 SUDO=""

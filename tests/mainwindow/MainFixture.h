@@ -7,10 +7,13 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/StartupArgs.h"
 #include "model/Layer.h"
+#include "model/Mask.h"
+#include "model/Mesh.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Memory.h"
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
+#include "tools/DemoFolder.h"
 
 #include <QFile>
 #include <QImage>
@@ -91,4 +94,54 @@ protected:
     QImage startPicture_;
     TLayerForm layerForm_;
     TFileAc fileAc_;
+};
+
+// The main form on the demo program folder, with the mesh and mask forms and
+// the Japanese locale the demo catalogue's texture root needs.
+class DemoSceneTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        savedLocale_ = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        MainFormTest::SetUp();
+        MeshForm = &meshForm_;
+        MaskForm = &maskForm_;
+    }
+    void TearDown() override
+    {
+        MainFormTest::TearDown();
+        MeshForm = nullptr;
+        MaskForm = nullptr;
+        if (savedLocale_.isEmpty())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", savedLocale_);
+    }
+    // Writes the demo folder (small, so the sanitised build stays quick).
+    void WriteDemo()
+    {
+        Start();
+        DemoFolderOptions options;
+        options.photoWidth = 480;
+        options.photoHeight = 320;
+        options.textureSide = 64;
+        scene_ = MakeDemoFolder(folder_.Path(), options);
+        ASSERT_FALSE(scene_.isEmpty());
+        Stop();
+    }
+    // Starts the program with the scene on its command line and lets the
+    // first tick open it.
+    void OpenScene()
+    {
+        Start({scene_});
+        Mf->show();
+        Mf->TimerTimer(Mf);
+        ASSERT_TRUE(Mf->SimPanel->Visible());
+    }
+
+    TMeshForm meshForm_;
+    TMaskForm maskForm_;
+    QString scene_;
+    QByteArray savedLocale_;
 };

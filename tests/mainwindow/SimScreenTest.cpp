@@ -39,49 +39,15 @@
 
 namespace {
 
-class SimScreenTest : public MainFormTest {
+class SimScreenTest : public DemoSceneTest {
 protected:
-    void SetUp() override
-    {
-        // The demo catalogue lies under the Japanese texture root.
-        savedLocale_ = qgetenv("LC_ALL");
-        qputenv("LC_ALL", "ja_JP.UTF-8");
-        MainFormTest::SetUp();
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
-    }
-    void TearDown() override
-    {
-        MainFormTest::TearDown();
-        MeshForm = nullptr;
-        MaskForm = nullptr;
-        if (savedLocale_.isEmpty())
-            qunsetenv("LC_ALL");
-        else
-            qputenv("LC_ALL", savedLocale_);
-    }
-
-    // Writes the demo folder (small, so the sanitised build stays quick),
-    // then starts the program with the scene on its command line and lets
-    // the first tick open it.
+    // The demo scene opened from the command line (written first unless
+    // makeFolder is false).
     void OpenDemo(bool makeFolder = true)
     {
-        if (makeFolder) {
-            Start();
-            DemoFolderOptions options;
-            options.photoWidth = 480;
-            options.photoHeight = 320;
-            options.textureSide = 64;
-            scene_ = MakeDemoFolder(folder_.Path(), options);
-            ASSERT_FALSE(scene_.isEmpty());
-            Stop();
-        }
-        Start({scene_});
-        Mf->show();
-        Mf->TimerTimer(Mf);
-        ASSERT_TRUE(Mf->SimPanel->Visible());
+        if (makeFolder) WriteDemo();
+        OpenScene();
     }
-
     int TypeOf(const QString& caption) const
     {
         for (int t = 0; t < Mf->SimPageCnt; ++t)
@@ -144,10 +110,6 @@ protected:
     // A press and release on a picture button.
     void ClickButton(TImage* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
 
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
-    QString scene_;
-    QByteArray savedLocale_;
 };
 
 TEST_F(SimScreenTest, CommandLineOpensTheDemoSceneWithItsPartTypesInPageOrder)
@@ -511,13 +473,7 @@ TEST_F(SimScreenTest, SavingFollowsTheChosenTypeAndTheNamesExtensionAndReportsFa
 
 TEST_F(SimScreenTest, ASceneWhoseTextureFolderIsMissingShowsAnEmptyStrip)
 {
-    Start();
-    DemoFolderOptions options;
-    options.photoWidth = 480;
-    options.photoHeight = 320;
-    options.textureSide = 64;
-    scene_ = MakeDemoFolder(folder_.Path(), options);
-    Stop();
+    WriteDemo();
     ASSERT_TRUE(QDir(folder_.File(QStringLiteral("テクスチャ/外壁"))).removeRecursively());
     OpenDemo(false);
     const int wall = TypeOf(QStringLiteral("外壁"));

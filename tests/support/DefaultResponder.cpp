@@ -42,6 +42,16 @@ bool ScriptedDialogResponder::FileDialog(const TFileDialogRequest& request, QStr
     return !path.isEmpty();
 }
 
+bool ScriptedDialogResponder::PrintDialog(const TPrintDialogRequest& request, TPrintDialogChoice& choice)
+{
+    ++printDialogs_;
+    if (printTargets_.empty()) return false;
+    choice.PdfFile = printTargets_.front();
+    choice.Copies = request.Copies;
+    printTargets_.pop_front();
+    return !choice.PdfFile.isEmpty();
+}
+
 void ScriptedDialogResponder::ModalFormStarting(TForm* form)
 {
     const int serial = ++serial_;

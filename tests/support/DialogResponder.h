@@ -34,6 +34,10 @@ public:
     // The next file dialog picks path, typed as given, with the type of
     // filterIndex (0: the type the dialog opened with); an empty path cancels it.
     void QueueFile(const QString& path, int filterIndex = 0) { files_.push_back({path, filterIndex}); }
+    // The next print dialog prints into this PDF file; an empty path cancels
+    // it, as does an empty queue.
+    void QueuePrintTarget(const QString& pdfPath) { printTargets_.push_back(pdfPath); }
+    int PrintDialogCount() const { return printDialogs_; }
     // How long a form may run modally before it is closed as unexpected.
     void SetModalGuardMs(int ms) { guardMs_ = ms; }
 
@@ -44,6 +48,7 @@ public:
     int Message(const TMessageRequest& request) override;
     bool FileDialog(const TFileDialogRequest& request, QString& path, int& filterIndex) override;
     void ModalFormStarting(TForm* form) override;
+    bool PrintDialog(const TPrintDialogRequest& request, TPrintDialogChoice& choice) override;
 
 private:
     std::deque<int> answers_;
@@ -52,6 +57,8 @@ private:
         int filterIndex;
     };
     std::deque<QueuedFile> files_;
+    std::deque<QString> printTargets_;
+    int printDialogs_ = 0;
     std::vector<RecordedMessage> messages_;
     std::vector<TFileDialogRequest> fileRequests_;
     QStringList unexpectedForms_;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 
 namespace testsupport {
@@ -26,6 +29,30 @@ QByteArray ReadFileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QImage RenderPdfPage(const QString& pdf, int dpi, int page)
+{
+    QTemporaryDir out;
+    if (!out.isValid()) return {};
+    const QString prefix = out.path() + QStringLiteral("/page");
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                           QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                           QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+int PdfPageCount(const QString& pdf)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0) return 0;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(run.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 QByteArray RandomBytes(int size)

@@ -2,6 +2,7 @@
 // Shared helpers of the test programs.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,6 +30,12 @@ private:
 QByteArray ReadFileBytes(const QString& path);
 // size bytes of random data (a fresh sequence on every call).
 QByteArray RandomBytes(int size);
+
+// Page page (1-based) of a PDF rendered by pdftoppm at dpi dots per inch;
+// a null image when the file cannot be rendered.
+QImage RenderPdfPage(const QString& pdf, int dpi, int page = 1);
+// The number of pages pdfinfo reports (0 when it cannot read the file).
+int PdfPageCount(const QString& pdf);
 
 // The user configuration folder of this test run ($XDG_CONFIG_HOME), made
 // fresh by the shared main so that no test touches the real home.

@@ -1,0 +1,32 @@
+#pragma once
+// The A4 page of the print screen, drawn once for both twins: the preview
+// bitmap and the printer's page differ only where PageTwin says.
+
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+class TCanvas;
+class TMf;
+
+enum class PageTwin { Preview, Printer };
+
+// Draws the page of the kind on a canvas of w x h pixels. Nothing is
+// rendered and the legend table is not rebuilt here.
+void DrawPrintPage(TMf& mf, int kind, TCanvas* canvas, int w, int h, PageTwin twin);
+
+// The picture of image slot 0 (a rendered pattern, or the initial picture:
+// the companion image when the scene has one, else the working picture),
+// described by the working image's header; null bits when there is none.
+struct SlotPicture {
+    const BITMAPINFOHEADER* info = nullptr;
+    const BYTE* bits = nullptr;
+};
+SlotPicture PrintSlotPicture(const TMf& mf);
+
+// Sends a picture to a canvas in printer tiles (see PrintTiles).
+void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw,
+                        int dh);
+
+// The title of the titled page for a subject line.
+QString PrintPageTitle(const QString& imageTitle);
