@@ -132,6 +132,9 @@ public:
     // Loads the pictures of <program folder>/assets/ into the picture
     // holders and sizes every picture control to its design size.
     void LoadMainPictures();
+    // One picture of the assets folder by its manifest name (null when it
+    // is missing), for the dialogs that hold pictures of their own.
+    QImage AssetPicture(const QString& name);
     // False, after telling the user, when the house renderer's work area
     // could not be made at start-up; a house-mode scene is then not opened.
     bool CheckHouseAreaReady();

@@ -143,6 +143,15 @@ void TMf::LoadMainPictures()
     }
 }
 
+QImage TMf::AssetPicture(const QString& name)
+{
+    QString folder = StartupArgs().AssetFolder;
+    if (folder.isEmpty()) folder = FixedToStr(TolvexJExePath) + QStringLiteral("assets/");
+    for (const ManifestEntry& e : ReadManifest(folder))
+        if (e.name == name && !e.cursor) return LoadPicture(folder + e.file).convertToFormat(QImage::Format_RGB888);
+    return QImage();
+}
+
 bool TMf::CheckHouseAreaReady()
 {
     if (HouseArea) return true;

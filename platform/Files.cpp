@@ -2,7 +2,10 @@
 
 #include "platform/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -237,6 +240,178 @@ bool RenameFile(const QString& oldPath, const QString& newPath)
         return true;
     // File systems without the no-replace flag: the checks above stand in.
     return errno == EINVAL && ::rename(Native(from).constData(), Native(to).constData()) == 0;
+}
+
+namespace {
+
+// Copies the tree below the open folder srcFd into the new, open folder
+// dstFd: files with their bits and times, links as links, folders
+// recursively. Descriptors only, so no link is ever followed.
+bool CopyTreeAt(int srcFd, int dstFd)
+{
+    const int listFd = ::dup(srcFd);
+    if (listFd < 0) return false;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    while (dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        struct stat st;
+        if (::fstatat(srcFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> target(std::size_t(st.st_size) + 256);
+            const ssize_t n = ::readlinkat(srcFd, name.constData(), target.data(), target.size() - 1);
+            if (n < 0) return false;
+            target[std::size_t(n)] = '\0';
+            if (::symlinkat(target.data(), dstFd, name.constData()) != 0) return false;
+            ::utimensat(dstFd, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+        } else if (S_ISDIR(st.st_mode)) {
+            if (::mkdirat(dstFd, name.constData(), 0700) != 0) return false;
+            const int from = ::openat(srcFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int to = ::openat(dstFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            bool ok = from >= 0 && to >= 0 && CopyTreeAt(from, to);
+            if (ok) ok = ::fchmod(to, st.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+            if (from >= 0) ::close(from);
+            if (to >= 0) ::close(to);
+            if (!ok) return false;
+        } else if (S_ISREG(st.st_mode)) {
+            const int from = ::openat(srcFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (from < 0) return false;
+            const int to = ::openat(dstFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            bool ok = to >= 0;
+            char chunk[65536];
+            while (ok) {
+                const ssize_t n = ::read(from, chunk, sizeof chunk);
+                if (n < 0) ok = false;
+                if (n <= 0) break;
+                for (ssize_t done = 0; ok && done < n;) {
+                    const ssize_t w = ::write(to, chunk + done, std::size_t(n - done));
+                    if (w <= 0) ok = false;
+                    else done += w;
+                }
+            }
+            if (ok) ok = ::fchmod(to, st.st_mode & 0777) == 0 && ::futimens(to, times) == 0;
+            ::close(from);
+            if (to >= 0 && ::close(to) != 0) ok = false;
+            if (!ok) return false;
+        }
+        // Sockets, pipes and devices have no place in a scene folder: skipped.
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MoveFolder(const QString& source, const QString& destination)
+{
+    const QString from = Existing(WithoutTrailingSeparator(source));
+    struct stat st;
+    if (from.isEmpty() || !LStat(from, st) || !S_ISDIR(st.st_mode)) return false;
+    const QString name = LastName(destination);
+    if (name.isEmpty() || name == u"." || name == u"..") return false;
+    const QString parent = Existing(FolderPart(WithoutTrailingSeparator(destination)));
+    struct stat parentSt;
+    if (parent.isEmpty() || !Stat(parent, parentSt) || !S_ISDIR(parentSt.st_mode)) return false;
+    const QString to = JoinPath(parent, name);
+    QString other;
+    if (ResolveExisting(to, other)) return false;
+    if (::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL) {
+        if (::rename(Native(from).constData(), Native(to).constData()) == 0) return true;
+    }
+    if (errno != EXDEV) return false;
+    // Another file system: copy, then remove the source.
+    if (::mkdir(Native(to).constData(), 0700) != 0) return false;
+    const int srcFd = ::open(Native(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dstFd = ::open(Native(to).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    bool ok = srcFd >= 0 && dstFd >= 0 && CopyTreeAt(srcFd, dstFd);
+    if (ok) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ok = ::fchmod(dstFd, st.st_mode & 07777) == 0 && ::futimens(dstFd, times) == 0;
+    }
+    if (srcFd >= 0) ::close(srcFd);
+    if (dstFd >= 0) ::close(dstFd);
+    if (!ok) {
+        DeleteTree(to);
+        return false;
+    }
+    return DeleteTree(from);
+}
+
+namespace {
+
+// The trash folder for objects on the device dev: the home trash when it
+// lies on that device, else "<top of the volume>/.Trash-<uid>". Empty when
+// none can be made.
+QString TrashFolderFor(const QString& path, dev_t dev)
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.startsWith(u'/')) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString home = dataHome + QStringLiteral("/Trash");
+    struct stat st;
+    if (QDir().mkpath(home + QStringLiteral("/files")) && QDir().mkpath(home + QStringLiteral("/info")) &&
+        Stat(home, st) && st.st_dev == dev)
+        return home;
+    // The top of the volume: the last folder above path on the same device.
+    QString top = FolderPart(path);
+    while (top.size() > 1) {
+        const QString up = FolderPart(WithoutTrailingSeparator(top));
+        if (up.isEmpty() || !Stat(up, st) || st.st_dev != dev) break;
+        top = up;
+    }
+    const QString volume = JoinPath(top, QStringLiteral(".Trash-%1").arg(::getuid()));
+    if (::mkdir(Native(volume).constData(), 0700) != 0 && errno != EEXIST) return {};
+    if (!LStat(volume, st) || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if (!QDir().mkpath(volume + QStringLiteral("/files")) || !QDir().mkpath(volume + QStringLiteral("/info"))) return {};
+    return volume;
+}
+
+}  // namespace
+
+bool MoveToTrash(const QString& path)
+{
+    const QString p = Existing(WithoutTrailingSeparator(path));
+    struct stat st;
+    if (p.isEmpty() || !LStat(p, st)) return false;
+    const QString absolute = QFileInfo(p).absoluteFilePath();
+    const QString trash = TrashFolderFor(absolute, st.st_dev);
+    if (trash.isEmpty()) return false;
+    // The freedesktop trash: an info file made first under a free name
+    // (it reserves the name), then the object renamed into files/.
+    const QString name = LastName(absolute);
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString volumeTop = trash.endsWith(QStringLiteral("/Trash")) ? QString() : FolderPart(trash);
+    const QString stored = volumeTop.isEmpty() ? absolute : absolute.mid(volumeTop.size());
+    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(stored, "/") + "\nDeletionDate=" +
+                            date.toLatin1() + "\n";
+    for (int n = 1; n < 1000; ++n) {
+        const QString entry = n == 1 ? name : QStringLiteral("%1.%2").arg(name).arg(n);
+        const QString infoPath = trash + QStringLiteral("/info/") + entry + QStringLiteral(".trashinfo");
+        const int fd = ::open(Native(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool written = ::write(fd, info.constData(), std::size_t(info.size())) == info.size();
+        ::close(fd);
+        const QString target = trash + QStringLiteral("/files/") + entry;
+        if (written && ::renameat2(AT_FDCWD, Native(absolute).constData(), AT_FDCWD, Native(target).constData(),
+                                   RENAME_NOREPLACE) == 0)
+            return true;
+        const int error = errno;
+        ::unlink(Native(infoPath).constData());
+        if (!written || error != EEXIST) return false;
+    }
+    return false;
 }
 
 bool CreateDir(const QString& path)

@@ -57,8 +57,28 @@ bool CopyFile(const QString& source, const QString& destination, bool failIfExis
 // Removes a file or a symbolic link (never a folder); false when it is
 // read-only, missing or cannot be removed.
 bool DeleteFile(const QString& path);
-// Renames a file or folder; false when the new name exists.
+// Renames a file or folder; false when the new name exists. This is also
+// the shell's rename without confirmation: it never replaces a target.
 bool RenameFile(const QString& oldPath, const QString& newPath);
+
+// Moves a folder with everything in it to destination, as the class
+// library's directory move does: a rename within one file system, else a
+// copy of the tree followed by the removal of the source. False when the
+// source is not a folder, when destination exists (in any case of its name)
+// or its parent folder is missing, or when the copy fails (what was copied
+// is then removed again and the source is kept whole). Symbolic links inside
+// are moved as links; what they point to is never touched. File contents,
+// permission bits and modification times are kept by the copy.
+bool MoveFolder(const QString& source, const QString& destination);
+
+// The shell's delete with undo: sends path (file or folder, a link as the
+// link itself) to the desktop's trash, the freedesktop trash: a rename into
+// files/ beside an info/<name>.trashinfo, under $XDG_DATA_HOME/Trash (by
+// default ~/.local/share/Trash) when that lies on the same volume, else
+// under <top of the volume>/.Trash-<uid>. Nothing is copied, so nothing
+// inside is followed. Does not emulate the shell's progress window or any
+// undo beyond what the desktop's trash offers. False when nothing was moved.
+bool MoveToTrash(const QString& path);
 
 bool CreateDir(const QString& path);
 // Creates path with every missing folder above it.

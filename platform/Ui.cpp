@@ -231,6 +231,24 @@ TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent), TControl(this)
     setWidget(content);
 }
 
+void TScrollBox::SetHorzScrollBarVisible(bool visible)
+{
+    setHorizontalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TScrollBox::SetVertScrollBarTracking(bool tracking)
+{
+    verticalScrollBar()->setTracking(tracking);
+}
+
+void TScrollBox::FitContent()
+{
+    QRect bounds(0, 0, 1, 1);
+    for (QObject* child : widget()->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden()) bounds = bounds.united(w->geometry());
+    widget()->resize(bounds.right() + 1, bounds.bottom() + 1);
+}
+
 TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this)
 {
     setMouseTracking(true);

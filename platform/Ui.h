@@ -232,10 +232,17 @@ public:
 
 // A sunken box whose content scrolls when it is larger than the box. The
 // controls go on Content(), placed in its own coordinates.
+// Its horizontal bar may be hidden for good, and its vertical bar may move
+// the content while the thumb is dragged (tracking) or only on release.
 class TScrollBox : public QScrollArea, public TControl {
 public:
     explicit TScrollBox(QWidget* parent = nullptr);
     QWidget* Content() const { return widget(); }
+    void SetHorzScrollBarVisible(bool visible);
+    void SetVertScrollBarTracking(bool tracking);
+    // Sizes the content to hold its shown controls, so the bar scrolls to
+    // the last of them (call after showing, hiding or moving them).
+    void FitContent();
 };
 
 class TPicture {

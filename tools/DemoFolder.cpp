@@ -999,5 +999,7 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
         if (!WriteScene(root, demo, options, scene)) return {};
         if (first.isEmpty()) first = scene;
     }
+    // The scene-folder manager's backup side starts empty.
+    if (!ForceDirectories(root + QString::fromUtf16(u"バックアップ/"))) return {};
     return first;
 }

@@ -2,8 +2,6 @@
 // and gives a cancel, until it lands; a placeholder is removed here when its
 // service is defined.
 
-#include "web/UserAutherntication.h"
-
 #include "mainwindow/Main.h"
 #include "platform/Ui.h"
 
@@ -23,6 +21,3 @@ bool TMf::QueryOperationWebFtp(const char16_t* wcWebUserID)
 
 // Received-image album: no list is fetched and no slot is drawn yet.
 void TMf::DisplayAlbumWebFtp() {}
-
-// Web user-code dialog: nothing is shown, the caller sees a cancel.
-int RunUserAuthernticationForm(QWidget*, const QString&, QString&) { return mrCancel; }

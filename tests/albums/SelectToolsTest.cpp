@@ -2,7 +2,9 @@
 
 #include "tests/albums/SelectFixture.h"
 
+#include "albums/Stockroom.h"
 #include "mainwindow/Setting.h"
+#include "web/UserAutherntication.h"
 #include "tests/support/DialogResponder.h"
 
 #include <QApplication>
@@ -35,6 +37,16 @@ protected:
         for (const QString& name : names) ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/") + name));
         Mf->SetTopFolder();
         Mf->DisplaySelectImage();
+    }
+    // Opens the scene-folder manager from its button and closes it with OK.
+    void RunManager()
+    {
+        QTimer::singleShot(0, [] {
+            auto* form = dynamic_cast<TStockroomForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        Click(Mf->StockroomBtn);
     }
 };
 
@@ -74,7 +86,17 @@ TEST_F(SelectToolsTest, CancelledUserCodeKeepsTheFileAndRestoresThePicture)
     EXPECT_FALSE(Mf->TimerFlag);
     EXPECT_EQ(Mf->WebUploadBtn->Picture()->Bitmap()->Image(),
               Mf->TolvexViewerSettingDownBtn->Picture()->Bitmap()->Image());
+    // The dialog shows the stored code; the user edits it, then closes the window.
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* form = dynamic_cast<TUserAuthernticationForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shown = form->CodeEdit->Text();
+        form->CodeEdit->SetText(QStringLiteral("other999"));
+        form->close();
+    });
     Release(Mf->WebUploadBtn);
+    EXPECT_EQ(shown, QStringLiteral("keep1234"));
     EXPECT_TRUE(Mf->TimerFlag);
     EXPECT_EQ(Mf->WebUploadBtn->Picture()->Bitmap()->Image(),
               Mf->TolvexViewerSettingUpBtn->Picture()->Bitmap()->Image());
@@ -109,25 +131,25 @@ TEST_F(SelectToolsTest, ManagerRescansAndChoosesTheRememberedCaptionAgain)
     // Renamed while the manager was open: the first folder is chosen.
     Mf->SelectMode[0] = 1;
     ASSERT_TRUE(QDir().rename(work + QStringLiteral("B@2"), work + QStringLiteral("Bee@2")));
-    Click(Mf->StockroomBtn);
+    RunManager();
     EXPECT_EQ(Mf->TopItemsDir[0][1], QStringLiteral("Bee@2"));
     EXPECT_EQ(Mf->SelectMode[0], 0);
     EXPECT_TRUE(Mf->TimerFlag);
     // Moved away: no longer listed, the first folder is chosen.
     Mf->SelectMode[0] = 2;
     ASSERT_TRUE(QDir().rename(work + QStringLiteral("C@3"), folder_.File(QStringLiteral("C@3"))));
-    Click(Mf->StockroomBtn);
+    RunManager();
     EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("A"), QStringLiteral("Bee"), QStringLiteral("Same"),
                                              QStringLiteral("Same")}));
     EXPECT_EQ(Mf->SelectMode[0], 0);
     EXPECT_FALSE(Mf->SelectBtn[4]->Visible());
     // Of two folders with the caption, the first is chosen.
     Mf->SelectMode[0] = 3;
-    Click(Mf->StockroomBtn);
+    RunManager();
     EXPECT_EQ(Mf->SelectMode[0], 2);
     // A kept folder stays chosen.
     Mf->SelectMode[0] = 1;
-    Click(Mf->StockroomBtn);
+    RunManager();
     EXPECT_EQ(Mf->SelectMode[0], 1);
 }
 

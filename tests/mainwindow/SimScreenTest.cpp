@@ -4,6 +4,7 @@
 
 #include "tests/mainwindow/MainFixture.h"
 
+#include "albums/ImageCopy.h"
 #include "catalogue/ColSet.h"
 #include "catalogue/TexSet.h"
 #include "tests/common/FormDriver.h"
@@ -27,6 +28,7 @@
 #include "platform/ServiceSettings.h"
 #include "tests/support/LoopbackServers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -917,6 +919,32 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     OpenDemo(false);
     TolvexEstimateForm->LoadAreaInfoFile();
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
+}
+
+TEST_F(SimScreenTest, CopyButtonCopiesTheCurrentPatternOntoTheChosenOne)
+{
+    OpenDemo();
+    PressPattern(4);
+    const QByteArray empty = CompositeBytes();
+    PressPattern(0);
+    const QByteArray first = CompositeBytes();
+    ASSERT_NE(first, empty);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TImageCopyForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Caption(), QStringLiteral("画面コピー"));
+        EXPECT_FALSE(dialog->DesBtn[7]->Visible());  // the camera cannot be chosen
+        QTest::mousePress(dialog->DesBtn[3], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseRelease(dialog->DesBtn[3], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        chosen = dialog->DesPtn == 3;
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    ClickButton(Mf->SimImageCopyBtn);
+    EXPECT_TRUE(chosen);
+    PressPattern(4);
+    EXPECT_EQ(Mf->OperImagePattern, 4);
+    EXPECT_EQ(CompositeBytes(), first);
 }
 
 }  // namespace

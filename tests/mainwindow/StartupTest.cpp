@@ -1,5 +1,6 @@
 #include "tests/mainwindow/MainFixture.h"
 
+#include "albums/FolderYolSave.h"
 #include "mainwindow/ProgramRun.h"
 #include "platform/Protect.h"
 #include "tests/support/DialogResponder.h"
@@ -328,19 +329,25 @@ TEST_F(MainFormTest, UpdateMarkerAndMissingFilesOpenNothing)
     EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
 }
 
-TEST_F(MainFormTest, YolOnTheCommandLineIsRefusedCleanly)
+TEST_F(MainFormTest, YolOnTheCommandLineWhoseSaveFolderIsCancelledConvertsNothing)
 {
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("old.YOL"), QByteArray("YOL")));
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/外壁@2")));
+    QStringList rows;
+    QTimer::singleShot(0, [&rows] {
+        auto* chooser = dynamic_cast<TFolderYolSaveForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        for (int i = 0; i < chooser->ListBox->Count(); ++i) rows << chooser->ListBox->Strings(i);
+        chooser->CancelBtn->Click();
+    });
     Start({folder_.File(QStringLiteral("old.YOL"))});
+    EXPECT_EQ(rows, QStringList{QStringLiteral("外壁")});
     EXPECT_TRUE(Mf->UpdateExecuteFlag);
     EXPECT_FALSE(Mf->DirectYolMode);
     EXPECT_FALSE(Mf->DirectBothMode);
-    // The save-folder chooser refused and said so; nothing was converted.
-    const auto& messages = testsupport::Dialogs().Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].Text, QStringLiteral("YOLファイルの変換はできません。"));
-    EXPECT_EQ(messages[0].Icon, TMsgIcon::Warning);
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
     EXPECT_FALSE(QFile::exists(folder_.File(QStringLiteral("old.qva"))));
+    EXPECT_FALSE(QFile::exists(folder_.File(QStringLiteral("ワーキング/外壁@2/old.qva"))));
     EXPECT_EQ(FixedToStr(Mf->DirectSimurationFileName), QString());
 }
 

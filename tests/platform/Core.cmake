@@ -6,6 +6,7 @@ list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/TextFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderMoveTest.cpp
 )
 list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/StagedInstallTest.cpp

@@ -272,4 +272,31 @@ TEST(PageControl, ActivePageInCodeRunsNoChange)
     EXPECT_EQ(changes, 0);
 }
 
+TEST(ScrollBox, HidesTheHorizontalBarTracksTheThumbAndScrollsToTheLastShownRow)
+{
+    TScrollBox box;
+    box.SetBounds(0, 0, 212, 100);
+    box.SetHorzScrollBarVisible(false);
+    box.SetVertScrollBarTracking(true);
+    std::vector<TImage*> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(new TImage(box.Content()));
+        rows.back()->SetBounds(0, 32 * i, 300, 32);
+    }
+    rows[9]->Hide();
+    box.FitContent();
+    box.show();
+    EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(box.verticalScrollBar()->hasTracking());
+    // Nine shown rows of 32: the content ends with the last of them.
+    EXPECT_EQ(box.Content()->height(), 9 * 32);
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), 9 * 32 - box.viewport()->height());
+    box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+    EXPECT_EQ(rows[8]->mapTo(box.viewport(), QPoint(0, 32)).y(), box.viewport()->height());
+    // Hiding rows shrinks it again.
+    for (TImage* row : rows) row->Hide();
+    box.FitContent();
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,93 @@
+#include "web/UserAutherntication.h"
+
+#include "mainwindow/Main.h"
+
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kUserCodeLength = 8;
+}  // namespace
+
+bool IsAcceptableUserCode(const QString& code)
+{
+    if (code.size() != kUserCodeLength) return false;
+    return std::all_of(code.begin(), code.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    });
+}
+
+TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner)
+{
+    setObjectName(QStringLiteral("UserAuthernticationForm"));
+    SetClientWidth(315);
+    SetClientHeight(177);
+    setWindowFlag(Qt::Tool);
+    SetColor(clBtnFace);
+    SetFont(TFont{QStringLiteral("Tahoma"), -11});
+    OKBtn = new TButton(this, QStringLiteral("OK"));
+    OKBtn->SetBounds(116, 131, 77, 27);
+    OKBtn->SetDefault(true);
+    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    GroupBox1 = new TGroupBox(this, QStringLiteral("ユーザ認証"));
+    GroupBox1->SetBounds(16, 16, 281, 97);
+    Label1 = new TLabel(GroupBox1, QStringLiteral("オペレーションコード："));
+    Label1->SetBounds(16, 29, 250, 16);
+    CodeEdit = new TEdit(GroupBox1);
+    CodeEdit->SetBounds(56, 48, 185, 21);
+    CodeEdit->OnChange = [this](TObject* s) { CodeEditChange(s); };
+    CodeEdit->OnKeyPress = [this](TObject* s, QChar& key) { CodeEditKeyPress(s, key); };
+}
+
+void TUserAuthernticationForm::showEvent(QShowEvent* event)
+{
+    TForm::showEvent(event);
+    if (!event->spontaneous()) FormShow(this);
+}
+
+void TUserAuthernticationForm::FormShow(TObject*)
+{
+    if (Caption().isEmpty() && Mf) SetCaption(Mf->DialogName);
+    CodeEdit->SetFocus();
+}
+
+void TUserAuthernticationForm::CodeEditKeyPress(TObject*, QChar& Key)
+{
+    const char16_t c = Key.unicode();
+    const bool passes = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || c == 8 || c == 3 || c == 22 || c == 24;
+    if (!passes) Key = QChar();
+}
+
+void TUserAuthernticationForm::CodeEditChange(TObject*)
+{
+    const QString text = CodeEdit->Text();
+    if (text.size() <= kUserCodeLength) return;
+    const int caret = CodeEdit->SelStart();
+    CodeEdit->SetText(text.left(kUserCodeLength));
+    CodeEdit->SetSelStart(std::min(caret, kUserCodeLength));
+}
+
+void TUserAuthernticationForm::OKBtnClick(TObject*)
+{
+    const QString text = CodeEdit->Text();
+    if (IsAcceptableUserCode(text)) {
+        UserCode = text;
+        SetModalResult(mrOk);
+        return;
+    }
+    SetModalResult(mrNone);
+    CodeEdit->SetFocus();
+}
+
+int RunUserAuthernticationForm(QWidget* owner, const QString& caption, QString& code)
+{
+    TUserAuthernticationForm form(owner);
+    form.SetCaption(caption);
+    form.CodeEdit->SetText(code);
+    form.CenterOver(owner);
+    const int result = form.ShowModal();
+    if (result != mrCancel) code = form.UserCode;
+    return result;
+}
