@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <vector>
 
 class TImage;
 
@@ -31,6 +32,12 @@ struct AlbumReadableEntry {
     bool readable = false;
 };
 
+// The folder, look and size of a painted selection button as one value (never 0).
+inline long long SelectButtonKey(int mode, int look, int width, int height)
+{
+    return 1 + ((((long long)mode * 8 + (look & 7)) * 8192 + (width & 8191)) * 8192 + (height & 8191));
+}
+
 struct TMfAlbumState {
     // 0..99 the scene folders of top folder n, 100..199 saved images of
     // folder n - 100, 999 received images.
@@ -44,6 +51,9 @@ struct TMfAlbumState {
     int SelectImageNumber = -1;  // album entry chosen, -1 none
     int SelectTypeScrollPos = 0;  // first folder button shown
     TImage* SelectBtn[kSelectButtons] = {};
+    // What was last painted on each selection button (SelectButtonKey of its
+    // folder, look and size), so that the timer paints only a change; 0 none.
+    long long SelectBtnPainted[kSelectButtons] = {};
     int TopItemsTotal = 0;
     UnicodeString TopItemsDir[kTopFolderSlots][kTopFolderEntries];
     UnicodeString TopItemsName[kTopFolderSlots][kTopFolderEntries];
@@ -54,6 +64,13 @@ struct TMfAlbumState {
     int WebFtpReadCnt = 0;
     bool ListDisplayAlbumMode = false;
     bool ListOpeCodeFlag = false;
+    // Per entry of the received-image list: its image arrived in the program
+    // folder since the last login or CD read (an entry that failed is tried
+    // again the next time its page is shown).
+    std::vector<bool> WebReceiveFetched;
+    // Root folder (with a trailing separator) of the volume chosen in the
+    // login panel's drive chooser; empty when none is chosen.
+    QString CdDriveRoot;
     bool FlushMeshFlag = false;
     // Scene files whose thumbnails the album has checked since the screen
     // was last shown, by full path.

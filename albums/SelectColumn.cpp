@@ -36,6 +36,7 @@ void TMf::PaintSelectBtn(int i, int iBtn)
     if (i < 0 || i >= kSelectButtons || !SelectBtn[i]) return;
     if (NowMode < 0 || NowMode >= kTopFolderSlots) return;
     TImage* button = SelectBtn[i];
+    SelectBtnPainted[i] = SelectButtonKey(NowMode, iBtn, button->Width(), button->Height());
     SetBtnColor(button, iBtn);
     SetSelectBtnName(button, Point(button->Width(), button->Height()), TopItemsName[NowMode][i],
                      iBtn == BTN_DOWN ? kChosenCaption : clWhite, false);

@@ -5,11 +5,14 @@
 //   (c) a part of about 1 % of the photo,
 //   (d) a kite page of 32 kites,
 //   (e) a pattern of 12 parts covering the photo, rendered one after another.
-// The "Whole" variants run the whole-photo frame for comparison.
+// The "Whole" variants run the whole-photo frame for comparison. The second
+// argument is the number of the engine's threads: 1, or 0 for all the
+// machine's (TOLVEX_ENGINE_THREADS can fix that number).
 
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
+#include "model/EngineThreads.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "platform/Memory.h"
@@ -117,6 +120,8 @@ void Report(benchmark::State& state, long covered)
 void RunPages(benchmark::State& state, Scene& s, const std::vector<int>& pages, MeshEngineFrame frame)
 {
     SetMeshEngineFrame(frame);
+    SetMeshEngineThreads(int(state.range(1)));
+    state.counters["threads"] = GetMeshEngineThreads();
     ResetMeshEnginePeakMemory();
     for (auto _ : state) {
         for (int p : pages) {
@@ -128,6 +133,7 @@ void RunPages(benchmark::State& state, Scene& s, const std::vector<int>& pages, 
     for (int p : pages) covered += s.Covered(p);
     Report(state, covered);
     SetMeshEngineFrame(MeshEngineFrame::Bounded);
+    SetMeshEngineThreads(0);
 }
 
 void BM_A_Part40FlatColour(benchmark::State& state)
@@ -200,11 +206,11 @@ constexpr int kBounded = int(MeshEngineFrame::Bounded);
 constexpr int kWhole = int(MeshEngineFrame::Whole);
 }  // namespace
 
-BENCHMARK(BM_A_Part40FlatColour)->Arg(kBounded)->Arg(kWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_B_Part40Texture)->Arg(kBounded)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_C_Part1FlatColour)->Arg(kBounded)->Arg(kWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_D_Kites32)->Arg(kBounded)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_E_Pattern12Parts)->Arg(kBounded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A_Part40FlatColour)->Args({kBounded, 1})->Args({kBounded, 0})->Args({kWhole, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_B_Part40Texture)->Args({kBounded, 1})->Args({kBounded, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_C_Part1FlatColour)->Args({kBounded, 1})->Args({kBounded, 0})->Args({kWhole, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_D_Kites32)->Args({kBounded, 1})->Args({kBounded, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_E_Pattern12Parts)->Args({kBounded, 1})->Args({kBounded, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -117,6 +117,17 @@ public:
         return SolveBilinearCell(TermsAt(X, Y), dPitX, dPitY);
     }
 
+    // Whether Convert can return false at some point. It fails only where
+    // a == 0 and b == 0, or f == 0 and bp == 0: never when a and f are both
+    // non-zero, nor on a parallelogram (d3 = 0, so e3 = 0 and b, bp are the
+    // constants c12, c21) whose sides are not parallel.
+    bool CanFail() const
+    {
+        if (a_ != 0 && f_ != 0) return false;
+        if (d3x_ == 0 && d3y_ == 0 && c12_ != 0 && c21_ != 0) return false;
+        return true;
+    }
+
 private:
     static double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 

@@ -148,9 +148,23 @@ public:
                                      bool bViewWrite);
     // ===== end of data files =====
 
-    // --- house-structure file ".QSI" (placeholder in files/Pending.cpp until
-    // the house model lands: refuses, so no house scene opens) ---
+    // --- house-structure file ".QSI" (files/QsiFile.cpp, QsiFormat.cpp) ---
+    // Reads the file into the house model and makes one mesh page and one
+    // layer per house page. The whole file is checked first: a file that
+    // cannot be read, breaks a limit of the house model or names a picture,
+    // page or polygon beyond them leaves the model as it was (after the
+    // invalid-file message); false also when the layers could not be made.
     bool LoadMeshIntegrate(UnicodeString sFileName);
+    // Writes the polygons of the model over those of an existing file, in
+    // place; false (file unchanged) when the file cannot be read or its
+    // polygon counts differ from the model's.
+    bool SaveMeshIntegrate(UnicodeString asFileName);
+    // The crossings of row iY with a polygon of iSize stored points.
+    void PolygonScanLine(int iSize, int* iPolyX, int* iPolyY, int iY, int& iCnt, int* iPtX, int* iSet);
+    // Fills the inside of the polygon with the low byte of iDraw in the
+    // active mask page's table (cells inside iAreaX x iAreaY only).
+    void SetMaskTable(int iSize, int* iPolyX, int* iPolyY, int iMinX, int iMinY, int iMaxX, int iMaxY, int iAreaX,
+                      int iAreaY, int iDraw);
 
     // --- YOL text scene conversion ---
     // Converts the YOL scene yolPath into a QVA scene at qvaPath; true when written.

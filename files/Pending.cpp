@@ -9,11 +9,3 @@
 
 // YOL text scenes: nothing is converted, so no scene is written.
 bool TFileAc::ConvertYolToQvaFile(UnicodeString, UnicodeString) { return false; }
-
-// House-structure file: without the house model no house-mode scene opens.
-bool TFileAc::LoadMeshIntegrate(UnicodeString)
-{
-    MessageBox(Mf, QStringLiteral("この物件の家屋構造は開けません。"), Mf ? Mf->DialogName : QString(),
-               MB_OK | MB_ICONERROR | MB_TOPMOST);
-    return false;
-}

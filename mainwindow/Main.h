@@ -82,6 +82,9 @@ public:
     TMaterialHint MaterialHint() const override;
     UnicodeString GroundPanelFolder() const override;
     void RedrawPattern() override;
+    UnicodeString ProgramFolder() const override;
+    UnicodeString TextureFolder(const UnicodeString& folderPart) const override;
+    void ShowModelError(const UnicodeString& text) override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
@@ -246,9 +249,28 @@ public:
     // cleared first) and writes it to "UserAuther.ini"; a failed write is
     // told to the user.
     void StoreWebUserCode(const QString& code);
-    // --- received-image album (web/) ---
+    // --- received-image album (albums/ReceivedAlbum.cpp) ---
     void DisplayAlbumWebFtp();
+    void DisplayAlbumWebHttp();
     bool QueryOperationWebFtp(const char16_t* wcWebUserID);
+    // --- received-image login panel and saved-image deletion (albums/WebLogin.cpp) ---
+    // Binds the login panel's and the delete button's handlers (start-up).
+    void AttachWebLoginEvents();
+    // Shows the login panel at the selection screen's top left corner with
+    // the focus in the code field, and lists the drives.
+    void ShowWebLoginPanel();
+    // Lists the mounted removable volumes in the drive chooser.
+    void ListCdDrives();
+    void OpeCodeEditKeyPress(TObject* Sender, QChar& Key);
+    void OpeLoginImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void OpeLoginImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CdDriveComboBoxClick(TObject* Sender);
+    void CdDisplayImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CdDisplayImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FileDeleteBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FileDeleteBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // --- a received scene fetched into a scene folder (albums/ReceivedScene.cpp) ---
+    void ReceiveWebScene();
 
     // ===== online services (web/) =====
     // --- Internet transfers (web/Transfers.cpp) ---

@@ -39,9 +39,6 @@ TStartupArgs& Args()
     return args;
 }
 
-// The house renderer's work area.
-constexpr std::size_t kHouseAreaBytes = 62'400'000;
-
 struct ManifestEntry {
     QString name;
     QString file;
@@ -218,7 +215,7 @@ void TMf::FormCreate(TObject*)
     // Layout ratio against the design picture.
     SetDesignLayout(MainImage->Width(), MainImage->Height());
     // House renderer's work area.
-    HouseArea = static_cast<BYTE*>(MemAlloc(kHouseAreaBytes));
+    HouseArea = static_cast<int*>(MemAlloc(kHouseAreaBytes));
     if (!HouseArea) DebugString(QStringLiteral("HouseArea could not be allocated"));
     // Cursors (registered by the picture loader).
     crArrowNormal = 5;
@@ -307,6 +304,7 @@ void TMf::MakeStartupControls()
         SelectBtn[i] = button;
     }
     AttachSelectScreenEvents();
+    AttachWebLoginEvents();
     // Strip labels.
     for (int i = 0; i < TexDispMax; ++i) {
         auto* label = new TImage(ColTexPanel);

@@ -82,10 +82,14 @@ void TMf::TimerTimer(TObject*)
         if (ScrollDrawing) return;
         if (NowMode >= 0 && NowMode < TopItemsTotal && NowMode < kTopFolderSlots && SelectBtn[0]) {
             const int count = std::min(TopItemsCnt[NowMode], kSelectButtons);
-            for (int i = 0; i < count; ++i)
-                PaintSelectBtn(i, InsidePainted(ScreenRectOf(SelectBtn[i]), p) ? BTN_ACT : BTN_UP);
             const int chosen = SelectMode[NowMode];
-            if (chosen >= 0 && chosen < count) PaintSelectBtn(chosen, BTN_DOWN);
+            for (int i = 0; i < count; ++i) {
+                TImage* button = SelectBtn[i];
+                const int look = i == chosen ? BTN_DOWN : InsidePainted(ScreenRectOf(button), p) ? BTN_ACT : BTN_UP;
+                // A button is painted again only when its look, folder or size changed.
+                if (SelectBtnPainted[i] == SelectButtonKey(NowMode, look, button->Width(), button->Height())) continue;
+                PaintSelectBtn(i, look);
+            }
         }
         if (SelectBackBtn->Tag < 3) HoverPictureButton(SelectBackBtn, SelectBackUpBtn, SelectBackActBtn, SelectBackBtn->Tag, p);
         if (SelectNextBtn->Tag < 3) HoverPictureButton(SelectNextBtn, SelectNextUpBtn, SelectNextActBtn, SelectNextBtn->Tag, p);
@@ -141,7 +145,8 @@ void TMf::TimerTimer(TObject*)
         const int px = origin.x + SimImage->Left() + SimImageLeftPos;
         const int py = origin.y + SimImage->Top() + SimImageTopPos;
         const bool inside = px + 2 <= p.x && p.x <= px + width - 1 && py + 2 <= p.y && p.y <= py + height - 1;
-        if (!inside) SignalRestore();
+        // Only a shown outline needs the picture drawn again.
+        if (!inside && SignalFlag) SignalRestore();
     }
     // The hint ends when the pointer leaves the strip.
     {

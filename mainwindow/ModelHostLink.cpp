@@ -5,7 +5,9 @@
 #include "mainwindow/Main.h"
 
 #include <algorithm>
+#include "files/TextureDirectory.h"
 #include "model/ImageGeometry.h"
+#include "platform/Dialogs.h"
 
 int TMf::Language() const
 {
@@ -108,6 +110,21 @@ UnicodeString TMf::GroundPanelFolder() const
 void TMf::RedrawPattern()
 {
     DisplayColorPattern(OperImagePattern, false);
+}
+
+UnicodeString TMf::ProgramFolder() const
+{
+    return FixedToStr(TolvexJExePath);
+}
+
+UnicodeString TMf::TextureFolder(const UnicodeString& folderPart) const
+{
+    return TextureFolderPath(FixedToStr(TolvexJExePath), WindowsLanguage, folderPart);
+}
+
+void TMf::ShowModelError(const UnicodeString& text)
+{
+    MessageBox(const_cast<TMf*>(this), text, DialogName, MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
 void TMf::SetDesignLayout(int iControlWidth, int iControlHeight)

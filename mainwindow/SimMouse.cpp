@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/SimScreen.h"
 
+#include "model/MeHous.h"
 #include "model/Mesh.h"
 
 void TMf::SimImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X, int Y)
@@ -14,9 +15,9 @@ void TMf::SimImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X, in
         const int x = (X - SimImageLeftPos + ImagePos[0]) * 10000 / ScalePar;
         const int y = (Y - SimImageTopPos + ImagePos[1]) * 10000 / ScalePar;
         int page = -1;
-        // House-mode scenes are not opened in this build (no house model),
-        // so the ordinary hit test answers for every open scene.
-        if (!MeshForm->MeshGetPreviewPoint(x, y, page)) return;
+        const bool hit = HouseProjectMode ? PMeHous->MeshGetPreviewPoint(x, y, page)
+                                          : MeshForm->MeshGetPreviewPoint(x, y, page);
+        if (!hit) return;
         if (page < 0 || page >= MeshPageCnt || !Mesh[page]) return;
         const int type = Mesh[page]->GroupNumber;
         if (type < 0 || type >= SimPageCnt) return;

@@ -3,6 +3,7 @@
 // buttons and showing the first pattern.
 
 #include "mainwindow/Main.h"
+#include "model/MeHous.h"
 #include "estimate/TolvexEstimate.h"
 #include "mainwindow/SimScreen.h"
 
@@ -101,6 +102,11 @@ void TMf::DisplaySimImage()
     if (SelectImageNumber < 0) return;
     AttachSimScreenEvents();
     QueryMemoryImage(QStringLiteral("選択ボタンクリック"));
+    // A received scene is fetched into a scene folder, not opened.
+    if (NowMode == kWebReceiveMode) {
+        ReceiveWebScene();
+        return;
+    }
     TWaitCursor wait;
     // The scene, its house structure and its companion image.
     if (!OpenSimScene()) return;
@@ -205,11 +211,15 @@ bool TMf::OpenSimScene()
     if (!PFileAc->FileOpen(NowQvaFullPathName, w, h)) return false;
     // House structure.
     HouseProjectMode = false;
-    if (HouseArea) {
+    {
         const QString qsi = qva::SideFileName(NowQvaFullPathName, QStringLiteral(".QSI"));
         if (FileExists(qsi)) {
+            // Without the polygon store a house scene cannot be shown at all.
+            if (!CheckHouseAreaReady()) return false;
             if (!PFileAc->LoadMeshIntegrate(qsi)) return false;
             HouseProjectMode = true;
+            PMeHous->GetHouseInformation();
+            PMeHous->SetMeshPageDirectory();
         }
     }
     // Companion image.

@@ -5,13 +5,15 @@
 // flags. The controls of the screen are declared with the form (Main.h).
 
 #include "mainwindow/SimulationState.h"
+#include "model/HouseState.h"
 #include "platform/Strings.h"
 
 inline constexpr int kSpecRows = 100;
 inline constexpr int kSpecConstRows = 30;
-inline constexpr int kHouseTypeSlots = 40;
-inline constexpr int kHouseExclusionNames = 32;
-inline constexpr int kHouseMultiDisp = 100;
+// The house model's tables live with the model (model/HouseState.h).
+inline constexpr int kHouseTypeSlots = kHousePages;
+inline constexpr int kHouseExclusionNames = kHouseExclusions;
+inline constexpr int kHouseMultiDisp = kHouseAssignments;
 
 struct TMfSimScreenState {
     // --- part types (set when a scene opens) ---
@@ -42,15 +44,4 @@ struct TMfSimScreenState {
     bool SimTypeTreeFirst[kMaxPartTypes] = {};
     bool FolderNameFirst[kMaxPartTypes] = {};
     int TextureAttrPtNow = -1;
-
-    // --- house model tables the simulation screen fills or reads ---
-    UnicodeString HouseExclusionName[kHouseExclusionNames];
-    bool HousePageEgnore[kHouseTypeSlots] = {};
-    int HouseMatScale[kHouseTypeSlots] = {};
-    bool HMatColFlag[kHouseTypeSlots] = {};
-    int HouseMultiDispCnt = 0;
-    int HouseMultiDispPage[kHouseMultiDisp] = {};
-    int HouseMultiDispHead[kHouseMultiDisp] = {};
-    int HouseMultiDispMat[kHouseMultiDisp] = {};
-    UnicodeString HouseWindowMatFullName[kHouseMultiDisp];
 };

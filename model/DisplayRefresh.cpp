@@ -3,6 +3,7 @@
 // the control, and the darkened information band of the material in view.
 
 #include "files/FileAc.h"
+#include "model/EngineThreads.h"
 #include "model/ImageGeometry.h"
 #include "model/ModelHost.h"
 #include "platform/Graphics.h"
@@ -108,39 +109,44 @@ void TModelHost::DisplayRefreshArea()
     const bool smooth = layered && SmoothDisplay();
     const BYTE* source = layered ? BImageL : BImage;
 
-    // The box is as large as the screen; a control cannot show more.
-    for (int iY = 0; iY < ctrlH && iY < boxH; ++iY) {
-        const std::int64_t iYY = std::int64_t(ImagePos[1]) + iY;
-        std::size_t iPos = std::size_t(boxH - iY - 1) * iLine;
-        const std::int64_t iGetY = iYY * kScaleOne / ScalePar;
-        if (iGetY < 0 || iGetY >= h) continue;
-        const double dGetY = double(iYY * kScaleOne) / ScalePar;
-        const std::size_t iGetL = std::size_t(h - iGetY - 1) * iLineGet;
-        for (int iX = 0; iX < ctrlW && iX < boxW; ++iX) {
-            const std::int64_t iXX = std::int64_t(ImagePos[0]) + iX;
-            const std::int64_t iGetX = iXX * kScaleOne / ScalePar;
-            if (iGetX >= w) break;
-            if (iGetX < 0) {
+    // The box is as large as the screen; a control cannot show more. Its
+    // rows are independent: bands of them on the engine's threads.
+    const int rows = std::min(ctrlH, boxH);
+    constexpr int kBand = 16;
+    meshengine::ParallelTasks((rows + kBand - 1) / kBand, [&](int band, int) {
+        for (int iY = band * kBand; iY < rows && iY < (band + 1) * kBand; ++iY) {
+            const std::int64_t iYY = std::int64_t(ImagePos[1]) + iY;
+            std::size_t iPos = std::size_t(boxH - iY - 1) * iLine;
+            const std::int64_t iGetY = iYY * kScaleOne / ScalePar;
+            if (iGetY < 0 || iGetY >= h) continue;
+            const double dGetY = double(iYY * kScaleOne) / ScalePar;
+            const std::size_t iGetL = std::size_t(h - iGetY - 1) * iLineGet;
+            for (int iX = 0; iX < ctrlW && iX < boxW; ++iX) {
+                const std::int64_t iXX = std::int64_t(ImagePos[0]) + iX;
+                const std::int64_t iGetX = iXX * kScaleOne / ScalePar;
+                if (iGetX >= w) break;
+                if (iGetX < 0) {
+                    iPos += 3;
+                    continue;
+                }
+                BYTE* dst = BImgBox + iPos;
+                if (smooth) {
+                    const double dGetX = double(iXX * kScaleOne) / ScalePar;
+                    int r = 0, g = 0, b = 0;
+                    if (dRatX >= 1)
+                        PFileAc->GetConvertPixel2(dGetX, dGetY, dRatX, dRatY, w, h, BImageL, r, g, b);
+                    else
+                        PFileAc->GetConvertPixel(dGetX, dGetY, w, h, BImageL, r, g, b);
+                    dst[0] = BYTE(b);
+                    dst[1] = BYTE(g);
+                    dst[2] = BYTE(r);
+                } else {
+                    std::memcpy(dst, source + iGetL + std::size_t(iGetX) * 3, 3);
+                }
                 iPos += 3;
-                continue;
             }
-            BYTE* dst = BImgBox + iPos;
-            if (smooth) {
-                const double dGetX = double(iXX * kScaleOne) / ScalePar;
-                int r = 0, g = 0, b = 0;
-                if (dRatX >= 1)
-                    PFileAc->GetConvertPixel2(dGetX, dGetY, dRatX, dRatY, w, h, BImageL, r, g, b);
-                else
-                    PFileAc->GetConvertPixel(dGetX, dGetY, w, h, BImageL, r, g, b);
-                dst[0] = BYTE(b);
-                dst[1] = BYTE(g);
-                dst[2] = BYTE(r);
-            } else {
-                std::memcpy(dst, source + iGetL + std::size_t(iGetX) * 3, 3);
-            }
-            iPos += 3;
         }
-    }
+    });
 }
 
 void TModelHost::DisplayRefreshDraw()

@@ -1,12 +1,14 @@
 // The layer store (rendered parts over their changed rectangles, composed
 // over the photograph) and the mask store (protection tables of the scene).
 
+#include "model/EngineThreads.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 TLayerForm* LayerForm = nullptr;
@@ -172,9 +174,10 @@ void TModelHost::LayerMemoryFree(int iPage)
 }
 
 namespace {
-// Walks the pixels of an allocated layer page that lie inside the image.
+// Walks the pixels of an allocated layer page that lie inside the image
+// (and inside image rows yFrom..yTo).
 template <typename F>
-void ForLayerPixelsInImage(const TMfSceneState::LAYER& layer, F&& f)
+void ForLayerPixelsInImage(const TMfSceneState::LAYER& layer, F&& f, int yFrom = 0, int yTo = INT_MAX)
 {
     const int W = ImageWidth();
     const int H = ImageHeight();
@@ -182,7 +185,7 @@ void ForLayerPixelsInImage(const TMfSceneState::LAYER& layer, F&& f)
     const int lh = layer.BInfo->biHeight;
     for (int i = 0; i < lh; ++i) {
         const int y = i + layer.Pos.y;
-        if (y < 0 || y >= H) continue;
+        if (y < 0 || y >= H || y < yFrom || y > yTo) continue;
         for (int j = 0; j < lw; ++j) {
             const int x = j + layer.Pos.x;
             if (x < 0 || x >= W) continue;
@@ -253,21 +256,30 @@ void TLayerForm::DisplayImage()
         return layer.PageShow && LayerUsable(layer) ? &layer : nullptr;
     };
 
-    for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
-        const TMfSceneState::LAYER* layer = shownPage(k);
-        if (!layer) continue;
-        const int lw = layer->BInfo->biWidth;
-        const int lh = layer->BInfo->biHeight;
-        const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
-        ForLayerPixelsInImage(*layer, [&](int u, int v, int x, int y) {
-            const unsigned t = layer->Table[std::size_t(v) * lw + u];
-            if (t == 0) return;
-            const unsigned a = (clar * (t + 1)) >> 8;
-            BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x, y);
-            const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u, v);
-            for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
-        });
-    }
+    // Every pixel takes the pages in their order; rows are independent, so
+    // bands of them go to the engine's threads.
+    constexpr int kBand = 32;
+    meshengine::ParallelTasks((H + kBand - 1) / kBand, [&](int band, int) {
+        const int yFrom = band * kBand, yTo = std::min(H, yFrom + kBand) - 1;
+        for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
+            const TMfSceneState::LAYER* layer = shownPage(k);
+            if (!layer) continue;
+            const int lw = layer->BInfo->biWidth;
+            const int lh = layer->BInfo->biHeight;
+            const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
+            ForLayerPixelsInImage(
+                *layer,
+                [&](int u, int v, int x, int y) {
+                    const unsigned t = layer->Table[std::size_t(v) * lw + u];
+                    if (t == 0) return;
+                    const unsigned a = (clar * (t + 1)) >> 8;
+                    BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x, y);
+                    const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u, v);
+                    for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
+                },
+                yFrom, yTo);
+        }
+    });
 
     if (!ModelHost->BmeFileExistence || !ModelHost->BImageM) return;
     BYTE* marker = static_cast<BYTE*>(MemAlloc(std::size_t(W) * std::size_t(H)));

@@ -1,11 +1,75 @@
 #pragma once
 // TMeHous: the renderer of house-mode scenes, built from the house model's
-// polygon pages. A class without data, reached through PMeHous.
+// polygon pages (model/HouseState.h). A class without data, reached through
+// PMeHous; it works on the model's host (ModelHost).
+//
+// House page i and mesh page i are one part: the renderer takes the page's
+// material from slot 0 of Mesh[i] and paints into layer page i.
+//
+// Sources: HouseModel.cpp (information file, page folders, gradation),
+// HouseRender.cpp (plain pages, scan line, material sampling),
+// HousePictures.cpp (window and interior pictures), HouseHitTest.cpp (hit
+// test, outline, model picture), HouseEdit.cpp (polygon editing helpers).
+
+#include "platform/Graphics.h"
+#include "platform/Ui.h"
+#include "platform/WinTypes.h"
 
 class TMeHous {
 public:
-    // Renders mesh page iPage of a house scene into its layer page.
+    // --- house information file and page folders (HouseModel.cpp) ---
+    // Reads "TolvexJH.txt" of the program folder; false (members unchanged)
+    // when it does not exist or cannot be opened.
+    bool GetHouseInformation();
+    // Writes the folder entries and part-type texts back; false when the
+    // file cannot be created.
+    bool SetHouseInformation();
+    // Every mesh page's texture folder from the folder entries (the last
+    // entry whose prefix starts the page or group name wins).
+    void SetMeshPageDirectory();
+    // Adds the gradation level at (iX, iY) of the box, minus 128, to the colour.
+    void GetGraduationPixel(int iPage, int iMinX, int iMinY, int iMaxX, int iMaxY, int iX, int iY, int& iR, int& iG,
+                            int& iB);
+
+    // --- the renderer (HouseRender.cpp) ---
+    // Renders house page iPage into the active layer and copies it into layer page iPage.
     void MeshExecute(int iPage);
+    void MeshExecutePrivateModule(int iPage, BYTE* bInteriorTable, BYTE* bWindowTable);
+    // Sets to 255 the cells of a whole-image table inside polygon iHead of page iPage.
+    void SetHouseTable(int iPage, int iHead, BYTE* bPixelTable);
+    // Sorted crossings of row iY with the polygon (pixels) and their winding steps.
+    void PolygonScanLine(int iPage, int iHead, int iY, int& iCnt, int* iPtX, int* iSet);
+    void BImgMatColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB);
+    void GetConvertPixelClar(int iPage, int iSizX, int iSizY, double dGetX, double dGetY, int iX, int iY, int& iSetR,
+                             int& iSetG, int& iSetB);
+    void SetLayerPixelColor(int iX, int iY, int iR, int iG, int iB);
+
+    // --- window and interior pictures (HousePictures.cpp) ---
+    void MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, BYTE* bWindowTable);
+    void MeshHouseMultiWindowBackGround(int iPage, int iHead, BYTE* bWindowTable);
+
+    // --- hit test and model picture (HouseHitTest.cpp) ---
+    // The page under image pixel (iMouseX, iMouseY), front to back, among the
+    // order positions HousePageEgnore lets be picked.
+    bool MeshGetPreviewPoint(int iMouseX, int iMouseY, int& iFindPage);
+    // Draws the synthetic shading picture of the house into the working image.
+    void MeshBmeExecute();
+
+    // --- polygon editing helpers (HouseEdit.cpp); no screen of the program uses them ---
+    void MeshSave(int X, int Y, int iPage, int iHead);
+    // 0 nothing, 1 vertex, 2 edge, 3 inside.
+    int MeshModeCheck(int X, int Y, int iPage, int& iHead, int& iPoint);
+    bool MeshInnerCheck(int iPage, int iHead, int iPosX, int iPosY, bool bCheck);
+    void Vertex(int X, int Y, int iPage, int iHead, int iP, TShiftState Shift);
+    void Hen(int X, int Y, int iPage, int iHead, int iP, TShiftState Shift);
+    void Move(int X, int Y, int iPage, int iHead, TShiftState Shift);
+    void EditorMoveWindow(int iPage, int iHead, int& iInteriorPage, int& iInteriorHead);
+    void HousePaintLine(int iX0, int iY0, int iX1, int iY1, TPenMode AMode);
+    void HouseDrawLine(int iPage, int iHead, TPenMode AMode);
+    void MeshHouseDisplay(int iPage, TPenMode AMode);
 };
 
 extern TMeHous* PMeHous;
+
+// Polygons of house page iPage (the part outline walks them).
+int HousePagePolygonCount(int iPage);

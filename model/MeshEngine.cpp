@@ -23,6 +23,7 @@
 //   Highlight                 the flash of a part's cells
 
 #include "common/CalcCom.h"
+#include "model/EngineThreads.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
@@ -35,9 +36,13 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <vector>
 
 using namespace meshengine;
 
@@ -259,12 +264,17 @@ void CloseSingleGaps(BYTE* row, int last)
 // table spans one band instead of the frame.
 BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
+    // The bands are shared out over the engine's threads, each with a
+    // sub-sample table of its own: together they take no more than one
+    // table of 32 rows.
     constexpr int kBandRows = 32;
+    const int threads = EngineThreadCount();
     const std::size_t pixels = std::size_t(f.w) * f.h;
-    const int bandRows = std::min(kBandRows, f.h);
+    const int bandRows = std::min(std::max(2, kBandRows / threads), f.h);
+    const int tables = std::min(threads, (f.h + bandRows - 1) / bandRows);
     const std::size_t bandBytes = 16 * std::size_t(f.w) * bandRows;
     BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
-    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes)) : nullptr;
+    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes * tables)) : nullptr;
     if (!S) {
         WorkFree(E, pixels);
         return nullptr;
@@ -279,34 +289,42 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
     const std::size_t blockBytes = std::max<std::size_t>(most, 1) * sizeof(BlockRows);
     BlockRows* blocks = static_cast<BlockRows*>(WorkAlloc(blockBytes));
     if (!blocks) {
-        WorkFree(S, bandBytes);
+        WorkFree(S, bandBytes * tables);
         WorkFree(E, pixels);
         return nullptr;
     }
     std::size_t blockCount = 0;
-    BlockOutline o;
-    for (int i = 0; i < g.cnt0 - 1; i += g.step0)
-        for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
-            MakeBlockOutline(g, i, j, o);
-            if (o.n < 2 || blockCount >= most) continue;
-            blocks[blockCount++] =
-                BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
-        }
+    {
+        BlockOutline o;
+        for (int i = 0; i < g.cnt0 - 1; i += g.step0)
+            for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
+                MakeBlockOutline(g, i, j, o);
+                if (o.n < 2 || blockCount >= most) continue;
+                blocks[blockCount++] =
+                    BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
+            }
+    }
 
-    SubTable t;
-    t.data = S;
-    t.x0 = 4 * f.x0;
-    t.width = 4 * f.w;
-    t.limitW = 4 * w;
-    t.limitH = 4 * h;
-    const int colEnd = std::min(t.x0 + t.width, 4 * w - 4);
-    const int local = colEnd - t.x0;
-    const int last = std::min(local, t.width - 2);
-    for (int by = 0; by < f.h; by += bandRows) {
+    const int x0 = 4 * f.x0;
+    const int width = 4 * f.w;
+    const int colEnd = std::min(x0 + width, 4 * w - 4);
+    const int local = colEnd - x0;
+    const int last = std::min(local, width - 2);
+    const int bandCount = (f.h + bandRows - 1) / bandRows;
+    ParallelTasks(bandCount, [&](int band, int slot) {
+        BYTE* const table = S + bandBytes * std::size_t(slot);
+        const int by = band * bandRows;
         const int rows = std::min(bandRows, f.h - by);
+        SubTable t;
+        t.data = table;
+        t.x0 = x0;
+        t.width = width;
+        t.limitW = 4 * w;
+        t.limitH = 4 * h;
         t.y0 = 4 * (f.y0 + by);
         t.height = 4 * rows;
-        std::memset(S, 0, std::size_t(t.width) * t.height);
+        std::memset(table, 0, std::size_t(t.width) * t.height);
+        BlockOutline o;
         for (std::size_t k = 0; k < blockCount; ++k) {
             const BlockRows& b = blocks[k];
             // A polygon fills the rows [minY, maxY) of the photo.
@@ -315,11 +333,23 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
             FillPolygon(o.n, o.xs, o.ys, t);
         }
         const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
-        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(S + std::size_t(sy - t.y0) * t.width, last);
+        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(table + std::size_t(sy - t.y0) * t.width, last);
         for (int y = 0; y < rows; ++y) {
             BYTE* const e = E + std::size_t(by + y) * f.w;
-            const BYTE* const s0 = S + std::size_t(4 * y) * t.width;
+            const BYTE* const s0 = table + std::size_t(4 * y) * t.width;
             for (int x = 0; x < f.w; ++x) {
+                // Four sub-samples of each of the four rows; a pixel wholly
+                // inside or outside (the most) needs no sum.
+                std::uint32_t q[4];
+                for (int sy = 0; sy < 4; ++sy) std::memcpy(&q[sy], s0 + std::size_t(sy) * t.width + 4 * x, 4);
+                if ((q[0] | q[1] | q[2] | q[3]) == 0) {
+                    e[x] = 0;
+                    continue;
+                }
+                if ((q[0] & q[1] & q[2] & q[3]) == 0xFFFFFFFFu) {
+                    e[x] = 255;
+                    continue;
+                }
                 int sum = 0;
                 for (int sy = 0; sy < 4; ++sy) {
                     const BYTE* s = s0 + std::size_t(sy) * t.width + 4 * x;
@@ -328,9 +358,9 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
                 e[x] = BYTE(sum / 16);
             }
         }
-    }
+    });
     WorkFree(blocks, blockBytes);
-    WorkFree(S, bandBytes);
+    WorkFree(S, bandBytes * tables);
     return E;
 }
 
@@ -590,13 +620,21 @@ const BYTE* SourceImage() { return ModelHost->LayerPageCnt > 0 ? ModelHost->BIma
 namespace meshengine {
 WorkingMemory& EngineMemory() { return g_memory; }
 
+// The engine's threads take scratch memory of their own too.
+std::mutex g_memoryLock;
+
 void WorkTook(std::size_t bytes)
 {
+    std::lock_guard<std::mutex> lock(g_memoryLock);
     g_memory.current += std::int64_t(bytes);
     g_memory.peak = std::max(g_memory.peak, g_memory.current);
 }
 
-void WorkGave(std::size_t bytes) { g_memory.current -= std::int64_t(bytes); }
+void WorkGave(std::size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(g_memoryLock);
+    g_memory.current -= std::int64_t(bytes);
+}
 
 void* WorkAlloc(std::size_t bytes)
 {
@@ -741,7 +779,13 @@ void TMeshForm::MeshExecute()
             const bool shade = !m.ShadowFlag[0] && exe != 0;
             const std::size_t stride = std::size_t(BitmapStride(w));
             if (g_frameMode != MeshEngineFrame::Whole) {
-                CompositeRows(m, f, src, clar, shade, rx0, ry0, rx1, ry1);
+                // Rows are independent: chunks of them on the engine's threads.
+                const int chunk = 16;
+                const int chunks = (ry1 - ry0 + chunk) / chunk;
+                ParallelTasks(chunks, [&](int t, int) {
+                    const int y0 = ry0 + t * chunk;
+                    CompositeRows(m, f, src, clar, shade, rx0, y0, rx1, std::min(ry1, y0 + chunk - 1));
+                });
                 LayerForm->ActiveToImage();
             }
             int firstCover[256];
@@ -884,11 +928,18 @@ struct PassSetup {
     ProtectionPlane protect;
     bool wrapX = false, wrapY = false;
     double dW = 0, dH = 0;
-    bool unitW = false, unitH = false;
+    // For a size that is a power of two, x / size is x * (1 / size) exactly
+    // (both scale by a power of two); other sizes divide.
+    bool pow2W = false, pow2H = false;
+    double invW = 0, invH = 0;
     long long baseClar = 256;
     bool mapOver = false;
     bool arrange = false;
     std::size_t workStride = 0;
+    // A plain colour: every pixel the fetch reaches gets this colour at full
+    // clarity, so the pass needs neither the cell position nor the fetch.
+    bool plain = false;
+    int plainR = 0, plainG = 0, plainB = 0;
 
     int Edge(int x, int y) const
     {
@@ -933,7 +984,9 @@ struct CellMap {
     double X0, X1, Y0, Y1, dX, dY;
 };
 
-void MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY, int i, int j,
+// Returns whether the cell set the footprint ratio (it keeps the carried one
+// when a side pair has no length).
+bool MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY, int i, int j,
                  int ii, int jj, CellMap& c, PassCarry& carry)
 {
     const int xCnt = g.cnt0;
@@ -977,10 +1030,10 @@ void MakeCellMap(const PassSetup& p, const GridView& g, const GridLine* lineX, c
     c.dY = c.Y1 - c.Y0;
     const double lenX = (Length(ax[0], ay[0], ax[1], ay[1]) + Length(ax[2], ay[2], ax[3], ay[3])) / 2;
     const double lenY = (Length(ax[0], ay[0], ax[3], ay[3]) + Length(ax[1], ay[1], ax[2], ay[2])) / 2;
-    if (lenX > 0 && lenY > 0) {
-        carry.ratioX = std::max(std::fabs(c.X1 - c.X0) / lenX, 1.0);
-        carry.ratioY = std::max(std::fabs(c.Y1 - c.Y0) / lenY, 1.0);
-    }
+    if (!(lenX > 0 && lenY > 0)) return false;
+    carry.ratioX = std::max(std::fabs(c.X1 - c.X0) / lenX, 1.0);
+    carry.ratioY = std::max(std::fabs(c.Y1 - c.Y0) / lenY, 1.0);
+    return true;
 }
 
 // Widens a span of row y over the partly covered edge pixels beside it and
@@ -1029,11 +1082,132 @@ inline void CorrectTone(const TMfSceneState::MESH& m, int& R, int& G, int& B)
     B = ApplyCorrection(B, m.CorrectionBright);
 }
 
+// Whether a row of a cell has found a cell position yet. A point without a
+// position of its own before that takes the one carried from another row or
+// cell, which a band of rows cannot know: the band then says so (crossed)
+// and stops.
+struct RowWatch {
+    bool found = false;
+    bool crossed = false;
+};
+
+// PaintSpanKernels for a plain colour: the same steps without the cell
+// position, the material position and the fetch, whose result is known.
+// The span is cut once into the parts inside and outside the protection
+// and edge tables, and the loop is made for each set of the pass's flags.
+struct PlainRow {
+    BYTE* exe;   // the run's tables and work image from the frame's left
+    BYTE* pix;
+    BYTE* work;
+    int frameX0;
+    const BYTE* protect;  // from protectX0, where present
+    int protectX0;
+    const BYTE* edge;  // from edgeX0, where present
+    int edgeX0;
+};
+
+template <bool kProtect, bool kSoft, bool kEdge, bool kMapOver>
+void PaintPlainPixels(const PassSetup& p, const PlainRow& r, int from, int to, const int (&tone)[3], const int (&raw)[3])
+{
+    for (int x = from; x <= to; ++x) {
+        const int i = x - r.frameX0;
+        const int mk = kProtect ? r.protect[x - r.protectX0] : 0;
+        if (kProtect && mk >= 255) continue;
+        if (!kMapOver && r.pix[i] != 0) continue;
+        long long a = p.baseClar;
+        if (kSoft) a = (a * (256 - mk)) >> 8;
+        // The fetch's clarity is 256: (a * 256) >> 8 is a.
+        if (p.E) a = (a * ((kEdge ? r.edge[x - r.edgeX0] : 0) + 1)) >> 8;
+        int ai = int(std::clamp<long long>(a, 1, 256));
+        BYTE* px = r.work + std::size_t(i) * 3;
+        const int old = r.exe[i];
+        int R = tone[0], G = tone[1], B = tone[2];
+        if (old > 0) {
+            R = raw[0], G = raw[1], B = raw[2];
+            ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+            CorrectTone(p.m, R, G, B);
+        }
+        px[0] = BYTE(B);
+        px[1] = BYTE(G);
+        px[2] = BYTE(R);
+        r.exe[i] = BYTE(ai - 1);
+        r.pix[i] = 1;
+    }
+}
+
+template <bool kProtect, bool kSoft, bool kEdge>
+void PaintPlainPart(const PassSetup& p, const PlainRow& r, int from, int to, const int (&tone)[3], const int (&raw)[3])
+{
+    if (from > to) return;
+    if (p.mapOver)
+        PaintPlainPixels<kProtect, kSoft, kEdge, true>(p, r, from, to, tone, raw);
+    else
+        PaintPlainPixels<kProtect, kSoft, kEdge, false>(p, r, from, to, tone, raw);
+}
+
+template <bool kProtect>
+void PaintPlainProtected(const PassSetup& p, const PlainRow& r, int from, int to, int edge0, int edge1,
+                         const int (&tone)[3], const int (&raw)[3])
+{
+    // Pixels outside the edge table have edge value 0.
+    const bool soft = p.soft.bits != nullptr;
+    auto part = [&](auto kEdge, int a, int b) {
+        if (soft)
+            PaintPlainPart<kProtect, true, decltype(kEdge)::value>(p, r, a, b, tone, raw);
+        else
+            PaintPlainPart<kProtect, false, decltype(kEdge)::value>(p, r, a, b, tone, raw);
+    };
+    if (!r.edge) {
+        part(std::false_type{}, from, to);
+        return;
+    }
+    part(std::false_type{}, from, std::min(to, edge0 - 1));
+    part(std::true_type{}, std::max(from, edge0), std::min(to, edge1 - 1));
+    part(std::false_type{}, std::max(from, edge1), to);
+}
+
+void PaintSpanPlain(const PassSetup& p, int y, int left, int right)
+{
+    const Frame& f = p.f;
+    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+    const Frame& ef = p.ef;
+    PlainRow r;
+    r.exe = p.exeTable + rowQ;
+    r.pix = p.pixTable + rowQ;
+    r.work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+    r.frameX0 = f.x0;
+    const BYTE* const protectRow = p.protect.Row(y);
+    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
+    r.protect = protectRow;
+    r.protectX0 = p.protect.x0;
+    r.edge = edgeRow;
+    r.edgeX0 = ef.x0;
+    const int edge0 = ef.x0, edge1 = ef.x0 + ef.w;
+    const int raw[3] = {p.bShadowFlag ? 0 : p.plainR, p.bShadowFlag ? 0 : p.plainG, p.bShadowFlag ? 0 : p.plainB};
+    // The tone correction of the colour where nothing was painted before.
+    int tone[3] = {raw[0], raw[1], raw[2]};
+    CorrectTone(p.m, tone[0], tone[1], tone[2]);
+    if (!protectRow) {
+        PaintPlainProtected<false>(p, r, left, right, edge0, edge1, tone, raw);
+        return;
+    }
+    // Pixels outside the protection table are not protected.
+    const int in0 = p.protect.x0, in1 = p.protect.x0 + p.protect.width;
+    PaintPlainProtected<false>(p, r, left, std::min(right, in0 - 1), edge0, edge1, tone, raw);
+    PaintPlainProtected<true>(p, r, std::max(left, in0), std::min(right, in1 - 1), edge0, edge1, tone, raw);
+    PaintPlainProtected<false>(p, r, std::max(left, in1), right, edge0, edge1, tone, raw);
+}
+
 // Paints pixels left..right of row y of a cell through the kernels: one row
 // of the run's tables, the pass's constants, no calls per pixel but the fetch.
-void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right)
+void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right,
+                      RowWatch* watch = nullptr)
 {
     if (left > right) return;
+    if (p.plain) {
+        PaintSpanPlain(p, y, left, right);
+        return;
+    }
     const Frame& f = p.f;
     const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
     BYTE* const exeRow = p.exeTable + rowQ;
@@ -1049,12 +1223,19 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         const int mk = p.protect.At(protectRow, x);
         if (mk >= 255) continue;
         if (!p.mapOver && pixRow[x - f.x0] != 0) continue;
-        c.inverse.Convert(x, y, u, v);
+        const bool placed = c.inverse.Convert(x, y, u, v);
+        if (watch) {
+            if (placed) {
+                watch->found = true;
+            } else if (!watch->found) {
+                watch->crossed = true;
+                return;
+            }
+        }
         const double cx = c.X0 + c.dX * u;
         const double cy = c.Y0 + c.dY * v;
-        // x / 1 is x exactly: a plain colour needs no division.
-        const double qx = p.unitW ? cx : cx / p.dW;
-        const double qy = p.unitH ? cy : cy / p.dH;
+        const double qx = p.pow2W ? cx * p.invW : cx / p.dW;
+        const double qy = p.pow2H ? cy * p.invH : cy / p.dH;
         double tx = p.wrapX ? cx - std::trunc(qx) * p.dW : cx;
         double ty = p.wrapY ? cy - std::trunc(qy) * p.dH : cy;
         const int grad = LinearGradation(p, cx, cy);
@@ -1130,7 +1311,252 @@ void PaintSpanStepByStep(TMeshForm& form, const PassSetup& p, CellMap& c, PassCa
     }
 }
 
+// ----- Bands of rows on the engine's threads -----
+//
+// A pass's rows are independent: a pixel reads and writes only its own row
+// of the run's tables, and every row sees the cells in the same order as
+// the serial walk. What joins them is PassCarry. The footprint ratio is a
+// cell's own or the last one set before it: a walk over the cells in order
+// gives each cell its value beforehand. The cell position (u, v) carries
+// only where the inversion finds none; inside one row of a cell the earlier
+// pixels of the same row give it, exactly as in the serial walk. Only when
+// the first inverted pixel of a cell's row has no position does the value
+// come from another row, so a band in which that happens is put back as it
+// was and painted afterwards on this thread, in the serial order, the
+// positions carried over the other bands taken from what they recorded.
+// Cells whose inversion never fails (most: a and f non-zero, or a
+// parallelogram) need none of this.
+
+int g_bandRows = 0;  // forced band height, 0: chosen from the frame and the threads
+std::int64_t g_serialBands = 0;
+
+// The cells of a pass in the serial order: block (i, j), then cells (ii, jj).
+struct CellOrder {
+    int step0 = 1, step1 = 1, blocksJ = 0, perBlock = 1, total = 0;
+    CellOrder(const GridView& g)
+    {
+        step0 = g.step0;
+        step1 = g.step1;
+        perBlock = step0 * step1;
+        const int blocksI = g.cnt0 >= 2 ? (g.cnt0 - 1 + step0 - 1) / step0 : 0;
+        blocksJ = g.cnt1 >= 2 ? (g.cnt1 - 1 + step1 - 1) / step1 : 0;
+        total = blocksI * blocksJ * perBlock;
+    }
+    void Decode(int k, int& i, int& j, int& ii, int& jj) const
+    {
+        const int b = k / perBlock, w = k % perBlock;
+        i = (b / blocksJ) * step0;
+        j = (b % blocksJ) * step1;
+        ii = i + w / step1;
+        jj = j + w % step1;
+    }
+};
+
+// A cell as a band paints it: its place in the order, the footprint ratio
+// it takes over from the cells before it (an index into the pass's list of
+// such ratios; -1 for a cell that sets its own), and whether its inversion
+// can fail.
+struct BandCell {
+    int k;
+    int ratio;
+    bool canFail;
+};
+struct Ratio {
+    double x, y;
+};
+
+// The position a band's rows of cell k left last.
+struct CarriedPosition {
+    int k;
+    double u, v;
+};
+
+struct Band {
+    int y0 = 0, y1 = -1;
+    std::vector<BandCell> cells;
+    bool serial = false;                // put back, painted afterwards in order
+    std::vector<CarriedPosition> last;  // cells that found a position in the band
+};
+
+// The rows y0..y1 of the run's work image and tables, kept or put back.
+void KeepRows(const PassSetup& p, int y0, int y1, std::vector<BYTE>& keep, bool back)
+{
+    const Frame& f = p.f;
+    const std::size_t w = std::size_t(f.w);
+    const std::size_t rows = std::size_t(y1 - y0 + 1);
+    const std::size_t need = rows * w * 5;
+    if (keep.capacity() < need) {
+        // Counted until the pass gives every thread's copy back.
+        const std::size_t had = keep.capacity();
+        keep.reserve(need);
+        WorkTook(keep.capacity() - had);
+    }
+    keep.resize(need);
+    BYTE* k = keep.data();
+    for (int y = y0; y <= y1; ++y) {
+        BYTE* const work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+        BYTE* const exe = p.exeTable + std::size_t(y - f.y0) * w;
+        BYTE* const pix = p.pixTable + std::size_t(y - f.y0) * w;
+        for (auto [row, bytes] : {std::pair{work, 3 * w}, std::pair{exe, w}, std::pair{pix, w}}) {
+            if (back)
+                std::memcpy(row, k, bytes);
+            else
+                std::memcpy(k, row, bytes);
+            k += bytes;
+        }
+    }
+}
+
+template <typename F>
+void CellRowSpans(const PassSetup& p, const CellMap& c, int y, F&& paint)
+{
+    CellSpans(c.cell.xs, c.cell.ys, y, c.cell.right, p.w, [&](int left, int right) {
+        GrowSpanOverEdge(p, y, left, right);
+        paint(left, right);
+    });
+}
+
+void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY,
+               const CellOrder& order, const std::vector<Ratio>& inherited, Band& band, bool record,
+               std::vector<BYTE>& keep)
+{
+    // The rows are kept only when a pixel of the band can go without a
+    // position: a plain colour inverts nothing, and most cells whose
+    // inversion can fail somewhere have no such point on their rows here.
+    bool canFail = false;
+    PassCarry carry;
+    CellMap c;
+    for (const BandCell& e : band.cells) {
+        if (canFail || p.plain) break;
+        if (!e.canFail) continue;
+        int i, j, ii, jj;
+        order.Decode(e.k, i, j, ii, jj);
+        MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+        for (int y = std::max(c.cell.top, band.y0); y <= std::min(c.cell.bottom, band.y1) && !canFail; ++y)
+            CellRowSpans(p, c, y, [&](int left, int right) {
+                double u = 0, v = 0;
+                for (int x = left; x <= right && !canFail; ++x) canFail = !c.inverse.Convert(x, y, u, v);
+            });
+    }
+    if (canFail) KeepRows(p, band.y0, band.y1, keep, false);
+    for (const BandCell& e : band.cells) {
+        int i, j, ii, jj;
+        order.Decode(e.k, i, j, ii, jj);
+        if (e.ratio >= 0) {
+            carry.ratioX = inherited[std::size_t(e.ratio)].x;
+            carry.ratioY = inherited[std::size_t(e.ratio)].y;
+        }
+        MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+        const int top = std::max(c.cell.top, band.y0);
+        const int bottom = std::min(c.cell.bottom, band.y1);
+        bool found = false;
+        for (int y = top; y <= bottom; ++y) {
+            RowWatch watch;
+            CellRowSpans(p, c, y, [&](int left, int right) {
+                if (!watch.crossed) PaintSpanKernels(p, c, carry, y, left, right, &watch);
+            });
+            if (watch.crossed) {
+                assert(canFail);  // the scan above met the same point
+                KeepRows(p, band.y0, band.y1, keep, true);
+                band.serial = true;
+                band.last.clear();
+                return;
+            }
+            found = found || watch.found;
+        }
+        if (found && record) band.last.push_back(CarriedPosition{e.k, carry.u, carry.v});
+    }
+}
+
+// Paints one pass (kernels) in bands of rows on the engine's threads.
+void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY)
+{
+    const Frame& f = p.f;
+    const CellOrder order(g);
+    if (order.total <= 0 || f.h <= 0) return;
+    const int threads = EngineThreadCount();
+    const int rows = g_bandRows > 0 ? g_bandRows : std::clamp((f.h + 4 * threads - 1) / (4 * threads), 8, 64);
+    const int bandCount = (f.h + rows - 1) / rows;
+    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
+    for (int b = 0; b < bandCount; ++b) {
+        bands[b].y0 = f.y0 + b * rows;
+        bands[b].y1 = std::min(f.y0 + (b + 1) * rows, f.y0 + f.h) - 1;
+    }
+    // The cells of each band, with the footprint ratio the serial walk has for them.
+    bool anyCanFail = false;
+    std::vector<Ratio> inherited;
+    {
+        PassCarry carry;
+        CellMap c;
+        for (int k = 0; k < order.total; ++k) {
+            int i, j, ii, jj;
+            order.Decode(k, i, j, ii, jj);
+            const bool own = MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+            const int top = std::max(c.cell.top, f.y0);
+            const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
+            if (top > bottom) continue;
+            const BandCell e{k, own ? -1 : int(inherited.size()), c.inverse.CanFail()};
+            if (!own) inherited.push_back(Ratio{carry.ratioX, carry.ratioY});
+            anyCanFail = anyCanFail || e.canFail;
+            for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
+                bands[b].cells.push_back(e);
+            }
+        }
+    }
+    std::size_t listBytes = bands.capacity() * sizeof(Band) + inherited.capacity() * sizeof(Ratio);
+    for (const Band& band : bands) listBytes += band.cells.capacity() * sizeof(BandCell);
+    WorkTook(listBytes);
+    std::vector<std::vector<BYTE>> keep(static_cast<std::size_t>(threads));
+    ParallelTasks(bandCount, [&](int b, int slot) {
+        PaintBand(p, g, lineX, lineY, order, inherited, bands[b], anyCanFail, keep[std::size_t(slot)]);
+    });
+    std::size_t keepBytes = 0;
+    for (const std::vector<BYTE>& k : keep) keepBytes += k.capacity();
+    keep.clear();
+    WorkGave(keepBytes);
+    std::size_t lastBytes = 0;
+    for (const Band& band : bands) lastBytes += band.last.capacity() * sizeof(CarriedPosition);
+    WorkTook(lastBytes);
+    listBytes += lastBytes;
+    // Bands put back: painted in the serial order, the carried position taken
+    // from every band's rows of a cell in turn.
+    const auto serial = std::count_if(bands.begin(), bands.end(), [](const Band& b) { return b.serial; });
+    g_serialBands += serial;
+    if (serial > 0) {
+        std::vector<std::size_t> cursor(bands.size(), 0);
+        PassCarry carry;
+        CellMap c;
+        for (int k = 0; k < order.total; ++k) {
+            int i, j, ii, jj;
+            order.Decode(k, i, j, ii, jj);
+            MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+            const int top = std::max(c.cell.top, f.y0);
+            const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
+            if (top > bottom) continue;
+            for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
+                Band& band = bands[b];
+                if (!band.serial) {
+                    std::size_t& at = cursor[b];
+                    if (at < band.last.size() && band.last[at].k == k) {
+                        carry.u = band.last[at].u;
+                        carry.v = band.last[at].v;
+                        ++at;
+                    }
+                    continue;
+                }
+                for (int y = std::max(top, band.y0); y <= std::min(bottom, band.y1); ++y)
+                    CellRowSpans(p, c, y, [&](int left, int right) { PaintSpanKernels(p, c, carry, y, left, right); });
+            }
+        }
+    }
+    WorkGave(listBytes);
+}
+
 }  // namespace
+
+void SetMeshEngineBandRows(int rows) { g_bandRows = std::max(rows, 0); }
+std::int64_t MeshEngineSerialBands() { return g_serialBands; }
+void ResetMeshEngineSerialBands() { g_serialBands = 0; }
 
 void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
 {
@@ -1184,12 +1610,22 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     p.wrapY = p.MH >= p.H;
     p.dW = p.W;
     p.dH = p.H;
-    p.unitW = p.W == 1;
-    p.unitH = p.H == 1;
+    p.pow2W = (p.W & (p.W - 1)) == 0;
+    p.pow2H = (p.H & (p.H - 1)) == 0;
+    p.invW = 1.0 / p.dW;
+    p.invH = 1.0 / p.dH;
     p.baseClar = p.shadowPass ? ((long long)(p.strength - 1) * 256) / 100 : 256;
     p.mapOver = m.MeshMapMethod;
     p.arrange = m.MatArrangeMode[0];
     p.workStride = std::size_t(BitmapStride(p.f.w));
+    // A plain colour's fetch always succeeds: a single texel read is always
+    // inside, and the area mean of a repeated tile always has weight, as its
+    // first sampled column and row weigh more than 0; the material's extent
+    // is held where every footprint stays finite and far inside the range
+    // that the footprint truncation keeps exact.
+    p.plain = p.kernels && p.fetch.PlainColour(p.plainR, p.plainG, p.plainB) &&
+              (!p.fetch.TakesAreaMean() ||
+               (!p.arrange && std::fabs(p.MW) < 1e15 && std::fabs(p.MH) < 1e15));
 
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;
@@ -1201,11 +1637,13 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     }
     PassCarry carry;
     CellMap c;
+    const bool bands = p.kernels && (EngineThreadCount() > 1 || g_bandRows > 0);
+    if (bands) PaintPassInBands(p, g, lineX, lineY);
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;
             BlockRect(g, i, j, p.w, p.h, bl, bt, br, bb);
-            for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
+            for (int ii = i; ii <= i + g.step0 - 1 && !bands; ++ii) {
                 for (int jj = j; jj <= j + g.step1 - 1; ++jj) {
                     MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
                     for (int y = c.cell.top; y <= c.cell.bottom; ++y) {

@@ -112,6 +112,13 @@ int OverPaint(int& r, int& g, int& b, int vr, int vg, int vb, int a, int exe);
 enum class MeshEngineFrame { Bounded, Whole };
 void SetMeshEngineFrame(MeshEngineFrame frame);
 MeshEngineFrame GetMeshEngineFrame();
+// Forces the height of the bands of rows the passes are painted in (0: as
+// the frame and the threads say); with a height the bands are used even on
+// one thread. For tests of the bands' edges.
+void SetMeshEngineBandRows(int rows);
+// Bands that were put back and painted in the serial order since the reset.
+std::int64_t MeshEngineSerialBands();
+void ResetMeshEngineSerialBands();
 // Peak working memory of the engine since the last reset, in bytes.
 std::int64_t MeshEnginePeakMemory();
 void ResetMeshEnginePeakMemory();

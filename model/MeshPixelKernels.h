@@ -322,6 +322,22 @@ public:
             colInside[columns] = mixPlane && !skip && cx < mixPlane->width;
             ++columns;
         }
+        if (columns <= kMostColumns && !mixPlane && !grad_ && !uneven_ && !bArrMode) {
+            // The common case, no mix, shift or arrangement: the same sums
+            // in the same order without the tests that cannot apply.
+            const MaterialPlane& base = planes_[0];
+            std::size_t colOffset[kMostColumns];
+            for (int k = 0; k < columns; ++k) colOffset[k] = std::size_t(colTexel[k]) * 3;
+            for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
+                const double hy = fp.WeightY(gy);
+                const BYTE* const baseRow = base.At(0, int(WrapFootprint(gy - 1000, iSizY)));
+                for (int k = 0; k < columns; ++k) {
+                    const BYTE* p = baseRow + colOffset[k];
+                    mean.Add(p[2], p[1], p[0], C, colWeight[k] * hy);
+                }
+            }
+            return mean.Finish(iSetR, iSetG, iSetB, iClar);
+        }
         if (columns <= kMostColumns) {
             const MaterialPlane& base = planes_[0];
             for (std::int64_t gy = tt; gy <= tb; gy += stepY) {
@@ -367,6 +383,17 @@ public:
         }
         return mean.Finish(iSetR, iSetG, iSetB, iClar);
     }
+
+    // Whether every fetch gives one colour whatever the position: a material
+    // (and every mixed slot) of one colour with no gradation and no relief.
+    bool PlainColour(int& r, int& g, int& b) const
+    {
+        r = uniformR_;
+        g = uniformG_;
+        b = uniformB_;
+        return uniform_ && !grad_ && !uneven_;
+    }
+    bool TakesAreaMean() const { return appro_; }
 
 private:
     // Whether every texel of the plane is one colour (a plain-colour material is one texel).

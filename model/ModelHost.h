@@ -140,6 +140,13 @@ public:
     virtual UnicodeString GroundPanelFolder() const = 0;
     // Shows the current pattern again after the working image was replaced.
     virtual void RedrawPattern() = 0;
+    // The program folder, with its trailing separator.
+    virtual UnicodeString ProgramFolder() const = 0;
+    // The texture folder a folder part names below the texture root of the
+    // program's language (the root itself for a part that would leave it).
+    virtual UnicodeString TextureFolder(const UnicodeString& folderPart) const = 0;
+    // Shows an error message of the model over the main window.
+    virtual void ShowModelError(const UnicodeString& text) = 0;
 };
 
 // The host of the running model; null while there is none.

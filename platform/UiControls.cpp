@@ -47,8 +47,24 @@ TSpeedButton::TSpeedButton(QWidget* parent, const QString& caption) : QToolButto
     setText(caption);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolButton::clicked, this, [this] {
+        if (groupIndex_ > 0) SetDown(true);
         if (OnClick) OnClick(this);
     });
+}
+
+void TSpeedButton::SetGroupIndex(int index)
+{
+    groupIndex_ = index;
+    setCheckable(index > 0);
+}
+
+void TSpeedButton::SetDown(bool down)
+{
+    if (groupIndex_ <= 0) return;
+    setChecked(down);
+    if (!down || !parentWidget()) return;
+    for (TSpeedButton* other : parentWidget()->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
+        if (other != this && other->groupIndex_ == groupIndex_) other->setChecked(false);
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(this)

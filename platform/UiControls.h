@@ -1,5 +1,5 @@
 #pragma once
-// UiControls: two more controls of the class library, over Qt Widgets, with
+// UiControls: more controls of the class library, over Qt Widgets, with
 // only the members the program calls.
 //
 // Stands in for: TShape (a rectangle filled with its brush and outlined with
@@ -9,8 +9,12 @@
 // picks one of its items; OnChange runs when the user picks one, never when
 // the program sets ItemIndex or changes the items).
 //
+// A speed button of a group index above 0 stays down once clicked and raises
+// the other buttons of its group (the buttons of that index with the same
+// parent).
+//
 // Does not emulate: the other shapes (circles, rounded rectangles), a speed
-// button's groups, Down state, glyphs or flat look.
+// button's glyphs, flat look, or AllowAllUp.
 
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
@@ -39,8 +43,16 @@ public:
     explicit TSpeedButton(QWidget* parent = nullptr, const QString& caption = QString());
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    bool Down() const { return isChecked(); }
+    // Down in a group raises the group's other buttons.
+    void SetDown(bool down);
 
     TNotifyEvent OnClick;
+
+private:
+    int groupIndex_ = 0;
 };
 
 class TComboBox : public QComboBox, public TControl {

@@ -5,14 +5,18 @@
 
 #include "files/FileAc.h"
 #include "files/TextureDirectory.h"
+#include "files/QsiFormat.h"
 #include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "platform/Files.h"
+#include "platform/BinaryFile.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -953,6 +957,232 @@ bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOpti
     const QString areas = ChangeFileExt(scene, QStringLiteral(".are"));
     return WriteIfMissing(areas, [&] { return WriteDemoEstimate(scene); });
 }
+
+// ---- the house-mode scene --------------------------------------------------
+//
+// The same drawn house as a house-mode scene: the photograph as a scene and,
+// beside it, its house structure (".QSI") of polygon pages, with an
+// interior picture behind the front windows and window pictures over them,
+// and the house information file that gives the pages their texture folders
+// and lets them be picked.
+
+// House units are tenths of a millimetre; one pixel is 60 of them here.
+constexpr int kHouseBaseDot = 10;
+constexpr int kHouseLen = 600;
+
+std::vector<int> HousePolygon(const std::vector<QPointF>& points)
+{
+    std::vector<int> xy;
+    for (const QPointF& p : points) {
+        xy.push_back(int(std::lround(p.x() * kHouseLen / kHouseBaseDot)));
+        xy.push_back(int(std::lround(p.y() * kHouseLen / kHouseBaseDot)));
+    }
+    xy.push_back(xy[0]);
+    xy.push_back(xy[1]);
+    return xy;
+}
+
+std::vector<int> HousePolygon(const Quad& q)
+{
+    return HousePolygon(std::vector<QPointF>(q.begin(), q.end()));
+}
+
+// A wall with openings: the outline, then from its first corner to each
+// opening, round it the other way and back, so that the openings stay out.
+std::vector<int> HousePolygon(const Quad& q, const std::vector<Quad>& openings)
+{
+    std::vector<QPointF> points(q.begin(), q.end());
+    for (const Quad& o : openings) {
+        points.push_back(q[0]);
+        for (int k : {0, 3, 2, 1, 0}) points.push_back(o[std::size_t(k)]);
+    }
+    return HousePolygon(points);
+}
+
+qsi::Page HousePage(const char16_t* name, int matAuto)
+{
+    qsi::Page p;
+    p.name = QString::fromUtf16(name);
+    p.matAuto = matAuto;
+    // Picture pages shade by the photograph alone; plain pages get their base below.
+    p.baseColor = 0;
+    for (int& c : p.gradColor) c = 128;
+    return p;
+}
+
+// A w x h picture in the image-buffer layout (bottom-up BGR rows).
+qsi::Picture HousePicture(const QImage& image)
+{
+    qsi::Picture pic;
+    pic.width = image.width();
+    pic.height = image.height();
+    pic.pixels = QByteArray(int(qsi::PictureBlockBytes(pic.width, pic.height)), '\0');
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const QRgb c = image.pixel(x, y);
+            char* d = pic.pixels.data() + BitmapPixelOffset(pic.width, pic.height, x, y);
+            d[0] = char(qBlue(c));
+            d[1] = char(qGreen(c));
+            d[2] = char(qRed(c));
+        }
+    return pic;
+}
+
+// A room seen through a window: a lit back wall, a curtain and a lamp.
+QImage InteriorPicture()
+{
+    QImage img(160, 120, QImage::Format_RGB888);
+    QPainter p(&img);
+    QLinearGradient wall(0, 0, 0, 120);
+    wall.setColorAt(0, QColor(236, 214, 170));
+    wall.setColorAt(1, QColor(150, 120, 84));
+    p.fillRect(img.rect(), wall);
+    p.fillRect(QRect(0, 90, 160, 30), QColor(96, 70, 50));
+    p.fillRect(QRect(8, 0, 34, 120), QColor(170, 60, 56));
+    p.setBrush(QColor(255, 240, 180));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(110, 40), 16, 16);
+    return img;
+}
+
+// A window as the house structure keeps it: the sash in the program's sash
+// colour around the glass in its glass colour, a mullion, and white around
+// the frame, which stays transparent.
+QImage WindowPicture()
+{
+    QImage img(100, 120, QImage::Format_RGB888);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.fillRect(QRect(2, 2, 96, 116), QColor(0, 85, 254));
+    p.fillRect(QRect(10, 10, 36, 100), QColor(144, 207, 253));
+    p.fillRect(QRect(54, 10, 36, 100), QColor(144, 207, 253));
+    return img;
+}
+
+bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
+{
+    const int W = options.photoWidth;
+    const int H = options.photoHeight;
+    const double s = W / 2400.0;
+    HouseStyle style;
+    const House house = Layout(s, style);
+    const QString folder = root + kWorkingFolder + QStringLiteral("家屋モード@3/");
+    if (!ForceDirectories(folder)) return false;
+    // A scene of the photograph alone: the house structure beside it makes its pages.
+    const QString photo = folder + QStringLiteral("家屋モード.qva");
+    LayerForm->InitLayer();
+    LayerForm->InitMask();
+    LayerForm->InitMesh();
+    LayerForm->InitMeshX();
+    const QImage picture = DrawPhoto(W, H, house, style);
+    if (!WriteIfMissing(photo, [&] { return ImageToWorking(picture) && PFileAc->QVASaveToFile(photo); }))
+        return false;
+    // The renderer adds the photograph's brightness plus the page's base
+    // colour less 128: a base of 128 less the part's mean brightness keeps the
+    // material's own colour on average, with the photograph's light and shade.
+    auto neutral = [&](qsi::Page& page) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const auto& poly : page.polygons) {
+            QPolygonF outline;
+            for (std::size_t k = 0; k + 1 < poly.size(); k += 2)
+                outline << QPointF(double(poly[k]) * kHouseBaseDot / kHouseLen, double(poly[k + 1]) * kHouseBaseDot / kHouseLen);
+            path.addPolygon(outline);
+        }
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < H; y += 3)
+            for (int x = 0; x < W; x += 3)
+                if (path.contains(QPointF(x, y))) {
+                    const QRgb c = picture.pixel(x, y);
+                    sum += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+                    ++n;
+                }
+        page.baseColor = n > 0 ? 128 - int(std::lround(sum / n)) : 0;
+    };
+
+    qsi::File f;
+    f.version = 2;
+    f.baseDot = kHouseBaseDot;
+    f.len = kHouseLen;
+    f.keyboard = "1000";
+    f.noFileNames = true;
+    // Plain pages: real-size tiling on the walls, stretched on the roof and
+    // foundation, bands on the door and the eaves.
+    qsi::Page front = HousePage(u"外壁 正面", 0);
+    std::vector<Quad> frontOpenings = house.windowsFront;
+    frontOpenings.push_back(house.door);
+    front.polygons = {HousePolygon(house.front, frontOpenings)};
+    qsi::Page side = HousePage(u"外壁 側面", 0);
+    // The gable up to the roof's edge, which the photograph shows in front of it.
+    QPointF underRoof = house.gableWall[2];
+    QLineF(house.gableWall[2], house.gableWall[1]).intersects(QLineF(house.roof[1], house.roof[2]), &underRoof);
+    side.polygons = {HousePolygon(house.side, house.windowsSide),
+                     HousePolygon(std::vector<QPointF>{house.gableWall[0], house.gableWall[1], underRoof})};
+    qsi::Page roof = HousePage(u"屋根", 1);
+    roof.cntX10 = 60;
+    roof.cntY10 = 20;
+    roof.grad = true;  // lighter at the ridge, darker at the eaves
+    roof.gradColor[0] = roof.gradColor[2] = 150;
+    roof.gradColor[4] = roof.gradColor[6] = 100;
+    roof.polygons = {HousePolygon(house.roof)};
+    qsi::Page base = HousePage(u"基礎", 1);
+    base.cntX10 = 80;
+    base.cntY10 = 10;
+    base.polygons = {HousePolygon(house.foundFront), HousePolygon(house.foundSide)};
+    qsi::Page door = HousePage(u"ドア", 2);
+    door.side = true;
+    door.sideMethod = true;
+    door.sideLine = true;
+    door.sideColor = 0x00303848;
+    for (int& w : door.sidePos) w = 4;
+    door.polygons = {HousePolygon(house.door)};
+    qsi::Page eaves = HousePage(u"破風", 0);
+    eaves.side = true;
+    eaves.sideColor = 0x00404040;
+    eaves.sidePos[2] = 3;
+    eaves.polygons = {HousePolygon(house.eaves), HousePolygon(house.rake)};
+    // Picture pages: the rooms behind the front windows, then the windows.
+    qsi::Page interior = HousePage(u"インテリア", 0);
+    interior.type = 1;
+    interior.executeMode = 0;
+    qsi::Page windows = HousePage(u"窓", 0);
+    windows.type = 1;
+    qsi::Page sideWindows = HousePage(u"窓", 0);
+    sideWindows.type = 1;
+    for (const Quad& q : house.windowsFront) {
+        interior.polygons.push_back(HousePolygon(Glass(q)));
+        windows.polygons.push_back(HousePolygon(q));
+    }
+    for (const Quad& q : house.windowsSide) sideWindows.polygons.push_back(HousePolygon(q));
+    for (qsi::Page* page : {&front, &side, &roof, &base, &door, &eaves}) neutral(*page);
+    f.pages = {front, side, roof, base, interior, windows, sideWindows, door, eaves};
+    const int interiorPage = 4, windowPage = 5, sideWindowPage = 6;
+    // The shadow the house casts on the ground.
+    qsi::Page shadow;
+    shadow.name = QStringLiteral("影");
+    shadow.shadowSize[2] = 96;
+    shadow.polygons = {HousePolygon(std::vector<QPointF>(house.shadow.begin(), house.shadow.end()))};
+    f.shadows = {shadow};
+    f.pictures = {HousePicture(InteriorPicture()), HousePicture(WindowPicture())};
+    for (int k = 0; k < int(windows.polygons.size()); ++k) {
+        f.assignments.push_back({interiorPage, k, 0});
+        f.assignments.push_back({windowPage, k, 1});
+    }
+    for (int k = 0; k < int(sideWindows.polygons.size()); ++k) f.assignments.push_back({sideWindowPage, k, 1});
+    const QString structure = ChangeFileExt(photo, QStringLiteral(".QSI"));
+    if (!WriteIfMissing(structure, [&] { return WriteFileAtomic(structure, qsi::Encode(f)); })) return false;
+
+    // Texture folders of the pages and the part types that may be picked.
+    const QString information = root + QStringLiteral("TolvexJH.txt");
+    return WriteIfMissing(information, [&] {
+        TextFile t;
+        if (!t.OpenWrite(information)) return false;
+        t.Write(QString::fromUtf16(u"2\n6\n外壁 外壁/\n屋根 屋根/\n基礎 基礎/\nドア ドア/\n窓 サッシ/\n破風 木部/\n"
+                                   u"7\n外壁\n屋根\n基礎\nドア\n窓\n破風\nインテリア\n"));
+        return t.Close();
+    });
+}
 }  // namespace
 
 void BuildDemoPartTypes()
@@ -1001,5 +1231,6 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     }
     // The scene-folder manager's backup side starts empty.
     if (!ForceDirectories(root + QString::fromUtf16(u"バックアップ/"))) return {};
+    if (!WriteHouseScene(root, options)) return {};
     return first;
 }

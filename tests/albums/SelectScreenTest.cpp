@@ -270,11 +270,16 @@ TEST_F(SelectScreenTest, DemoFolderShowsItsNumberedFoldersByTitleInNumberOrder)
     options.textureSide = 32;
     ASSERT_FALSE(MakeDemoFolder(folder_.Path(), options).isEmpty());
     Restart();
-    EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("デモ住宅"), QStringLiteral("平屋")}));
+    EXPECT_EQ(ButtonCaptions(),
+              QStringList({QStringLiteral("デモ住宅"), QStringLiteral("平屋"), QStringLiteral("家屋モード")}));
     EXPECT_EQ(Mf->ListBox->Count(), 2);
     EXPECT_TRUE(ShowsPicture(SlotImage(0)));
     EXPECT_TRUE(ShowsPicture(SlotImage(1)));
     Click(Mf->SelectBtn[1]);
+    EXPECT_EQ(Mf->ListBox->Count(), 1);
+    EXPECT_TRUE(ShowsPicture(SlotImage(0)));
+    // The house-mode scene has its own folder and picture.
+    Click(Mf->SelectBtn[2]);
     EXPECT_EQ(Mf->ListBox->Count(), 1);
     EXPECT_TRUE(ShowsPicture(SlotImage(0)));
 }

@@ -5,6 +5,8 @@
 #include "tests/files/SceneFixture.h"
 
 #include "tools/DemoFolder.h"
+#include "files/QsiFormat.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,12 +27,17 @@ protected:
         return MakeDemoFolder(folder_.Path(), small);
     }
     // Every scene of the working folder, in name order.
+    // The mesh scenes of the album; a scene with a house structure beside it
+    // has its pages from that file (the simulation screen's tests open it).
     QStringList Scenes() const
     {
         QStringList scenes;
         QDirIterator it(folder_.File(QString::fromUtf16(u"ワーキング")), {QStringLiteral("*.qva")}, QDir::Files,
                         QDirIterator::Subdirectories);
-        while (it.hasNext()) scenes << it.next();
+        while (it.hasNext()) {
+            const QString scene = it.next();
+            if (!FileExists(ChangeFileExt(scene, QStringLiteral(".QSI")))) scenes << scene;
+        }
         scenes.sort();
         return scenes;
     }
@@ -260,6 +267,45 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
     ASSERT_TRUE(second.contains(wood));
     EXPECT_EQ(second.value(wood), first.value(wood));
     EXPECT_EQ(second.size(), first.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoFolderTest, TheHouseSceneHasItsStructureAndInformationFile)
+{
+    ASSERT_FALSE(MakeSmall().isEmpty());
+    const QString scene = folder_.File(QStringLiteral("ワーキング/家屋モード@3/家屋モード.qva"));
+    ASSERT_TRUE(FileExists(scene));
+    QFile file(ChangeFileExt(scene, QStringLiteral(".QSI")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    qsi::File house;
+    ASSERT_EQ(qsi::Parse(file.readAll(), house), qsi::Result::Ok);
+    qsi::Arranged arranged;
+    ASSERT_TRUE(qsi::Arrange(house, arranged));
+    EXPECT_EQ(arranged.pages.size(), 9u);
+    EXPECT_EQ(house.pictures.size(), 2u);
+    EXPECT_EQ(house.shadows.size(), 1u);
+    int windows = 0, interiors = 0;
+    for (const qsi::Page& p : arranged.pages) {
+        windows += p.name == QStringLiteral("窓");
+        interiors += p.name == QStringLiteral("インテリア");
+        EXPECT_FALSE(p.polygons.empty()) << p.name.toStdString();
+    }
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(interiors, 1);
+    // Every polygon lies on the photograph.
+    int w = 0, h = 0;
+    ASSERT_TRUE(PFileAc->QVALoadFileSize(scene, w, h));
+    for (const qsi::Page& p : arranged.pages)
+        for (const auto& poly : p.polygons)
+            for (std::size_t k = 0; k + 1 < poly.size(); k += 2) {
+                EXPECT_GE(poly[k] * house.baseDot / house.len, 0);
+                EXPECT_LT(poly[k] * house.baseDot / house.len, w);
+                EXPECT_LT(poly[k + 1] * house.baseDot / house.len, h);
+            }
+    EXPECT_TRUE(FileExists(folder_.File(QStringLiteral("TolvexJH.txt"))));
 }
 
 }  // namespace

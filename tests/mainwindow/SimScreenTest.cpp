@@ -13,6 +13,7 @@
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
 #include "mainwindow/SimScreen.h"
+#include "model/ImageGeometry.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/Files.h"
@@ -615,11 +616,15 @@ TEST_F(SimScreenTest, TheStripSitsAtItsDesignedPlaceInItsPanelAtEverySize)
 TEST_F(SimScreenTest, WallMaterialNeverCoversTheDoorTheFramesOrTheGlass)
 {
     OpenDemo();
-    // Every scene of the album, the mirrored view and the one-storey house too.
+    // Every mesh scene of the album, the mirrored view and the one-storey
+    // house too (the house-mode scene has no masks: its pages are polygons).
     QStringList scenes;
     QDirIterator it(folder_.File(QStringLiteral("ワーキング")), {QStringLiteral("*.qva")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) scenes << it.next();
+    while (it.hasNext()) {
+        const QString scene = it.next();
+        if (!FileExists(ChangeFileExt(scene, QStringLiteral(".QSI")))) scenes << scene;
+    }
     ASSERT_EQ(scenes.size(), 3);
     for (const QString& scene : scenes) {
         SCOPED_TRACE(scene.toStdString());
@@ -1079,6 +1084,93 @@ TEST_F(SimScreenTest, TextureWebDownloadsShowInTheTreeAndTheStrip)
     for (int i = 0; i < Mf->ListBoxMat->Count(); ++i) shown << Mf->ListBoxMat->Strings(i);
     EXPECT_EQ(shown.size(), 2) << shown.join(u',').toStdString();
     EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's house-mode scene: picked by clicking, painted only inside the
+// picked page's polygons, registered and shown again after reopening.
+TEST_F(SimScreenTest, HouseSceneOpensPicksPaintsAndComesBack)
+{
+    OpenDemo();
+    Stop();
+    const QString house = folder_.Path() + QStringLiteral("ワーキング/家屋モード@3/家屋モード.qva");
+    ASSERT_TRUE(FileExists(house));
+    Start({house});
+    Mf->show();
+    Mf->TimerTimer(Mf);
+    ASSERT_TRUE(Mf->SimPanel->Visible());
+    ASSERT_TRUE(Mf->HouseProjectMode);
+    EXPECT_EQ(Mf->HousePageCnt, 9);
+    EXPECT_EQ(Mf->MeshPageCnt, 9);
+    EXPECT_EQ(Mf->HouseShadowPageCnt, 1);
+    // The information file gave the pages their folders and let them be picked.
+    EXPECT_TRUE(FixedToStr(Mf->Mesh[2]->PageDirectory).endsWith(QStringLiteral("屋根/")));
+    const int roofPage = 2;
+    const int roof = TypeOf(QStringLiteral("屋根"));
+    ASSERT_GE(roof, 0);
+
+    // Click the middle of the roof.
+    long sx = 0, sy = 0;
+    for (int k = 0; k < 4; ++k) {
+        int x = 0, y = 0;
+        Mf->MMPointToPixelPoint(Mf->HousePoint(roofPage, 0, k)[0], Mf->HousePoint(roofPage, 0, k)[1], x, y);
+        sx += x;
+        sy += y;
+    }
+    PressPattern(0);
+    ClickPicture(int(sx / 4), int(sy / 4));
+    EXPECT_EQ(Mf->SimTypeNow, roof);
+
+    const QByteArray before = CompositeBytes();
+    Mf->NowColTexMode = 0;
+    Mf->DisplayColTexImage(false);
+    ClickColourCell(0, 7);
+    ASSERT_TRUE(Mf->Setdata[0][0][roof].MaterialColorFlag);
+    const QByteArray coloured = CompositeBytes();
+    EXPECT_NE(before, coloured);
+    // Every changed pixel lies inside the roof's layer.
+    const TMf::LAYER& layer = Mf->Layer[roofPage];
+    ASSERT_TRUE(layer.PageMake);
+    auto inRoof = [&](int x, int y) {
+        const int lx = x - layer.Pos.x, ly = y - layer.Pos.y;
+        return lx >= 0 && ly >= 0 && lx < layer.BInfo->biWidth && ly < layer.BInfo->biHeight &&
+               layer.Table[std::size_t(ly) * layer.BInfo->biWidth + lx] != 0;
+    };
+    int changed = 0;
+    for (int y = 0; y < Mf->BInfo->biHeight; ++y)
+        for (int x = 0; x < Mf->BInfo->biWidth; ++x) {
+            const std::size_t at = BitmapPixelOffset(Mf->BInfo->biWidth, Mf->BInfo->biHeight, x, y);
+            if (std::memcmp(before.constData() + at, coloured.constData() + at, 3) == 0) continue;
+            ++changed;
+            EXPECT_TRUE(inRoof(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(changed, 100);
+
+    // A texture of the roof's folder changes the picture again.
+    Mf->NowColTexMode = 1;
+    Mf->DisplayColTexImage(false);
+    ClickTextureSlot(0);
+    EXPECT_TRUE(Mf->Setdata[0][0][roof].MaterialReadFlag);
+    const QByteArray textured = CompositeBytes();
+    EXPECT_NE(textured, coloured);
+
+    // Switching patterns and back gives the same bytes; registered, the
+    // scene shows the same picture after reopening.
+    PressPattern(1);
+    PressPattern(0);
+    EXPECT_EQ(CompositeBytes(), textured);
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    ClickButton(Mf->PatternRegistBtn);
+    Stop();
+    Start({house});
+    Mf->show();
+    Mf->TimerTimer(Mf);
+    ASSERT_TRUE(Mf->HouseProjectMode);
+    PressPattern(0);
+    EXPECT_EQ(CompositeBytes(), textured);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
+#include "model/EngineThreads.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "platform/Memory.h"
@@ -35,6 +36,8 @@ protected:
     void TearDown() override
     {
         SetMeshEngineFrame(MeshEngineFrame::Bounded);
+        SetMeshEngineThreads(0);
+        SetMeshEngineBandRows(0);
         scope_.reset();
         view_.reset();
     }

@@ -450,8 +450,26 @@ LayerSnapshot Snapshot(int p)
 }
 }  // namespace
 
-TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
+// Random scenes rendered by the whole-photo step-by-step form and by the
+// bounded kernels on one thread, in bands of a few rows on several threads
+// and as the machine chooses; all must give the same layers. With
+// `collapse`, corners of cells are moved onto their neighbours, so that
+// cells become triangles or lines, whose inversion fails at some points and
+// takes the position carried from earlier pixels.
+class RandomSceneTest : public EngineTest {
+protected:
+    void Run(bool collapse);
+};
+
+TEST_F(RandomSceneTest, BoundedFrameAndBandsGiveTheSameLayersAsTheWholePhoto) { Run(false); }
+
+TEST_F(RandomSceneTest, CellsWithoutPositionsCarryTheSameAcrossBands) { Run(true); }
+
+void RandomSceneTest::Run(bool collapse)
 {
+    std::mt19937 variant(collapse ? 4711 : 815);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(variant); };
+    ResetMeshEngineSerialBands();
     std::mt19937 rng(20240611);
     auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const int w = 48, h = 40;
@@ -478,6 +496,19 @@ TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
                 m.Mpx[i][j] = ox + sx * i + rnd(-3, 3);
                 m.Mpy[i][j] = oy + sy * j + rnd(-3, 3);
             }
+        if (collapse) {
+            // Collapse a corner of some cells, or a whole grid line onto the next.
+            for (int c = pick(1, 4); c > 0; --c) {
+                const int i = pick(0, n0 - 2), j = pick(0, n1 - 2);
+                const int di = pick(0, 1), dj = 1 - di;
+                if (pick(0, 3) == 0) {
+                    for (int jj = 0; jj < n1; ++jj) m.Mpx[i + 1][jj] = m.Mpx[i][jj], m.Mpy[i + 1][jj] = m.Mpy[i][jj];
+                } else {
+                    m.Mpx[i + 1][j + 1] = m.Mpx[i + 1 - di][j + 1 - dj];
+                    m.Mpy[i + 1][j + 1] = m.Mpy[i + 1 - di][j + 1 - dj];
+                }
+            }
+        }
         if (kind == 1) {
             m.DisplayMode = 1;
             MeshForm->MeshCurveCalculate(0);
@@ -568,17 +599,27 @@ TEST_F(EngineTest, BoundedFrameGivesTheSameLayersAsTheWholePhotoOnRandomScenes)
         // An earlier rendering of another shape leaves the layer page with a rectangle of its own.
         const bool keepOld = rnd(0, 1);
 
-        LayerSnapshot result[2];
-        for (int form = 0; form < 2; ++form) {
+        // The whole photo; the bounded frame on one thread; bands of 1 to 6
+        // rows on four threads; the machine's threads and bands.
+        const int bandRows = pick(1, 6);
+        LayerSnapshot result[4];
+        for (int form = 0; form < 4; ++form) {
+            SCOPED_TRACE(form);
             if (!keepOld) LayerForm->LayerMemoryFree(0);
             SetMeshEngineFrame(form == 0 ? MeshEngineFrame::Whole : MeshEngineFrame::Bounded);
+            SetMeshEngineThreads(form == 1 ? 1 : form == 2 ? 4 : 0);
+            SetMeshEngineBandRows(form == 2 ? bandRows : 0);
             Render(0);
             result[form] = Snapshot(0);
+            ASSERT_TRUE(result[0] == result[form]);
         }
-        ASSERT_TRUE(result[0] == result[1]);
         differing += result[0].made;
     }
     EXPECT_GT(differing, 100);  // most scenes made a layer page to compare
+    // The collapsed cells did make bands that had to be painted in order.
+    if (collapse) {
+        EXPECT_GT(MeshEngineSerialBands(), 0);
+    }
 }
 
 TEST(MeshCellKernel, InvertsEveryPointExactlyAsMeshConvert)

@@ -55,6 +55,37 @@ TEST(SpeedButton, ClickRunsOnClickAndLeavesTheFocusWhereItWas)
     EXPECT_EQ(QApplication::focusWidget(), &edit);
 }
 
+TEST(SpeedButton, AGroupKeepsOneButtonDownAndAButtonWithoutAGroupNever)
+{
+    TForm form;
+    TPanel panel(&form);
+    TPanel other(&form);
+    TSpeedButton a(&panel, QStringLiteral("a"));
+    TSpeedButton b(&panel, QStringLiteral("b"));
+    TSpeedButton elsewhere(&other, QStringLiteral("c"));
+    TSpeedButton plain(&panel, QStringLiteral("d"));
+    for (TSpeedButton* s : {&a, &b, &elsewhere}) s->SetGroupIndex(1);
+    a.SetBounds(0, 0, 40, 20);
+    b.SetBounds(50, 0, 40, 20);
+    plain.SetBounds(100, 0, 40, 20);
+    form.show();
+    int clicks = 0;
+    b.OnClick = [&](TObject*) { ++clicks; };
+    elsewhere.SetDown(true);
+    QTest::mouseClick(&a, Qt::LeftButton);
+    EXPECT_TRUE(a.Down());
+    QTest::mouseClick(&b, Qt::LeftButton);
+    QTest::mouseClick(&b, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(b.Down()) << "a second click leaves it down";
+    EXPECT_FALSE(a.Down());
+    EXPECT_TRUE(elsewhere.Down()) << "another parent's group is its own";
+    QTest::mouseClick(&plain, Qt::LeftButton);
+    plain.SetDown(true);
+    EXPECT_FALSE(plain.Down());
+    EXPECT_TRUE(b.Down());
+}
+
 TEST(Edit, KeyPressSeesCharactersAndCanDiscardThem)
 {
     TForm form;

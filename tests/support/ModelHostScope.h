@@ -5,6 +5,7 @@
 // destruction every page, record and buffer they allocated is released and
 // the globals are cleared.
 
+#include "files/TextureDirectory.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
@@ -39,6 +40,12 @@ public:
     TMaterialHint MaterialHint() const override { return hint; }
     UnicodeString GroundPanelFolder() const override { return groundPanelFolder; }
     void RedrawPattern() override {}
+    UnicodeString ProgramFolder() const override { return programFolder; }
+    UnicodeString TextureFolder(const UnicodeString& folderPart) const override
+    {
+        return TextureFolderPath(programFolder, language, folderPart);
+    }
+    void ShowModelError(const UnicodeString& text) override { errors.push_back(text); }
 
     int language = 0;
     bool areaMeanMode = false;
@@ -55,6 +62,8 @@ public:
     int viewTop = 0;
     TMaterialHint hint;
     UnicodeString groundPanelFolder;
+    UnicodeString programFolder;
+    std::vector<UnicodeString> errors;  // messages the model showed
 };
 
 class ModelHostScope {

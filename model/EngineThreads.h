@@ -1,0 +1,27 @@
+#pragma once
+// The mesh engine's worker threads: one pool, made on first use and kept
+// for the program's life, that runs the tasks of one job on the calling
+// thread and the workers together. The number of threads follows the
+// machine; the environment variable TOLVEX_ENGINE_THREADS (1 and up) or
+// SetMeshEngineThreads overrides it, 1 meaning everything runs on the
+// calling thread.
+
+#include <functional>
+
+namespace meshengine {
+
+// The threads a job runs on (the caller included), at least 1.
+int EngineThreadCount();
+// Runs task(0, slot) .. task(tasks - 1, slot), each once, on up to
+// EngineThreadCount() threads, and returns when all have ended; slot
+// (0 .. EngineThreadCount() - 1) tells the thread, so that a task can use
+// scratch memory of its own thread. The caller's thread takes part. Jobs do
+// not nest.
+void ParallelTasks(int tasks, const std::function<void(int task, int slot)>& task);
+
+}  // namespace meshengine
+
+// Forces the number of the engine's threads (0: as the machine and
+// TOLVEX_ENGINE_THREADS say). Results are the same whatever the number.
+void SetMeshEngineThreads(int threads);
+int GetMeshEngineThreads();

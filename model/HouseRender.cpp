@@ -1,0 +1,562 @@
+// The house renderer: plain pages tiled with the page's material, blended,
+// graded and shaded by the photograph, with side bands by the box or along
+// the outline; picture pages hand their polygons to the window and interior
+// mapping (HousePictures.cpp).
+//
+// A polygon's tables cover only its bounding box cut to the photograph, so
+// a page costs what its polygons cover, not the photograph's size; the
+// pixels written are those a whole-photograph table would give.
+
+#include "common/CalcCom.h"
+#include "model/HouseRenderInternal.h"
+#include "model/Layer.h"
+#include "model/MeHous.h"
+#include "model/Mesh.h"
+#include "model/ModelHost.h"
+#include "platform/Memory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace houserender {
+
+bool PagePixels(int iPage, int iHead, std::vector<int>& xs, std::vector<int>& ys)
+{
+    TModelHost& h = *ModelHost;
+    const int n = h.HousePolygonPoints(iPage, iHead);
+    xs.resize(std::size_t(n));
+    ys.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const int* p = h.HousePoint(iPage, iHead, k);
+        if (!p) return false;
+        h.MMPointToPixelPoint(p[0], p[1], xs[std::size_t(k)], ys[std::size_t(k)]);
+    }
+    return n > 0;
+}
+
+Box BoundingBox(const std::vector<int>& xs, const std::vector<int>& ys)
+{
+    Box b;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        b.minX = std::min(b.minX, xs[k]);
+        b.maxX = std::max(b.maxX, xs[k]);
+        b.minY = std::min(b.minY, ys[k]);
+        b.maxY = std::max(b.maxY, ys[k]);
+    }
+    return b;
+}
+
+void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set)
+{
+    cnt = 0;
+    const int n = int(xs.size());
+    for (int k = 0; k + 1 < n; ++k) {
+        const int x0 = xs[std::size_t(k)], y0 = ys[std::size_t(k)];
+        const int x1 = xs[std::size_t(k) + 1], y1 = ys[std::size_t(k) + 1];
+        if (y0 == y1) continue;
+        if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
+        int x = 0, lo = 0, hi = 0;
+        PCalcCom->GetCrossX(x0, y0, x1, y1, y, x, lo, hi);
+        int step = y0 < y1 ? 2 : -2;
+        if (y == y0 || y == y1) step /= 2;
+        ptX[cnt] = x;
+        set[cnt] = step;
+        ++cnt;
+    }
+    for (int j = 0; j + 1 < cnt; ++j)
+        for (int k = j + 1; k < cnt; ++k)
+            if (ptX[k] < ptX[j]) {
+                std::swap(ptX[j], ptX[k]);
+                std::swap(set[j], set[k]);
+            }
+}
+
+void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box& box, int rightCap, Table& t)
+{
+    if (t.data == nullptr || t.w <= 0 || t.h <= 0) return;
+    std::vector<int> ptX(xs.size() + 1), set(xs.size() + 1);
+    const int y0 = std::max(box.minY, t.y0);
+    const int y1 = std::min(box.maxY, t.y0 + t.h - 1);
+    for (int y = y0; y <= y1; ++y) {
+        int cnt = 0;
+        ScanRow(xs, ys, y, cnt, ptX.data(), set.data());
+        int sum = 0, start = 0;
+        BYTE* row = t.data + std::size_t(y - t.y0) * t.w;
+        for (int k = 0; k < cnt; ++k) {
+            sum += set[std::size_t(k)];
+            if (sum != 0) continue;
+            const int a = std::max(ptX[std::size_t(start)], t.x0);
+            const int b = std::min({ptX[std::size_t(k)], rightCap, t.x0 + t.w - 1});
+            if (a <= b) std::memset(row + (a - t.x0), 255, std::size_t(b - a + 1));
+            start = k + 1;
+        }
+    }
+}
+
+namespace {
+std::size_t g_workNow = 0;
+std::size_t g_workPeak = 0;
+}  // namespace
+
+std::size_t HouseRendererPeakMemory() { return g_workPeak; }
+void ResetHouseRendererPeakMemory() { g_workPeak = g_workNow; }
+void WorkMemoryTook(std::size_t bytes)
+{
+    g_workNow += bytes;
+    g_workPeak = std::max(g_workPeak, g_workNow);
+}
+void WorkMemoryGave(std::size_t bytes) { g_workNow -= std::min(bytes, g_workNow); }
+
+bool Table::Make(int x0_, int y0_, int x1_, int y1_)
+{
+    x0 = x0_;
+    y0 = y0_;
+    w = x1_ - x0_ + 1;
+    h = y1_ - y0_ + 1;
+    if (w <= 0 || h <= 0) {
+        w = h = 0;
+        return false;
+    }
+    data = static_cast<BYTE*>(MemAlloc(std::size_t(w) * std::size_t(h)));
+    if (data) WorkMemoryTook(std::size_t(w) * std::size_t(h));
+    return data != nullptr;
+}
+
+namespace {
+HouseFrame g_frame = HouseFrame::Bounded;
+}  // namespace
+
+void SetHouseFrame(HouseFrame frame) { g_frame = frame; }
+HouseFrame CurrentHouseFrame() { return g_frame; }
+
+bool Table::MakeFor(int x0_, int y0_, int x1_, int y1_)
+{
+    if (g_frame == HouseFrame::Whole && ModelHost->BInfo)
+        return Make(0, 0, ModelHost->BInfo->biWidth - 1, ModelHost->BInfo->biHeight - 1);
+    return Make(x0_, y0_, x1_, y1_);
+}
+
+Table::~Table()
+{
+    if (data) WorkMemoryGave(std::size_t(w) * std::size_t(h));
+    MemFree(data);
+}
+
+bool IsProtected(int x, int y)
+{
+    const TModelHost& h = *ModelHost;
+    return h.MaskTable && h.MaskTable[std::size_t(y) * h.BInfo->biWidth + x] != 0;
+}
+
+int Brightness(int x, int y)
+{
+    int r = 0, g = 0, b = 0;
+    ModelHost->BImageColorGet(x, y, r, g, b);
+    return int(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b));
+}
+
+bool LoadAssignedPicture(int iPage, int p)
+{
+    TModelHost& h = *ModelHost;
+    if (iPage < 0 || iPage >= kMaxMeshPages || !h.Mesh[iPage] || p < 0 || p >= kHousePictures) return false;
+    h.MeshActivePage = iPage;
+    TMfSceneState::MESH& m = *h.Mesh[iPage];
+    if (!h.HouseWindowMatFullName[p].isEmpty()) return MeshForm->MaterialOpen(0, h.HouseWindowMatFullName[p]);
+    if (!h.BInfMulti[p] || !h.BImgMulti[p]) return false;
+    if (!MeshForm->MakeBInfMat(0, h.BInfMulti[p]->biWidth, h.BInfMulti[p]->biHeight)) return false;
+    std::memcpy(m.BImgMat[0], h.BImgMulti[p], std::min(h.BInfMulti[p]->biSizeImage, m.BInfMat[0]->biSizeImage));
+    m.MaterialReadFlag[0] = true;
+    m.MaterialColorFlag[0] = false;
+    return true;
+}
+
+bool IsNamed(int iPage, const char16_t* name)
+{
+    return iPage >= 0 && iPage < kHousePages && ModelHost->HousePageName[iPage] == QString::fromUtf16(name);
+}
+
+}  // namespace houserender
+
+using namespace houserender;
+
+namespace {
+
+const QString& OutOfMemoryText(int language, bool window)
+{
+    static const QString jp9 = QStringLiteral(
+        "ﾒﾓﾘまたはﾘｿｰｽが足りないため、作業できません。\nいくつかのｱﾌﾟﾘｹｰｼｮﾝを終了して、もう一度やり直してください。[MEH009]");
+    static const QString jp10 = QStringLiteral(
+        "ﾒﾓﾘまたはﾘｿｰｽが足りないため、作業できません。\nいくつかのｱﾌﾟﾘｹｰｼｮﾝを終了して、もう一度やり直してください。[MEH010]");
+    static const QString cn9 = QStringLiteral("因内存或配 置环境不足无法工作。\n终止若干 项应用程序后再做。[MEH009]");
+    static const QString cn10 = QStringLiteral("因内存或配 置环境不足无法工作。\n终止若干 项应用程序后再做。[MEH010]");
+    static const QString none;
+    if (language == 0 || language == 1) return window ? jp10 : jp9;
+    if (language == 2) return window ? cn10 : cn9;
+    return none;
+}
+
+void ShowOutOfMemory(bool window)
+{
+    const QString& text = OutOfMemoryText(ModelHost->Language(), window);
+    if (!text.isEmpty()) ModelHost->ShowModelError(text);
+}
+
+// Whole-photograph table of every polygon of the pages named name.
+bool NamedPagesTable(const char16_t* name, Table& t)
+{
+    const TModelHost& h = *ModelHost;
+    if (!t.Make(0, 0, h.BInfo->biWidth - 1, h.BInfo->biHeight - 1)) return false;
+    for (int g = 0; g < kHousePages; ++g) {
+        if (!IsNamed(g, name)) continue;
+        for (int k = 0; k < h.HousePolygons(g); ++k) {
+            std::vector<int> xs, ys;
+            if (!PagePixels(g, k, xs, ys)) continue;
+            const Box box = BoundingBox(xs, ys);
+            FillSpans(xs, ys, box, box.maxX, t);
+        }
+    }
+    return true;
+}
+
+int Scaled(int baseDot, int value, int len)
+{
+    if (len <= 0) return 0;
+    return int(std::int64_t(baseDot) * value * 100 / len);
+}
+
+// Marks the side bands of a polygon in its side table (a copy of its pixel
+// table widened by the band widths, cut to the photograph).
+void MarkBands(Table& s, const Box& box, int t, int r, int b, int l, bool sideLine, int w, int h)
+{
+    auto cell = [&](int x, int y) -> BYTE& { return s.data[std::size_t(y - s.y0) * s.w + (x - s.x0)]; };
+    auto inTable = [&](int x, int y) { return x >= s.x0 && x < s.x0 + s.w && y >= s.y0 && y < s.y0 + s.h; };
+    auto value = [&](int x, int y) -> int { return inTable(x, y) ? cell(x, y) : 0; };
+    auto mark = [&](int xa, int xb, int ya, int yb) {
+        xa = std::max(xa, s.x0);
+        xb = std::min(xb, s.x0 + s.w - 1);
+        ya = std::max(ya, s.y0);
+        yb = std::min(yb, s.y0 + s.h - 1);
+        for (int y = ya; y <= yb; ++y)
+            for (int x = xa; x <= xb; ++x) cell(x, y) = 1;
+    };
+    const int x0 = std::max(box.minX, 0), x1 = std::min(box.maxX, w - 1);
+    const int y0 = std::max(box.minY, 0), y1 = std::min(box.maxY, h - 1);
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            if (value(x, y) == 0) continue;
+            const bool L = x - 1 >= 0 && value(x - 1, y) != 0;
+            const bool T = y - 1 >= 0 && value(x, y - 1) != 0;
+            const bool R = x + 1 < w && value(x + 1, y) != 0;
+            const bool B = y + 1 < h && value(x, y + 1) != 0;
+            if (!(L && T && R && B)) {
+                if (!L) mark(x, x + l - 1, y, y);
+                if (!T) mark(x, x, y, y + t - 1);
+                if (!R) mark(x - r + 1, x, y, y);
+                if (!B) mark(x, x, y - b + 1, y);
+            } else if (value(x - 1, y - 1) == 0) {
+                mark(x, x + l - 1, y, y + t - 1);
+            } else if (value(x + 1, y - 1) == 0) {
+                mark(x - r + 1, x, y, y + t - 1);
+            } else if (value(x - 1, y + 1) == 0) {
+                mark(x, x + l - 1, y - b + 1, y);
+            } else if (value(x + 1, y + 1) == 0) {
+                mark(x - r + 1, x, y - b + 1, y);
+            }
+        }
+    }
+    if (!sideLine) return;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            if (value(x, y) != 1) continue;
+            const auto edge = [&](int nx, int ny) { return nx < 0 || ny < 0 || nx >= w || ny >= h || value(nx, ny) == 255; };
+            if (edge(x - 1, y) || edge(x + 1, y) || edge(x, y - 1) || edge(x, y + 1)) cell(x, y) = 2;
+        }
+    }
+}
+
+void PaintPlainPolygon(int iPage, int iHead)
+{
+    TModelHost& h = *ModelHost;
+    TMfSceneState::MESH& m = *h.Mesh[iPage];
+    const int w = h.BInfo->biWidth;
+    const int hh = h.BInfo->biHeight;
+    if (!m.BInfMat[0] || !m.BImgMat[0]) return;
+    const int W = m.BInfMat[0]->biWidth;
+    const int H = m.BInfMat[0]->biHeight;
+    if (W <= 0 || H <= 0) return;
+    std::vector<int> xs, ys;
+    if (!PagePixels(iPage, iHead, xs, ys)) return;
+    const Box box = BoundingBox(xs, ys);
+    const int lenX = box.maxX - box.minX + 1;
+    const int lenY = box.maxY - box.minY + 1;
+    const int cr = h.HMatColor[iPage][0], cg = h.HMatColor[iPage][1], cb = h.HMatColor[iPage][2];
+    const int s = h.HMatColor[iPage][3];
+    const int sx = 257 - s;
+    const int baseDot = h.HouseDistanceBaseDot;
+    const int len = h.HouseDistanceLen;
+    if (baseDot <= 0 || len <= 0) return;
+    const int bt = Scaled(baseDot, h.HSidePos[iPage][0], len);
+    const int br = Scaled(baseDot, h.HSidePos[iPage][1], len);
+    const int bb = Scaled(baseDot, h.HSidePos[iPage][2], len);
+    const int bl = Scaled(baseDot, h.HSidePos[iPage][3], len);
+    const int sideColor = h.HSideColor[iPage];
+    int sideR = sideColor & 0xFF, sideG = (sideColor >> 8) & 0xFF, sideB = (sideColor >> 16) & 0xFF;
+    int edgeR = sideR * 70 / 100, edgeG = sideG * 70 / 100, edgeB = sideB * 70 / 100;
+
+    // The polygon's cells inside the photograph.
+    const int cx0 = std::max(box.minX, 0), cx1 = std::min(box.maxX, w - 1);
+    const int cy0 = std::max(box.minY, 0), cy1 = std::min(box.maxY, hh - 1);
+    if (cx0 > cx1 || cy0 > cy1) return;
+    Table pixel;
+    if (!pixel.MakeFor(cx0, cy0, cx1, cy1)) return;
+    FillSpans(xs, ys, box, box.maxX, pixel);
+    auto inside = [&](int x, int y) { return pixel.data[pixel.At(x, y)] != 0; };
+
+    Table side;
+    bool sides = false;
+    if (h.HSideFlag[iPage]) {
+        const int margin = std::max({bt, br, bb, bl, 0});
+        const int sx0 = int(std::max<std::int64_t>(std::int64_t(cx0) - margin, 0));
+        const int sx1 = int(std::min<std::int64_t>(std::int64_t(cx1) + margin, w - 1));
+        const int sy0 = int(std::max<std::int64_t>(std::int64_t(cy0) - margin, 0));
+        const int sy1 = int(std::min<std::int64_t>(std::int64_t(cy1) + margin, hh - 1));
+        if (side.MakeFor(sx0, sy0, sx1, sy1)) {
+            for (int y = cy0; y <= cy1; ++y)
+                std::memcpy(side.data + side.At(cx0, y), pixel.data + pixel.At(cx0, y), std::size_t(cx1 - cx0 + 1));
+            MarkBands(side, box, bt, br, bb, bl, h.HSideLine[iPage], w, hh);
+            sides = true;
+        }
+    }
+
+    // Tile origin and counts.
+    const int len100 = len / 100;
+    const int ox = len100 != 0 ? int(std::int64_t(baseDot) * h.HMatOffset[iPage][0] / len100) : 0;
+    const int oy = len100 != 0 ? int(std::int64_t(baseDot) * h.HMatOffset[iPage][1] / len100) : 0;
+    const int mode = h.HMatAutoFlag[iPage];
+    double cx, cy;
+    if (mode == 0) {
+        if (h.HouseMatScale[iPage] <= 0) h.HouseMatScale[iPage] = 1800;
+        const double scale = h.HouseMatScale[iPage];
+        cx = (double(len) * lenX / baseDot) / (scale * 10);
+        const double scaleY = double(H) * scale / W;
+        cy = (double(len) * lenY / baseDot) / (scaleY * 10);
+    } else {
+        cx = h.HMatCntX[iPage];
+        cy = h.HMatCntY[iPage];
+    }
+
+    for (int y = cy0; y <= cy1; ++y) {
+        for (int x = cx0; x <= cx1; ++x) {
+            if (IsProtected(x, y) || !inside(x, y)) continue;
+            int r = 0, g = 0, b = 0;
+            if (mode == 0 || mode == 1) {
+                double mx = double(std::int64_t(x - box.minX - ox) * W) * cx / lenX;
+                double my = double(std::int64_t(box.maxY - y - oy) * H) * cy / lenY;
+                if (mx < 0) mx = W + std::fmod(mx, double(W));
+                if (my < 0) my = H + std::fmod(my, double(H));
+                const double gx = mx - W * std::trunc(mx / W);
+                const double gy = H - (my - H * std::trunc(my / H));
+                PMeHous->GetConvertPixelClar(iPage, W, H, gx, gy, x, y, r, g, b);
+            } else {
+                int gx = (x - box.minX - ox) % W;
+                int gy = (y - box.minY - oy) % H;
+                if (gx < 0) gx += W;
+                if (gy < 0) gy += H;
+                PMeHous->BImgMatColorGet(iPage, gx, gy, r, g, b);
+            }
+            if (h.HMatColFlag[iPage]) {
+                r = (cr * s + r * sx) >> 8;
+                g = (cg * s + g * sx) >> 8;
+                b = (cb * s + b * sx) >> 8;
+            }
+            if (h.HGradFlag[iPage]) PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
+            const int add = Brightness(x, y) + h.HBaseColor[iPage] - 128;
+            PMeHous->SetLayerPixelColor(x, y, std::clamp(r + add, 0, 255), std::clamp(g + add, 0, 255),
+                                        std::clamp(b + add, 0, 255));
+        }
+    }
+
+    if (!h.HSideFlag[iPage]) return;
+    if (h.HMatColFlag[iPage]) {
+        sideR = (cr * s + sideR * sx) >> 8;
+        sideG = (cg * s + sideG * sx) >> 8;
+        sideB = (cb * s + sideB * sx) >> 8;
+        edgeR = (cr * s + edgeR * sx) >> 8;
+        edgeG = (cg * s + edgeG * sx) >> 8;
+        edgeB = (cb * s + edgeB * sx) >> 8;
+    }
+    auto paint = [&](int x, int y, int pr, int pg, int pb) {
+        if (x < cx0 || x > cx1 || y < cy0 || y > cy1) return;
+        if (IsProtected(x, y) || !inside(x, y)) return;
+        PMeHous->SetLayerPixelColor(x, y, pr, pg, pb);
+    };
+    if (!h.HSideMethod[iPage]) {
+        // Rows and columns are cut to the polygon's cells in the photograph.
+        const int minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
+        for (int x = cx0; x <= cx1; ++x) {
+            for (int y = std::max(minY, cy0); y <= std::min(minY + bt - 1, cy1); ++y) paint(x, y, sideR, sideG, sideB);
+            for (int y = std::max(maxY - bb + 1, cy0); y <= std::min(maxY, cy1); ++y) paint(x, y, sideR, sideG, sideB);
+        }
+        for (int y = cy0; y <= cy1; ++y) {
+            for (int x = std::max(minX, cx0); x <= std::min(minX + bl - 1, cx1); ++x) paint(x, y, sideR, sideG, sideB);
+            for (int x = std::max(maxX - br + 1, cx0); x <= std::min(maxX, cx1); ++x) paint(x, y, sideR, sideG, sideB);
+        }
+        if (h.HSideLine[iPage]) {
+            if (bt > 0)
+                for (int x = std::max(minX + bl, cx0); x <= std::min(maxX - br - 1, cx1); ++x)
+                    paint(x, minY + bt, edgeR, edgeG, edgeB);
+            if (br > 0)
+                for (int y = std::max(minY + bt, cy0); y <= std::min(maxY - bb - 1, cy1); ++y)
+                    paint(maxX - br, y, edgeR, edgeG, edgeB);
+            if (bb > 0)
+                for (int x = std::max(minX + bl, cx0); x <= std::min(maxX - br, cx1); ++x)
+                    paint(x, maxY - bb, edgeR, edgeG, edgeB);
+            if (bl > 0)
+                for (int y = std::max(minY + bt, cy0); y <= std::min(maxY - bb - 1, cy1); ++y)
+                    paint(minX + bl, y, edgeR, edgeG, edgeB);
+        }
+    } else if (sides) {
+        for (int y = cy0; y <= cy1; ++y) {
+            for (int x = cx0; x <= cx1; ++x) {
+                const BYTE v = side.data[side.At(x, y)];
+                if (v == 1) paint(x, y, sideR, sideG, sideB);
+                else if (v == 2) paint(x, y, edgeR, edgeG, edgeB);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void TMeHous::MeshExecute(int iPage)
+{
+    TModelHost& h = *ModelHost;
+    if (!h.BInfo) return;
+    // Only picture pages read the interior and window tables: a plain page
+    // costs what its own polygons cover.
+    const bool pictures =
+        CurrentHouseFrame() == HouseFrame::Whole || (iPage >= 0 && iPage < kHousePages && h.HType[iPage] != 0);
+    Table interior;
+    if (pictures && !NamedPagesTable(u"インテリア", interior)) {
+        ShowOutOfMemory(false);
+        return;
+    }
+    Table window;
+    if (pictures && !NamedPagesTable(u"窓", window)) {
+        ShowOutOfMemory(true);
+        return;
+    }
+    h.LayerActivePage = iPage;
+    if (iPage < 0) return;
+    if (h.BLayerActive) std::memset(h.BLayerActive, 255, h.BInfo->biSizeImage);
+    if (h.LayerActiveTable)
+        std::memset(h.LayerActiveTable, 0, std::size_t(h.BInfo->biWidth) * std::size_t(h.BInfo->biHeight));
+    h.InitImageUndoArea();
+    MeshExecutePrivateModule(iPage, interior.data, window.data);
+    LayerForm->LayerMemoryAlloc(h.LayerActivePage, false);
+    LayerForm->ActiveToImage();
+}
+
+void TMeHous::MeshExecutePrivateModule(int iPage, BYTE* bInteriorTable, BYTE* bWindowTable)
+{
+    TModelHost& h = *ModelHost;
+    if (iPage < 0 || iPage >= kHousePages || iPage >= kMaxMeshPages || !h.Mesh[iPage] || !h.BInfo) return;
+    if (!h.BLayerActive || !h.LayerActiveTable || !h.BImage) return;
+    for (int head = 0; head < h.HousePolygons(iPage); ++head) {
+        const TMfSceneState::MESH& m = *h.Mesh[iPage];
+        if (!m.MaterialReadFlag[0] && !m.MaterialColorFlag[0]) continue;
+        if (h.HType[iPage] == 0) {
+            PaintPlainPolygon(iPage, head);
+            continue;
+        }
+        if (IsNamed(iPage, u"窓") || IsNamed(iPage, u"インテリア")) {
+            for (int i = 0; i < std::clamp(h.HouseMultiDispCnt, 0, kHouseAssignments); ++i) {
+                if (h.HouseMultiDispPage[i] != iPage || h.HouseMultiDispHead[i] != head) continue;
+                LoadAssignedPicture(iPage, h.HouseMultiDispMat[i]);
+                break;
+            }
+        }
+        if (h.Mesh[iPage]->MaterialReadFlag[0]) MeshHouseMultiExecute(iPage, head, bInteriorTable, bWindowTable);
+    }
+}
+
+void TMeHous::SetHouseTable(int iPage, int iHead, BYTE* bPixelTable)
+{
+    const TModelHost& h = *ModelHost;
+    if (!bPixelTable || !h.BInfo) return;
+    std::vector<int> xs, ys;
+    if (!PagePixels(iPage, iHead, xs, ys)) return;
+    const Box box = BoundingBox(xs, ys);
+    Table whole;
+    whole.data = bPixelTable;
+    whole.w = h.BInfo->biWidth;
+    whole.h = h.BInfo->biHeight;
+    FillSpans(xs, ys, box, box.maxX, whole);
+    whole.data = nullptr;  // not ours
+}
+
+void TMeHous::PolygonScanLine(int iPage, int iHead, int iY, int& iCnt, int* iPtX, int* iSet)
+{
+    std::vector<int> xs, ys;
+    iCnt = 0;
+    if (!PagePixels(iPage, iHead, xs, ys)) return;
+    ScanRow(xs, ys, iY, iCnt, iPtX, iSet);
+}
+
+void TMeHous::BImgMatColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
+{
+    const TModelHost& h = *ModelHost;
+    if (iPage < 0 || iPage >= kMaxMeshPages || !h.Mesh[iPage]) return;
+    const TMfSceneState::MESH& m = *h.Mesh[iPage];
+    if (!m.BInfMat[0] || !m.BImgMat[0]) return;
+    const int W = m.BInfMat[0]->biWidth;
+    const int H = m.BInfMat[0]->biHeight;
+    if (X < 0 || Y < 0 || X >= W || Y >= H) return;
+    const std::size_t stride = std::size_t((3 * W + 3) / 4) * 4;
+    const BYTE* p = m.BImgMat[0] + std::size_t(H - 1 - Y) * stride + std::size_t(3) * X;
+    iR = p[2];
+    iG = p[1];
+    iB = p[0];
+}
+
+void TMeHous::GetConvertPixelClar(int iPage, int iSizX, int iSizY, double dGetX, double dGetY, int, int, int& iSetR,
+                                  int& iSetG, int& iSetB)
+{
+    const int W = iSizX, H = iSizY;
+    if (!ModelHost->AreaMeanMode()) {
+        int gx = int(dGetX), gy = int(dGetY);
+        if (gx < 0) gx = W - 1;
+        if (gy < 0) gy = H - 1;
+        if (gx > W - 1) gx = 0;
+        if (gy > H - 1) gy = 0;
+        BImgMatColorGet(iPage, gx, gy, iSetR, iSetG, iSetB);
+        return;
+    }
+    const double minX = dGetX - 0.5, maxX = dGetX + 0.5, cenX = std::trunc(dGetX + 0.5);
+    const double minY = dGetY - 0.5, maxY = dGetY + 0.5, cenY = std::trunc(dGetY + 0.5);
+    const double a[4] = {(maxX - cenX) * (cenY - minY), (cenX - minX) * (cenY - minY), (cenX - minX) * (maxY - cenY),
+                         (maxX - cenX) * (maxY - cenY)};
+    auto wrapX = [&](double v) { return v < 0 ? double(W - 1) : (int(v) > W - 1 ? 0.0 : v); };
+    auto wrapY = [&](double v) { return v < 0 ? double(H - 1) : (int(v) > H - 1 ? 0.0 : v); };
+    const double px[4] = {wrapX(maxX), wrapX(minX), wrapX(minX), wrapX(maxX)};
+    const double py[4] = {wrapY(minY), wrapY(minY), wrapY(maxY), wrapY(maxY)};
+    double r = 0, g = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+        int sr = 0, sg = 0, sb = 0;
+        BImgMatColorGet(iPage, int(px[i]), int(py[i]), sr, sg, sb);
+        r += a[i] * sr;
+        g += a[i] * sg;
+        b += a[i] * sb;
+    }
+    iSetR = int(r + 0.5);
+    iSetG = int(g + 0.5);
+    iSetB = int(b + 0.5);
+}
+
+void TMeHous::SetLayerPixelColor(int iX, int iY, int iR, int iG, int iB)
+{
+    MeshForm->SetLayerPixelColor(iX, iY, iR, iG, iB, 256);
+    ModelHost->SetImageUndoArea(iX, iY);
+}
