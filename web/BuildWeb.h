@@ -34,8 +34,6 @@ bool CatalogueNameUsable(const QString& name);
 // A folder or file name of the service usable in an address: no CR, LF, NUL
 // and no "..".
 bool CatalogueWebFieldUsable(const QString& field);
-// An operation code that may be sent to the service: 8 ASCII letters or digits.
-bool OperationCodeSendable(const QString& code);
 
 // One node line of "WQnet2.txt": level 0 category, 1 maker, 2 series.
 struct TCatalogueNode {

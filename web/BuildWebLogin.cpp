@@ -3,6 +3,7 @@
 
 #include "web/BuildWeb.h"
 
+#include "albums/ReceivedList.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "mainwindow/Main.h"
@@ -61,14 +62,6 @@ bool CatalogueWebFieldUsable(const QString& field)
 {
     return !field.contains(u'\r') && !field.contains(u'\n') && !field.contains(QChar(u'\0')) &&
            !field.contains(QLatin1String(".."));
-}
-
-bool OperationCodeSendable(const QString& code)
-{
-    if (code.size() != 8) return false;
-    for (QChar c : code)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
-    return true;
 }
 
 std::vector<TCatalogueNode> ParseCatalogueIndex(const QByteArray& bytes)
@@ -283,7 +276,7 @@ void TBuildWebForm::LoginBtnClick(TObject*)
     TWaitCursor wait;
     const QString code = UserNameEdit->Text();
     // Only a code of 8 letters or digits reaches the service.
-    bool accepted = OperationCodeSendable(code);
+    bool accepted = OperationCodeUsable(code);
     if (accepted) {
         char16_t id[16] = {};
         StrToFixed(id, code);

@@ -133,10 +133,6 @@ TEST(BuildWebNames, PlainNamesAndAddressFields)
     }
     EXPECT_FALSE(CatalogueNameUsable(QString(128, QChar(0x3042))));  // 256 bytes
     EXPECT_TRUE(CatalogueNameUsable(QString(127, QChar(0x3042))));
-    EXPECT_TRUE(OperationCodeSendable(QStringLiteral("12ab34CD")));
-    EXPECT_FALSE(OperationCodeSendable(QStringLiteral("1234567")));
-    EXPECT_FALSE(OperationCodeSendable(QStringLiteral("1234/678")));
-    EXPECT_FALSE(OperationCodeSendable(QStringLiteral("1234５678")));
 }
 
 TEST(BuildWebAlbumMath, ThumbnailFitRecordCutAndMarkBlend)
