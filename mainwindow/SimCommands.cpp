@@ -325,11 +325,15 @@ void TMf::ModeBtnMouseUp(int iMode)
 
 void TMf::TextureWebBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
+    if (TimerFlag) return;
+    // Centred over the main window; the textures it downloads show at once.
     RunBuildWebForm(this);
     TreeScrollPos = 0;
     for (int i = 0; i < MeshPageCnt && i < kMaxPartTypes; ++i) SimTypeTreeFirst[i] = false;
     DisplayTextureTree();
     DisplayColTexImage(true);
+    if (TextureWebBtn && TextureWebUpBtn) TextureWebBtn->Picture()->Assign(TextureWebUpBtn->Picture());
+    TimerFlag = true;
 }
 
 void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)

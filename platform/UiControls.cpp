@@ -136,3 +136,38 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     }
     QPlainTextEdit::keyPressEvent(event);
 }
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(this)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (!quiet_ && OnChange) OnChange(this);
+    });
+}
+
+void TComboBox::Add(const QString& text)
+{
+    const bool was = quiet_;
+    quiet_ = true;
+    const bool empty = count() == 0;
+    addItem(text);
+    // A list box's drop-down keeps no selection until one is made.
+    if (empty) setCurrentIndex(-1);
+    quiet_ = was;
+}
+
+void TComboBox::Clear()
+{
+    const bool was = quiet_;
+    quiet_ = true;
+    clear();
+    quiet_ = was;
+}
+
+void TComboBox::SetItemIndex(int index)
+{
+    const bool was = quiet_;
+    quiet_ = true;
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+    quiet_ = was;
+}

@@ -1,13 +1,15 @@
 #pragma once
-// UiControls: two more controls of the class library, over Qt Widgets, with
+// UiControls: more controls of the class library, over Qt Widgets, with
 // only the members the program calls.
 //
 // Stands in for: TShape (a rectangle filled with its brush and outlined with
 // its pen, whose mouse presses reach OnMouseDown), TSpeedButton (a button
 // that never takes the focus, so the control that had it keeps it, and runs
-// OnClick on a click; its glyph may be an arrow) and TMemo (a plain text box
+// OnClick on a click; its glyph may be an arrow), TMemo (a plain text box
 // of several lines with a character limit and a choice whether Enter breaks
-// the line).
+// the line) and TComboBox as a drop-down list (no typing: the user picks one
+// of its items; OnChange runs when the user picks one, never when the
+// program sets ItemIndex or changes the items).
 //
 // A speed button of a group index above 0 stays down once clicked and raises
 // the other buttons of its group (the buttons of that index with the same
@@ -20,6 +22,7 @@
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QToolButton>
@@ -90,5 +93,25 @@ private:
 
     int maxLength_ = 0;
     bool wantReturns_ = true;
+    bool quiet_ = false;
+};
+
+class TComboBox : public QComboBox, public TControl {
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+
+    int Count() const { return count(); }
+    void Add(const QString& text);
+    void Clear();
+    QString Strings(int index) const { return index >= 0 && index < count() ? itemText(index) : QString(); }
+    // -1 when nothing is selected.
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int index);
+    // The selected item's text, empty without a selection.
+    QString Text() const { return currentIndex() >= 0 ? currentText() : QString(); }
+
+    TNotifyEvent OnChange;
+
+private:
     bool quiet_ = false;
 };

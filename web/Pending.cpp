@@ -2,10 +2,5 @@
 // and gives a cancel, until it lands; a placeholder is removed here when its
 // service is defined.
 
-#include "web/BuildWeb.h"
-
 #include "mainwindow/Main.h"
 #include "platform/Ui.h"
-
-// Web building-material catalogue: nothing is shown, the caller sees a cancel.
-int RunBuildWebForm(QWidget*) { return mrCancel; }

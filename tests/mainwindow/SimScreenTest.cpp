@@ -22,6 +22,12 @@
 #include "platform/Memory.h"
 #include "tests/support/DialogResponder.h"
 #include "tools/DemoFolder.h"
+#include "web/BuildWeb.h"
+#include "web/WebState.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Jpeg.h"
+#include "platform/ServiceSettings.h"
+#include "tests/support/LoopbackServers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -996,6 +1002,88 @@ TEST_F(SimScreenTest, TreeFolderTextureAndAColourFoundBySearchAreApplied)
     EXPECT_TRUE(e.MaterialColorFlag);
     EXPECT_EQ(e.MaterialColorRGB[0], 180);
     EXPECT_EQ(e.MaterialColorRGB[2], 220);
+}
+
+TEST_F(SimScreenTest, TextureWebDownloadsShowInTheTreeAndTheStrip)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ClickButton(Mf->SimTypeBtn[wall]);
+    ClickButton(Mf->TextureBtn);
+    ASSERT_EQ(Mf->NowColTexMode, 1);
+    // The category of the wall: the first level of its texture folder.
+    const QString textureRoot = folder_.File(QStringLiteral("テクスチャ/"));
+    const QString pageDirectory = FixedToStr(Mf->Mesh[Mf->SimTypeReal[wall][0]]->PageDirectory);
+    ASSERT_TRUE(pageDirectory.startsWith(textureRoot));
+    const QString category = pageDirectory.mid(textureRoot.size()).section(u'/', 0, 0);
+    ASSERT_FALSE(category.isEmpty());
+
+    testsupport::HttpTestServer http;
+    ASSERT_TRUE(http.Start());
+    const QString web = QStringLiteral("tolvexj/texture/");
+    ASSERT_TRUE(http.WriteFile(web + QStringLiteral("WQnet2.txt"),
+                               AnsiEncode(QStringLiteral("h\r\n屋根,yane\r\n A,a\r\n  B,b\r\n") + category +
+                                              QStringLiteral("\r\n ウェブ社,m\r\n  ウェブ品,s\r\n"),
+                                          CodePage::CP932)));
+    // The category line has no comma, so its web folder is empty: the
+    // series lies at "//m/s/" below the catalogue path.
+    ASSERT_TRUE(http.WriteFile(web + QStringLiteral("m/s/WQsum2.txt"),
+                               "h\r\nweb0,t0.jpw,t0.jpg\r\nweb1,t1.jpw,t1.jpg\r\n"));
+    for (int i = 0; i < 2; ++i) {
+        const int side = 32;
+        const int stride = BgrRowStride(side);
+        std::vector<std::uint8_t> bits(std::size_t(stride) * side, std::uint8_t(60 + 100 * i));
+        QByteArray jpeg;
+        ASSERT_TRUE(JpegEncode(bits.data(), side, side, stride, jpeg));
+        const QString base = web + QStringLiteral("m/s/t%1").arg(i);
+        ASSERT_TRUE(http.WriteFile(base + QStringLiteral(".jpw"), jpeg));
+        ASSERT_TRUE(http.WriteFile(base + QStringLiteral(".jpg"), jpeg));
+    }
+    Mf->WebHttpAddrName = http.BaseUrl();
+    testsupport::FtpTestServer ftp;
+    ASSERT_TRUE(ftp.Start());
+    ASSERT_TRUE(ftp.WriteFile(QStringLiteral("tolvexj/userid/24681357/WQreceive.txt"), "1\n"));
+    TServiceSettings service;
+    service.SceneFtpServer = ftp.BaseUrl();
+    service.SceneFtpUser = ftp.User();
+    service.SceneFtpPassword = ftp.Password();
+    ASSERT_TRUE(WriteServiceSettings(service));
+
+    QString preselected;
+    int cells = 0;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TBuildWebForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QTest::keyClicks(form->UserNameEdit, QStringLiteral("24681357"));
+        QTest::mouseClick(form->LoginBtn, Qt::LeftButton);
+        preselected = form->SimNameComboBox->Text();
+        QTest::mouseClick(form->SearchBtn, Qt::LeftButton);
+        for (TPanel* panel : form->AlbumPanel) cells += panel->Visible();
+        QTest::mouseClick(form->AlbumImage[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseClick(form->AlbumImage[1], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        form->DownLoadBtn->Click();
+        caption = form->Caption();
+        form->CancelBitBtn->Click();
+    });
+    ClickButton(Mf->TextureWebBtn);
+    EXPECT_EQ(preselected, category);
+    EXPECT_EQ(cells, 2);
+    EXPECT_EQ(caption, QStringLiteral("建材Ｗｅｂ：接続 ダウンロード完了"));
+    EXPECT_TRUE(Mf->TimerFlag);
+
+    // The tree of the wall now holds the series; chosen, the strip offers both.
+    const QString series = textureRoot + category + QStringLiteral("/ウェブ社/ウェブ品");
+    int row = -1;
+    for (int p = 0; p < Mf->FolderTotal[wall]; ++p)
+        if (Mf->Folder[wall][p].FullPathName == series) row = p;
+    ASSERT_GE(row, 0);
+    Mf->FolderClickName[wall] = series;
+    Mf->DisplayColTexImage(true);
+    QStringList shown;
+    for (int i = 0; i < Mf->ListBoxMat->Count(); ++i) shown << Mf->ListBoxMat->Strings(i);
+    EXPECT_EQ(shown.size(), 2) << shown.join(u',').toStdString();
+    EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 }
 
 }  // namespace

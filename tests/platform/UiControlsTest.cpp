@@ -179,3 +179,37 @@ TEST(SpeedButton, ArrowGlyph)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComboBox, OnlyTheUsersPickRunsOnChange)
+{
+    TForm form;
+    TComboBox box(&form);
+    int changes = 0;
+    box.OnChange = [&](TObject* s) {
+        EXPECT_EQ(s, &box);
+        ++changes;
+    };
+    EXPECT_EQ(box.ItemIndex(), -1);
+    EXPECT_EQ(box.Text(), QString());
+    box.Add(QStringLiteral("外壁"));
+    box.Add(QStringLiteral("屋根"));
+    // Adding items selects nothing; setting the index in code runs no event.
+    EXPECT_EQ(box.ItemIndex(), -1);
+    EXPECT_EQ(box.Text(), QString());
+    box.SetItemIndex(1);
+    EXPECT_EQ(box.Text(), QStringLiteral("屋根"));
+    box.SetItemIndex(7);
+    EXPECT_EQ(box.ItemIndex(), -1);
+    EXPECT_EQ(changes, 0);
+    // A pick from the list, as the user makes it.
+    emit box.activated(0);
+    EXPECT_EQ(changes, 1);
+    box.Clear();
+    EXPECT_EQ(box.Count(), 0);
+    EXPECT_EQ(box.Strings(0), QString());
+    EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
