@@ -2,6 +2,3 @@
 // it lands; a placeholder is removed here when its part is defined.
 
 #include "mainwindow/Main.h"
-
-// The print-text dialogs of the layout-comment button.
-void TMf::PrintLayoutFormImageMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}

@@ -164,8 +164,14 @@ void TMf::AttachPrintScreenEvents()
                       [this]() { PrintReturnImageMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, PrintOutImage, PrintOutUpImage, PrintOutDownImage, false,
                       [this]() { PrintOutImageMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
-    BindPictureButton(this, PrintLayoutFormImage, PrintLayoutFormUpImage, PrintLayoutFormDownImage, false,
-                      [this]() { PrintLayoutFormImageMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
+    if (PrintLayoutFormImage) {
+        PrintLayoutFormImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            PrintLayoutFormImageMouseDown(s, b, sh, x, y);
+        };
+        PrintLayoutFormImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            PrintLayoutFormImageMouseUp(s, b, sh, x, y);
+        };
+    }
     PrintImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         PrintImageMouseDown(s, b, sh, x, y);
     };

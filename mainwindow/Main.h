@@ -382,6 +382,9 @@ public:
     void PrintLayoutSelectBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutPaperImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutPaperImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The layout-comment button: the text dialog of the current kind
+    // (estimate/PrintTexts.cpp).
+    void PrintLayoutFormImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutFormImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintReturnImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

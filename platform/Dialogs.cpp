@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QHash>
 #include <QLibraryInfo>
@@ -320,3 +321,19 @@ void RegisterScreenCursor(TCursor id, const QCursor& cursor) { Cursors().registe
 TScopedCursor::TScopedCursor(TCursor cursor) : previous_(ScreenCursor()) { SetScreenCursor(cursor); }
 
 TScopedCursor::~TScopedCursor() { SetScreenCursor(previous_); }
+
+bool ExecuteColorDialog(const TColorDialogRequest& request, TColor& color)
+{
+    if (TDialogResponder* responder = CurrentDialogResponder()) {
+        TColor chosen = request.Color;
+        if (!responder->ColorDialog(request, chosen)) return false;
+        color = chosen;
+        return true;
+    }
+    const QColor initial(GetRValue(COLORREF(request.Color)), GetGValue(COLORREF(request.Color)),
+                         GetBValue(COLORREF(request.Color)));
+    const QColor picked = QColorDialog::getColor(initial, request.Owner);
+    if (!picked.isValid()) return false;
+    color = TColor(RGB(picked.red(), picked.green(), picked.blue()));
+    return true;
+}

@@ -176,6 +176,12 @@ public:
     explicit TSaveDialog(QWidget* owner = nullptr) : TOpenDialog(owner, TFileDialogKind::Save) {}
 };
 
+// The colour chooser: the colour it opens with (TColor, red in the low byte).
+struct TColorDialogRequest {
+    QWidget* Owner = nullptr;
+    TColor Color = 0;
+};
+
 class TDialogResponder {
 public:
     virtual ~TDialogResponder() = default;
@@ -190,6 +196,9 @@ public:
     // True with the printer or PDF target chosen; false when cancelled. A
     // responder that does not answer print dialogs cancels them.
     virtual bool PrintDialog(const TPrintDialogRequest& request, TPrintDialogChoice& choice) { return false; }
+    // True with the chosen colour in color; false when cancelled. A responder
+    // that does not answer colour dialogs cancels them.
+    virtual bool ColorDialog(const TColorDialogRequest& request, TColor& color) { return false; }
 };
 
 // Installs a responder (null: the real dialogs again).
@@ -203,6 +212,10 @@ int ShowMessageBox(const TMessageRequest& request);
 // name without an extension gets the chosen type's (WithChosenExtension).
 bool ExecuteFileDialog(const TFileDialogRequest& request, TFileDialogChoice& choice);
 bool ExecuteFileDialog(const TFileDialogRequest& request, QString& path);
+
+// The class library's colour dialog: true with the chosen colour in color,
+// false (color untouched) when the user cancelled.
+bool ExecuteColorDialog(const TColorDialogRequest& request, TColor& color);
 
 // Called by TForm::ShowModal.
 void NotifyModalFormStarting(TForm* form);

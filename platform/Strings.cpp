@@ -162,6 +162,14 @@ void StrToFixed(char16_t* dst, std::size_t capacity, const QString& src)
     std::memcpy(dst, src.utf16(), n * sizeof(char16_t));
 }
 
+QString LeftUnits(const QString& s, int n)
+{
+    if (n <= 0) return QString();
+    if (n >= s.size()) return s;
+    if (s.at(n - 1).isHighSurrogate() && s.at(n).isLowSurrogate()) --n;
+    return s.left(n);
+}
+
 QString FixedToStr(const char16_t* src, std::size_t capacity)
 {
     std::size_t n = 0;

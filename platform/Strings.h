@@ -58,6 +58,9 @@ bool SameText(const QString& a, const QString& b);
 // Fixed wide-character fields of the program's records (char16_t arrays,
 // zero-terminated when shorter than the array).
 void StrToFixed(char16_t* dst, std::size_t capacity, const QString& src);
+// The first n UTF-16 units of s, one fewer when the cut would split a
+// surrogate pair.
+QString LeftUnits(const QString& s, int n);
 QString FixedToStr(const char16_t* src, std::size_t capacity);
 template <std::size_t N>
 inline void StrToFixed(char16_t (&dst)[N], const QString& src) { StrToFixed(dst, N, src); }

@@ -1,7 +1,13 @@
 #include "platform/UiControls.h"
 
+#include "platform/Strings.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextCursor>
+
+#include <algorithm>
 
 TShape::TShape(QWidget* parent) : QWidget(parent), TControl(this) {}
 
@@ -65,4 +71,68 @@ void TSpeedButton::SetDown(bool down)
     if (!down || !parentWidget()) return;
     for (TSpeedButton* other : parentWidget()->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
         if (other != this && other->groupIndex_ == groupIndex_) other->setChecked(false);
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), TControl(this)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (quiet_) return;
+        Enforce();
+        if (OnChange) OnChange(this);
+    });
+}
+
+void TMemo::SetText(const QString& text)
+{
+    setPlainText(maxLength_ > 0 ? LeftUnits(text, maxLength_) : text);
+}
+
+QStringList TMemo::Lines() const
+{
+    const QString text = toPlainText();
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void TMemo::SetLines(const QStringList& lines)
+{
+    SetText(lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TMemo::AddLine(const QString& line)
+{
+    QStringList lines = Lines();
+    lines << line;
+    SetLines(lines);
+}
+
+void TMemo::SetMaxLength(int length)
+{
+    maxLength_ = length > 0 ? length : 0;
+    Enforce();
+}
+
+void TMemo::Enforce()
+{
+    const QString text = toPlainText();
+    if (maxLength_ <= 0 || text.size() <= maxLength_) return;
+    int caret = textCursor().position();
+    quiet_ = true;
+    setPlainText(LeftUnits(text, maxLength_));
+    quiet_ = false;
+    QTextCursor c = textCursor();
+    c.setPosition(std::min(caret, int(toPlainText().size())));
+    setTextCursor(c);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (!wantReturns_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }

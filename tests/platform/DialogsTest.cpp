@@ -205,4 +205,17 @@ TEST(Dialogs, AModalFormNobodyClosesIsClosedAndFailsTheTest)
     EXPECT_EQ(Dialogs().UnexpectedForms(), QStringList{QStringLiteral("迷子")});
 }
 
+TEST(Dialogs, ColourDialogAnswersFromTheScriptAndCancelsWithout)
+{
+    TColorDialogRequest request;
+    request.Color = TColor(RGB(130, 110, 49));
+    TColor color = request.Color;
+    EXPECT_FALSE(ExecuteColorDialog(request, color));
+    EXPECT_EQ(color, TColor(RGB(130, 110, 49)));
+    Dialogs().QueueColor(TColor(RGB(1, 2, 3)));
+    EXPECT_TRUE(ExecuteColorDialog(request, color));
+    EXPECT_EQ(color, TColor(RGB(1, 2, 3)));
+    EXPECT_EQ(Dialogs().ColorDialogCount(), 2);
+}
+
 }  // namespace

@@ -75,4 +75,14 @@ TEST(Strings, FixedFieldsCutAndTerminate)
     EXPECT_EQ(FixedToStr(full), QStringLiteral("xyz"));
 }
 
+TEST(Strings, LeftUnitsNeverSplitsASurrogatePair)
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(LeftUnits(QStringLiteral("abc"), 2), QStringLiteral("ab"));
+    EXPECT_EQ(LeftUnits(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+    EXPECT_EQ(LeftUnits(QStringLiteral("abc"), -1), QString());
+    EXPECT_EQ(LeftUnits(QStringLiteral("a") + pair + QStringLiteral("b"), 2), QStringLiteral("a"));
+    EXPECT_EQ(LeftUnits(QStringLiteral("a") + pair + QStringLiteral("b"), 3), QStringLiteral("a") + pair);
+}
+
 }  // namespace

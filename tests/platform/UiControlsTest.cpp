@@ -1,6 +1,8 @@
-// The shape, the speed button and the edit's key-press and exit events.
+// The shape, the speed button, the memo and the edit's key-press and exit
+// events.
 
 #include "platform/UiControls.h"
+#include "platform/Ui.h"
 
 #include <QApplication>
 #include <QImage>
@@ -122,6 +124,58 @@ TEST(Edit, LeavingTheEditRunsOnExit)
     };
     second.setFocus();
     EXPECT_EQ(exits, 1);
+}
+
+TEST(Memo, LinesCountAsTheClassLibraryCountsThem)
+{
+    TMemo memo;
+    EXPECT_TRUE(memo.Lines().isEmpty());
+    memo.SetText(QStringLiteral("a\n\nc\n"));
+    EXPECT_EQ(memo.Lines(), QStringList({QStringLiteral("a"), QString(), QStringLiteral("c")}));
+    memo.Clear();
+    memo.AddLine(QStringLiteral("x"));
+    memo.AddLine(QString());
+    memo.AddLine(QStringLiteral("y"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("x\n\ny\n"));
+    EXPECT_EQ(memo.Lines(), QStringList({QStringLiteral("x"), QString(), QStringLiteral("y")}));
+}
+
+TEST(Memo, LimitAndEnterKeepTheText)
+{
+    TForm form;
+    TButton ok(&form, QStringLiteral("OK"));
+    ok.SetDefault(true);
+    TMemo memo(&form);
+    form.show();
+    memo.setFocus();
+    int changes = 0;
+    memo.OnChange = [&changes](TObject*) { ++changes; };
+    memo.SetMaxLength(5);
+    memo.SetWantReturns(false);
+    QTest::keyClicks(&memo, QStringLiteral("ab"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.Text(), QStringLiteral("ab"));
+    memo.moveCursor(QTextCursor::Start);
+    memo.insertPlainText(QStringLiteral("1234"));  // a paste beyond the limit
+    EXPECT_EQ(memo.Text(), QStringLiteral("1234a"));
+    EXPECT_EQ(memo.textCursor().position(), 4);
+    EXPECT_GT(changes, 0);
+    // A surrogate pair at the limit is dropped whole.
+    memo.SetText(QStringLiteral("abcd") + QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("abcd"));
+    memo.SetWantReturns(true);
+    memo.SetMaxLength(0);
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(memo.Lines().size(), 1);
+    EXPECT_EQ(memo.Text(), QStringLiteral("abcd\n"));
+}
+
+TEST(SpeedButton, ArrowGlyph)
+{
+    TSpeedButton button;
+    button.SetArrow(Qt::DownArrow);
+    EXPECT_EQ(button.arrowType(), Qt::DownArrow);
 }
 
 }  // namespace

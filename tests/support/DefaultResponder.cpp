@@ -80,4 +80,15 @@ void InstallDefaultDialogResponder()
     SetDialogResponder(Installed());
 }
 
+bool ScriptedDialogResponder::ColorDialog(const TColorDialogRequest&, TColor& color)
+{
+    ++colorDialogs_;
+    if (colors_.empty()) return false;
+    const TColor answer = colors_.front();
+    colors_.pop_front();
+    if (answer < 0) return false;
+    color = answer;
+    return true;
+}
+
 }  // namespace testsupport

@@ -38,6 +38,10 @@ public:
     // it, as does an empty queue.
     void QueuePrintTarget(const QString& pdfPath) { printTargets_.push_back(pdfPath); }
     int PrintDialogCount() const { return printDialogs_; }
+    // The next colour dialog answers this colour; -1 cancels it, as does an
+    // empty queue.
+    void QueueColor(TColor color) { colors_.push_back(color); }
+    int ColorDialogCount() const { return colorDialogs_; }
     // How long a form may run modally before it is closed as unexpected.
     void SetModalGuardMs(int ms) { guardMs_ = ms; }
 
@@ -49,6 +53,7 @@ public:
     bool FileDialog(const TFileDialogRequest& request, QString& path, int& filterIndex) override;
     void ModalFormStarting(TForm* form) override;
     bool PrintDialog(const TPrintDialogRequest& request, TPrintDialogChoice& choice) override;
+    bool ColorDialog(const TColorDialogRequest& request, TColor& color) override;
 
 private:
     std::deque<int> answers_;
@@ -59,6 +64,8 @@ private:
     std::deque<QueuedFile> files_;
     std::deque<QString> printTargets_;
     int printDialogs_ = 0;
+    std::deque<TColor> colors_;
+    int colorDialogs_ = 0;
     std::vector<RecordedMessage> messages_;
     std::vector<TFileDialogRequest> fileRequests_;
     QStringList unexpectedForms_;
