@@ -5,11 +5,14 @@
 
 #include "files/YolReader.h"
 
+#include "common/FileCom.h"
 #include "platform/AnsiCodec.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -58,20 +61,15 @@ bool ParseInt(QByteArrayView v, int& out)
     return ec == std::errc() && p == last;
 }
 
-// Takes the first comma-separated field off the front of `rest`: the field
-// ends at the first comma outside double quotes; enclosing quotes are removed.
+// Takes the first comma-separated field off the front of `rest` with the
+// program's field splitter (quotes respected and removed).
 QByteArray TakeField(QByteArray& rest)
 {
-    bool quoted = false;
-    qsizetype i = 0;
-    for (; i < rest.size(); ++i) {
-        if (rest[i] == '"') quoted = !quoted;
-        else if (rest[i] == ',' && !quoted) break;
-    }
-    QByteArray field = rest.left(i);
-    rest = i < rest.size() ? rest.mid(i + 1) : QByteArray();
-    if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"')) field = field.mid(1, field.size() - 2);
-    return field;
+    std::vector<char> line(std::size_t(rest.size()) + 1, 0), field(std::size_t(rest.size()) + 1, 0);
+    std::copy(rest.begin(), rest.end(), line.begin());
+    PFileCom->LineDataCommaGet(line.data(), field.data());
+    rest = QByteArray(line.data());
+    return QByteArray(field.data());
 }
 
 } // namespace
