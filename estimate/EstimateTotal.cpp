@@ -120,8 +120,14 @@ int EstimateClampTotal(std::int64_t total) { return total < 0 ? 0 : (total > kIn
 
 bool EstimatePartUnitPrice(int partType, int& unitPrice, QString& materialName)
 {
+    return Mf && EstimatePatternUnitPrice(Mf->OperImagePattern, partType, unitPrice, materialName);
+}
+
+bool EstimatePatternUnitPrice(int pattern, int partType, int& unitPrice, QString& materialName)
+{
     if (!Mf || !PFileAc || partType < 0 || partType >= kMaxPartTypes) return false;
-    const TMf::SETDATA& entry = Mf->Setdata[Mf->SetDataNow][Mf->OperImagePattern][partType];
+    if (pattern < 0 || pattern >= kPatternEntries) return false;
+    const TMf::SETDATA& entry = Mf->Setdata[Mf->SetDataNow][pattern][partType];
     if (!entry.MaterialReadFlag) return false;
     const QString name = FixedToStr(entry.MaterialName);
     if (name.isEmpty()) return false;

@@ -40,5 +40,8 @@ int EstimateClampTotal(std::int64_t total);
 // material record's name when what it wears in the current pattern is a
 // texture with a record.
 bool EstimatePartUnitPrice(int partType, int& unitPrice, QString& materialName);
+// The same for what the part type wears in pattern entry pattern (0 to 9)
+// of the current set.
+bool EstimatePatternUnitPrice(int pattern, int partType, int& unitPrice, QString& materialName);
 // Whether the part type's first mesh counts its material as one unit.
 bool EstimatePartArrangement(int partType);

@@ -18,6 +18,8 @@
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/Printer.h"
+#include "platform/ProgramInfo.h"
+#include "printsheets/EstimateTable.h"
 
 #include <vector>
 
@@ -229,6 +231,10 @@ void DrawPrintPage(TMf& mf, int kind, TCanvas* canvas, int w, int h, PageTwin tw
 void TMf::DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap)
 {
     if (!Bitmap) return;
+    if (EstimateSheetLayout(iPrintType)) {
+        DisplayPrintEstimate(iPrintType, Bitmap);
+        return;
+    }
     const int ptn = ImageSimPtn[0];
     if (ptn >= 0 && ptn < 8) {
         if (!SimImagePatternSetFlag[ptn]) {
@@ -245,6 +251,10 @@ void TMf::DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap)
 
 void TMf::PrintOutTolvexViewer(int PrintWidth, int PrintHeight)
 {
+    if (EstimateSheetLayout(PrintType)) {
+        PrintOutEstimate(PrintWidth, PrintHeight);
+        return;
+    }
     DrawPrintPage(*this, PrintType, Printer()->Canvas(), PrintWidth, PrintHeight, PageTwin::Printer);
 }
 
@@ -253,7 +263,9 @@ void TMf::DisplayPrintImage(int iPrintType)
     TWaitCursor wait;
     const auto layouts = PrintPaperButtons(*this);
     PrintLayoutFormImage->Show();
-    for (int i = 0; i < 10; ++i) layouts[i]->SetVisible(i == 4 || i == 5);
+    // The developer entry point shows the paper buttons of every kind.
+    const bool allKinds = DeveloperEntryPoint(QStringLiteral("print-layouts"));
+    for (int i = 0; i < 10; ++i) layouts[i]->SetVisible(allKinds || i == 4 || i == 5);
     ResetPrintViewShape(iPrintType);
 
     TBitmap page;
@@ -292,13 +304,25 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         const bool swapped = ScaledQvaFileFlag;
         // The swap rebuilt the pattern pictures and rendered only the current
         // pattern: render the one the page prints as well.
-        const int ptn = ImageSimPtn[0];
-        if (swapped && ptn >= 0 && ptn < 8 && ptn != OperImagePattern) {
-            PrintImageChangeFlag = true;
-            DisplayColorPattern(ptn, false);
+        // Layout 8 prints slot 1 as well.
+        const int printedSlots = PrintType == kEstimateLayoutLandscape ? 2 : 1;
+        for (int k = 0; k < printedSlots; ++k) {
+            const int ptn = ImageSimPtn[k];
+            if (swapped && ptn >= 0 && ptn < 8 && ptn != OperImagePattern && (k == 0 || ptn != ImageSimPtn[0])) {
+                PrintImageChangeFlag = true;
+                DisplayColorPattern(ptn, false);
+            }
         }
         const int pw = printer.PageWidth();
         const int ph = printer.PageHeight();
+        // The estimate sheets are drawn on a portrait page only.
+        if (EstimateSheetLayout(PrintType) && pw > ph) {
+            ScaledQvaFilePutback(ScaledQvaFileFlag);
+            if (swapped)
+                for (int i = 0; i < 8; ++i) SimImagePatternSetFlag[i] = i == OperImagePattern;
+            MessageBox(this, QStringLiteral("用紙を縦向きにして印刷してください。"), DialogName, MB_OK | MB_ICONERROR);
+            return;
+        }
         printer.Title = DialogName + QStringLiteral(" ") + ImageTitle;
         if (printer.BeginDoc()) {
             SetStretchBltMode(printer.Canvas(), COLORONCOLOR);

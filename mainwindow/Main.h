@@ -395,6 +395,12 @@ public:
     void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
     void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);
     void PrintOutImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // ===== estimate sheets of layouts 6, 7 and 8 (printsheets/EstimatePrint.cpp) =====
+    void DisplayPrintEstimate(int iPrintType, TBitmap* Bitmap);
+    void PrintOutEstimate(int PrintWidth, int PrintHeight);
+    // Renders image slot k's pattern when its picture is not up to date and
+    // refills the print legend for it; nothing for the scene without a pattern.
+    void PrepareEstimateSlot(int k);
 
     // ===== controls of the main window =====
     // Screens and their panels.

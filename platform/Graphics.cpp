@@ -171,6 +171,27 @@ void TCanvas::FillRect(const TRect& r)
     });
 }
 
+void TCanvas::FrameRect(const TRect& r)
+{
+    if (Brush.Style == bsClear || r.Width() <= 0 || r.Height() <= 0) return;
+    // Drawn as one-pixel lines, so that a printer page gets hairlines a
+    // renderer shows at any resolution, not fills thinner than its pixels.
+    const TPen pen = Pen;
+    const TPoint at = PenPos;
+    Pen = TPen{};
+    Pen.Color = Brush.Color;
+    MoveTo(r.Left, r.Top);
+    LineTo(r.Right, r.Top);
+    MoveTo(r.Left, r.Bottom - 1);
+    LineTo(r.Right, r.Bottom - 1);
+    MoveTo(r.Left, r.Top);
+    LineTo(r.Left, r.Bottom);
+    MoveTo(r.Right - 1, r.Top);
+    LineTo(r.Right - 1, r.Bottom);
+    Pen = pen;
+    PenPos = at;
+}
+
 void TCanvas::Rectangle(int left, int top, int right, int bottom)
 {
     if (right < left) std::swap(left, right);

@@ -90,6 +90,13 @@ struct TPen {
 struct TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
+    // Setting the colour as the class library's property does: a clear
+    // brush becomes solid again, so texts drawn next get this background.
+    void SetColor(TColor color)
+    {
+        Color = color;
+        Style = bsSolid;
+    }
 };
 
 // A font as the program describes it. A LOGFONT weight of 700 is fsBold;
@@ -124,6 +131,9 @@ public:
     TCanvas& operator=(const TCanvas&) = delete;
 
     void FillRect(const TRect& rect);
+    // A one-pixel border painted with the brush colour on the outer pixels
+    // of rect (right and bottom excluded); a clear brush paints nothing.
+    void FrameRect(const TRect& rect);
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void MoveTo(int x, int y);

@@ -20,3 +20,8 @@ QString UpdateProgramFileName();  // "update" + ProgramSuffix
 // The registry key of the main program's settings; the update program reads
 // its server addresses and package key there too.
 inline const QString kProgramSettingsKey = QStringLiteral("\\Software\\Brevant\\TolvexJ\\Infomation");
+
+// Developer entry points: the names listed, comma-separated, in the
+// environment variable TOLVEX_DEV (for example "print-layouts"). They leave
+// the command line alone and change nothing when the variable is unset.
+bool DeveloperEntryPoint(const QString& name);

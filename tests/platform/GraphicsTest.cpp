@@ -78,6 +78,46 @@ TEST_P(CanvasFormats, RectangleFramesWithThePenAndFillsWithTheBrush)
 
 INSTANTIATE_TEST_SUITE_P(Graphics, CanvasFormats, ::testing::Values(pf24bit, pf32bit));
 
+TEST(Canvas, FrameRectPaintsExactlyTheBorderWithTheBrush)
+{
+    TBitmap b;
+    MakeWhite(b, pf24bit, 12, 10);
+    TCanvas* c = b.Canvas();
+    c->Brush.Style = bsClear;
+    c->FrameRect(Rect(2, 3, 8, 7));
+    EXPECT_TRUE(PixelsOf(b, kBlue).empty());
+    c->Brush.SetColor(kBlue);
+    c->FrameRect(Rect(2, 3, 8, 7));
+    std::vector<TPoint> want;
+    for (int y = 3; y < 7; ++y)
+        for (int x = 2; x < 8; ++x)
+            if (x == 2 || x == 7 || y == 3 || y == 6) want.push_back(Point(x, y));
+    EXPECT_EQ(PixelsOf(b, kBlue), want);
+}
+
+TEST(Canvas, SettingTheBrushColourMakesAClearBrushSolidForTheNextText)
+{
+    TBitmap b;
+    MakeWhite(b, pf24bit, 120, 40);
+    TCanvas* c = b.Canvas();
+    c->Brush.SetColor(clBlack);
+    c->FillRect(Rect(0, 0, 120, 40));
+    c->Font.Height = 20;
+    c->Font.Color = clWhite;
+    c->Brush.Style = bsClear;
+    c->TextOut(2, 2, QStringLiteral("ii"));
+    // A clear brush leaves the black ground between the strokes.
+    EXPECT_EQ(c->Pixels(3, 20), clBlack);
+    c->Brush.SetColor(kGreen);
+    EXPECT_EQ(c->Brush.Style, bsSolid);
+    const int w = c->TextWidth(QStringLiteral("ii"));
+    c->TextOut(60, 2, QStringLiteral("ii"));
+    // The cell is filled: its corners are green.
+    EXPECT_EQ(c->Pixels(60, 2), kGreen);
+    EXPECT_EQ(c->Pixels(60 + w - 1, 2 + 19), kGreen);
+    EXPECT_EQ(c->Pixels(60 + w, 2), clBlack);
+}
+
 TEST(Canvas, LineToLeavesItsEndPoint)
 {
     struct Case {

@@ -1,0 +1,99 @@
+#pragma once
+// The estimate sheets drawn on a canvas: the table of printsheets/
+// EstimateTable.h placed by per-mille measures of the page height, and the
+// pages of print layouts 6, 7 and 8 around it. One drawing serves the
+// preview bitmap and the printer's page (layouts 6 and 7); SheetTwin says
+// where they differ.
+//
+// Every measure n‰ is H × n ÷ 1000 of the page height H (multiplied first),
+// horizontal ones too. Texts are centred or right-aligned on their width as
+// measured with the canvas font then in force.
+
+#include "printsheets/EstimateTable.h"
+#include "platform/Graphics.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+class TCanvas;
+class TMf;
+
+enum class SheetTwin { Preview, Printer };
+
+// Where the table stands on a page of W × H.
+struct EstimateTableGeometry {
+    int W = 0;
+    int H = 0;
+    int layout = kEstimateLayoutImage;
+    SheetTwin twin = SheetTwin::Preview;
+    int estWidth = 0;  // layout 8: the right end of the table's rules
+
+    int Pm(int n) const { return H * n / 1000; }
+    int TableTop() const;  // T of layout 6, 0 on the others
+    int TitleTop() const;
+    int HeaderRule(int k) const;  // k = 0..3
+    int HeaderText(int k) const;  // k = 0..2
+    int RowTop(int r) const;
+    int ColumnEnd() const;  // lower end of the column lines
+    int RuleRight() const;  // R
+    int RemarksRight() const;
+    int RemarksGap() const;
+    int RemarksFirst() const;
+    int TitleWidth() const;  // the sheet title is centred in (0, this)
+    int QuantityRight(bool item) const;
+};
+
+// Layout 8's page geometry on W × H.
+struct EstimateLandscapeGeometry {
+    int iPrnWidth = 0;
+    int iPrnHeight = 0;
+    int iSpaceX = 0;
+    int iSpaceY = 0;
+    int iCenterX = 0;
+    int iCenterY = 0;
+    int iImageX = 0;
+    int iImageY = 0;
+    int iEstWidth = 0;
+};
+EstimateLandscapeGeometry EstimateLandscape(int W, int H);
+
+// The font heights of a page of height H: big, regular, small.
+struct EstimateFonts {
+    int big = 0;
+    int regular = 0;
+    int small = 0;
+};
+EstimateFonts EstimateFontHeights(int H);
+
+// The fit of a scene of bw × bh in a box; a scene of size 0 gives 0 × 0.
+TSize EstimateFit(int bw, int bh, double boxW, double boxH);
+// Layout 6: the box is W × 0.8 by H × 0.4 (single-precision factors).
+TSize EstimateImageFit(int W, int H, int bw, int bh);
+
+// The logo of pw × ph on a page: 36‰ high; left bottom centre or, on
+// layout 8, bottom right. Empty (w = 0) for a picture of size 0.
+TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph);
+
+// The table steps: header block, part and item rows, closing rule,
+// discount and foundation rows, total and remarks.
+void DrawEstimateTable(TCanvas* canvas, const TMf& mf, const EstimateTableModel& table,
+                       const EstimateTableGeometry& g);
+
+
+// The whole page of layout 6, 7 or 8 on canvas (W × H), with the table model
+// already built; the image slots must be prepared by the caller.
+void DrawEstimatePage(TCanvas* canvas, TMf& mf, const EstimateTableModel& table, int layout, int W, int H,
+                      SheetTwin twin);
+
+// The source picture of a slot's pattern p: the pattern's picture for p < 8,
+// else the companion image when the scene has one, else the photograph.
+const BYTE* EstimateSlotSource(const TMf& mf, int p);
+
+// The picture file of the firm logo, beside the program.
+QString EstimateLogoPath(const TMf& mf);
+
+// Layout 8 on a portrait printer page of S × L, turned a quarter turn
+// anticlockwise (printsheets/EstimateTurned.cpp), with the turned logo at
+// the top right.
+void DrawTurnedEstimate(TCanvas* canvas, TMf& mf, const EstimateTableModel& table, int S, int L);
+void DrawTurnedEstimateLogo(TCanvas* canvas, const TMf& mf, int S, int L);
