@@ -389,3 +389,19 @@ TEST_F(WebTransfersTest, ASlowDownloadKeepsTheWindowAliveButRefusesOtherInput)
     EXPECT_EQ(presses, 1);
     Mf->hide();
 }
+
+TEST_F(WebTransfersTest, FailedTransfersLogNoUserCode)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Start());
+    StrToFixed(Mf->WebUserID, QStringLiteral("ab12cd34"));
+    Mf->WebUserFolder = QStringLiteral("zx98yw76");
+    const QString local = folder_.File(QStringLiteral("WQreceive.txt"));
+    EXPECT_FALSE(Mf->HttpRequestFile(server.BaseUrl() + QStringLiteral("/tolvexj/userid/ab12cd34/WQreceive.txt"), local));
+    EXPECT_FALSE(Mf->HttpRequestFile(server.BaseUrl() + QStringLiteral("/tolvexj/userid/qq11rr22/WQreceive.txt"), local));
+    EXPECT_FALSE(Mf->HttpRequestFile(server.BaseUrl() + QStringLiteral("/web/zx98yw76/WQreceive.txt"), local));
+    const QStringList lines = LogLines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("HttpRequestFile")).size() >= 3);
+    for (const QString& code : {QStringLiteral("ab12cd34"), QStringLiteral("qq11rr22"), QStringLiteral("zx98yw76")})
+        EXPECT_TRUE(lines.filter(code).isEmpty()) << code.toStdString();
+}
