@@ -77,7 +77,6 @@ bool TMf::SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int
     const int w0 = loaded.Width();
     const int h0 = loaded.Height();
     if (!read || w0 <= 0 || h0 <= 0) return false;
-    // 3.
     int w = iWidth;
     int h = iHeight;
     bool shown = false;
@@ -94,7 +93,6 @@ bool TMf::SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int
                 Image->Picture()->Bitmap()->Assign(&loaded);
                 shown = true;
             } else {
-                // 6.
                 AlbumBuffer destination(*this, w, h);
                 if (destination.Ready()) {
                     const std::size_t stride = std::size_t(BitmapStride(w0));
@@ -128,7 +126,6 @@ bool TMf::SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int
     // Without memory for the fitted picture the slot shows none, never the
     // picture of the entry that was there before.
     if (!shown) Image->Picture()->Assign(nullptr);
-    // 8.
     const int margin = GetPositionDisplayRatio(30);
     Image->SetLeft((iWidth - w) / 2 + margin);
     Image->SetTop((iHeight - h) / 2 + margin);
@@ -138,9 +135,7 @@ bool TMf::SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int
 
 void TMf::DisplayAlbum()
 {
-    // 1.
     TWaitCursor wait;
-    // 2.
     QString folder;
     int top = 0;
     QString patternText;
@@ -162,7 +157,6 @@ void TMf::DisplayAlbum()
     } else {
         return;
     }
-    // 3.
     const QStringList patterns = patternText.split(u';').mid(0, kMaxPatterns);
     // 4., 5. Ordinary files only; a scene whose thumbnail cannot be read is
     // left out. The answer per scene is kept while its size and time stay.
@@ -188,7 +182,6 @@ void TMf::DisplayAlbum()
     std::stable_sort(names.begin(), names.end(), FileNameLess);
     // 7., 8.
     const std::vector<AtNameEntry> ordered = OrderAtNames(names, AtNameKind::File);
-    // 9.
     ListBox->Clear();
     ListBox2->Clear();
     for (const AtNameEntry& e : ordered) {
@@ -196,12 +189,10 @@ void TMf::DisplayAlbum()
         ListBox2->Add(e.title);
     }
     const int count = ListBox->Count();
-    // 10.
     const int margin = GetPositionDisplayRatio(26);
     const int bottom = GetPositionDisplayRatio(74);
     const int boxWidth = GetPositionDisplayRatio(330);
     const int boxHeight = GetPositionDisplayRatio(248);
-    // 11.
     const std::array<AlbumSlot, kAlbumSlots> cells = AlbumSlots(*this);
     for (int s = 0; s < kAlbumSlots; ++s) {
         const AlbumSlot& slot = cells[std::size_t(s)];

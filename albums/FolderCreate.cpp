@@ -102,7 +102,6 @@ void TFolderCreateForm::OKBtnClick(TObject*)
     std::memset(FolderName, 0, sizeof FolderName);
     const QByteArray bytes = AnsiEncodeLimited(FolderEdit->Text(), qsizetype(sizeof FolderName) - 1);
     std::memcpy(FolderName, bytes.constData(), std::size_t(bytes.size()));
-    // 2.
     if (HasForbiddenNameChar(bytes)) {
         const QString text = ForbiddenNameCharMessage(Language());
         if (!text.isEmpty())
@@ -111,6 +110,5 @@ void TFolderCreateForm::OKBtnClick(TObject*)
         SetModalResult(mrNone);
         return;
     }
-    // 3.
     SetModalResult(mrOk);
 }

@@ -48,14 +48,12 @@ void TFolderYolSaveForm::FormShow(TObject*)
 
 void TFolderYolSaveForm::DisplayFolderListBox(int mode)
 {
-    // 1.
     const QString first = Mf && mode >= 0 && mode < kTopFolderSlots ? Mf->TopItemsFirstDir[mode] : QString();
     NowSelectFolder = (Mf ? FixedToStr(Mf->TolvexJExePath) : QString()) + first;
     SelectFolderName = NowSelectFolder;
     while (SelectFolderName.size() > 1 && SelectFolderName.endsWith(kPathSeparator)) SelectFolderName.chop(1);
     // 2.-5. The selection screen's listing and order.
     const std::vector<AtNameEntry> entries = OrderAtNames(ListTopFolderNames(NowSelectFolder), AtNameKind::Folder);
-    // 6.
     ListBox->Clear();
     ListBox1->Clear();
     for (const AtNameEntry& e : entries) {

@@ -97,10 +97,8 @@ void TImageCopyForm::showEvent(QShowEvent* event)
 
 void TImageCopyForm::FormShow(TObject*)
 {
-    // 1.
     FillButton(SrcBtn);
     DrawSlot(SrcBtn, SrcPtn, Normal);
-    // 2.
     for (int j = 0; j < 9; ++j) {
         if (!DesBtn[j]) {
             DesBtn[j] = new TImage(DesPanel);
@@ -116,11 +114,8 @@ void TImageCopyForm::FormShow(TObject*)
         }
         FillButton(DesBtn[j]);
     }
-    // 3.
     for (int j = 0; j < 9; ++j) DrawSlot(DesBtn[j], SlotOfButton(j), Normal);
-    // 4.
     if (!CameraFlag && SrcPtn != kCameraSlot) DesBtn[7]->Hide();
-    // 5.
     DesPtn = -1;
     TimerFlag = true;
     DummyEdit->SetFocus();
@@ -134,13 +129,9 @@ void TImageCopyForm::DesBtnMouseDown(TObject* Sender, TMouseButton, TShiftState,
     if (j < 0 || j > 8) return;
     // The empty slot has no picture for the callers: pressing it chooses nothing.
     if (SlotOfButton(j) >= kEmptySlot) return;
-    // 1.
     TimerFlag = false;
-    // 2.
     if (DesPtn >= 0) DrawSlot(DesBtn[DesPtn], SlotOfButton(DesPtn), Normal);
-    // 3.
     DrawSlot(DesBtn[j], SlotOfButton(j), Chosen);
-    // 4.
     DesPtn = j;
 }
 

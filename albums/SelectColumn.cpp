@@ -45,13 +45,10 @@ void TMf::PaintSelectBtn(int i, int iBtn)
 void TMf::DisplaySelectTypePanel()
 {
     const auto r = [this](int n) { return GetPositionDisplayRatio(n); };
-    // 1.
     const int height = r(408);
     SelectTypePanel->SetBounds(DisplayLeft, r(96) + DisplayTop, r(328), height);
-    // 2.
     SelectTypeScrollImage->Hide();
     SelectTypeScrollBar->Hide();
-    // 3.
     const int n = NowMode >= 0 && NowMode < TopItemsTotal && NowMode < kTopFolderSlots ? TopItemsCnt[NowMode] : 0;
     if (n > kColumnRows) {
         const int arrow = r(28);

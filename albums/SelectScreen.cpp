@@ -102,16 +102,13 @@ void TMf::DisplaySelectImage()
         cells[std::size_t(i)].image->Repaint();
         cells[std::size_t(i)].label->Repaint();
     }
-    // 2.
     FileDeleteBtn->Picture()->Assign(FileDeleteUpBtn->Picture());
     ListPrintBtn->Picture()->Assign(ListPrintUpBtn->Picture());
     WebUploadBtn->Picture()->Assign(TolvexViewerSettingUpBtn->Picture());
     SelectReturnBtn->Picture()->Assign(SelectReturnUpBtn->Picture());
-    // 3.
     NowMode = 0;
     SelectPanel->SetLeft(0);
     SelectPanel->SetTop(0);
-    // 4.
     for (TImage* button : SelectBtn)
         if (button) button->Hide();
     // 5. Every folder's album starts at its first page again; thumbnails
@@ -123,11 +120,9 @@ void TMf::DisplaySelectImage()
     WebReceiveSelectTop = 0;
     AlbumReadableCache.clear();
     SetSelectThumbnailClear();
-    // 6.
     SelectTypeScrollBar->SetPosition(0);
     SelectTypeScrollPos = 0;
     DisplaySelectTypePanel();
-    // 7.
     const int count = NowMode < kTopFolderSlots ? std::min(TopItemsCnt[NowMode], kSelectButtons) : 0;
     for (int i = 0; i < count; ++i) {
         if (!SelectBtn[i]) continue;
@@ -136,12 +131,9 @@ void TMf::DisplaySelectImage()
     }
     FileDeleteBtn->Hide();
     ListPrintBtn->Hide();
-    // 8.
     SelectWebPanel->Hide();
     DisplayAlbum();
-    // 9.
     SetSelectBackNextImage();
-    // 10.
     MainPanel->Hide();
     SelectPanel->Show();
     SelectPanel->raise();
@@ -181,7 +173,6 @@ void TMf::SetSelectBackNextImage()
         SelectBackBtn->Picture()->Assign(nullptr);
         SelectBackBtn->Tag = 3;
     }
-    // 3.
     SelectNextBtn->Picture()->Assign(SelectNextUpBtn->Picture());
     SelectNextBtn->Tag = 0;
     if (t + AlbumPageSize() >= count) {
@@ -194,16 +185,13 @@ void TMf::SetSelectBackNextImage()
 
 void TMf::SelectImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int)
 {
-    // 1.
     if (SimPanel->Visible()) return;
     auto* image = dynamic_cast<TImage*>(Sender);
     if (!image) return;
-    // 2.
     const int i = image->Tag;
     const int* top = AlbumPageTop();
     const int t = top ? *top : 0;
     if (i < 0 || i >= kAlbumSlots || t + i >= ListBox->Count()) return;
-    // 3.
     SetSelectThumbnailClear();
     SelectImageNumber = t + i;
     // 4., 5.
@@ -254,7 +242,6 @@ static void ReleasePageButton(TMf& mf, PageTurn turn)
     int t = top ? *top : 0;
     const int p = mf.AlbumPageSize();
     const auto more = [&] { return back ? t > 0 : t + p < mf.ListBox->Count(); };
-    // 1.
     if (more()) {
         t += back ? -p : p;
         if (top) *top = t;
@@ -265,7 +252,6 @@ static void ReleasePageButton(TMf& mf, PageTurn turn)
         other->Picture()->Assign((back ? mf.SelectNextUpBtn : mf.SelectBackUpBtn)->Picture());
         other->Tag = 0;
     }
-    // 2.
     button->Picture()->Assign((back ? mf.SelectBackUpBtn : mf.SelectNextUpBtn)->Picture());
     button->Tag = 0;
     if (!more()) {

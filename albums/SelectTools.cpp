@@ -57,12 +57,9 @@ void TMf::SettingBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, in
 void TMf::SettingBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     if (TimerFlag) return;
-    // 1.
     TimerFlag = true;
-    // 2.
     TSettingForm form(this);
     form.CenterOver(this);
-    // 3.
     if (form.ShowModal() == mrCancel) return;
     WebUploadAutoMode = CheckWebUploadAutoMode();
     WebUploadSortMode = CheckWebUploadSortMode();
@@ -78,12 +75,10 @@ void TMf::StockroomBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, 
 void TMf::StockroomBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     if (TimerFlag) return;
-    // 1.
     TimerFlag = true;
     // 2. The manager moves and renames folders while it is open and has no
     // cancel for that: the column is read again whatever its result.
     RunStockroomForm(this);
-    // 3.
     const int chosen = SelectMode[0];
     const bool listed = chosen >= 0 && chosen < std::min(TopItemsCnt[0], kTopFolderEntries);
     const QString caption = listed ? TopItemsName[0][chosen] : QString();

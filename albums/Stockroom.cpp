@@ -120,7 +120,6 @@ void TStockroomForm::showEvent(QShowEvent* event)
 
 void TStockroomForm::FormShow(TObject*)
 {
-    // 1.
     WorkingItemsCnt = 0;
     BackupItemsCnt = 0;
     // 2. The rows are made once per dialog; a second showing reuses them.
@@ -139,10 +138,8 @@ void TStockroomForm::FormShow(TObject*)
             };
         }
     }
-    // 3.
     SetWorkingFolder();
     SetBackupFolder();
-    // 4.
     ActiveFolderFlag = false;
     WorkingActiveTag = -1;
     BackupActiveTag = -1;
@@ -150,7 +147,6 @@ void TStockroomForm::FormShow(TObject*)
     SetAction(Backup2WorkingBtn, Backup2WorkingUpBtn, false);
     SetAction(RenameBtn, RenameUpBtn, false);
     SetAction(DeleteBtn, DeleteUpBtn, false);
-    // 5.
     DummyEdit->SetFocus();
 }
 
@@ -177,7 +173,6 @@ void TStockroomForm::ListColumn(bool backup)
     QString* names = backup ? BackupItemsName : WorkingItemsName;
     TImage** rows = backup ? SelectBackupBtn : SelectWorkingBtn;
     TScrollBox* box = backup ? BackupScrollBox : WorkingScrollBox;
-    // 1.
     for (int i = 0; i < count; ++i)
         if (rows[i]) rows[i]->Hide();
     count = 0;
@@ -189,7 +184,6 @@ void TStockroomForm::ListColumn(bool backup)
     }
     // 2.-5. The order rule of the selection screen's column.
     const std::vector<AtNameEntry> entries = OrderAtNames(ListTopFolderNames(folder), AtNameKind::Folder);
-    // 6.
     for (const AtNameEntry& e : entries) {
         if (count >= kStockroomRows) break;
         dirs[count] = e.name;
@@ -217,12 +211,10 @@ void TStockroomForm::SelectRow(bool backup, int index)
 {
     const int count = backup ? BackupItemsCnt : WorkingItemsCnt;
     if (index < 0 || index >= count) return;
-    // 1.-3.
     for (int i = 0; i < WorkingItemsCnt; ++i) PaintRow(false, i, false);
     for (int i = 0; i < BackupItemsCnt; ++i) PaintRow(true, i, false);
     PaintRow(backup, index, true);
     (backup ? BackupActiveTag : WorkingActiveTag) = index;
-    // 4.
     ActiveFolderFlag = backup;
     SetAction(Working2BackupBtn, backup ? Working2BackupUpBtn : Working2BackupDownBtn, !backup);
     SetAction(Backup2WorkingBtn, backup ? Backup2WorkingDownBtn : Backup2WorkingUpBtn, backup);
@@ -256,7 +248,6 @@ void TStockroomForm::MoveFolderBetween(bool fromBackup)
     const int count = fromBackup ? BackupItemsCnt : WorkingItemsCnt;
     if (tag < 0 || tag >= count) return;
     const QString name = (fromBackup ? BackupDir : WorkingDir)[tag];
-    // 1.
     QString source, destination;
     if (!StockroomChildPath(fromBackup, name, source) || !StockroomChildPath(!fromBackup, name, destination)) {
         Tell(QStringLiteral("このフォルダは移動できません。\n%1").arg(name));
@@ -267,19 +258,16 @@ void TStockroomForm::MoveFolderBetween(bool fromBackup)
         Tell(QStringLiteral("移動先に同じ名前のフォルダがあるため移動できません。\n%1").arg(destination));
         return;
     }
-    // 2.
     if (!MoveFolder(source, destination)) {
         Tell(QStringLiteral("フォルダを移動できませんでした。\n%1").arg(source));
         return;
     }
-    // 3.
     if (Mf) {
         if (fromBackup)
             Mf->DebugString(QStringLiteral("提案へ移動 %1,%2").arg(source, destination));
         else
             Mf->DebugString(QStringLiteral("倉庫へ移動 %1,%2,%3").arg(source, destination).arg(destination.size()));
     }
-    // 4.
     SetWorkingFolder();
     SetBackupFolder();
     // 5. No row is selected any more.
@@ -307,7 +295,6 @@ void TStockroomForm::LocalSHFileOperation(unsigned operation)
     const int tag = backup ? BackupActiveTag : WorkingActiveTag;
     const int count = backup ? BackupItemsCnt : WorkingItemsCnt;
     if (tag < 0 || tag >= count || (operation != 3 && operation != 4)) return;
-    // 1.
     const QString name = (backup ? BackupDir : WorkingDir)[tag];
     QString source;
     if (!StockroomChildPath(backup, name, source)) {
@@ -326,7 +313,6 @@ void TStockroomForm::LocalSHFileOperation(unsigned operation)
             Tell(QStringLiteral("このフォルダは名前を変更できません。\n%1").arg(source));
             return;
         }
-        // 2.
         TStockroomRenameForm form(this);
         form.move(x() + width() / 2 - form.width() / 2, y() + height() / 2 - form.height() / 2);
         form.RenameName = name;
@@ -335,12 +321,10 @@ void TStockroomForm::LocalSHFileOperation(unsigned operation)
         if (!StockroomChildPath(backup, form.RenameName, destination)) return;  // the dialog checked it
         if (destination == source) return;
     } else {
-        // 3.
         const int answer = MessageBox(this, QStringLiteral("%1 を削除します。よろしいですか?").arg(source), ManagerCaption(),
                                       MB_YESNOCANCEL | MB_ICONWARNING | MB_TOPMOST);
         if (answer != IDYES) return;
     }
-    // 4.
     errno = 0;
     const bool done = operation == 4 ? RenameFile(source, destination) : MoveToTrash(source);
     if (!done) {

@@ -85,7 +85,6 @@ void TStockroomRenameForm::showEvent(QShowEvent* event)
 
 void TStockroomRenameForm::FormShow(TObject*)
 {
-    // 1.
     for (int i = 0; i < kRenameSceneRows; ++i) {
         if (QvaFileEdit[i]) continue;
         QvaFileEdit[i] = new TEdit(QvaScrollBox->Content());
@@ -93,11 +92,8 @@ void TStockroomRenameForm::FormShow(TObject*)
         QvaFileEdit[i]->Tag = i;
         QvaFileEdit[i]->Hide();
     }
-    // 2.
     FolderEdit->SetText(RenameName);
-    // 3.
     DisplayQvaPanel();
-    // 4.
     DummyEdit->SetFocus();
 }
 
@@ -121,7 +117,6 @@ void TStockroomRenameForm::DisplayQvaPanel()
     }
     // 3.-5. Alphabetical, then by the "@" keys.
     const std::vector<AtNameEntry> ordered = OrderAtNames(names, AtNameKind::File);
-    // 6.
     for (const AtNameEntry& e : ordered) ListBox1->Add(WithoutExtension(e.name));
     // 7. Rows beyond the dialog's rows are not offered.
     QvaFileCnt = std::min(ListBox1->Count(), kRenameSceneRows);
@@ -194,9 +189,7 @@ void TStockroomRenameForm::OKBtnClick(TObject*)
             }
         }
     }
-    // 1.
     RenameName = folderName;
-    // 2.-4.
     for (int i = 0; i < QvaFileCnt; ++i) {
         const QString text = QvaFileEdit[i]->Text();
         const QString old = ListBox1->Strings(i);

@@ -2,9 +2,9 @@
 // Desktop entries: the Linux form of the installer's desktop shortcut.
 //
 // A shortcut to the installed program is an XDG desktop entry
-// ("<name>.desktop", Desktop Entry Specification 1.5) of type Application.
+// ("<name>.desktop", freedesktop desktop-entry format 1.5) of type Application.
 // Its Exec line holds the program path as one quoted argument with every
-// character that the specification reserves escaped, so that a path with
+// character that the desktop-entry format reserves escaped, so that a path with
 // blanks, quotes, "$", "`", "\" or "%" starts exactly that program and
 // nothing in it is interpreted. Every value is written with the escapes of a
 // string value ("\\", "\n", "\t", "\r", "\s" for a leading blank).
@@ -31,7 +31,7 @@ QString DataHomeFolder();
 // "$XDG_DATA_HOME/applications".
 QString ApplicationsFolder();
 
-// A value with the string escapes of the specification.
+// A value with the string escapes of desktop-entry files.
 QString EscapeDesktopString(const QString& value);
 // One argument of an Exec line, quoted, before the string escapes.
 QString QuoteExecArgument(const QString& argument);

@@ -75,8 +75,8 @@ protected:
 
 namespace setuptest {
 
-// The argument list an Exec value stands for, read by the Desktop Entry
-// Specification's quoting rules ("%%" as "%"); line is the value with its
+// The argument list an Exec value stands for, read by the desktop-entry
+// format's quoting rules ("%%" as "%"); line is the value with its
 // string escapes undone (DesktopValue). False when the line breaks the
 // rules or holds a field code.
 bool SplitExecLine(const QString& line, QStringList& arguments);
