@@ -82,6 +82,12 @@ public:
     void Delete_FtpFolder(const UnicodeString& usFolderName);
     void GetFtpFolderName(const UnicodeString& usLine);
 
+    // Scene-group column, group web path files, scene category index and
+    // the report on the desktop (webupload/WebQvaGroups.cpp).
+
+    // Showing, login step, upload run, web copy of a scene and its
+    // description file (webupload/WebQvaSceneUpload.cpp).
+
     // "/" + ServerUserName + "/working"
     UnicodeString WorkingArea() const;
 
