@@ -26,6 +26,13 @@ QString GroupTitle(const QString& groupName)
     return title.isEmpty() ? groupName : title;
 }
 
+// The part of a group name after its last "@" (the whole name without one).
+QString GroupSuffix(const QString& groupName)
+{
+    const int at = groupName.lastIndexOf(u'@');
+    return at < 0 ? groupName : groupName.mid(at + 1);
+}
+
 // Clears what every part type wears in every pattern of the current set.
 void ClearPatterns(TMf& mf)
 {
@@ -79,6 +86,7 @@ void BuildSimPartTypes(TMf& mf)
         if (mf.SimPageCnt >= kMaxPartTypes) continue;
         const int s = mf.SimPageCnt++;
         mf.SimTypeMode[s] = group.isEmpty() ? 0 : 1;
+        mf.SimTypeGroupLayout[s] = !group.isEmpty() && GroupSuffix(group) == QStringLiteral("レイアウト");
         if (!group.isEmpty()) StrToFixed(mf.SimTypeGroupName[s], GroupTitle(group));
         mf.SimTypeReal[s][0] = i;
         mf.SimTypeGroupCnt[s] = 1;

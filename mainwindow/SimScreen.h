@@ -9,7 +9,8 @@
 class TMf;
 
 // Part types from the mesh pages' group names (SimPageCnt, SimTypeMode,
-// SimTypeReal, SimTypeGroupCnt, SimTypeGroupName, each page's GroupNumber).
+// SimTypeReal, SimTypeGroupCnt, SimTypeGroupName, SimTypeGroupLayout, each
+// page's GroupNumber).
 void BuildSimPartTypes(TMf& mf);
 
 // The repeat rule of a texture of iWidth x iHeight pixels whose material

@@ -19,6 +19,7 @@ struct TMfSimScreenState {
     // --- part types (set when a scene opens) ---
     int SimTypeMode[kMaxPartTypes] = {};  // 1 a group of pages, 0 one page
     char16_t SimTypeGroupName[kMaxPartTypes][31] = {};
+    bool SimTypeGroupLayout[kMaxPartTypes] = {};  // a group whose suffix is "レイアウト"
 
     // --- patterns ---
     bool SimPtnSetFlag[9] = {};           // pattern i holds a material

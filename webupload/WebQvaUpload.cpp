@@ -39,6 +39,7 @@ TWebQvaUploadForm::TWebQvaUploadForm(QWidget* Owner) : TForm(Owner), IdFTP1(std:
     UploadBtn = new TButton(this, QStringLiteral("アップロード"));
     UploadBtn->SetBounds(106, 315, 75, 27);
     UploadBtn->SetEnabled(false);
+    UploadBtn->OnClick = [this](TObject* sender) { UploadBtnClick(sender); };
     ListBox1 = HiddenList(this);
     ProgressPanel = new TPanel(this);
     ProgressPanel->SetBounds(80, 160, 225, 57);
@@ -48,14 +49,23 @@ TWebQvaUploadForm::TWebQvaUploadForm(QWidget* Owner) : TForm(Owner), IdFTP1(std:
     TextureInfoListBox = HiddenList(this);
     Label1 = new TLabel(this, QStringLiteral("以下のファイル全てをアップロードします。 "));
     Label1->SetBounds(17, 21, 190, 13);
+    TFont black = font;
+    black.Color = clBlack;
+    Label1->SetFont(black);
     SelectTypeScrollBox = new TScrollBox(this);
     SelectTypeScrollBox->SetBounds(5, 40, 380, 260);
-    SelectTypeScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SelectTypeScrollBox->SetHorzScrollBarVisible(false);
+    SelectTypeScrollBox->SetVertScrollBarTracking(true);
     MailListBox1 = HiddenList(this);
     Label2 = new TLabel(this, QStringLiteral("アップロード"));
     Label2->SetBounds(332, 21, 53, 13);
+    Label2->SetFont(black);
     MailListBox2 = HiddenList(this);
     SceneOverlapListBox = HiddenList(this);
+
+    IdFTP1->OnWorkBegin = [this](int mode, std::int64_t max) { IdFTP1WorkBegin(this, mode, max); };
+    IdFTP1->OnWork = [this](int mode, std::int64_t count) { IdFTP1Work(this, mode, count); };
+    IdFTP1->OnWorkEnd = [this](int mode) { IdFTP1WorkEnd(this, mode); };
 }
 
 TWebQvaUploadForm::~TWebQvaUploadForm() = default;

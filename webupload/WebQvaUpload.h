@@ -12,12 +12,15 @@
 
 #include "platform/Strings.h"
 #include "platform/Ui.h"
+#include "update/UpdateNotice.h"
 #include "webupload/UploadFtp.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+
+struct FileEntry;
 
 class TWebQvaUploadForm : public TForm {
 public:
@@ -84,16 +87,77 @@ public:
 
     // Scene-group column, group web path files, scene category index and
     // the report on the desktop (webupload/WebQvaGroups.cpp).
+    void SetWorkingFolder();
+    void DisplaySelectTypePanel();
+    void SelectUploadCheckBoxClick(TObject* Sender);
+    void SaveWebPathFile(const UnicodeString& usFolName_jp, const UnicodeString& usCategoryId,
+                         const UnicodeString& usFolderName_en, bool bUploadFlag);
+    bool LoadWebPathFile(const UnicodeString& usFolName_jp, int& iNum, UnicodeString& usFolName_en,
+                         bool& bUploadFlag, UnicodeString& usUploadTime);
+    bool LoadSceneCategoryInfo(int iNow, const UnicodeString& usDirName, const UnicodeString& usCategoryName,
+                               const UnicodeString& usCategoryId, bool& bSceneMakeFlag, bool& bFolderMakeFlag);
+    bool Upload_SceneCategoryInfo(const UnicodeString& usSourceName, const UnicodeString& usDestName);
+    bool GetFolderName3(const UnicodeString& usWorkingFolder);
+    bool SaveDesktopSimulationFile();
 
     // Showing, login step, upload run, web copy of a scene and its
-    // description file (webupload/WebQvaSceneUpload.cpp).
+    // description file (webupload/WebQvaSceneUpload.cpp, WebQvaWebCopy.cpp).
+    void FormShow(TObject* Sender);
+    // The login step, queued by FormShow so that it runs once the dialog is
+    // on screen.
+    void OnShowed();
+    // The upload run. A press while a run is under way (or queued before it
+    // ended) does nothing.
+    void UploadBtnClick(TObject* Sender);
+    void IdFTP1WorkBegin(TObject* Sender, int AWorkMode, std::int64_t AWorkCountMax);
+    void IdFTP1Work(TObject* Sender, int AWorkMode, std::int64_t AWorkCount);
+    void IdFTP1WorkEnd(TObject* Sender, int AWorkMode);
+    // Deletes the column's row controls.
+    void FormClose(TObject* Sender);
+    // Both passes of the walk over the groups: bMode false adds the bytes of
+    // the ticked groups to UploadTotalSize; true converts and uploads them.
+    // True when every server folder and every scene upload of the pass
+    // succeeded.
+    bool GetFolderName2(const UnicodeString& usWorkingFolder, bool bMode);
+    // The web copy of a scene: usFileName_en with its ".jpg" and
+    // "_thumb.jpg" beside it. The copy stays the open scene.
+    bool Qva_jp2Qva_en(const UnicodeString& usFileName_jp, const UnicodeString& usFileName_en);
+    // The English name of a Japanese name from the texture-name list, or the
+    // list's "all" line; empty when neither has one. Always true.
+    bool MatchTextureInfo(const UnicodeString& usSimTypeBtnName, UnicodeString& usMatchName);
+    // The description file of the open (converted) scene.
+    bool Create_XmlFile(const UnicodeString& usXmlName, const UnicodeString& usFileName);
+    // Sends the web copy's four files (from the web copy folder) and the
+    // scene's companion images (from usSourceFolder) to usDestFolder.
+    bool Upload_Qva_en(const UnicodeString& usSourceFolder, const UnicodeString& usDestFolder,
+                       const UnicodeString& usSceneName_en);
+    // True from the press of "アップロード" until the run's last queued
+    // input has been handled.
+    bool UploadRunActive() const { return runActive_; }
+    // The folder the web copies are written to; empty: beside the scene.
+    UnicodeString WebCopyFolder;
 
     // "/" + ServerUserName + "/working"
     UnicodeString WorkingArea() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
 private:
     void SyncConnection();
     bool BelowWorkingArea(const UnicodeString& path) const;
+    void RunUpload();
+    void EndRunLater();
+    bool RescaleAndSendCompanion(const QString& companion, const QString& remote);
+    // One scene of group i in the walk's second pass; true when its files
+    // arrived. result is cleared by a failed server folder or upload.
+    bool UploadScene(int i, const QString& groupFolder, const FileEntry& entry, bool ticked, bool& result);
+
+    bool runActive_ = false;
+    bool uploadBtnWasEnabled_ = false;
+    TDownloadProgress bar_;
 };
 
 extern TWebQvaUploadForm* WebQvaUploadForm;
