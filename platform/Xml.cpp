@@ -276,13 +276,16 @@ QByteArray XmlDocument::SaveToBytes() const
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
     WriteElement(writer, *root_);
+    // Closes an empty root element's tag, which the writer keeps open.
+    writer.writeEndDocument();
     buffer.close();
     // The writer opens the first element on a fresh line of its own.
     while (body.startsWith('\n'))
         body.remove(0, 1);
+    while (body.endsWith('\n'))
+        body.chop(1);
     out += body;
-    if (!out.endsWith('\n'))
-        out += '\n';
+    out += '\n';
     return out;
 }
 

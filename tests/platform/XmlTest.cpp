@@ -48,6 +48,17 @@ TEST(Xml, SavesDeclarationAndIndentedTreeInOrder)
     EXPECT_EQ(doc.SaveToBytes(), expected);
 }
 
+TEST(Xml, EmptyRootSavesClosed)
+{
+    XmlDocument doc;
+    doc.SetRoot("categories");
+    EXPECT_EQ(doc.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<categories/>\n");
+    XmlDocument back;
+    ASSERT_TRUE(back.LoadFromBytes(doc.SaveToBytes()));
+    EXPECT_EQ(back.Root()->Name, "categories");
+    EXPECT_EQ(back.Root()->ChildCount(), 0);
+}
+
 TEST(Xml, TextsRoundTripEscapedAndTreeKeepsOrder)
 {
     TempProgramFolder folder;
