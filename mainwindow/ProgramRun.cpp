@@ -60,6 +60,11 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         // dialog over the selection screen once that screen is up.
         if (DeveloperEntryPoint(QStringLiteral("web-publish")))
             QTimer::singleShot(0, Mf, [] { WebShipUploadForm->ShowModal(); });
+        // TOLVEX_DEV=web-upload shows the scene upload dialog the same way; the
+        // selection screen has no scene open for editing, and a run loads
+        // every scene it converts into the main form.
+        if (DeveloperEntryPoint(QStringLiteral("web-upload")))
+            QTimer::singleShot(0, Mf, [] { WebQvaUploadForm->ShowModal(); });
         result = app.exec();
         Mf->FormDestroy(Mf);
     }

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ServiceSettings.h"
 #include "web/UserAutherntication.h"
 #include "webupload/WebAccountFiles.h"
 #include "webupload/WebCopyRules.h"
@@ -301,7 +302,7 @@ bool TWebQvaUploadForm::GetFolderName2(const UnicodeString& usWorkingFolder, boo
         }
         if (bMode && transferred) {
             MailListBox1->Add(FolderName_jp + u'\n');
-            MailListBox1->Add(WebUploadSiteAddress() + QString::asprintf("/%s/Scene?id=%8d", qPrintable(ServerUserName),
+            MailListBox1->Add(ReadWebUploadSettings().SiteAddress + QString::asprintf("/%s/Scene?id=%8d", qPrintable(ServerUserName),
                                                                          TopItemsId[i]) +
                               u'\n');
         }

@@ -110,7 +110,8 @@ class WebFtpTestServer : public FtpTestServer {
 public:
     bool Start(int lifetimeSeconds = 300);
     // {"refuse": {"STOR": [names], "MKD": [names]}, "drop_after": "CMD",
-    //  "list_dots": true}; an empty object clears every fault.
+    //  "list_dots": true, "throttle": bytes a second of uploads}; an empty
+    //  object clears every fault.
     bool SetFaults(const QJsonObject& faults) const;
     // Arguments of every logged command of this kind ("MKD", "STOR").
     QStringList Arguments(const QString& command) const;

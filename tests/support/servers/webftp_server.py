@@ -7,7 +7,9 @@ reads a fault file (--faults, JSON, re-read at every command):
   {"refuse": {"STOR": ["name"], "MKD": ["name"]},  refuse these base names
    "drop_after": "MKD",                            close the session after
                                                    the reply to this command
-   "list_dots": true}                              listings name "." and ".."
+   "list_dots": true,                              listings name "." and ".."
+   "throttle": 20000}                              uploads received at this
+                                                   many bytes a second
 """
 
 import json
@@ -20,7 +22,7 @@ import common  # noqa: E402
 
 from pyftpdlib.authorizers import DummyAuthorizer  # noqa: E402
 from pyftpdlib.filesystems import AbstractedFS  # noqa: E402
-from pyftpdlib.handlers import FTPHandler  # noqa: E402
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler  # noqa: E402
 from pyftpdlib.servers import FTPServer  # noqa: E402
 
 FAULTS = None
@@ -54,8 +56,15 @@ class DosFS(AbstractedFS):
             yield line.encode("cp932", "replace")
 
 
+class ThrottledDTP(ThrottledDTPHandler):
+    def __init__(self, sock, cmd_channel):
+        self.read_limit = int(faults().get("throttle", 0))
+        super().__init__(sock, cmd_channel)
+
+
 class Handler(FTPHandler):
     abstracted_fs = DosFS
+    dtp_handler = ThrottledDTP
 
     def decode(self, data):
         return data.decode("cp932", self.unicode_errors)

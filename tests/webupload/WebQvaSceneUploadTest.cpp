@@ -1,0 +1,477 @@
+#include "webupload/WebQvaUpload.h"
+
+#include "common/BmpDecode.h"
+#include "files/FileAc.h"
+#include "files/QvaFormat.h"
+#include "platform/Files.h"
+#include "platform/Jpeg.h"
+#include "platform/Xml.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/webupload/WebUploadFixture.h"
+#include "webupload/WebCopyRules.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+using testsupport::ReadFileBytes;
+
+namespace {
+
+TEST(WebCopyRules, CanvasIsWidenedToFourThirdsAndFittedIntoTheWebSize)
+{
+    struct Case {
+        int w, h, newW, newH, tmpW, tmpH;
+    };
+    const Case cases[] = {
+        {1024, 768, 1024, 768, 1024, 768},   {640, 480, 640, 480, 640, 480},     {800, 800, 1066, 800, 800, 800},
+        {2000, 1000, 1600, 1200, 1600, 800}, {3000, 2000, 1600, 1200, 1600, 1066}, {1000, 2000, 1600, 1200, 600, 1200},
+        {1200, 1600, 1600, 1200, 900, 1200}, {4000, 3000, 1600, 1200, 1600, 1200}, {0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const WebCanvasFit fit = FitWebCanvas(c.w, c.h);
+        EXPECT_EQ(fit.newWidth, c.newW) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.newHeight, c.newH) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.tmpWidth, c.tmpW) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.tmpHeight, c.tmpH) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(EstimateWebCopySize(3000000, 1000, 1000), 3998999);
+    EXPECT_EQ(EstimateWebCopySize(3000000, 1024, 768), 3000000);
+    // Header values no picture has count the plain size.
+    EXPECT_EQ(EstimateWebCopySize(500, -5, 10), 500);
+    EXPECT_EQ(EstimateWebCopySize(500, 2000000000, 2000000000), 0);
+}
+
+TEST(WebCopyRules, TextureNamesMatchTheFirstJapaneseFieldElseTheAllLine)
+{
+    const QStringList items = {QStringLiteral("Roof,屋根"), QStringLiteral(",雨樋"), QStringLiteral("Standard,all"),
+                               QStringLiteral("Other,屋根"), QStringLiteral("nocomma")};
+    struct Case {
+        QString name, english;
+        bool matched, fromAll;
+    };
+    const Case cases[] = {
+        {QStringLiteral("屋根"), QStringLiteral("Roof"), true, false},
+        {QStringLiteral("雨樋"), QStringLiteral("Standard"), true, true},  // an empty English field does not count
+        {QStringLiteral("屋根 "), QStringLiteral("Standard"), false, true},
+        {QStringLiteral("nocomma"), QStringLiteral("Standard"), false, true},
+    };
+    for (const Case& c : cases) {
+        bool matched = false, fromAll = false;
+        EXPECT_EQ(MatchTextureName(items, c.name, matched, fromAll), c.english) << c.name.toStdString();
+        EXPECT_EQ(matched, c.matched) << c.name.toStdString();
+        EXPECT_EQ(fromAll, c.fromAll) << c.name.toStdString();
+    }
+    bool matched = true, fromAll = true;
+    EXPECT_EQ(MatchTextureName({}, QStringLiteral("屋根"), matched, fromAll), QString());
+    EXPECT_FALSE(matched || fromAll);
+    EXPECT_TRUE(IsWebCopyName(QStringLiteral("file00013_01")));
+    for (const char* bad : {"", "a b", "../x", "a/b", "scene\t1", "屋根"})
+        EXPECT_FALSE(IsWebCopyName(QString::fromUtf8(bad))) << bad;
+}
+
+// A mesh of a generated scene: page name, group name, ground selection.
+struct MeshSpec {
+    QString page;
+    QString group;
+    int ground = 0;
+};
+// A row of the mesh panel list: a folder (name) or the mesh at index.
+struct RowSpec {
+    int kind;  // 0 top level, 1 in a folder, 2 folder
+    int mesh = 0;
+    QString folder;
+};
+
+class SceneUploadTest : public WebUploadTest {
+protected:
+    void SetUp() override
+    {
+        WebUploadTest::SetUp();
+        Mf->ScalePar = 10000;
+        Mf->MeshUnevenSize = qva::kStandardUnevenSize;
+        Mf->WebUploadAutoMode = true;
+        ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング")));
+        // The private folders of the web copies go here, where a test sees them.
+        savedTmp_ = qgetenv("TMPDIR");
+        tmp_ = folder_.File(QStringLiteral("tmp"));
+        ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("tmp")));
+        qputenv("TMPDIR", QFile::encodeName(tmp_));
+        form_ = std::make_unique<TWebQvaUploadForm>(nullptr);
+        form_->ServerUserName = QStringLiteral("acct");
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        if (savedTmp_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp_);
+        WebUploadTest::TearDown();
+    }
+
+    // The working image w x h with a pattern that differs from the grey of
+    // a widened canvas.
+    static void MakeImage(int w, int h, int seed)
+    {
+        ASSERT_TRUE(Mf->MakeBInfo(w, h));
+        const int stride = BgrRowStride(w);
+        for (int y = 0; y < h; ++y) {
+            BYTE* row = Mf->BImage + std::size_t(y) * stride;
+            for (int x = 0; x < w; ++x) {
+                row[x * 3] = BYTE(x * 7 + seed);
+                row[x * 3 + 1] = BYTE(y * 3);
+                row[x * 3 + 2] = BYTE(((x + y) & 1) ? 10 : 240);
+            }
+        }
+    }
+
+    // A scene written with the program's scene writer.
+    static void WriteScene(const QString& path, int w, int h, const std::vector<MeshSpec>& meshes,
+                           std::vector<RowSpec> rows = {})
+    {
+        LayerForm->InitLayer();
+        LayerForm->InitMesh();
+        LayerForm->InitMask();
+        Mf->BmeFileExistence = false;
+        MakeImage(w, h, 1);
+        for (const MeshSpec& m : meshes) {
+            ASSERT_TRUE(LayerForm->MakeMesh());
+            TMf::MESH& mesh = *Mf->Mesh[Mf->MeshPageCnt - 1];
+            StrToFixed(mesh.OriginalPageName, m.page);
+            StrToFixed(mesh.PageName, m.page);
+            StrToFixed(mesh.GroupName, m.group);
+            mesh.TolvexJIvraMatGroundSelect = m.ground;
+            mesh.MaskDefinePage = -1;
+        }
+        if (rows.empty())
+            for (int i = 0; i < int(meshes.size()); ++i) rows.push_back({0, i, {}});
+        Mf->MeshPanelCnt = int(rows.size());
+        for (int r = 0; r < int(rows.size()); ++r) {
+            Mf->MeshPanelTable[r] = {};
+            Mf->MeshPanelTable[r].Kind = rows[r].kind;
+            Mf->MeshPanelTable[r].Front = rows[r].kind == 2 ? 0 : rows[r].mesh;
+            StrToFixed(Mf->MeshPanelTable[r].FolderName, rows[r].folder);
+        }
+        ASSERT_TRUE(PFileAc->QVASaveToFile(path));
+    }
+
+    // A companion image (a bitmap file) of w x h.
+    void WriteCompanion(const QString& path, int w, int h, int seed)
+    {
+        MakeImage(w, h, seed);
+        Mf->LayerPageCnt = 0;
+        const QString bmp = folder_.File(QStringLiteral("companion-source.bmp"));
+        ASSERT_TRUE(PFileAc->BMPSaveToFile(bmp));
+        ASSERT_TRUE(QFile::rename(bmp, path));
+    }
+
+    void SetTextureList(const QStringList& items)
+    {
+        form_->TextureInfoListBox->Clear();
+        for (const QString& item : items) form_->TextureInfoListBox->Add(item);
+    }
+
+    // Meshes of the open scene by their part name (the text before "@").
+    static std::map<QString, TMf::MESH*> MeshesByPart()
+    {
+        std::map<QString, TMf::MESH*> meshes;
+        for (int i = 0; i < Mf->MeshPageCnt; ++i)
+            meshes[FixedToStr(Mf->Mesh[i]->OriginalPageName).section(u'@', 0, 0)] = Mf->Mesh[i];
+        return meshes;
+    }
+
+    std::unique_ptr<TWebQvaUploadForm> form_;
+    QString tmp_;
+    QByteArray savedTmp_;
+};
+
+TEST_F(SceneUploadTest, WebCopyIsFittedOntoAGreyCanvasWithItsPictures)
+{
+    QTemporaryDir copies;
+    const QString scene = folder_.File(QStringLiteral("wide.qva"));
+    WriteScene(scene, 3000, 2000, {{QStringLiteral("壁"), QString()}});
+    const QString copy = copies.filePath(QStringLiteral("file00001_01.qva"));
+    ASSERT_TRUE(form_->Qva_jp2Qva_en(scene, copy));
+    EXPECT_EQ(form_->QvaOrgWidth, 3000);
+    EXPECT_EQ(form_->QvaTmpHeight, 1066);
+    EXPECT_EQ(form_->QvaNewWidth, 1600);
+    int w = 0, h = 0;
+    ASSERT_TRUE(PFileAc->QVALoadFileSize(copy, w, h));
+    EXPECT_EQ(QSize(w, h), QSize(1600, 1200));
+    // 67 grey rows above and below the picture, none beside it.
+    const int stride = BgrRowStride(1600);
+    auto greyRow = [&](int top) {
+        const BYTE* row = Mf->BImage + std::size_t(1199 - top) * stride;
+        return std::all_of(row, row + 1600 * 3, [](BYTE b) { return b == 128; });
+    };
+    for (int top : {0, 66, 1133, 1199}) EXPECT_TRUE(greyRow(top)) << top;
+    for (int top : {67, 600, 1132}) EXPECT_FALSE(greyRow(top)) << top;
+    const BYTE* middle = Mf->BImage + std::size_t(600) * stride;
+    EXPECT_FALSE(middle[0] == 128 && middle[1] == 128 && middle[2] == 128);
+    for (const auto& [name, size] : {std::pair{QStringLiteral("file00001_01.jpg"), QSize(800, 600)},
+                                     std::pair{QStringLiteral("file00001_01_thumb.jpg"), QSize(400, 300)}}) {
+        ASSERT_TRUE(JpegReadHeaderFile(copies.filePath(name), w, h)) << name.toStdString();
+        EXPECT_EQ(QSize(w, h), size);
+    }
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("Load %1").arg(scene)));
+
+    // Without the setting the scene keeps its size; its picture is stretched.
+    Mf->WebUploadAutoMode = false;
+    WriteScene(scene, 1000, 500, {{QStringLiteral("壁"), QString()}});
+    ASSERT_TRUE(form_->Qva_jp2Qva_en(scene, copy));
+    ASSERT_TRUE(PFileAc->QVALoadFileSize(copy, w, h));
+    EXPECT_EQ(QSize(w, h), QSize(1000, 500));
+    ASSERT_TRUE(JpegReadHeaderFile(copies.filePath(QStringLiteral("file00001_01.jpg")), w, h));
+    EXPECT_EQ(QSize(w, h), QSize(800, 600));
+
+    // A scene that cannot be opened, and a picture that cannot be written.
+    EXPECT_FALSE(form_->Qva_jp2Qva_en(folder_.File(QStringLiteral("missing.qva")), copy));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("short.qva"), "QVA"));
+    EXPECT_FALSE(form_->Qva_jp2Qva_en(folder_.File(QStringLiteral("short.qva")), copy));
+    ASSERT_TRUE(QDir().mkpath(copies.filePath(QStringLiteral("blocked.jpg"))));
+    EXPECT_FALSE(form_->Qva_jp2Qva_en(scene, copies.filePath(QStringLiteral("blocked.qva"))));
+}
+
+TEST_F(SceneUploadTest, PageNamesTakeFolderSuffixesAndEnglishTextureNames)
+{
+    const QString longName = QString(300, u'L');
+    const QStringList list = {QStringLiteral("Siding,サイディング"), QStringLiteral("Glass,ガラス"),
+                              QStringLiteral("Wood,木目"),           QStringLiteral(",雨樋"),
+                              QStringLiteral("Standard,all"),        longName + QStringLiteral(",長い")};
+    const QString scene = folder_.File(QStringLiteral("names.qva"));
+    WriteScene(scene, 64, 48,
+               {{QStringLiteral("外壁@タイル"), QStringLiteral("外装@レイアウト")},
+                {QStringLiteral("屋根@瓦"), QStringLiteral("外装@レイアウト")},
+                {QStringLiteral("窓@ガラス"), QString()},
+                {QStringLiteral("扉@木目@余分"), QStringLiteral("建具")},
+                {QString(), QString()},
+                {QStringLiteral("雨樋"), QString()},
+                {QStringLiteral("柱@長い"), QString()}},
+               {{2, 0, QStringLiteral("外装@サイディング")},
+                {1, 0},
+                {1, 1},
+                {0, 2},
+                {1, 6},  // after a top-level row: outside the folder
+                {2, 0, QStringLiteral("無印")},
+                {1, 3},
+                {0, 4},
+                {0, 5}});
+    struct Case {
+        QStringList list;
+        std::map<QString, std::pair<QString, QString>> names;  // part -> page name, English name
+    };
+    const Case cases[] = {
+        {list,
+         {{QStringLiteral("外壁"), {QStringLiteral("外壁@Siding"), QStringLiteral("Siding")}},
+          {QStringLiteral("屋根"), {QStringLiteral("屋根@Siding"), QStringLiteral("Siding")}},
+          {QStringLiteral("窓"), {QStringLiteral("窓@Glass"), QStringLiteral("Glass")}},
+          {QStringLiteral("扉"), {QStringLiteral("扉@Wood"), QStringLiteral("Wood")}},
+          {QString(), {QString(), QStringLiteral("Standard")}},
+          {QStringLiteral("雨樋"), {QStringLiteral("雨樋"), QStringLiteral("Standard")}},
+          {QStringLiteral("柱"), {(QStringLiteral("柱@") + longName).left(256), longName.left(256)}}}},
+        {{},
+         {{QStringLiteral("外壁"), {QStringLiteral("外壁@"), QString()}},
+          {QStringLiteral("窓"), {QStringLiteral("窓@"), QString()}},
+          {QStringLiteral("雨樋"), {QStringLiteral("雨樋"), QString()}}}},
+    };
+    for (const Case& c : cases) {
+        SetTextureList(c.list);
+        QTemporaryDir copies;
+        ASSERT_TRUE(form_->Qva_jp2Qva_en(scene, copies.filePath(QStringLiteral("e.qva"))));
+        auto meshes = MeshesByPart();
+        for (const auto& [part, names] : c.names) {
+            ASSERT_TRUE(meshes.count(part)) << part.toStdString();
+            EXPECT_EQ(FixedToStr(meshes[part]->OriginalPageName), names.first) << part.toStdString();
+            EXPECT_EQ(FixedToStr(meshes[part]->EnglishPageName), names.second) << part.toStdString();
+        }
+    }
+    // Part types from the group names: the two "外装" meshes share one, a
+    // layout group; "建具" (no suffix) is a plain group.
+    EXPECT_EQ(Mf->SimPageCnt, 6);
+    int layouts = 0, groups = 0;
+    for (int t = 0; t < Mf->SimPageCnt; ++t) {
+        if (Mf->SimTypeMode[t] != 1) continue;
+        ++groups;
+        if (FixedToStr(Mf->SimTypeGroupName[t]) == QStringLiteral("外装")) {
+            EXPECT_EQ(Mf->SimTypeGroupCnt[t], 2);
+            EXPECT_TRUE(Mf->SimTypeGroupLayout[t]);
+            layouts += Mf->SimTypeGroupLayout[t];
+        } else {
+            EXPECT_FALSE(Mf->SimTypeGroupLayout[t]);
+        }
+        for (int k = 0; k < Mf->SimTypeGroupCnt[t]; ++k) EXPECT_EQ(Mf->Mesh[Mf->SimTypeReal[t][k]]->GroupNumber, t);
+    }
+    EXPECT_EQ(groups, 2);
+    EXPECT_EQ(layouts, 1);
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("テクスチャ名マッチ=all 雨樋,Standard")));
+}
+
+TEST_F(SceneUploadTest, DescriptionListsThePartTypesFromTheLast)
+{
+    // Part types given directly: each has one mesh with these names.
+    struct Part {
+        QString page, group, english;
+        int ground;
+    };
+    struct Case {
+        std::vector<Part> parts;
+        QStringList texture;  // list lines
+        // item_id, name_jp, texture, uwanuri (empty: no element), in file order
+        std::vector<std::array<QString, 4>> items;
+    };
+    const QStringList withGround = {QStringLiteral("Undercoat,下地材")};
+    const Case cases[] = {
+        {{{QStringLiteral("外壁@Siding"), QStringLiteral("外装@レイアウト"), QStringLiteral("Siding"), 1},
+          {QStringLiteral("窓"), QString(), QStringLiteral("Glass"), 0},
+          {QStringLiteral("扉@Wood"), QString(), QString(), 1}},
+         withGround,
+         {{QStringLiteral("1"), QStringLiteral("扉"), QString(), QStringLiteral("Undercoat")},
+          {QStringLiteral("2"), QStringLiteral("窓"), QStringLiteral("Glass"), QString()},
+          {QStringLiteral("3"), QStringLiteral("外装"), QStringLiteral("Siding"), QStringLiteral("Undercoat")}}},
+        // A ground selection without an English name gives no element.
+        {{{QStringLiteral("@Only"), QString(), QStringLiteral("Only"), 1}},
+         {},
+         {{QStringLiteral("1"), QString(), QStringLiteral("Only"), QString()}}},
+        {{}, withGround, {}},
+    };
+    for (const Case& c : cases) {
+        LayerForm->InitMesh();
+        Mf->SimPageCnt = int(c.parts.size());
+        for (int t = 0; t < int(c.parts.size()); ++t) {
+            ASSERT_TRUE(LayerForm->MakeMesh());
+            TMf::MESH& m = *Mf->Mesh[t];
+            StrToFixed(m.OriginalPageName, c.parts[t].page);
+            StrToFixed(m.GroupName, c.parts[t].group);
+            StrToFixed(m.EnglishPageName, c.parts[t].english);
+            m.TolvexJIvraMatGroundSelect = c.parts[t].ground;
+            Mf->SimTypeReal[t][0] = t;
+        }
+        SetTextureList(c.texture);
+        const QString path = folder_.File(QStringLiteral("d.xml"));
+        ASSERT_TRUE(form_->Create_XmlFile(path, QStringLiteral("file00002_03")));
+        const QByteArray bytes = ReadFileBytes(path);
+        EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>")) << bytes.left(60).toStdString();
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromFile(path));
+        XmlElement* scene = doc.Root();
+        ASSERT_TRUE(scene && scene->Name == QStringLiteral("scene"));
+        ASSERT_EQ(scene->ChildCount(), int(c.items.size()) + 1);
+        EXPECT_EQ(scene->Child(0)->Name, QStringLiteral("qva"));
+        EXPECT_EQ(scene->Child(0)->Text, QStringLiteral("file00002_03.qva"));
+        for (int k = 0; k < int(c.items.size()); ++k) {
+            const XmlElement* item = scene->Child(k + 1);
+            const auto& want = c.items[k];
+            QStringList names;
+            for (int j = 0; j < item->ChildCount(); ++j) names << item->Child(j)->Name;
+            QStringList expected = {QStringLiteral("item_id"),    QStringLiteral("name_en"), QStringLiteral("name_jp"),
+                                    QStringLiteral("order"),      QStringLiteral("flash_file"),
+                                    QStringLiteral("texture")};
+            if (!want[3].isEmpty()) expected << QStringLiteral("uwanuri");
+            EXPECT_EQ(names, expected);
+            EXPECT_EQ(item->Child(0)->Text, want[0]);
+            EXPECT_EQ(item->Child(1)->Text, want[0]);
+            EXPECT_EQ(item->Child(2)->Text, want[1]);
+            EXPECT_EQ(item->Child(3)->Text, want[0]);
+            EXPECT_EQ(item->Child(4)->Text, QStringLiteral("true"));
+            EXPECT_EQ(item->Child(5)->Text, want[2]);
+            if (!want[3].isEmpty()) EXPECT_EQ(item->Child(6)->Text, want[3]);
+        }
+    }
+    // A file that cannot be written: the message, the log line and false.
+    EXPECT_FALSE(form_->Create_XmlFile(folder_.File(QStringLiteral("no/such/d.xml")), QStringLiteral("x")));
+    EXPECT_TRUE(MessageTexts().contains(QStringLiteral("Create_XmlFile ERROR")));
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("XmlException")));
+}
+
+// The files of one converted scene, sent with its companion images.
+class SceneFilesTest : public SceneUploadTest {
+protected:
+    // Converts and describes group folder's scene "A" into a private folder.
+    void Prepare(int w, int h)
+    {
+        group_ = folder_.File(QStringLiteral("ワーキング/家@1/"));
+        ASSERT_TRUE(QDir().mkpath(group_));
+        WriteScene(group_ + QStringLiteral("A.qva"), w, h, {{QStringLiteral("壁"), QString()}});
+        for (const char* name : {"A.bme", "A_color01.bme", "A_color03.bme"})
+            WriteCompanion(group_ + QString::fromUtf8(name), w, h, int(qstrlen(name)));
+        ASSERT_TRUE(QDir().mkpath(server_.Root() + QStringLiteral("/acct/working/scene00001/file00001_01")));
+        form_->WebCopyFolder = copies_.path() + u'/';
+        form_->SceneName_jp = QStringLiteral("A");
+        ASSERT_TRUE(form_->Qva_jp2Qva_en(group_ + QStringLiteral("A.qva"), form_->WebCopyFolder + kScene + ".qva"));
+        ASSERT_TRUE(form_->Create_XmlFile(form_->WebCopyFolder + kScene + ".xml", kScene));
+        before_ = testsupport::TakeSnapshot(group_);
+    }
+    QString Remote(const QString& name) const
+    {
+        return server_.Root() + QStringLiteral("/acct/working/scene00001/file00001_01/") + name;
+    }
+    bool Send()
+    {
+        return form_->Upload_Qva_en(group_, QStringLiteral("/acct/working/scene00001/file00001_01"), kScene);
+    }
+    const QString kScene = QStringLiteral("file00001_01");
+    QString group_;
+    QTemporaryDir copies_;
+    testsupport::FolderSnapshot before_;
+};
+
+TEST_F(SceneFilesTest, CompanionsAreRescaledWithTheSceneAndTheUserFilesStay)
+{
+    ASSERT_TRUE(StartServer());
+    Prepare(800, 800);
+    ASSERT_TRUE(Send());
+    QStringList files;
+    for (const QString& name : QDir(Remote(QString())).entryList(QDir::Files, QDir::Name)) files << name;
+    QStringList expected = {kScene + ".bme",        kScene + ".jpg",         kScene + ".qva", kScene + ".xml",
+                            kScene + "_color01.bme", kScene + "_color03.bme", kScene + "_thumb.jpg"};
+    expected.sort();
+    files.sort();
+    EXPECT_EQ(files, expected);
+    // Each companion arrives as the rescaled bitmap: the 4:3 canvas.
+    for (const char* name : {"file00001_01.bme", "file00001_01_color01.bme"}) {
+        const QByteArray bytes = ReadFileBytes(Remote(QString::fromUtf8(name)));
+        BmpHeader header;
+        ASSERT_TRUE(ParseBmpHeader(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size(), header));
+        EXPECT_EQ(QSize(header.width, header.height), QSize(1066, 800)) << name;
+    }
+    EXPECT_TRUE(QDir(copies_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(testsupport::TakeSnapshot(group_), before_);
+    EXPECT_TRUE(QDir(tmp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SceneFilesTest, WithoutAutoAdjustTheCompanionsAreSentUnchanged)
+{
+    ASSERT_TRUE(StartServer());
+    Mf->WebUploadAutoMode = false;
+    Prepare(64, 48);
+    ASSERT_TRUE(Send());
+    for (const char* name : {"", "_color01", "_color03"})
+        EXPECT_EQ(ReadFileBytes(Remote(kScene + QString::fromUtf8(name) + ".bme")),
+                  ReadFileBytes(group_ + "A" + QString::fromUtf8(name) + ".bme"))
+            << name;
+    EXPECT_EQ(testsupport::TakeSnapshot(group_), before_);
+}
+
+TEST_F(SceneFilesTest, ARefusedDescriptionEndsTheSceneBeforeItsCompanions)
+{
+    ASSERT_TRUE(StartServer());
+    Prepare(64, 48);
+    ASSERT_TRUE(server_.SetFaults(
+        {{QStringLiteral("refuse"), QJsonObject{{QStringLiteral("STOR"), QJsonArray{kScene + ".xml"}}}}}));
+    EXPECT_FALSE(Send());
+    QStringList files = QDir(Remote(QString())).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{kScene + ".jpg", kScene + ".qva", kScene + "_thumb.jpg"}));
+    EXPECT_EQ(QDir(copies_.path()).entryList(QDir::Files), QStringList{kScene + ".xml"});
+    EXPECT_EQ(testsupport::TakeSnapshot(group_), before_);
+}
+
+}  // namespace
