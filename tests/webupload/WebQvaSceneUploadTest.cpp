@@ -7,6 +7,7 @@
 #include "platform/Jpeg.h"
 #include "platform/Xml.h"
 #include "tests/support/FolderSnapshot.h"
+#include "web/UserAutherntication.h"
 #include "tests/webupload/WebUploadFixture.h"
 #include "webupload/WebCopyRules.h"
 
@@ -475,3 +476,128 @@ TEST_F(SceneFilesTest, ARefusedDescriptionEndsTheSceneBeforeItsCompanions)
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the operation-code dialog when it comes up: OK with code, or its
+// close box for an empty code. Counts how often it was asked.
+class CodeDialogAnswer {
+public:
+    explicit CodeDialogAnswer(QString code) : code_(std::move(code))
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* form = dynamic_cast<TUserAuthernticationForm*>(QApplication::activeModalWidget());
+            if (!form || form == last_) return;
+            last_ = form;
+            ++asked_;
+            if (code_.isEmpty()) {
+                form->close();
+                return;
+            }
+            form->CodeEdit->SetText(code_);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        timer_.start();
+    }
+    int Asked() const { return asked_; }
+
+private:
+    QString code_;
+    QTimer timer_;
+    TUserAuthernticationForm* last_ = nullptr;
+    int asked_ = 0;
+};
+
+// Lets the queued login step and whatever it shows run their course.
+void Settle(TWebQvaUploadForm& form)
+{
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(25);
+        if (!form.isVisible() || (!QApplication::activeModalWidget() && i > 4)) break;
+    }
+}
+
+}  // namespace
+
+TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
+{
+    ASSERT_TRUE(StartServer());
+    struct Case {
+        const char* what;
+        QString code;
+        QByteArray net, web;  // on the server; "-" for no file
+        bool loggedIn;
+        bool message;
+    };
+    const Case cases[] = {
+        {"a good code", QStringLiteral("good0001"), "acct\ntex\n", "屋根,Roof\n", true, false},
+        {"the code dialog closed", QString(), "-", "-", false, false},
+        {"no files for the code", QStringLiteral("none0001"), "-", "-", false, true},
+        {"an empty account file", QStringLiteral("empty001"), "", "x,y\n", false, true},
+        {"a one-line account file", QStringLiteral("oneline1"), "acct\n", "x,y\n", false, true},
+        {"no texture-name file", QStringLiteral("noweb001"), "acct\ntex\n", "-", false, true},
+    };
+    const QString net = folder_.File(QStringLiteral("TolvexViewNet.ktn"));
+    const QString web = folder_.File(QStringLiteral("TolvexViewWeb.ktn"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(net);
+        QFile::remove(web);
+        if (c.net != "-") ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/") + c.code + "/TolvexViewNet.ktn", c.net));
+        if (c.web != "-") ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/") + c.code + "/TolvexViewWeb.ktn", c.web));
+        server_.ClearLog();
+        const std::size_t messagesBefore = responder_->Messages().size();
+        TWebQvaUploadForm form(nullptr);
+        {
+            CodeDialogAnswer answer(c.code);
+            form.show();
+            Settle(form);
+            EXPECT_EQ(answer.Asked(), 1);
+        }
+        EXPECT_EQ(form.isVisible(), c.loggedIn);
+        const auto& messages = responder_->Messages();
+        EXPECT_EQ(messages.size() - messagesBefore, c.message ? 1u : 0u);
+        if (c.message && messages.size() > messagesBefore) {
+            EXPECT_EQ(messages.back().Text, QStringLiteral("不正なオペレーションコードのためログインできません。"));
+            EXPECT_EQ(messages.back().Caption, QStringLiteral("TolvexViewer"));
+            EXPECT_TRUE(messages.back().Topmost);
+        }
+        EXPECT_EQ(QFileInfo::exists(net), c.loggedIn);
+        EXPECT_EQ(QFileInfo::exists(web), c.loggedIn);
+        // Nothing of the login stays in the program folder but the account.
+        QStringList left = QDir(folder_.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll(QStringLiteral("TolvexViewNet.ktn"));
+        left.removeAll(QStringLiteral("TolvexViewWeb.ktn"));
+        left.removeAll(QStringLiteral("TolvexView.log"));
+        left.removeAll(QStringLiteral("ワーキング"));
+        left.removeAll(QStringLiteral("tmp"));
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        if (c.net == "") {
+            const QStringList retrieved = server_.Arguments(QStringLiteral("RETR"));
+            EXPECT_TRUE(retrieved.filter(QStringLiteral("TolvexViewWeb")).isEmpty()) << retrieved.join(u' ').toStdString();
+        }
+        if (!c.loggedIn) continue;
+        EXPECT_EQ(ReadFileBytes(net), c.net);
+        EXPECT_EQ(ReadFileBytes(web), c.web);
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString& file : {net, web}) {
+            EXPECT_TRUE(QFile::permissions(file).testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            EXPECT_FALSE(QFile::permissions(file) & others);
+        }
+        EXPECT_TRUE(form.TextureInfoLoadFlag);
+        EXPECT_EQ(form.ServerUserName, QStringLiteral("acct"));
+        // A second showing reads the kept account and asks nothing.
+        form.hide();
+        CodeDialogAnswer again(QStringLiteral("other000"));
+        form.show();
+        QTest::qWait(150);
+        EXPECT_EQ(again.Asked(), 0);
+        EXPECT_TRUE(form.isVisible());
+        form.hide();
+    }
+    // The operation code never reaches the log.
+    for (const Case& c : cases)
+        if (!c.code.isEmpty()) EXPECT_FALSE(LogBytes().contains(c.code.toLatin1())) << c.what;
+}
