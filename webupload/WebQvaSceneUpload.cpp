@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QShowEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -208,17 +209,15 @@ void TWebQvaUploadForm::UploadBtnClick(TObject*)
 
 void TWebQvaUploadForm::EndRunLater()
 {
-    // Posted after whatever input reached the queue during the run, so that
-    // input still finds the run under way.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            runActive_ = false;
-            OkBtn->SetEnabled(true);
-            SelectTypeScrollBox->SetEnabled(true);
-            UploadBtn->SetEnabled(uploadBtnWasEnabled_);
-        },
-        Qt::QueuedConnection);
+    // A zero timer fires only after the posted and window-system events that
+    // are waiting now, so input that queued up during the run still finds
+    // the run under way.
+    QTimer::singleShot(0, this, [this] {
+        runActive_ = false;
+        OkBtn->SetEnabled(true);
+        SelectTypeScrollBox->SetEnabled(true);
+        UploadBtn->SetEnabled(uploadBtnWasEnabled_);
+    });
 }
 
 void TWebQvaUploadForm::RunUpload()

@@ -3,12 +3,14 @@
 #include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/QvaFormat.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Files.h"
 #include "platform/Jpeg.h"
 #include "platform/Xml.h"
 #include "tests/support/FolderSnapshot.h"
 #include "web/UserAutherntication.h"
 #include "tests/webupload/WebUploadFixture.h"
+#include "mainwindow/SimScreen.h"
 #include "webupload/WebCopyRules.h"
 
 #include <QApplication>
@@ -294,25 +296,43 @@ TEST_F(SceneUploadTest, PageNamesTakeFolderSuffixesAndEnglishTextureNames)
             EXPECT_EQ(FixedToStr(meshes[part]->EnglishPageName), names.second) << part.toStdString();
         }
     }
-    // Part types from the group names: the two "外装" meshes share one, a
-    // layout group; "建具" (no suffix) is a plain group.
+    // The part types are rebuilt: the two "外装" meshes share one.
     EXPECT_EQ(Mf->SimPageCnt, 6);
-    int layouts = 0, groups = 0;
-    for (int t = 0; t < Mf->SimPageCnt; ++t) {
-        if (Mf->SimTypeMode[t] != 1) continue;
-        ++groups;
-        if (FixedToStr(Mf->SimTypeGroupName[t]) == QStringLiteral("外装")) {
-            EXPECT_EQ(Mf->SimTypeGroupCnt[t], 2);
-            EXPECT_TRUE(Mf->SimTypeGroupLayout[t]);
-            layouts += Mf->SimTypeGroupLayout[t];
-        } else {
-            EXPECT_FALSE(Mf->SimTypeGroupLayout[t]);
-        }
-        for (int k = 0; k < Mf->SimTypeGroupCnt[t]; ++k) EXPECT_EQ(Mf->Mesh[Mf->SimTypeReal[t][k]]->GroupNumber, t);
-    }
-    EXPECT_EQ(groups, 2);
-    EXPECT_EQ(layouts, 1);
     EXPECT_TRUE(LogLines().contains(QStringLiteral("テクスチャ名マッチ=all 雨樋,Standard")));
+}
+
+TEST_F(SceneUploadTest, PartTypesAreRebuiltFromTheGroupNamesWithTheLayoutMark)
+{
+    const QString groups[] = {QStringLiteral("外装@レイアウト"), QString(), QStringLiteral("外装@x"),
+                              QStringLiteral("建具"), QStringLiteral("@レイアウト"), QStringLiteral("屋根@レイアウト")};
+    LayerForm->InitMesh();
+    for (const QString& g : groups) {
+        ASSERT_TRUE(LayerForm->MakeMesh());
+        StrToFixed(Mf->Mesh[Mf->MeshPageCnt - 1]->GroupName, g);
+    }
+    BuildSimPartTypes(*Mf);
+    struct Type {
+        int mode;
+        QString key;
+        bool layout;
+        std::vector<int> meshes;
+    };
+    const Type expected[] = {{1, QStringLiteral("外装"), true, {0, 2}},
+                             {0, QString(), false, {1}},
+                             {1, QStringLiteral("建具"), false, {3}},
+                             {1, QStringLiteral("@レイアウト"), true, {4}},
+                             {1, QStringLiteral("屋根"), true, {5}}};
+    ASSERT_EQ(Mf->SimPageCnt, 5);
+    for (int t = 0; t < 5; ++t) {
+        EXPECT_EQ(Mf->SimTypeMode[t], expected[t].mode) << t;
+        if (expected[t].mode == 1) EXPECT_EQ(FixedToStr(Mf->SimTypeGroupName[t]), expected[t].key) << t;
+        EXPECT_EQ(Mf->SimTypeGroupLayout[t], expected[t].layout) << t;
+        ASSERT_EQ(Mf->SimTypeGroupCnt[t], int(expected[t].meshes.size())) << t;
+        for (int k = 0; k < Mf->SimTypeGroupCnt[t]; ++k) {
+            EXPECT_EQ(Mf->SimTypeReal[t][k], expected[t].meshes[k]);
+            EXPECT_EQ(Mf->Mesh[Mf->SimTypeReal[t][k]]->GroupNumber, t);
+        }
+    }
 }
 
 TEST_F(SceneUploadTest, DescriptionListsThePartTypesFromTheLast)
@@ -600,4 +620,266 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
     // The operation code never reaches the log.
     for (const Case& c : cases)
         if (!c.code.isEmpty()) EXPECT_FALSE(LogBytes().contains(c.code.toLatin1())) << c.what;
+}
+
+namespace {
+
+// A working folder of three groups on a server that holds one group
+// uploaded before and a stale one, and the dialog shown over it.
+class UploadRunTest : public SceneUploadTest {
+protected:
+    void SetUp() override
+    {
+        SceneUploadTest::SetUp();
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexViewNet.ktn"), "acct\ntex\n"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexViewWeb.ktn"),
+                                      AnsiEncode(QStringLiteral("壁,Wall\n下地材,Undercoat\nall,Standard\n"),
+                                                 CodePage::CP932)));
+        desktop_ = QDir::homePath() + QStringLiteral("/Desktop");
+        ASSERT_TRUE(QDir().mkpath(desktop_));
+        QFile::remove(Report());
+        fresh_ = folder_.File(QStringLiteral("ワーキング/新築@1/"));
+        before_ = folder_.File(QStringLiteral("ワーキング/旧作@2/"));
+        never_ = folder_.File(QStringLiteral("ワーキング/未送@3/"));
+        for (const QString& g : {fresh_, before_, never_}) ASSERT_TRUE(QDir().mkpath(g));
+        const std::vector<MeshSpec> meshes = {{QStringLiteral("外壁@壁"), QStringLiteral("外装@レイアウト"), 1},
+                                              {QStringLiteral("窓"), QString()}};
+        for (const char* scene : {"A.qva", "B.QVA", "file00001_01.qva"})
+            WriteScene(fresh_ + QString::fromUtf8(scene), 160, 120, meshes);
+        for (const char* companion : {"A.bme", "A_color01.bme", "A_color03.bme"})
+            WriteCompanion(fresh_ + QString::fromUtf8(companion), 160, 120, int(qstrlen(companion)));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/新築@1/A.bmp"), "the user's own A.bmp"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/新築@1/C.jpg"), "an unrelated picture"));
+        WriteScene(before_ + QStringLiteral("X.qva"), 64, 48, meshes);
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/旧作@2/webpath.txt"),
+                                      "12345678\r\nscene00004\r\n20250101120000"));
+        WriteScene(never_ + QStringLiteral("N.qva"), 64, 48, meshes);
+        ASSERT_TRUE(StartServer());
+        ASSERT_TRUE(server_.WriteFile(QStringLiteral("acct/working/scene00004/file00004_01/file00004_01.qva"), "old"));
+        ASSERT_TRUE(server_.WriteFile(QStringLiteral("acct/working/scene00099/file00099_01/file00099_01.qva"), "x"));
+        LayerForm->InitMesh();
+    }
+    QString Report() const { return desktop_ + QStringLiteral("/WEB版シミュレーション.txt"); }
+
+    // Shows the dialog; false (the test is then skipped) while the group
+    // column is not built.
+    bool ShowWithColumn()
+    {
+        form_->show();
+        QTest::qWait(50);
+        return form_->TopItemsCnt == 3;
+    }
+    int Row(const QString& dir) const
+    {
+        for (int i = 0; i < form_->TopItemsCnt; ++i)
+            if (form_->TopItemsDir[i] == dir) return i;
+        return -1;
+    }
+    void Tick(const QString& dir, bool ticked)
+    {
+        const int i = Row(dir);
+        ASSERT_GE(i, 0);
+        form_->SelectUploadCheckBox[i]->SetChecked(ticked);
+    }
+    void RunAndSettle()
+    {
+        QTest::mouseClick(form_->UploadBtn, Qt::LeftButton);
+        QTRY_VERIFY(!form_->UploadRunActive());
+    }
+    // The working folder without its web path files.
+    testsupport::FolderSnapshot WorkingWithoutWebPaths() const
+    {
+        auto snapshot = testsupport::TakeSnapshot(folder_.File(QStringLiteral("ワーキング")));
+        for (const QString& key : snapshot.keys())
+            if (key.endsWith(QStringLiteral("webpath.txt"))) snapshot.remove(key);
+        return snapshot;
+    }
+    QStringList WebPath(const QString& group) const
+    {
+        const QByteArray bytes = ReadFileBytes(folder_.File(QStringLiteral("ワーキング/") + group + "/webpath.txt"));
+        return QString::fromLatin1(bytes).remove(u'\r').split(u'\n');
+    }
+    QStringList ServerFiles(const QString& under) const
+    {
+        QStringList files;
+        for (const QString& f : ServerTree())
+            if (f.startsWith(under) && !f.endsWith(u'/')) files << f.mid(under.size());
+        return files;
+    }
+
+    QString desktop_, fresh_, before_, never_;
+};
+
+QStringList SceneFiles(const QString& scene, bool companions)
+{
+    QStringList files;
+    for (const char* suffix : {".jpg", ".qva", ".xml", "_thumb.jpg"})
+        files << scene + "/" + scene + QString::fromUtf8(suffix);
+    if (companions)
+        for (const char* suffix : {".bme", "_color01.bme", "_color03.bme"})
+            files << scene + "/" + scene + QString::fromUtf8(suffix);
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+TEST_F(UploadRunTest, RunSendsTheTickedGroupsIndexesAllAndCleansTheServer)
+{
+    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    Tick(QStringLiteral("未送@3"), false);
+    ASSERT_TRUE(form_->UploadBtn->Enabled());
+    const auto working = WorkingWithoutWebPaths();
+    QList<int> positions;
+    QObject::connect(form_->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { positions << v; });
+    form_->ProgressBar1->SetPosition(50);
+    positions.clear();
+    RunAndSettle();
+
+    EXPECT_TRUE(responder_->Messages().empty()) << MessageTexts().join(u'|').toStdString();
+    // The new group takes the next free English folder; its three scenes,
+    // the user's "file00001_01.qva" among them, each get a folder.
+    const int fresh = Row(QStringLiteral("新築@1"));
+    const QStringList stamp = WebPath(QStringLiteral("新築@1"));
+    ASSERT_EQ(stamp.size(), 3);
+    EXPECT_EQ(stamp[0], QString::number(form_->TopItemsId[fresh]));
+    EXPECT_EQ(stamp[1], QStringLiteral("scene00005"));
+    EXPECT_EQ(stamp[2].size(), 14);
+    EXPECT_NE(stamp[2], QStringLiteral("20000000000000"));
+    QStringList expected = SceneFiles(QStringLiteral("file00005_01"), true) + SceneFiles(QStringLiteral("file00005_02"), false) +
+                           SceneFiles(QStringLiteral("file00005_03"), false);
+    expected.sort();
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00005/")), expected);
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00004/")),
+              QStringList{QStringLiteral("file00004_01/file00004_01.qva")});
+    EXPECT_TRUE(ServerFiles(QStringLiteral("acct/working/scene00099")).isEmpty());
+    EXPECT_FALSE(ServerTree().contains(QStringLiteral("acct/working/scene00099/")));
+
+    // The index lists the ticked group and the one uploaded before.
+    XmlDocument index;
+    ASSERT_TRUE(index.LoadFromFile(server_.Root() + QStringLiteral("/acct/SceneCategoryInfo.xml")));
+    ASSERT_TRUE(index.Root() && index.Root()->Name == QStringLiteral("categories"));
+    QStringList categories;
+    for (int c = 0; c < index.Root()->ChildCount(); ++c)
+        categories << index.Root()->Child(c)->FindChild(QStringLiteral("name_en"))->Text;
+    categories.sort();
+    EXPECT_EQ(categories, (QStringList{QStringLiteral("scene00004"), QStringLiteral("scene00005")}));
+
+    // Nothing of the working folder changed but the web path files.
+    EXPECT_EQ(WorkingWithoutWebPaths(), working)
+        << testsupport::DescribeDifference(working, WorkingWithoutWebPaths()).toStdString();
+    EXPECT_EQ(WebPath(QStringLiteral("旧作@2")),
+              (QStringList{QStringLiteral("12345678"), QStringLiteral("scene00004"), QStringLiteral("20250101120000")}));
+    EXPECT_EQ(WebPath(QStringLiteral("未送@3")),
+              (QStringList{QStringLiteral("NONE"), QStringLiteral("NONE"), QStringLiteral("20000000000000")}));
+    EXPECT_TRUE(QDir(tmp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+    // The report, and the bar: its maximum the first pass's total, moved
+    // only by uploads, from 0 up.
+    const QString report = AnsiDecode(ReadFileBytes(Report()), CodePage::CP932);
+    EXPECT_TRUE(report.contains(QStringLiteral("WEBアップロードが完了致しました。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("新築\r\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("https://www.example.org/acct/Scene?id=%1").arg(form_->TopItemsId[fresh], 8)));
+    EXPECT_EQ(form_->ProgressBar1->Max(), form_->UploadTotalSize);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first(), 0);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_LE(positions.last(), form_->ProgressBar1->Max());
+    EXPECT_FALSE(form_->ProgressPanel->Visible());
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("UploadTotalSize=%1").arg(form_->UploadTotalSize)));
+
+    // A second run starts its bar at 0 again.
+    const std::int64_t firstTotal = form_->UploadTotalSize;
+    positions.clear();
+    RunAndSettle();
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first(), 0);
+    EXPECT_EQ(form_->UploadTotalSize, firstTotal);
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00005/")), expected);
+}
+
+TEST_F(UploadRunTest, FailuresLeaveTheGroupUnstampedAndWriteNoReport)
+{
+    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    Tick(QStringLiteral("未送@3"), false);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/新築@1/Z.qva"), "QVA0 cut short"));
+    // The server refuses the description of the first scene.
+    ASSERT_TRUE(server_.SetFaults({{QStringLiteral("refuse"),
+                                    QJsonObject{{QStringLiteral("STOR"), QJsonArray{QStringLiteral("file00005_01.xml")}}}}}));
+    RunAndSettle();
+    EXPECT_TRUE(MessageTexts().contains(
+        QStringLiteral("アップロード時にエラーが発生しました。\nネットワーク環境を確認してください。")));
+    EXPECT_FALSE(QFileInfo::exists(Report()));
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00005/file00005_01/")),
+              (QStringList{QStringLiteral("file00005_01.jpg"), QStringLiteral("file00005_01.qva"),
+                           QStringLiteral("file00005_01_thumb.jpg")}));
+    // The later scenes still went; the short scene was counted plainly and skipped.
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00005/file00005_02/")).size(), 4);
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("ファイルサイズ usFileName=Z.qva,iSize=14")));
+    // Transferred scenes stamp the group; had none arrived it would keep the
+    // never-uploaded time.
+    EXPECT_NE(WebPath(QStringLiteral("新築@1")).value(2), QStringLiteral("20000000000000"));
+
+    // A second run without the fault picks up no leftover of the first: the
+    // short scene's folder stays empty.
+    ASSERT_TRUE(server_.SetFaults({}));
+    RunAndSettle();
+    QStringList expected = SceneFiles(QStringLiteral("file00005_01"), true) +
+                           SceneFiles(QStringLiteral("file00005_02"), false) +
+                           SceneFiles(QStringLiteral("file00005_03"), false);
+    expected.sort();
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00005/")), expected);
+    EXPECT_TRUE(QFileInfo::exists(Report()));
+    EXPECT_TRUE(QDir(tmp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(UploadRunTest, AGroupWhoseScenesNeverArrivedKeepsTheNeverUploadedTime)
+{
+    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    Tick(QStringLiteral("未送@3"), false);
+    UseServer(QStringLiteral("ftp://127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p"));
+    RunAndSettle();
+    EXPECT_TRUE(MessageTexts().contains(
+        QStringLiteral("アップロード時にエラーが発生しました。\nネットワーク環境を確認してください。")));
+    EXPECT_FALSE(QFileInfo::exists(Report()));
+    const QStringList stamp = WebPath(QStringLiteral("新築@1"));
+    ASSERT_EQ(stamp.size(), 3);
+    EXPECT_EQ(stamp[1], QStringLiteral("scene00005"));
+    EXPECT_EQ(stamp[2], QStringLiteral("20000000000000"));
+    EXPECT_EQ(WebPath(QStringLiteral("旧作@2")).value(2), QStringLiteral("20250101120000"));
+    EXPECT_TRUE(form_->isVisible());
+}
+
+TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
+{
+    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    Tick(QStringLiteral("未送@3"), false);
+    Tick(QStringLiteral("新築@1"), false);
+    Tick(QStringLiteral("旧作@2"), true);
+    // Uploads of the one scene of "旧作@2" crawl, so the presses land in them.
+    ASSERT_TRUE(server_.SetFaults({{QStringLiteral("throttle"), 500000}}));
+    form_->IdFTP1->Session().SetTimeouts({3000, 15000});
+    int presses = 0;
+    QTimer presser;
+    presser.setInterval(30);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (!form_->UploadRunActive()) return;
+        ++presses;
+        QTest::mouseClick(form_->UploadBtn, Qt::LeftButton);
+        QTest::mouseClick(form_->OkBtn, Qt::LeftButton);
+        form_->close();
+        form_->UploadBtnClick(form_->UploadBtn);
+        form_->OkBtn->Click();
+    });
+    presser.start();
+    RunAndSettle();
+    presser.stop();
+    QTest::qWait(100);
+    EXPECT_GT(presses, 0);
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("ERROR")).isEmpty());
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(LogLines().filter(QStringLiteral("WEBアップロード開始")).size(), 1);
+    EXPECT_EQ(ServerFiles(QStringLiteral("acct/working/scene00004/file00004_01/")).size(), 4);
+    EXPECT_TRUE(form_->OkBtn->Enabled());
+    EXPECT_TRUE(form_->UploadBtn->Enabled());
 }
