@@ -620,6 +620,45 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
     // The operation code never reaches the log.
     for (const Case& c : cases)
         if (!c.code.isEmpty()) EXPECT_FALSE(LogBytes().contains(c.code.toLatin1())) << c.what;
+
+    // No connection: the dialog stays open without an account, and says nothing.
+    QFile::remove(net);
+    QFile::remove(web);
+    UseServer(QStringLiteral("ftp://127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p"));
+    const std::size_t messagesBefore = responder_->Messages().size();
+    TWebQvaUploadForm form(nullptr);
+    CodeDialogAnswer answer(QStringLiteral("good0001"));
+    form.show();
+    Settle(form);
+    EXPECT_EQ(answer.Asked(), 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.TextureInfoLoadFlag);
+    EXPECT_EQ(responder_->Messages().size(), messagesBefore);
+    EXPECT_FALSE(QFileInfo::exists(net));
+}
+
+TEST_F(SceneUploadTest, ARunWithoutTheTextureNameFileStopsAfterEmptyingTheIndex)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexViewNet.ktn"), "acct\ntex\n"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("SceneCategoryInfo.xml"), "<categories><category/></categories>"));
+    ASSERT_TRUE(form_->LoadTolvexViewNet());
+    form_->UploadBtnClick(form_->UploadBtn);
+    EXPECT_EQ(MessageTexts(),
+              QStringList{QStringLiteral("ERROR %1が存在しません").arg(folder_.File(QStringLiteral("TolvexViewWeb.ktn")))});
+    XmlDocument index;
+    ASSERT_TRUE(index.LoadFromFile(folder_.File(QStringLiteral("SceneCategoryInfo.xml"))));
+    ASSERT_TRUE(index.Root());
+    EXPECT_EQ(index.Root()->Name, QStringLiteral("categories"));
+    EXPECT_EQ(index.Root()->ChildCount(), 0);
+    EXPECT_TRUE(server_.Arguments(QStringLiteral("STOR")).isEmpty());
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("WEBアップロード開始")));
+    EXPECT_TRUE(log.contains(QStringLiteral("WEBアップロード終了")));
+    // The dialog is live again once the queued input is through.
+    EXPECT_TRUE(form_->UploadRunActive());
+    QTRY_VERIFY(!form_->UploadRunActive());
+    EXPECT_TRUE(form_->OkBtn->Enabled());
 }
 
 namespace {
