@@ -15,6 +15,7 @@
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
 #include "files/QvaFormat.h"
+#include "files/TextureDirectory.h"
 #include "files/YolReader.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
@@ -51,7 +52,7 @@ constexpr BYTE kOpen = 0;
 const QString kTextureRoot = QString::fromUtf16(u"テクスチャ");
 
 struct PatternEntry {
-    QString partName;     // the mesh's page name
+    QString partName;     // the mesh's page name without its folder after "@"
     QString textureFile;  // file name only
     QString childFolder;  // stored form with a trailing "\", or empty
 };
@@ -89,15 +90,6 @@ bool TextureTarget(const QString& root, const QString& folder, const QString& fi
     return ConfinePath(root, relative, target);
 }
 
-// Whether an existing file may be replaced: a read-only one only when the
-// user agrees, and then it is made writable first.
-bool MayReplace(const QString& path)
-{
-    if (!FileExists(path) || !FileIsReadOnly(path)) return true;
-    if (AskFileWriteQuery(Mf, path) != 1) return false;
-    return FileSetReadOnly(path, false);
-}
-
 // Copies a texture into the catalogue through a temporary file and rename.
 void CopyTexture(const QString& source, const QString& target)
 {
@@ -108,13 +100,8 @@ void CopyTexture(const QString& source, const QString& target)
     }
     const QString resolvedTarget = ResolvePath(target);
     if (QFileInfo(resolvedSource).canonicalFilePath() == QFileInfo(resolvedTarget).canonicalFilePath()) return;
-    if (!MayReplace(resolvedTarget)) {
-        Log(QStringLiteral("ConvertYolToQvaFile: read-only texture kept: ") + resolvedTarget);
-        return;
-    }
-    QByteArray bytes;
-    if (!ReadWholeFile(resolvedSource, bytes) || !WriteFileAtomic(resolvedTarget, bytes))
-        Log(QStringLiteral("ConvertYolToQvaFile: texture not copied: ") + source);
+    if (!CopyFileAsked(Mf, resolvedSource, resolvedTarget))
+        Log(QStringLiteral("ConvertYolToQvaFile: texture not copied to ") + resolvedTarget);
 }
 
 // The photograph: a JPEG as it is, a BMP only when its header has the size
@@ -219,7 +206,12 @@ bool ConvertPart(TFileAc& fileAc, const TYolPart& part, const QString& yolFolder
                 part.textureFolder + u'\\' + fileName);
         } else {
             CopyTexture(CanonicalSource(part.textureFile, yolFolder), target);
-            patterns.push_back(PatternEntry{FixedToStr(m.PageName), fileName, childFolder});
+            // The entry names the part as the opened scene does: the scene
+            // reader moves the folder after "@" out of the page name, and the
+            // pattern reader matches what is left.
+            QString opened = FixedToStr(m.PageName), folderPart;
+            SplitTextureFolder(opened, folderPart);
+            patterns.push_back(PatternEntry{opened, fileName, childFolder});
         }
     }
 
@@ -294,7 +286,7 @@ bool WriteOutputs(std::vector<Output>& outputs, QString& failed)
         const QString resolved = ResolvePath(o.path);
         const QFileInfo info(resolved);
         o.temporary = JoinPath(info.absolutePath(), QStringLiteral(".") + info.fileName() + QStringLiteral(".part"));
-        if (!MayReplace(resolved) || !WriteFileAtomic(o.temporary, o.bytes)) {
+        if (!MayOverwriteFile(Mf, resolved) || !WriteFileAtomic(o.temporary, o.bytes)) {
             failed = o.path;
             removeAll(0);
             return false;

@@ -139,7 +139,7 @@ TEST_F(YolConvert, ThreePartsReadBackAsWritten)
     EXPECT_EQ(LoadLE32(p + 4), 1u);
     for (int pattern = 0; pattern < 10; ++pattern) {
         const char* r = ptl.constData() + 8 + pattern * kPtlRecord;
-        EXPECT_STREQ(r, "Door@F");
+        EXPECT_STREQ(r, "Door");  // as the opened scene names the part
         EXPECT_STREQ(r + 256, "door.jpg");
         EXPECT_STREQ(r + 516, "C\\");
         const auto* ints = reinterpret_cast<const std::uint8_t*>(r + 776);
