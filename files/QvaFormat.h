@@ -101,6 +101,10 @@ struct WriteOptions {
     bool keepTextureNames = false;
     // Every byte of the background layer's coverage table.
     std::uint8_t backgroundCoverage = 0;
+    // A wide picture's thumbnail is exactly 350 wide (the short side in
+    // proportion), as the YOL conversion makes it, rather than the long side
+    // recomputed from the short one.
+    bool exactThumbnailWidth = false;
 };
 
 // The whole file for the scene the main form holds. pageNames receives the

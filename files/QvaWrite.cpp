@@ -328,6 +328,7 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
     const BYTE* photo = (mf.BmeFileExistence && mf.BImageM) ? mf.BImageM : mf.BImage;
     int tw = 0, th = 0;
     ThumbnailSize(W, H, tw, th);
+    if (options.exactThumbnailWidth && W > H) tw = kThumbnailSide;
     const std::int64_t thumbBytes = RowBytes(tw) * th + 2;
     const std::int64_t photoBytes = RowBytes(W) * H;
 

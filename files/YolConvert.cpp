@@ -349,6 +349,7 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
         m.ExecuteMode = 1;
         m.ExecuteClar = 256;
         m.KhdCnt = 9;
+        m.LayerDefinePage = -1;  // no layers: they are made when the scene opens
     }
 
     qva::WriteOptions options;
@@ -356,6 +357,7 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
     options.backgroundName = QString::fromUtf16(u"背景");
     options.keepTextureNames = true;
     options.backgroundCoverage = kProtected;
+    options.exactThumbnailWidth = true;
     std::vector<Output> outputs(1);
     outputs[0].path = qvaPath;
     QStringList names;

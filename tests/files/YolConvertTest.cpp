@@ -119,9 +119,10 @@ TEST_F(YolConvert, ThreePartsReadBackAsWritten)
     EXPECT_EQ(LoadLE16(b + 104), 0u);
     EXPECT_EQ(LoadLE16(b + 164), 4u);
     EXPECT_EQ(LoadLE16(b + 166), 47u);
-    int tw = 0, th = 0;
-    qva::ThumbnailSize(40, 30, tw, th);
-    EXPECT_EQ(int(LoadLE32(b + 34)), tw);
+    // A 350-pixel thumbnail, the short side in proportion.
+    const int tw = 350, th = 350 * 30 / 40;
+    EXPECT_EQ(LoadLE32(b + 34), 350u);
+    EXPECT_EQ(LoadLE32(b + 38), 262u);
     const std::int64_t thumb = std::int64_t((tw * 3 + 3) / 4 * 4) * th + 2;
     const std::int64_t photoRows = std::int64_t((40 * 3 + 3) / 4 * 4) * 30;
     EXPECT_EQ(LoadLE32(b + 50), std::uint32_t(254 + thumb));
@@ -129,6 +130,13 @@ TEST_F(YolConvert, ThreePartsReadBackAsWritten)
     // The background coverage is fully opaque.
     EXPECT_EQ(file.mid(254 + thumb + 50, 40 * 30), QByteArray(40 * 30, char(255)));
     EXPECT_EQ(file.size() - before - 4 * 47 - 256, 3 * 416427);
+    // The first record (the wall): its mask page, no layer, 32 kites.
+    const std::uint8_t* wall = b + before;
+    EXPECT_EQ(LoadLE32(wall + 1), 0u);
+    const std::uint8_t* head = wall + qva::mesh::HeadAt(14);
+    EXPECT_EQ(std::int32_t(LoadLE32(head + qva::mesh::head::kLayerLink)), -1);
+    EXPECT_EQ(LoadLE32(head + qva::mesh::head::kKites), 32u);
+    EXPECT_EQ(LoadLE32(head + qva::mesh::head::kExecuteMode), 1u);
 
     // The folder "F\C" took the texture; the pattern file dresses the door.
     EXPECT_EQ(ReadAll(folder_.File(kTextureRoot + QStringLiteral("F/C/door.jpg"))), QByteArray("door texture"));
@@ -213,6 +221,33 @@ TEST_F(YolConvert, PanelRowsFollowTheGroups)
         }
         EXPECT_EQ(rows, c.rows) << c.rows.size();
     }
+}
+
+// A BMP whose header does not have the file's size, or a missing
+// photograph, gives a white picture of that size; a bare texture name is
+// taken from the YOL file's folder. A file without a polygon converts nothing.
+TEST_F(YolConvert, PhotographFallbacksAndBareNames)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("yol/plain.jpg"), "plain texture"));
+    for (const char* photo : {"house.bmp", "missing.jpg"}) {
+        Pairs pairs = ThreeParts();
+        for (auto& [c, v] : pairs) {
+            if (c == "901") v = "41";
+            if (c == "903") v = photo;
+            if (c == "706") v = "plain.jpg";
+        }
+        ASSERT_TRUE(Convert(pairs)) << photo;
+        Reopen(41, 30);
+        int r = 0, g = 0, b = 0;
+        Mf->BImageColorGet(20, 15, r, g, b);
+        EXPECT_EQ(r + g + b, 3 * 255) << photo;
+    }
+    EXPECT_EQ(ReadAll(folder_.File(kTextureRoot + QStringLiteral("F/C/plain.jpg"))), QByteArray("plain texture"));
+
+    QFile::remove(Scene());
+    EXPECT_FALSE(Convert({{"  0", "SECTION"}, {"  2", "ENTITIES"}, {"901", "40"}, {"902", "30"}}));
+    EXPECT_EQ(messages_.size(), 1);
+    EXPECT_FALSE(FileExists(Scene()));
 }
 
 // A malformed integer ends the conversion with a message naming the file
