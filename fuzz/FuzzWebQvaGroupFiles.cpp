@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int count = 0;
     const int index = size > 0 ? data[0] % 4 : 0;
     const CategorySearch search =
-        FindGroupCategory(*doc.Root(), index, QStringLiteral("scene00001"), QStringLiteral("1"), found, largest, count);
+        FindGroupCategory(*doc.Root(), index, QStringLiteral("scene00001"), QStringLiteral("1"), found, largest, count,
+                          [](const QString&) {});
     if ((search == CategorySearch::Found) != (found != nullptr)) std::abort();
     if (found) found->AddChild(QStringLiteral("scene")).AddChild(QStringLiteral("scene_id"), QString::number(largest));
     XmlDocument again;

@@ -8,6 +8,15 @@
 
 #include <QString>
 
+#include <functional>
+
+inline const QString kWebPathNeverUploaded = QStringLiteral("20000000000000");
+
+// The integer at the start of text as the C library's wcstol reads it:
+// blanks, an optional sign, decimal digits; 0 when no digit follows.
+// Values beyond an int saturate.
+int LeadingInteger(const QString& text);
+
 // The English name of a group folder on the service: "scene" and five digits.
 bool IsEnglishFolderName(const QString& name);
 
@@ -26,7 +35,9 @@ enum class CategorySearch { NotFound, Found, BadSceneId };
 // index (counted among category elements; -1 for none) whose name_en and id
 // texts are as given. When it is found: found points to it and largestSceneId
 // is the largest scene_id among its scenes (-99999 for none); a scene_id that
-// is not an integer gives BadSceneId. categoryCount is the number of category
-// elements walked.
+// is not an integer gives BadSceneId (found null). categoryCount is the
+// number of category elements walked. log gets the names and flags met on
+// the way.
 CategorySearch FindGroupCategory(XmlElement& categories, int index, const QString& name_en, const QString& id,
-                                 XmlElement*& found, int& largestSceneId, int& categoryCount);
+                                 XmlElement*& found, int& largestSceneId, int& categoryCount,
+                                 const std::function<void(const QString&)>& log);

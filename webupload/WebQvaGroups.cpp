@@ -27,33 +27,12 @@ namespace {
 
 const QString kWorkingFolderName = QStringLiteral("ワーキング");
 const QString kWebPathFileName = QStringLiteral("webpath.txt");
-const QString kNeverUploaded = QStringLiteral("20000000000000");
 const QString kNoWebId = QStringLiteral("30000000000000");
 constexpr int kRowWidth = 190;
 constexpr int kRowHeight = 32;
 constexpr int kLowestWebId = 10000000;
 constexpr int kHighestWebId = 99999999;
 constexpr int kIdDrawLimit = 10000000;
-
-// The integer at the start of text as the C library's wcstol reads it:
-// blanks, an optional sign, decimal digits; 0 when no digit follows.
-// Values beyond an int saturate.
-int LeadingInteger(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // A group number part: every character a digit and the value an int.
 bool GroupNumber(const QString& text, int& value)
@@ -67,12 +46,6 @@ bool GroupNumber(const QString& text, int& value)
     }
     value = static_cast<int>(v);
     return true;
-}
-
-QString DropOneLineFeed(QString line)
-{
-    if (line.endsWith(u'\n')) line.chop(1);
-    return line;
 }
 
 // Characters 6 to 10 of an English folder name: its five digits.
@@ -151,75 +124,6 @@ QString TimeStamp(const QDateTime& t)
 
 }  // namespace
 
-bool IsEnglishFolderName(const QString& name)
-{
-    if (name.size() != 10 || !name.startsWith(QLatin1String("scene"))) return false;
-    for (qsizetype i = 5; i < 10; ++i)
-        if (name[i] < u'0' || name[i] > u'9') return false;
-    return true;
-}
-
-void ReadWebPathLines(TextFile& file, int& iNum, QString& usFolName_en, bool& bUploadFlag, QString& usUploadTime)
-{
-    iNum = -1;
-    usFolName_en.clear();
-    constexpr int kLineBuffer = 256;
-    QString line;
-    if (!file.ReadLine(line, kLineBuffer)) return;
-    iNum = LeadingInteger(DropOneLineFeed(line));
-    if (!file.ReadLine(line, kLineBuffer)) return;
-    line = DropOneLineFeed(line);
-    // Only a name of the service's form travels on: anything else counts
-    // as no name.
-    usFolName_en = IsEnglishFolderName(line) ? line : QString();
-    bUploadFlag = false;
-    usUploadTime = kNeverUploaded;
-    if (!file.ReadLine(line, kLineBuffer)) return;
-    line = DropOneLineFeed(line);
-    if (line != kNeverUploaded) {
-        bUploadFlag = true;
-        usUploadTime = line;
-    }
-}
-
-CategorySearch FindGroupCategory(XmlElement& categories, int index, const QString& name_en, const QString& id,
-                                 XmlElement*& found, int& largestSceneId, int& categoryCount)
-{
-    found = nullptr;
-    largestSceneId = -99999;
-    categoryCount = 0;
-    for (int c = 0; c < categories.ChildCount() && !found; ++c) {
-        XmlElement* category = categories.Child(c);
-        if (category->Name != u"category") continue;
-        const int at = categoryCount++;
-        QString categoryName_en;
-        for (int k = 0; k < category->ChildCount(); ++k) {
-            XmlElement* child = category->Child(k);
-            if (child->Name == u"name_en") {
-                categoryName_en = child->Text;
-                WebUploadLog(QStringLiteral("LSC usName_en=%1").arg(categoryName_en));
-            } else if (child->Name == u"name_jp") {
-                const XmlElement* categoryId = category->FindChild(QStringLiteral("id"));
-                if (at == index && categoryName_en == name_en && categoryId && categoryId->Text == id)
-                    found = category;
-            } else if (child->Name == u"scene" && found) {
-                for (int s = 0; s < child->ChildCount(); ++s) {
-                    const XmlElement* sceneId = child->Child(s);
-                    if (sceneId->Name != u"scene_id") continue;
-                    int value = 0;
-                    if (!StrToInt(sceneId->Text, value)) {
-                        WebUploadLog(QStringLiteral("LSC scene_id=%1").arg(sceneId->Text));
-                        return CategorySearch::BadSceneId;
-                    }
-                    largestSceneId = std::max(largestSceneId, value);
-                }
-            }
-        }
-        WebUploadLog(QStringLiteral("LSC bFolderMakeFlag=%1").arg(found ? 1 : 0));
-    }
-    return found ? CategorySearch::Found : CategorySearch::NotFound;
-}
-
 // --- web path file -----------------------------------------------------------
 
 void TWebQvaUploadForm::SaveWebPathFile(const UnicodeString& usFolName_jp, const UnicodeString& usCategoryId,
@@ -228,7 +132,7 @@ void TWebQvaUploadForm::SaveWebPathFile(const UnicodeString& usFolName_jp, const
     const QString path = WebPathFilePath(usFolName_jp);
     WebUploadLog(QStringLiteral("SaveWebPathFile usFileName=%1,%2").arg(path).arg(bUploadFlag ? 1 : 0));
     const QString time = bUploadFlag ? TimeStamp(WebPathClock ? WebPathClock() : QDateTime::currentDateTime())
-                                     : kNeverUploaded;
+                                     : kWebPathNeverUploaded;
     QByteArray bytes = AnsiEncode(usCategoryId, CodePage::CP932);
     bytes += "\r\n";
     bytes += AnsiEncode(usFolderName_en, CodePage::CP932);
@@ -478,9 +382,9 @@ bool TWebQvaUploadForm::LoadSceneCategoryInfo(int iNow, const UnicodeString& usD
     int index = 0;
     const CategorySearch search =
         mine == GroupCategories.end()
-            ? FindGroupCategory(*categories, -1, QString(), usCategoryId, found, largest, index)
+            ? FindGroupCategory(*categories, -1, QString(), usCategoryId, found, largest, index, WebUploadLog)
             : FindGroupCategory(*categories, mine->second.index, mine->second.name_en, usCategoryId, found, largest,
-                                index);
+                                index, WebUploadLog);
     if (search == CategorySearch::BadSceneId) return fail();
     bFolderMakeFlag = found != nullptr;
     if (found) FolderName_en = mine->second.name_en;
