@@ -17,6 +17,7 @@
 #include "web/UserAutherntication.h"
 #include "webupload/WebAccountFiles.h"
 #include "webupload/WebCopyRules.h"
+#include "webupload/WebQvaGroupFiles.h"
 #include "webupload/WebQvaUpload.h"
 #include "webupload/WebUploadCommon.h"
 
@@ -183,16 +184,7 @@ void TWebQvaUploadForm::IdFTP1WorkEnd(TObject*, int AWorkMode)
 
 void TWebQvaUploadForm::FormClose(TObject*)
 {
-    for (int i = 0; i < TopItemsCnt && i < kMaxTopItems; ++i) {
-        delete SelectBtn[i];
-        SelectBtn[i] = nullptr;
-        delete SelectNum[i];
-        SelectNum[i] = nullptr;
-        delete SelectUploadCheckBox[i];
-        SelectUploadCheckBox[i] = nullptr;
-        delete SelectUpload[i];
-        SelectUpload[i] = nullptr;
-    }
+    DeleteSelectTypePanel();
 }
 
 void TWebQvaUploadForm::UploadBtnClick(TObject*)
@@ -301,9 +293,7 @@ bool TWebQvaUploadForm::GetFolderName2(const UnicodeString& usWorkingFolder, boo
         }
         if (bMode && transferred) {
             MailListBox1->Add(FolderName_jp + u'\n');
-            MailListBox1->Add(ReadWebUploadSettings().SiteAddress + QString::asprintf("/%s/Scene?id=%8d", qPrintable(ServerUserName),
-                                                                         TopItemsId[i]) +
-                              u'\n');
+            MailListBox1->Add(GroupLink(ReadWebUploadSettings().SiteAddress, ServerUserName, TopItemsId[i]));
         }
     }
     return result;
