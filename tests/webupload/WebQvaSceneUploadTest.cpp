@@ -700,8 +700,7 @@ protected:
     }
     QString Report() const { return desktop_ + QStringLiteral("/WEB版シミュレーション.txt"); }
 
-    // Shows the dialog; false (the test is then skipped) while the group
-    // column is not built.
+    // Shows the dialog; true once the column lists the three groups.
     bool ShowWithColumn()
     {
         form_->show();
@@ -765,7 +764,7 @@ QStringList SceneFiles(const QString& scene, bool companions)
 
 TEST_F(UploadRunTest, RunSendsTheTickedGroupsIndexesAllAndCleansTheServer)
 {
-    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    ASSERT_TRUE(ShowWithColumn());
     Tick(QStringLiteral("未送@3"), false);
     ASSERT_TRUE(form_->UploadBtn->Enabled());
     const auto working = WorkingWithoutWebPaths();
@@ -839,7 +838,7 @@ TEST_F(UploadRunTest, RunSendsTheTickedGroupsIndexesAllAndCleansTheServer)
 
 TEST_F(UploadRunTest, FailuresLeaveTheGroupUnstampedAndWriteNoReport)
 {
-    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    ASSERT_TRUE(ShowWithColumn());
     Tick(QStringLiteral("未送@3"), false);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/新築@1/Z.qva"), "QVA0 cut short"));
     // The server refuses the description of the first scene.
@@ -874,7 +873,7 @@ TEST_F(UploadRunTest, FailuresLeaveTheGroupUnstampedAndWriteNoReport)
 
 TEST_F(UploadRunTest, AGroupWhoseScenesNeverArrivedKeepsTheNeverUploadedTime)
 {
-    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    ASSERT_TRUE(ShowWithColumn());
     Tick(QStringLiteral("未送@3"), false);
     UseServer(QStringLiteral("ftp://127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p"));
     RunAndSettle();
@@ -891,7 +890,7 @@ TEST_F(UploadRunTest, AGroupWhoseScenesNeverArrivedKeepsTheNeverUploadedTime)
 
 TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
 {
-    if (!ShowWithColumn()) GTEST_SKIP() << "the group column is not built";
+    ASSERT_TRUE(ShowWithColumn());
     Tick(QStringLiteral("未送@3"), false);
     Tick(QStringLiteral("新築@1"), false);
     Tick(QStringLiteral("旧作@2"), true);
