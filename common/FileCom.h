@@ -66,9 +66,9 @@ public:
     // Resizes the source picture into the destination block (which holds at
     // least stride * height bytes of the destination size): horizontal pass,
     // then vertical, each averaging areas when it shrinks and interpolating
-    // bilinearly otherwise. Does nothing when a size is 0 or less or the
-    // intermediate picture cannot be had.
-    void Stretch(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth, int iDestHeight,
+    // bilinearly otherwise. Does nothing and returns false when a size is 0
+    // or less, a block is missing or the intermediate picture cannot be had.
+    bool Stretch(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth, int iDestHeight,
                  BYTE* bDestImage) const;
     // The passes; a horizontal pass keeps the height, a vertical one the width.
     void StretchHAO(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth,

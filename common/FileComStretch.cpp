@@ -131,16 +131,17 @@ void TFileCom::ReleaseBitmapInfo(LPBITMAPINFOHEADER& bInfo)
     bInfo = nullptr;
 }
 
-void TFileCom::Stretch(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth,
+bool TFileCom::Stretch(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth,
                        int iDestHeight, BYTE* bDestImage) const
 {
-    if (iSourceWidth <= 0 || iSourceHeight <= 0 || iDestWidth <= 0 || iDestHeight <= 0) return;
-    if (!bSourceImage || !bDestImage) return;
+    if (iSourceWidth <= 0 || iSourceHeight <= 0 || iDestWidth <= 0 || iDestHeight <= 0) return false;
+    if (!bSourceImage || !bDestImage) return false;
 
     LPBITMAPINFOHEADER info = nullptr;
     SetBitmapInfo(info, iDestWidth, iSourceHeight);
-    if (!info) return;
+    if (!info) return false;
     BYTE* mid = static_cast<BYTE*>(MemAlloc(info->biSizeImage));
+    const bool done = mid != nullptr;
     if (mid) {
         if (iDestWidth < iSourceWidth)
             StretchHAO(iSourceWidth, iSourceHeight, bSourceImage, iDestWidth, iSourceHeight, mid);
@@ -153,6 +154,7 @@ void TFileCom::Stretch(int iSourceWidth, int iSourceHeight, const BYTE* bSourceI
         MemFree(mid);
     }
     ReleaseBitmapInfo(info);
+    return done;
 }
 
 void TFileCom::StretchHBLI(int iSourceWidth, int iSourceHeight, const BYTE* bSourceImage, int iDestWidth,

@@ -85,6 +85,7 @@ public:
     UnicodeString ProgramFolder() const override;
     UnicodeString TextureFolder(const UnicodeString& folderPart) const override;
     void ShowModelError(const UnicodeString& text) override;
+    void ModelLog(const UnicodeString& text) override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);

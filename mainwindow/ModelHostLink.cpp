@@ -134,3 +134,8 @@ void TMf::SetDesignLayout(int iControlWidth, int iControlHeight)
     DisplayLeft = fit.left;
     DisplayTop = fit.top;
 }
+
+void TMf::ModelLog(const UnicodeString& text)
+{
+    DebugString(text);
+}

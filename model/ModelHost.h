@@ -114,6 +114,17 @@ public:
     void DeleteMeshTable(int iPage);
     void DeleteMeshTableX(int iPage);
 
+    // --- resolution change (model/ResolutionChange.cpp) ---
+    // Scales the open scene's photograph to tmp size, centred on a grey canvas
+    // of the new size, with its mask pages and meshes. False, with the scene
+    // as it was, when a size is unusable or memory runs out.
+    bool ChangeResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight);
+    // Loads the companion image of usFileName (it must be iOrgWidth x
+    // iOrgHeight) into the working image, scales it the same way and writes
+    // it beside the scene with the extension ".bmp". True when it was written.
+    bool BmeChangeResolution(UnicodeString usFileName, int iOrgWidth, int iOrgHeight, int iTmpWidth, int iTmpHeight,
+                             int iNewWidth, int iNewHeight);
+
     // ===== answered by the host =====
     // The program's language: 0 Japan, 1 other countries, 2 China.
     virtual int Language() const = 0;
@@ -147,6 +158,8 @@ public:
     virtual UnicodeString TextureFolder(const UnicodeString& folderPart) const = 0;
     // Shows an error message of the model over the main window.
     virtual void ShowModelError(const UnicodeString& text) = 0;
+    // Writes one line to the program's log.
+    virtual void ModelLog(const UnicodeString& text) = 0;
 };
 
 // The host of the running model; null while there is none.

@@ -11,3 +11,6 @@ target_sources(platform PRIVATE
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StagedInstall.cpp
 )
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Xml.cpp
+)

@@ -12,6 +12,7 @@
 
 #include "platform/Strings.h"
 #include "platform/Ui.h"
+#include "platform/Xml.h"
 #include "webupload/UploadFtp.h"
 
 #include <QString>
@@ -29,9 +30,13 @@ public:
     TButton* OkBtn = nullptr;
     std::unique_ptr<TUploadFtp> IdFTP1;
     TButton* UploadBtn = nullptr;
+    // The scene category index; reset at the start of each run.
+    std::unique_ptr<XmlDocument> XMLDocument1 = std::make_unique<XmlDocument>();
     TListBox* ListBox1 = nullptr;
     TPanel* ProgressPanel = nullptr;
     TProgressBar* ProgressBar1 = nullptr;
+    // The description file beside each uploaded scene.
+    std::unique_ptr<XmlDocument> XMLDocument2 = std::make_unique<XmlDocument>();
     TListBox* TextureInfoListBox = nullptr;
     TLabel* Label1 = nullptr;
     TScrollBox* SelectTypeScrollBox = nullptr;

@@ -46,6 +46,7 @@ public:
         return TextureFolderPath(programFolder, language, folderPart);
     }
     void ShowModelError(const UnicodeString& text) override { errors.push_back(text); }
+    void ModelLog(const UnicodeString& text) override { logLines.push_back(text); }
 
     int language = 0;
     bool areaMeanMode = false;
@@ -64,6 +65,7 @@ public:
     UnicodeString groundPanelFolder;
     UnicodeString programFolder;
     std::vector<UnicodeString> errors;  // messages the model showed
+    std::vector<UnicodeString> logLines;  // lines the model logged
 };
 
 class ModelHostScope {
