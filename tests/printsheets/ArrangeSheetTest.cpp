@@ -284,6 +284,35 @@ TEST_F(ArrangeSheetTest, PrintedToPdfTheGridTabsAndSceneStandWhereThePaperUnitsP
     EXPECT_TRUE(near(g.viewX + g.vw / 2, g.viewY + g.vh / 2, [](QRgb c) { return Near(c, kScene, 16); }));
 }
 
+TEST_F(ArrangeSheetTest, ThePrinterPassRendersAPatternWhosePictureIsNotUpToDate)
+{
+    // As after the print screen's swap to the full-size scene: the pattern's
+    // block holds no picture yet. Rendered, a scene without parts shows its photograph.
+    MakeScene(1);
+    ASSERT_TRUE(Mf->MakeBInfo(30, 20));
+    ASSERT_TRUE(Mf->MakeBInfoPattern());
+    std::fill(Mf->BImage, Mf->BImage + Mf->BInfo->biSizeImage, BYTE(200));
+    Mf->ImageSimPtn[0] = 0;
+    Mf->SimImagePatternSetFlag[0] = false;
+    Mf->PrintImageChangeFlag = false;
+    TPrinter& printer = *Printer();
+    testsupport::TempProgramFolder out;
+    const QString pdf = out.File(QStringLiteral("stale.pdf"));
+    printer.SetPdfFile(pdf);
+    const int pw = printer.PageWidth(), ph = printer.PageHeight();
+    ASSERT_TRUE(printer.BeginDoc());
+    Mf->PrintOutArrange(pw, ph);
+    ASSERT_TRUE(printer.EndDoc());
+    EXPECT_TRUE(Mf->SimImagePatternSetFlag[0]);
+    EXPECT_TRUE(Mf->PrintImageChangeFlag);
+    const QImage page = testsupport::RenderPdfPage(pdf, 50);
+    ASSERT_FALSE(page.isNull());
+    const double k = 50.0 / printer.Resolution();
+    const ArrangeLayout g = ArrangePrinterLayout(pw, ph, ArrangeSettingsOf(*Mf));
+    EXPECT_PRED3(Near, page.pixel(int((g.viewX + g.vw / 2) * k), int((g.viewY + g.vh / 2) * k)),
+                 qRgb(200, 200, 200), 16);
+}
+
 TEST_F(ArrangeSheetTest, TheSceneWithoutAPatternRendersNothing)
 {
     MakeScene(1);
