@@ -1,6 +1,9 @@
 #include "common/FileWriteQuery.h"
 
+#include "platform/BinaryFile.h"
+#include "platform/Files.h"
 #include "platform/Graphics.h"
+#include "platform/Paths.h"
 #include "platform/Strings.h"
 
 #include <QShowEvent>
@@ -84,4 +87,19 @@ int AskFileWriteQuery(TForm* Owner, const QString& path)
         form->SetTop(at.y);
     }
     return form->ShowModal();
+}
+
+bool MayOverwriteFile(TForm* Owner, const QString& path)
+{
+    if (!FileExists(path) || !FileIsReadOnly(path)) return true;
+    if (AskFileWriteQuery(Owner, path) != 1) return false;
+    return FileSetReadOnly(path, false);
+}
+
+bool CopyFileAsked(TForm* Owner, const QString& source, const QString& destination)
+{
+    const QString target = ResolvePath(destination);
+    if (!MayOverwriteFile(Owner, target)) return false;
+    QByteArray bytes;
+    return ReadWholeFile(source, bytes) && WriteFileAtomic(target, bytes);
 }

@@ -60,3 +60,13 @@ TPoint CentreOverOwner(const TRect& owner, int dialogWidth, int dialogHeight);
 // modally and deleted. 1 overwrite, 2 keep the file ("いいえ", Enter, Esc, or
 // the window closed).
 int AskFileWriteQuery(TForm* Owner, const QString& path);
+
+// Whether the file at path may be written over: true when it is missing or
+// writable, or when it is read-only and the user lets it be overwritten (it
+// is made writable then); false when the user keeps it.
+bool MayOverwriteFile(TForm* Owner, const QString& path);
+
+// Copies source over destination through a temporary file beside it, so a
+// failed copy leaves the previous file whole; a read-only destination is
+// replaced only when the user agrees (MayOverwriteFile). True when copied.
+bool CopyFileAsked(TForm* Owner, const QString& source, const QString& destination);

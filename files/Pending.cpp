@@ -6,6 +6,3 @@
 
 #include "mainwindow/Main.h"
 #include "platform/Dialogs.h"
-
-// YOL text scenes: nothing is converted, so no scene is written.
-bool TFileAc::ConvertYolToQvaFile(UnicodeString, UnicodeString) { return false; }

@@ -111,7 +111,7 @@ void ThumbnailSize(int width, int height, int& tw, int& th)
     if (tw < 1) tw = 1;
 }
 
-void RebuildPanelFromGroups(TMf& mf)
+void RebuildPanelFromGroups(TMf& mf, PanelJoin join)
 {
     std::vector<TMf::MESHPANELTABLE> rows;
     auto groupOf = [&](int m) { return mf.Mesh[m] ? FixedToStr(mf.Mesh[m]->GroupName) : QString(); };
@@ -144,6 +144,7 @@ void RebuildPanelFromGroups(TMf& mf)
         }
         int at = folder + 1;
         while (at < int(rows.size()) && rows[at].Kind == 1) ++at;
+        if (join == PanelJoin::AfterFolderWhenLast && at == int(rows.size())) at = folder + 1;
         rows.insert(rows.begin() + at, row);
     }
     // At most 100 meshes give at most 200 rows, the table's size.

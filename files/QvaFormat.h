@@ -80,9 +80,13 @@ QString SideFileName(const QString& path, const QString& ext);
 // proportion, the long side recomputed from it (so it can come out at 349).
 void ThumbnailSize(int width, int height, int& tw, int& th);
 
+// Where a mesh row joins a folder already listed: at the end of the
+// folder's rows, or (as the YOL conversion lists them) right after the
+// folder row when the folder's rows run to the end of the list.
+enum class PanelJoin { AtGroupEnd, AfterFolderWhenLast };
 // Rebuilds the mesh-panel list of the main form from the meshes' group
 // names, walking from the last mesh to the first.
-void RebuildPanelFromGroups(TMf& mf);
+void RebuildPanelFromGroups(TMf& mf, PanelJoin join = PanelJoin::AtGroupEnd);
 // True when the panel rows are valid for the meshes held: every row of a
 // known kind, every mesh row naming a mesh, every mesh named exactly once.
 bool PanelMapsMeshes(const TMf& mf);
@@ -95,11 +99,20 @@ struct WriteOptions {
     // When set, the material-image mode is 0 and each slot's texture name is
     // written (as the YOL conversion writes); otherwise mode 1 with empty names.
     bool keepTextureNames = false;
+    // Every byte of the background layer's coverage table.
+    std::uint8_t backgroundCoverage = 0;
+    // A wide picture's thumbnail is exactly 350 wide (the short side in
+    // proportion), as the YOL conversion makes it, rather than the long side
+    // recomputed from the short one.
+    bool exactThumbnailWidth = false;
 };
 
 // The whole file for the scene the main form holds. pageNames receives the
 // page-name list (".uni" lines after "0"). False when the scene cannot be
 // written (no picture, or a picture that no reader would accept).
 bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames = nullptr);
+// The ".uni" page-name list of a scene: UTF-8 with a byte-order mark, "0" and
+// then the names the serializer gave, each line ended by CR LF.
+QByteArray PageNameListBytes(const QStringList& pageNames);
 
 }  // namespace qva

@@ -328,6 +328,7 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
     const BYTE* photo = (mf.BmeFileExistence && mf.BImageM) ? mf.BImageM : mf.BImage;
     int tw = 0, th = 0;
     ThumbnailSize(W, H, tw, th);
+    if (options.exactThumbnailWidth && W > H) tw = kThumbnailSide;
     const std::int64_t thumbBytes = RowBytes(tw) * th + 2;
     const std::int64_t photoBytes = RowBytes(W) * H;
 
@@ -374,7 +375,12 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
     Set32(background, layer::kOpacity, 255);
     SetAnsi(background, layer::kName, options.backgroundName, kShortNameSize);
     w.PutBytes(background.data(), background.size());
-    w.PutZeros(std::size_t(W) * std::size_t(H));
+    if (options.backgroundCoverage == 0) {
+        w.PutZeros(std::size_t(W) * std::size_t(H));
+    } else {
+        const std::vector<std::uint8_t> coverage(std::size_t(W) * std::size_t(H), options.backgroundCoverage);
+        w.PutBytes(coverage.data(), coverage.size());
+    }
     w.PutBytes(photo, std::size_t(photoBytes));
     if (v <= 1) {
         out = w.Bytes();
@@ -394,6 +400,14 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
     if (pageNames) *pageNames = names;
     out = w.Bytes();
     return true;
+}
+
+QByteArray PageNameListBytes(const QStringList& pageNames)
+{
+    QByteArray list("\xEF\xBB\xBF");
+    list += "0\r\n";
+    for (const QString& name : pageNames) list += name.toUtf8() + "\r\n";
+    return list;
 }
 
 }  // namespace qva
@@ -421,11 +435,7 @@ bool TFileAc::QVASaveToFile(UnicodeString usFileName)
         ShowFileError(SceneWriteErrorText(mf.WindowsLanguage, usFileName));
         return false;
     }
-    if (mf.WindowsLanguage == 2) {
-        QByteArray list("\xEF\xBB\xBF");
-        list += "0\r\n";
-        for (const QString& name : names) list += name.toUtf8() + "\r\n";
-        WriteFileAtomic(qva::SideFileName(usFileName, QStringLiteral(".uni")), list);
-    }
+    if (mf.WindowsLanguage == 2)
+        WriteFileAtomic(qva::SideFileName(usFileName, QStringLiteral(".uni")), qva::PageNameListBytes(names));
     return true;
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/StartupLogic.h"
 
 #include "albums/FolderYolSave.h"
+#include "common/FileWriteQuery.h"
 #include "common/MainFormLink.h"
 #include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
@@ -375,15 +376,22 @@ static bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& ta
     QString folder;
     if (!SelectYolSaveFolder(mf, folder)) return false;
     const QString name = ChangeFileExt(ExtractFileName(path), QString());
-    target = JoinPath(folder, name + QStringLiteral(".qva"));
+    // The scene and its companion image stay inside the chosen folder.
+    QString scene, companion;
+    if (!ConfinePath(folder, name + QStringLiteral(".qva"), scene) ||
+        !ConfinePath(folder, name + QStringLiteral(".bme"), companion))
+        return false;
+    target = scene;
     {
         TWaitCursor wait;
+        // The conversion shows its own message when it fails.
         if (!PFileAc || !PFileAc->ConvertYolToQvaFile(path, target)) return false;
     }
-    // The companion image goes beside the new scene; a failed copy is not reported.
-    const QString source = ChangeFileExt(path, QStringLiteral(".bme"));
-    const QString destination = ChangeFileExt(target, QStringLiteral(".bme"));
-    if (FileExists(destination) && FileIsReadOnly(destination)) FileSetReadOnly(destination, false);
-    CopyFile(source, destination, false);
+    // The companion image goes beside the new scene, through a temporary
+    // file; a read-only one there is replaced only when the user agrees. A
+    // missing or failed copy is not reported: the scene opens without it.
+    QString source;
+    if (!ResolveExisting(ChangeFileExt(path, QStringLiteral(".bme")), source) || !FileExists(source)) return true;
+    CopyFileAsked(mf, source, companion);
     return true;
 }

@@ -1188,6 +1188,100 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
         return t.Close();
     });
 }
+
+// ---- the YOL text scene ----------------------------------------------------------
+//
+// A YOL file that the program converts into a scene when it is named on the
+// command line: the front and side walls (one group) and the roof of the
+// drawn house, each with its grid, its mask outlines and a texture of its
+// own folder beside the file.
+
+const QString kYolFolder = QStringLiteral("YOL/");
+constexpr int kYolWidth = 600;
+constexpr int kYolHeight = 400;
+
+QByteArray YolPoint(const QPointF& p)
+{
+    return QByteArray::number(qRound(p.x())) + ',' + QByteArray::number(qRound(p.y()));
+}
+
+void YolPair(QByteArray& text, const char* code, const QByteArray& value)
+{
+    text += QByteArray(code) + "\r\n" + value + "\r\n";
+}
+
+// One polygon: the quad's corners as a 2 x 2 grid, the quad itself as the
+// inner outline (paint only inside it) and the openings as outer outlines.
+void YolPolygon(QByteArray& text, const QString& group, const QString& name, const char* folder,
+                const char* texture, const Quad& quad, const std::vector<Quad>& openings)
+{
+    const CodePage cp = CodePageForLanguage(0);
+    YolPair(text, "  0", "POLYGON");
+    if (!group.isEmpty()) YolPair(text, "701", AnsiEncode(group, cp));
+    YolPair(text, "702", AnsiEncode(name, cp));
+    YolPair(text, "704", AnsiEncode(QString::fromUtf8(folder), cp));
+    YolPair(text, "706", QByteArray("textures\\") + texture);
+    YolPair(text, "708", "200,190,170");
+    YolPair(text, "722", "1820,1820");
+    YolPair(text, "720", "2");
+    YolPair(text, " 11", YolPoint(quad[0]));
+    YolPair(text, " 21", YolPoint(quad[1]));
+    YolPair(text, " 22", YolPoint(quad[2]));
+    YolPair(text, " 12", YolPoint(quad[3]));
+    for (const QPointF& p : quad) YolPair(text, "100", YolPoint(p));
+    for (std::size_t k = 0; k < openings.size() && k < 30; ++k) {
+        const QByteArray code = QByteArray::number(200 + int(k));
+        for (const QPointF& p : openings[k]) YolPair(text, code.constData(), YolPoint(p));
+    }
+    YolPair(text, "  0", "SEQEND");
+}
+
+QByteArray DemoYolText(const House& h)
+{
+    QByteArray text;
+    YolPair(text, "  0", "SECTION");
+    YolPair(text, "  2", "ENTITIES");
+    YolPair(text, "901", QByteArray::number(kYolWidth));
+    YolPair(text, "902", QByteArray::number(kYolHeight));
+    YolPair(text, "903", "demo.jpg");
+    std::vector<Quad> frontOpenings = h.windowsFront;
+    frontOpenings.push_back(h.door);
+    YolPolygon(text, QString::fromUtf16(u"外壁"), QString::fromUtf16(u"外壁 正面"), "外壁", "yol_siding.jpg", h.front,
+               frontOpenings);
+    YolPolygon(text, QString::fromUtf16(u"外壁"), QString::fromUtf16(u"外壁 側面"), "外壁", "yol_siding.jpg", h.side,
+               h.windowsSide);
+    YolPolygon(text, QString(), QString::fromUtf16(u"屋根"), "屋根", "yol_roof.jpg", h.roof, {});
+    YolPair(text, "  0", "ENDSEC");
+    YolPair(text, "  0", "EOF");
+    return text;
+}
+
+bool WriteYolDemo(const QString& root, const DemoFolderOptions& options)
+{
+    const QString folder = root + kYolFolder;
+    if (!ForceDirectories(folder + QStringLiteral("textures/"))) return false;
+    const HouseStyle style;
+    const House house = Layout(kYolWidth / 2400.0, style);
+    const QString photo = folder + QStringLiteral("demo.jpg");
+    if (!WriteIfMissing(photo, [&] {
+            return ImageToWorking(DrawPhoto(kYolWidth, kYolHeight, house, style)) && PFileAc->JPGSaveToFile(photo);
+        }))
+        return false;
+    struct YolTexture {
+        const char* file;
+        QImage (*paint)(int side, QRandomGenerator& rnd);
+    };
+    for (const YolTexture& t : {YolTexture{"yol_siding.jpg", LapSiding}, YolTexture{"yol_roof.jpg", RoofTiles}}) {
+        const QString path = folder + QStringLiteral("textures/") + QString::fromLatin1(t.file);
+        QRandomGenerator rnd(NameSeed(t.file));
+        if (!WriteIfMissing(path, [&] {
+                return ImageToWorking(t.paint(options.textureSide, rnd)) && PFileAc->JPGSaveToFile(path);
+            }))
+            return false;
+    }
+    const QString yol = folder + QStringLiteral("demo.YOL");
+    return WriteIfMissing(yol, [&] { return WriteFileAtomic(yol, DemoYolText(house)); });
+}
 }  // namespace
 
 void BuildDemoPartTypes()
@@ -1319,6 +1413,7 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     // The scene-folder manager's backup side starts empty.
     if (!ForceDirectories(root + QString::fromUtf16(u"バックアップ/"))) return {};
     if (!WriteHouseScene(root, options)) return {};
+    if (!WriteYolDemo(root, options)) return {};
     if (!WritePrintLogos(root)) return {};
     return first;
 }

@@ -51,6 +51,7 @@ TWebQvaUploadForm::TWebQvaUploadForm(QWidget* Owner) : TForm(Owner), IdFTP1(std:
     SelectTypeScrollBox = new TScrollBox(this);
     SelectTypeScrollBox->SetBounds(5, 40, 380, 260);
     SelectTypeScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SelectTypeScrollBox->SetVertScrollBarTracking(true);
     MailListBox1 = HiddenList(this);
     Label2 = new TLabel(this, QStringLiteral("アップロード"));
     Label2->SetBounds(332, 21, 53, 13);

@@ -15,10 +15,14 @@
 #include "platform/Xml.h"
 #include "webupload/UploadFtp.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <random>
 
 class TWebQvaUploadForm : public TForm {
 public:
@@ -89,6 +93,38 @@ public:
 
     // Scene-group column, group web path files, scene category index and
     // the report on the desktop (webupload/WebQvaGroups.cpp).
+    // Lists the groups of the working folder in the chosen order.
+    void SetWorkingFolder();
+    // Builds the column's rows for the listed groups, replacing earlier ones.
+    void DisplaySelectTypePanel();
+    // Deletes the column's rows (the dialog's close).
+    void DeleteSelectTypePanel();
+    void SelectUploadCheckBoxClick(TObject* Sender);
+    // "ワーキング/<group>/webpath.txt": web id, English folder name, upload time.
+    void SaveWebPathFile(const UnicodeString& usFolName_jp, const UnicodeString& usCategoryId,
+                         const UnicodeString& usFolderName_en, bool bUploadFlag);
+    bool LoadWebPathFile(const UnicodeString& usFolName_jp, int& iNum, UnicodeString& usFolName_en,
+                         bool& bUploadFlag, UnicodeString& usUploadTime);
+    // Adds the scene SceneName_jp of a group to the category index
+    // SceneCategoryNameS and names it (FolderName_en, SceneName_en).
+    bool LoadSceneCategoryInfo(int iNow, const UnicodeString& usDirName, const UnicodeString& usCategoryName,
+                               const UnicodeString& usCategoryId, bool& bSceneMakeFlag, bool& bFolderMakeFlag);
+    bool Upload_SceneCategoryInfo(const UnicodeString& usSourceName, const UnicodeString& usDestName);
+    // The uploaded groups with their links, into MailListBox2.
+    bool GetFolderName3(const UnicodeString& usWorkingFolder);
+    // "WEB版シミュレーション.txt" on the desktop.
+    bool SaveDesktopSimulationFile();
+    // The local clock of the upload time in the web path file.
+    std::function<QDateTime()> WebPathClock = [] { return QDateTime::currentDateTime(); };
+    // Draws the web ids of groups that have none.
+    std::mt19937 IdRandom{std::random_device{}()};
+    // The category this run added for each group folder: its place among
+    // the index's categories and its English folder name.
+    struct GroupCategory {
+        int index = 0;
+        UnicodeString name_en;
+    };
+    std::map<UnicodeString, GroupCategory> GroupCategories;
 
     // Showing, login step, upload run, web copy of a scene and its
     // description file (webupload/WebQvaSceneUpload.cpp).

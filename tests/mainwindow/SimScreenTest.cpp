@@ -4,6 +4,7 @@
 
 #include "tests/mainwindow/MainFixture.h"
 
+#include "albums/FolderYolSave.h"
 #include "albums/ImageCopy.h"
 #include "catalogue/ColSet.h"
 #include "catalogue/TexSet.h"
@@ -16,6 +17,7 @@
 #include "model/ImageGeometry.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
+#include "platform/BinaryFile.h"
 #include "platform/Files.h"
 #include "platform/UiControls.h"
 #include "platform/Paths.h"
@@ -1171,6 +1173,89 @@ TEST_F(SimScreenTest, HouseSceneOpensPicksPaintsAndComesBack)
     ASSERT_TRUE(Mf->HouseProjectMode);
     PressPattern(0);
     EXPECT_EQ(CompositeBytes(), textured);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's YOL file named on the command line: the save-folder chooser
+// (answered through the dialog responder) takes a scene folder, the file is
+// converted there and the new scene opens on the simulation screen, its
+// textured parts dressed from the catalogue the conversion copied into.
+TEST_F(SimScreenTest, YolOnTheCommandLineConvertsAndOpensTheScene)
+{
+    WriteDemo();
+    const QString yol = folder_.Path() + QStringLiteral("YOL/demo.YOL");
+    ASSERT_TRUE(FileExists(yol));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("YOL/demo.bme"), QByteArray("not a picture")));
+    QString chosenFolder;
+    {
+        FormDriver driver([&](TForm* form) {
+            auto* chooser = dynamic_cast<TFolderYolSaveForm*>(form);
+            ASSERT_NE(chooser, nullptr);
+            int row = -1;
+            for (int i = 0; i < chooser->ListBox->Count(); ++i)
+                if (chooser->ListBox->Strings(i) == QStringLiteral("平屋")) row = i;
+            ASSERT_GE(row, 0);
+            chooser->ListBox->SetItemIndex(row);
+            chooser->ListBoxClick(chooser->ListBox);
+            chosenFolder = chooser->SelectFolderName;
+            chooser->OKBtn->Click();
+        });
+        Start({yol});
+    }
+    const QString scene = chosenFolder + QStringLiteral("/demo.qva");
+    ASSERT_TRUE(Mf->DirectYolMode);
+    EXPECT_EQ(FixedToStr(Mf->DirectSimurationFileName), scene);
+    EXPECT_TRUE(FileExists(scene));
+    EXPECT_TRUE(FileExists(chosenFolder + QStringLiteral("/demo.ptl")));
+    QByteArray companion;
+    EXPECT_TRUE(ReadWholeFile(chosenFolder + QStringLiteral("/demo.bme"), companion));
+    EXPECT_EQ(companion, QByteArray("not a picture"));
+    EXPECT_TRUE(FileExists(folder_.Path() + QStringLiteral("テクスチャ/外壁/yol_siding.jpg")));
+    EXPECT_TRUE(FileExists(folder_.Path() + QStringLiteral("テクスチャ/屋根/yol_roof.jpg")));
+
+    Mf->show();
+    Mf->TimerTimer(Mf);
+    ASSERT_TRUE(Mf->SimPanel->Visible());
+    EXPECT_EQ(Mf->NowQvaFullPathName, scene);
+    ASSERT_EQ(Mf->MeshPageCnt, 3);
+    EXPECT_EQ(Mf->BInfo->biWidth, 600);
+    EXPECT_EQ(Mf->BInfo->biHeight, 400);
+    EXPECT_EQ(Mf->MaskPageCnt, 3);
+    // The pattern file dresses the roof with the texture copied for it.
+    QStringList types;
+    for (int t = 0; t < Mf->SimPageCnt; ++t) types << FixedToStr(Mf->SimTypeBtnName[t]);
+    const int roof = TypeOf(QStringLiteral("屋根"));
+    ASSERT_GE(roof, 0) << types.join(u',').toStdString();
+    EXPECT_EQ(FixedToStr(Mf->Setdata[0][0][roof].MaterialName), QStringLiteral("yol_roof.jpg"));
+    EXPECT_TRUE(Mf->Setdata[0][0][roof].MaterialReadFlag);
+    EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
+}
+
+// A YOL file with a malformed value: the message names the file and the
+// line, no scene is written and start-up goes on to the selection screen.
+TEST_F(SimScreenTest, MalformedYolOnTheCommandLineShowsAMessageAndOpensNothing)
+{
+    WriteDemo();
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("bad.YOL"),
+                                  QByteArray("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n901\r\nwide\r\n")));
+    QTimer::singleShot(0, [] {
+        auto* chooser = dynamic_cast<TFolderYolSaveForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->OKBtn->Click();
+    });
+    Start({folder_.File(QStringLiteral("bad.YOL"))});
+    EXPECT_FALSE(Mf->DirectYolMode);
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("bad.YOL")));
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("Line 6")));
+    EXPECT_FALSE(FileExists(folder_.Path() + QStringLiteral("ワーキング/bad.qva")));
+    Mf->TimerTimer(Mf);
+    EXPECT_FALSE(Mf->SimPanel->Visible());
+    EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
 }
 
 }  // namespace
