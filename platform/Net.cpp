@@ -22,6 +22,7 @@ namespace net {
 namespace {
 
 NetTimeouts g_defaultTimeouts;
+QString g_trustedCaFile;
 int g_running = 0;
 
 void GlobalInit()
@@ -239,6 +240,8 @@ void SetCommonOptions(CURL* easy, const NetTimeouts& timeouts, Transfer& t, char
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, timeouts.connectMs)));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!g_trustedCaFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(g_trustedCaFile).constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderSeen);
@@ -383,6 +386,8 @@ QString NetResult::ErrorText() const
 
 NetTimeouts DefaultTimeouts() { return g_defaultTimeouts; }
 void SetDefaultTimeouts(const NetTimeouts& timeouts) { g_defaultTimeouts = timeouts; }
+QString TrustedCaFile() { return g_trustedCaFile; }
+void SetTrustedCaFile(const QString& pemFile) { g_trustedCaFile = pemFile; }
 bool TransferRunning() { return g_running > 0; }
 
 QString OfferedScheme(const QString& url)
@@ -851,7 +856,7 @@ std::int64_t FtpSession::Size(const QByteArray& path, NetResult& result)
     return size;
 }
 
-bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetResult& result)
+bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetResult& result, FileCreation creation)
 {
     result = NetResult();
     result.detail = QString::fromUtf8(d_->base) + QString::fromLatin1(path.toPercentEncoding("/"));
@@ -866,7 +871,12 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
         return false;
     }
     QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QFileDevice::Permissions mode =
+        creation == FileCreation::OwnerOnly
+            ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // The temporary file takes the final mode before anything is written.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mode)) {
         result.status = NetStatus::LocalFileError;
         result.detail = localPath + QStringLiteral(": ") + file.errorString();
         return false;
@@ -889,8 +899,6 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
         }
         return false;
     }
-    QFile::setPermissions(localPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                         QFileDevice::ReadOther);
     return true;
 }
 

@@ -32,7 +32,8 @@
 // - Connect and idle time-outs are always set (DefaultTimeouts(), 15 s to
 //   connect, 30 s without any byte); a stalled server ends the call.
 // - A download into a file goes to a temporary file beside the target and
-//   replaces the target only on success, with mode 0644; on failure the
+//   replaces the target only on success, with mode 0644 (0600 when asked
+//   for a file that identifies an account); on failure the
 //   previous file stays byte-identical and no partial file is left.
 // - Proxy: Direct, the environment (http_proxy, https_proxy, ftp_proxy,
 //   all_proxy, no_proxy; in place of the system's preconfigured settings), or
@@ -45,6 +46,8 @@
 // Does not emulate: the WinINet cache and its offline mode, the system's
 // proxy auto-configuration, dial-up, authentication dialogs, Indy's
 // encodings of parameters, FTP ASCII mode, resuming and appending uploads.
+
+#include "platform/TextFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -85,6 +88,12 @@ struct NetTimeouts {
 // The time-outs a new client starts with; tests shorten them.
 NetTimeouts DefaultTimeouts();
 void SetDefaultTimeouts(const NetTimeouts& timeouts);
+
+// The servers' certificates (https, ftps) are verified against this file of
+// trusted CA certificates (PEM) in place of the system's store; empty, the
+// default, means the system's store. For a site's own CA, and for tests.
+QString TrustedCaFile();
+void SetTrustedCaFile(const QString& pemFile);
 
 enum class ProxyKind { Direct, Environment, Named };
 
@@ -231,7 +240,10 @@ public:
     // ended). path is absolute on the server, in the server's code page.
     std::int64_t Size(const QByteArray& path, NetResult& result);
     // Binary retrieval into localPath through a temporary file beside it.
-    bool GetFile(const QByteArray& path, const QString& localPath, NetResult& result);
+    // OwnerOnly gives the file mode 0600 from its first byte (for files that
+    // identify an account), also when it replaces a wider one.
+    bool GetFile(const QByteArray& path, const QString& localPath, NetResult& result,
+                 FileCreation creation = FileCreation::Default);
 
     // Binary upload of localPath, replacing a remote file of that name (STOR).
     // Progress of the bytes sent goes to SetUploadProgress's function.

@@ -10,7 +10,12 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <memory>
@@ -381,12 +386,106 @@ bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolde
     return true;
 }
 
-struct ZipWriter::Impl {
+namespace {
+
+// What the writer's file sources report to while Commit runs.
+struct WriteState {
+    const ZipWriter::Progress* progress = nullptr;
+    int entriesDone = 0;
+    std::int64_t bytesRead = 0;
+    std::int64_t reported = 0;
+    ZipError failure;
+
+    void Report(bool entryDone)
+    {
+        if (entryDone) ++entriesDone;
+        if (!progress || !*progress) return;
+        if (!entryDone && bytesRead - reported < (64 << 10)) return;
+        reported = bytesRead;
+        (*progress)(entriesDone, bytesRead);
+    }
+};
+
+}  // namespace
+
+struct ZipWriter::Impl : WriteState {
     ZipHandle za;
     QString path;
     int count = 0;
-    const std::function<void(double)>* progress = nullptr;
 };
+
+namespace {
+
+// A libzip source reading one local file, so that the writer sees every
+// read (progress) and every failure (its entry and the system's reason).
+struct FileSource {
+    WriteState* owner = nullptr;
+    QByteArray path;
+    QString shown;
+    int fd = -1;
+    std::int64_t read = 0;
+    zip_error_t error;
+};
+
+zip_int64_t FileSourceCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd)
+{
+    auto* src = static_cast<FileSource*>(state);
+    auto fail = [src](int code, int sysError) -> zip_int64_t {
+        zip_error_set(&src->error, code, sysError);
+        if (src->owner->failure.reason.isEmpty())
+            src->owner->failure = {src->shown, QStringLiteral("cannot read: ") + QString::fromLocal8Bit(std::strerror(sysError))};
+        return -1;
+    };
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        src->owner->bytesRead -= src->read;
+        src->read = 0;
+        src->fd = ::open(src->path.constData(), O_RDONLY | O_CLOEXEC);
+        if (src->fd < 0) return fail(ZIP_ER_OPEN, errno);
+        return 0;
+    case ZIP_SOURCE_READ: {
+        ssize_t n;
+        do {
+            n = ::read(src->fd, data, length);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return fail(ZIP_ER_READ, errno);
+        src->read += n;
+        src->owner->bytesRead += n;
+        if (n > 0) src->owner->Report(false);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (src->fd >= 0) ::close(src->fd);
+        src->fd = -1;
+        src->owner->Report(true);
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        struct stat info;
+        if (::stat(src->path.constData(), &info) != 0) return fail(ZIP_ER_READ, errno);
+        st->size = static_cast<zip_uint64_t>(info.st_size);
+        st->mtime = info.st_mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&src->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (src->fd >= 0) ::close(src->fd);
+        zip_error_fini(&src->error);
+        delete src;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+}  // namespace
 
 ZipWriter::ZipWriter() : d_(std::make_unique<Impl>()) {}
 ZipWriter::~ZipWriter() = default;
@@ -425,19 +524,26 @@ bool ZipWriter::AddFile(const QByteArray& rawName, const QString& localFile, Zip
         return false;
     }
     probe.close();
+    auto* state = new FileSource;
+    state->owner = d_.get();
+    state->path = QFile::encodeName(localFile);
+    state->shown = shown;
+    zip_error_init(&state->error);
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t* src = zip_source_file_create(QFile::encodeName(localFile).constData(), 0, -1, &zerr);
+    zip_source_t* src = zip_source_function_create(&FileSourceCallback, state, &zerr);
     if (!src) {
         error = {shown, QString::fromUtf8(zip_error_strerror(&zerr))};
         zip_error_fini(&zerr);
+        zip_error_fini(&state->error);
+        delete state;
         return false;
     }
     zip_error_fini(&zerr);
     const zip_int64_t index = zip_file_add(d_->za.get(), rawName.constData(), src, ZIP_FL_ENC_CP437);
     if (index < 0) {
-        zip_source_free(src);
         error = {shown, QString::fromUtf8(zip_strerror(d_->za.get()))};
+        zip_source_free(src);
         return false;
     }
     zip_set_file_compression(d_->za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
@@ -447,17 +553,7 @@ bool ZipWriter::AddFile(const QByteArray& rawName, const QString& localFile, Zip
 
 int ZipWriter::Count() const { return d_->count; }
 
-namespace {
-
-void WriterProgress(zip_t*, double done, void* user)
-{
-    const auto* fn = static_cast<const std::function<void(double)>*>(user);
-    if (fn && *fn) (*fn)(done);
-}
-
-}  // namespace
-
-bool ZipWriter::Commit(ZipError& error, const std::function<void(double)>& progress)
+bool ZipWriter::Commit(ZipError& error, const Progress& progress)
 {
     if (!d_->za) {
         error = {QString(), QStringLiteral("no archive is open")};
@@ -476,16 +572,24 @@ bool ZipWriter::Commit(ZipError& error, const std::function<void(double)>& progr
             error = {QString(), QStringLiteral("cannot write ") + d_->path + QStringLiteral(": ") + file.errorString()};
             return false;
         }
-        if (progress) progress(1.0);
+        if (progress) progress(0, 0);
         return true;
     }
-    if (progress)
-        zip_register_progress_callback_with_state(d_->za.get(), 0.01, &WriterProgress, nullptr,
-                                                  const_cast<std::function<void(double)>*>(&progress));
+    d_->progress = &progress;
+    d_->entriesDone = 0;
+    d_->bytesRead = 0;
+    d_->reported = 0;
+    d_->failure = ZipError();
     zip_t* za = d_->za.release();
-    if (zip_close(za) != 0) {
-        error = {QString(), QStringLiteral("cannot write the archive: ") + QString::fromUtf8(zip_strerror(za))};
+    const bool ok = zip_close(za) == 0;
+    d_->progress = nullptr;
+    if (!ok) {
+        // libzip has removed its temporary file; the sources' reasons name the entry.
+        error = d_->failure.reason.isEmpty()
+                    ? ZipError{QString(), QStringLiteral("cannot write the archive: ") + QString::fromUtf8(zip_strerror(za))}
+                    : d_->failure;
         zip_discard(za);
+        d_->count = 0;
         return false;
     }
     d_->count = 0;

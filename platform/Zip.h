@@ -87,12 +87,20 @@ public:
 
     // Starts a new archive that Commit writes to path.
     bool Open(const QString& path, ZipError& error);
-    // Adds localFile under rawName. The file must be readable now; its bytes
-    // are read by Commit. False for a name that is empty or holds a NUL.
+    // Adds localFile under rawName (Deflate). The file must be readable now;
+    // its bytes are read by Commit. False for a name that is empty or holds
+    // a NUL.
     bool AddFile(const QByteArray& rawName, const QString& localFile, ZipError& error);
     int Count() const;
-    // Writes the archive; progress gets the fraction done (0 to 1).
-    bool Commit(ZipError& error, const std::function<void(double)>& progress = {});
+    // Called while Commit compresses: how many entries are complete and how
+    // many bytes of the added files have been read, each time an entry is
+    // complete and in between every 64 KiB.
+    using Progress = std::function<void(int entriesDone, std::int64_t bytesRead)>;
+    // Writes the archive under a temporary name beside path and renames it
+    // into place when complete. On failure (a file that cannot be read any
+    // more, a write error) nothing is left of the new archive, an earlier
+    // file at path stays as it was, and error names the entry that failed.
+    bool Commit(ZipError& error, const Progress& progress = {});
     void Discard();
 
 private:

@@ -14,7 +14,7 @@ PACKAGES=(
   libturbojpeg0-dev libzip-dev libcurl4-openssl-dev libsodium-dev libicu-dev liblnk-dev
   fonts-ipafont-gothic qt6-translations-l10n desktop-file-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib openssl
+  python3 python3-pyftpdlib python3-openssl openssl
   poppler-utils
 )
 

@@ -63,11 +63,11 @@ std::int64_t TUploadFtp::Size(const QString& remote, QString& error)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
 }
 
-bool TUploadFtp::Get(const QString& remote, const QString& local, QString& error)
+bool TUploadFtp::Get(const QString& remote, const QString& local, QString& error, FileCreation creation)
 {
     net::NetResult r;
     if (OnWorkBegin) OnWorkBegin(wmRead, 0);
-    const bool ok = session_.GetFile(UploadRemotePath(remote), local, r);
+    const bool ok = session_.GetFile(UploadRemotePath(remote), local, r, creation);
     if (OnWorkEnd) OnWorkEnd(wmRead);
     if (!ok) error = r.ErrorText();
     return ok;

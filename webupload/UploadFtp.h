@@ -44,7 +44,8 @@ public:
     // below -1 after an error.
     std::int64_t Size(const QString& remote, QString& error);
     // Binary retrieval through a temporary file beside local.
-    bool Get(const QString& remote, const QString& local, QString& error);
+    bool Get(const QString& remote, const QString& local, QString& error,
+             FileCreation creation = FileCreation::Default);
     // Binary upload replacing the remote file.
     bool Put(const QString& local, const QString& remote, QString& error);
     // The folder's detailed listing, one line an entry.

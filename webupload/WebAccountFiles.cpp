@@ -42,6 +42,12 @@ bool IsSafeServerUserName(const QString& name)
     return true;
 }
 
+bool IsWebAccountFileName(const QString& fileName)
+{
+    return fileName.compare(QLatin1String("TolvexViewNet.ktn"), Qt::CaseInsensitive) == 0 ||
+           fileName.compare(QLatin1String("TolvexViewWeb.ktn"), Qt::CaseInsensitive) == 0;
+}
+
 QStringList SplitTextureInfoLine(const QString& line)
 {
     QStringList fields = line.split(u',');

@@ -33,6 +33,10 @@ bool ReadTolvexViewNetFile(const QString& path, TolvexViewNetFile& file);
 // callers, which treat it differently.)
 bool IsSafeServerUserName(const QString& name);
 
+// "TolvexViewNet.ktn" or "TolvexViewWeb.ktn" (any case): a file name that
+// identifies the account, kept owner-only (mode 0600) on this computer.
+bool IsWebAccountFileName(const QString& fileName);
+
 // False when the file cannot be opened (items is then empty).
 bool ReadTolvexViewWebFile(const QString& path, QStringList& items);
 

@@ -107,9 +107,8 @@ bool TWebShipUploadForm::GetFolderName(const UnicodeString& usLine, bool bMode, 
             error = entry + QStringLiteral(": ") + zerr.reason;
             return false;
         }
-        UploadNowSize += UploadCountMax;
-        bar_.Work(ProgressBar1, UploadNowSize);
-        WebUploadLog(QStringLiteral("圧縮 usZipName=%1,UploadNowSize=%2").arg(entry).arg(UploadNowSize));
+        // The bytes are read and compressed when the archive is written.
+        packedNames_ << entry;
     }
     const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                                                     QDir::Name);
@@ -218,8 +217,18 @@ void TWebShipUploadForm::UploadBtnClick(TObject*)
         if (!packed) error = zerr.Text();
         ProgressPanel->SetVisible(true);
         bar_.Begin(ProgressBar1, UploadTotalSize);
+        packedNames_.clear();
         packed = packed && GetFolderName(workingFolder_, true, &zip, error);
-        if (packed && !zip.Commit(zerr)) {
+        // The bar follows the bytes compressed; each finished entry is logged.
+        int logged = 0;
+        const auto progress = [&](int entriesDone, std::int64_t bytesRead) {
+            UploadNowSize = bytesRead;
+            bar_.Work(ProgressBar1, UploadNowSize);
+            ProgressBar1->repaint();
+            for (; logged < entriesDone && logged < packedNames_.size(); ++logged)
+                WebUploadLog(QStringLiteral("圧縮 usZipName=%1,UploadNowSize=%2").arg(packedNames_.at(logged)).arg(UploadNowSize));
+        };
+        if (packed && !zip.Commit(zerr, progress)) {
             packed = false;
             error = zerr.Text();
         }

@@ -21,6 +21,8 @@
 #include "update/UpdateNotice.h"
 #include "webupload/UploadFtp.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <memory>
 
@@ -74,6 +76,8 @@ protected:
 
 private:
     QString workingFolder_;
+    // Entry names in the order they were added to the archive being packed.
+    QStringList packedNames_;
     TDownloadProgress bar_;
 };
 

@@ -2,6 +2,9 @@
 
 #include "mainwindow/Main.h"
 #include "platform/Strings.h"
+#include "webupload/WebAccountFiles.h"
+
+#include <QFileInfo>
 
 void WebUploadLog(const QString& text)
 {
@@ -26,7 +29,10 @@ bool WebUploadGetFile(TUploadFtp& ftp, const QString& remote, const QString& loc
     QString error;
     const std::int64_t size = ftp.Size(remote, error);
     if (size <= 0) return false;
-    return ftp.Get(remote, local, error);
+    // The account files identify the account: nobody else may read them.
+    const FileCreation creation =
+        IsWebAccountFileName(QFileInfo(local).fileName()) ? FileCreation::OwnerOnly : FileCreation::Default;
+    return ftp.Get(remote, local, error, creation);
 }
 
 bool WebUploadPutFile(TUploadFtp& ftp, const QString& local, const QString& remote)

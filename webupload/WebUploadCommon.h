@@ -15,7 +15,8 @@ QString WebUploadProgramFolder();
 bool ReadWebUploadProxy(bool& mode, QString& httpAdr, QString& httpPort, QString& ftpAdr, QString& ftpPort,
                         QString& user, QString& pass);
 // The size of remote as a signed 32-bit number; 0 or less gives false and no
-// local file. The download goes through a temporary file beside local.
+// local file. The download goes through a temporary file beside local; an
+// account file ("TolvexViewNet.ktn", "TolvexViewWeb.ktn") gets mode 0600.
 bool WebUploadGetFile(TUploadFtp& ftp, const QString& remote, const QString& local);
 // "Upload %s -> %s", on failure "Upload ERROR %s -> %s".
 bool WebUploadPutFile(TUploadFtp& ftp, const QString& local, const QString& remote);

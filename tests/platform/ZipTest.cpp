@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -219,4 +222,76 @@ TEST(Zip, CommitMovesAStagedTreeOverTheTarget)
     EXPECT_EQ(ReadAll(target + QStringLiteral("/keep/new.txt")), QByteArray("new"));
     EXPECT_EQ(ReadAll(target + QStringLiteral("/keep/other.txt")), QByteArray("other"));
     EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+TEST(ZipWriter, WritesDeflatedRawNamesAndReportsEveryEntryAndByte)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.bin"));
+    const QByteArray bigText(200000, 'x');
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alpha");
+        QFile g(b);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(bigText);
+    }
+    const QString zipPath = dir.filePath(QStringLiteral("out.zip"));
+    ZipWriter zip;
+    ZipError error;
+    ASSERT_TRUE(zip.Open(zipPath, error));
+    const QByteArray sjisName("\x89\xae\x8d\xaa/a.txt");  // "屋根/a.txt" in code page 932
+    ASSERT_TRUE(zip.AddFile(sjisName, a, error));
+    ASSERT_TRUE(zip.AddFile("b.bin", b, error));
+    EXPECT_FALSE(zip.AddFile("c", dir.filePath(QStringLiteral("missing")), error));
+    std::vector<std::pair<int, std::int64_t>> reports;
+    ASSERT_TRUE(zip.Commit(error, [&](int entries, std::int64_t bytes) { reports.emplace_back(entries, bytes); }))
+        << error.Text().toStdString();
+
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(2, std::int64_t{5 + 200000}));
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_GE(reports.size(), 4u);  // both entries, and the big one in between
+
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    ASSERT_NE(za, nullptr);
+    ASSERT_EQ(zip_get_num_entries(za, 0), 2);
+    EXPECT_EQ(QByteArray(zip_get_name(za, 0, ZIP_FL_ENC_RAW)), sjisName);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(za, 1, 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(st.size, 200000u);
+    EXPECT_LT(st.comp_size, 10000u);
+    zip_file_t* zf = zip_fopen_index(za, 1, 0);
+    ASSERT_NE(zf, nullptr);
+    QByteArray back(200000, '\0');
+    EXPECT_EQ(zip_fread(zf, back.data(), back.size()), 200000);
+    EXPECT_EQ(back, bigText);
+    zip_fclose(zf);
+    zip_discard(za);
+}
+
+TEST(ZipWriter, AFileGoneBeforeCommitFailsAndKeepsTheEarlierArchive)
+{
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath(QStringLiteral("out.zip"));
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    for (const auto& [path, bytes] : {std::pair{zipPath, QByteArray("earlier")}, std::pair{a, QByteArray("alpha")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ZipWriter zip;
+    ZipError error;
+    ASSERT_TRUE(zip.Open(zipPath, error));
+    ASSERT_TRUE(zip.AddFile("a.txt", a, error));
+    ASSERT_TRUE(QFile::remove(a));
+    EXPECT_FALSE(zip.Commit(error));
+    EXPECT_EQ(error.entry, QStringLiteral("a.txt"));
+    EXPECT_FALSE(error.reason.isEmpty());
+    EXPECT_EQ(ReadAll(zipPath), QByteArray("earlier"));
+    EXPECT_EQ(Tree(dir.path()), QStringList{QStringLiteral("out.zip")});
 }

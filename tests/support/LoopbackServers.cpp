@@ -224,10 +224,61 @@ bool WebFtpTestServer::Start(int lifetimeSeconds)
 {
     faultsPath_ = work_->filePath(QStringLiteral("faults.json"));
     SetFaults(QJsonObject());
-    return Launch(QStringLiteral("webftp_server.py"),
-                  {QStringLiteral("--root"), Root(), QStringLiteral("--user"), User(), QStringLiteral("--password"),
-                   Password(), QStringLiteral("--faults"), faultsPath_},
-                  lifetimeSeconds);
+    QStringList args = {QStringLiteral("--root"), Root(), QStringLiteral("--user"), User(), QStringLiteral("--password"),
+                        Password(), QStringLiteral("--faults"), faultsPath_};
+    if (tls_) args << QStringLiteral("--tls-cert") << certFile_ << QStringLiteral("--tls-key") << keyFile_;
+    return Launch(QStringLiteral("webftp_server.py"), args, lifetimeSeconds);
+}
+
+namespace {
+
+bool RunOpenssl(const QStringList& args)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), args);
+    if (openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
+        return true;
+    ADD_FAILURE() << "openssl " << args.join(u' ').toStdString() << ": " << openssl.readAll().toStdString();
+    return false;
+}
+
+}  // namespace
+
+bool WebFtpTestServer::StartTls(int lifetimeSeconds)
+{
+    const QString caKey = work_->filePath(QStringLiteral("ca.key"));
+    const QString request = work_->filePath(QStringLiteral("server.csr"));
+    const QString extensions = work_->filePath(QStringLiteral("server.ext"));
+    caFile_ = work_->filePath(QStringLiteral("ca.pem"));
+    certFile_ = work_->filePath(QStringLiteral("cert.pem"));
+    keyFile_ = work_->filePath(QStringLiteral("key.pem"));
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    if (!WriteBelow(work_->path(), QStringLiteral("server.ext"),
+                    "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n"))
+        return false;
+    if (!RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                    QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), caFile_,
+                                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                                QStringLiteral("/CN=Loopback test CA"), QStringLiteral("-addext"),
+                                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) ||
+        !RunOpenssl(QStringList{QStringLiteral("req")} + ec +
+                    QStringList{QStringLiteral("-keyout"), keyFile_, QStringLiteral("-out"), request,
+                                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) ||
+        !RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                     QStringLiteral("-CA"), caFile_, QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"),
+                     QStringLiteral("-out"), certFile_, QStringLiteral("-days"), QStringLiteral("1"),
+                     QStringLiteral("-extfile"), extensions}))
+        return false;
+    tls_ = true;
+    return Start(lifetimeSeconds);
+}
+
+QString WebFtpTestServer::BaseUrl() const
+{
+    return (tls_ ? QStringLiteral("ftps://127.0.0.1:%1") : QStringLiteral("ftp://127.0.0.1:%1")).arg(Port());
 }
 
 bool WebFtpTestServer::SetFaults(const QJsonObject& faults) const

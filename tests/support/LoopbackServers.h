@@ -109,6 +109,13 @@ private:
 class WebFtpTestServer : public FtpTestServer {
 public:
     bool Start(int lifetimeSeconds = 300);
+    // The same server over explicit TLS (required for the login and the data
+    // connections) with a certificate for 127.0.0.1 signed by a CA made for
+    // this run: trusted by a client that takes CaFile() as its CA store.
+    bool StartTls(int lifetimeSeconds = 300);
+    QString CaFile() const { return caFile_; }
+    // "ftp://127.0.0.1:<port>" ("ftps://" over TLS)
+    QString BaseUrl() const;
     // {"refuse": {"STOR": [names], "MKD": [names]}, "drop_after": "CMD",
     //  "list_dots": true}; an empty object clears every fault.
     bool SetFaults(const QJsonObject& faults) const;
@@ -117,6 +124,8 @@ public:
 
 private:
     QString faultsPath_;
+    bool tls_ = false;
+    QString caFile_, certFile_, keyFile_;
 };
 
 class RecordingProxy : public LoopbackServer {

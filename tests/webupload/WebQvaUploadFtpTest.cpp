@@ -6,6 +6,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
+#include <utility>
+
 using testsupport::ReadFileBytes;
 
 namespace {
@@ -43,8 +47,25 @@ TEST_F(WebQvaUploadFtpTest, DownloadsAndUploadsReplaceWholeFiles)
 
     const QString local = folder_.File(QStringLiteral("TolvexViewNet.ktn"));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexViewNet.ktn"), QByteArray(100, 'z')));
+    ASSERT_TRUE(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(form_->myFtpGetFile(QStringLiteral("/userid/c0de/TolvexViewNet.ktn"), local));
     EXPECT_EQ(ReadFileBytes(local), QByteArray("acct\ntex\n"));
+
+    // The account files identify the account: owner-only, also over a wider
+    // file; any other download is readable by all.
+    ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/c0de/TolvexViewWeb.ktn"), "屋根,Roof\n"));
+    ASSERT_TRUE(server_.WriteFile(QStringLiteral("acct/SceneCategoryInfo.xml"), "<x/>\n"));
+    ASSERT_TRUE(form_->myFtpGetFile(QStringLiteral("/userid/c0de/TolvexViewWeb.ktn"),
+                                    folder_.File(QStringLiteral("TolvexViewWeb.ktn"))));
+    ASSERT_TRUE(form_->myFtpGetFile(QStringLiteral("/acct/SceneCategoryInfo.xml"),
+                                    folder_.File(QStringLiteral("SceneCategoryInfo.xml"))));
+    const std::pair<const char*, unsigned> modes[] = {
+        {"TolvexViewNet.ktn", 0600}, {"TolvexViewWeb.ktn", 0600}, {"SceneCategoryInfo.xml", 0644}};
+    for (const auto& [name, mode] : modes) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder_.File(QString::fromLatin1(name))).constData(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, mode) << name;
+    }
 
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("new.txt"), "new"));
     const QString up = folder_.File(QStringLiteral("new.txt"));
@@ -187,11 +208,20 @@ TEST_F(WebQvaUploadFtpTest, ThroughTheProxyTheSessionIsTunnelledAndPassive)
 {
     ASSERT_TRUE(StartServer());
     testsupport::RecordingProxy proxy;
-    ASSERT_TRUE(proxy.Start());
-    WriteProxy(true, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()), QString(), QString());
+    const QString proxyPassword = QStringLiteral("proxy-secret-5731");
+    ASSERT_TRUE(proxy.Start(QStringLiteral("puser"), proxyPassword));
+    WriteProxy(true, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()), QStringLiteral("puser"), proxyPassword);
     ASSERT_TRUE(server_.WriteFile(QStringLiteral("acct/working/a.txt"), "abc"));
     ASSERT_TRUE(form_->myFtpConnect());
     EXPECT_TRUE(form_->myFtpGetFile(QStringLiteral("/acct/working/a.txt"), folder_.File(QStringLiteral("a.txt"))));
+    ASSERT_TRUE(server_.SetFaults({{QStringLiteral("refuse"),
+                                    QJsonObject{{QStringLiteral("STOR"), QJsonArray{QStringLiteral("no.txt")}}}}}));
+    EXPECT_FALSE(form_->myFtpPutFile(folder_.File(QStringLiteral("a.txt")), QStringLiteral("/acct/working/no.txt")));
+    // Neither password reaches the log, also after a failed command.
+    const QByteArray log = LogBytes();
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_FALSE(log.contains(proxyPassword.toLatin1()));
+    EXPECT_FALSE(log.contains(server_.Password().toLatin1()));
     EXPECT_EQ(server_.CountCommand(QStringLiteral("PORT")), 0);
     EXPECT_GT(server_.CountCommand(QStringLiteral("PASV")) + server_.CountCommand(QStringLiteral("EPSV")), 0);
     ASSERT_FALSE(proxy.Log().isEmpty());
@@ -222,4 +252,42 @@ TEST_F(WebQvaUploadFtpTest, AccountFilesFillTheMembers)
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexViewWeb.ktn"), AnsiEncode(QStringLiteral("屋根,Roof\n"), CodePage::CP932)));
     EXPECT_TRUE(form_->LoadTolvexViewWeb());
     EXPECT_EQ(form_->TextureInfoListBox->Strings(0), QStringLiteral("Roof,屋根"));
+}
+
+TEST_F(WebQvaUploadFtpTest, AnFtpsHostLogsInOverTlsOnlyWithATrustedCertificate)
+{
+    ASSERT_TRUE(server_.StartTls());
+    UseServer(server_.BaseUrl(), server_.User(), server_.Password());
+    ASSERT_TRUE(server_.WriteFile(QStringLiteral("acct/a.txt"), "12345"));
+
+    // Verified against the system's store, the run's own CA is unknown:
+    // nothing of the login is sent.
+    EXPECT_FALSE(form_->myFtpConnect());
+    EXPECT_TRUE(LogLines().contains(QStringLiteral("ERROR TWebQvaUploadForm::myFtpConnect()")));
+    EXPECT_EQ(server_.CountCommand(QStringLiteral("USER")), 0);
+    EXPECT_EQ(server_.CountCommand(QStringLiteral("PASS")), 0);
+
+    // Trusted: the login and the commands go over TLS. (Only commands of the
+    // control connection here: libcurl 7.87 to 7.88 cannot open TLS data
+    // connections.)
+    net::SetTrustedCaFile(server_.CaFile());
+    const bool connected = form_->myFtpConnect();
+    QString error;
+    const std::int64_t size = connected ? form_->IdFTP1->Size(QStringLiteral("/acct/a.txt"), error) : -3;
+    const bool made = connected && form_->IdFTP1->MakeDir(QStringLiteral("/acct/tls"), error);
+    net::SetTrustedCaFile(QString());
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(size, 5) << error.toStdString();
+    EXPECT_TRUE(made) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(server_.Root() + QStringLiteral("/acct/tls")).isDir());
+    QStringList plain;
+    for (const QJsonObject& r : server_.Log()) {
+        const QString cmd = r.value(QStringLiteral("cmd")).toString();
+        if (cmd != QLatin1String("CONNECT") && cmd != QLatin1String("AUTH") && !r.value(QStringLiteral("tls")).toBool())
+            plain << cmd;
+    }
+    EXPECT_TRUE(plain.isEmpty()) << plain.join(u' ').toStdString();
+    EXPECT_EQ(server_.CountCommand(QStringLiteral("USER")), 1);
+    EXPECT_EQ(server_.Arguments(QStringLiteral("PROT")), QStringList{QStringLiteral("P")});
+    EXPECT_FALSE(LogBytes().contains(server_.Password().toLatin1()));
 }

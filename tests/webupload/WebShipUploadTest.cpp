@@ -2,9 +2,14 @@
 
 #include "tests/webupload/WebUploadFixture.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <zip.h>
+
+#include <unistd.h>
+
+#include <functional>
 
 using testsupport::ReadFileBytes;
 
@@ -133,5 +138,77 @@ TEST_F(WebShipUploadTest, WithoutAnAccountFileTheDialogRefusesAndCloses)
         EXPECT_EQ(m.Caption, QStringLiteral("TolvexViewer"));
         EXPECT_TRUE(m.Topmost);
         EXPECT_EQ(m.Icon, TMsgIcon::Error);
+    }
+}
+
+TEST_F(WebShipUploadTest, ThePackingBarFollowsTheBytesCompressed)
+{
+    // No host: the run ends at the upload, so every bar movement is the packing's.
+    QByteArray big(1 << 20, '\0');
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/big.bin"), big));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/small.txt"), "0123456789"));
+    QList<int> positions;
+    QObject::connect(form_->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { positions << v; });
+    Run();
+
+    const int total = (1 << 20) + 10;
+    EXPECT_EQ(form_->ProgressBar1->Max(), total);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.last(), total);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    // Positions inside the big file: the bar moved while it was compressed.
+    const auto inside = std::count_if(positions.begin(), positions.end(), [](int v) { return v > 0 && v < (1 << 20); });
+    EXPECT_GE(inside, 8);
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("圧縮 usZipName=big.bin,UploadNowSize=%1").arg(1 << 20)));
+    EXPECT_TRUE(log.contains(QStringLiteral("圧縮 usZipName=small.txt,UploadNowSize=%1").arg(total)));
+}
+
+TEST_F(WebShipUploadTest, APackingFailureKeepsTheEarlierArchiveAndUploadsNothing)
+{
+    ASSERT_TRUE(StartServer());
+    struct Case {
+        const char* name;
+        bool needsUnprivileged;
+        // Breaks "b.txt": before the run, or once the bar first moves.
+        std::function<void(const QString& file)> before, whilePacking;
+    };
+    const Case cases[] = {
+        {"unreadable", true, [](const QString& f) { QFile::setPermissions(f, QFile::WriteOwner); }, {}},
+        {"gone while packing", false, {}, [](const QString& f) { QFile::remove(f); }},
+    };
+    const QString zipName = folder_.File(QStringLiteral("update.zip"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnprivileged && ::geteuid() == 0) continue;  // file modes do not bind root
+        const qsizetype shown = MessageTexts().size();
+        server_.ClearLog();
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("update.zip"), "the earlier archive"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/a.txt"), QByteArray(5000, 'a')));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/b.txt"), QByteArray(5000, 'b')));
+        const QString b = folder_.File(QStringLiteral("ワーキング/b.txt"));
+        if (c.before) c.before(b);
+        QMetaObject::Connection moved;
+        if (c.whilePacking) {
+            moved = QObject::connect(form_->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+                if (v > 0 && QFileInfo::exists(b)) c.whilePacking(b);
+            });
+        }
+        Run();
+        QObject::disconnect(moved);
+        QFile::setPermissions(b, QFile::ReadOwner | QFile::WriteOwner);
+
+        const QStringList texts = MessageTexts().mid(shown);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("update.zipを作成できませんでした。")));
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("b.txt"))) << texts[0].toStdString();
+        EXPECT_EQ(ReadFileBytes(zipName), QByteArray("the earlier archive"));
+        // No half-written archive beside it, and nothing sent.
+        EXPECT_EQ(QDir(folder_.Path()).entryList({QStringLiteral("update*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList{QStringLiteral("update.zip")});
+        EXPECT_TRUE(server_.Log().isEmpty());
+        EXPECT_FALSE(form_->ProgressPanel->Visible());
     }
 }

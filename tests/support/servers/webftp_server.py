@@ -8,6 +8,9 @@ reads a fault file (--faults, JSON, re-read at every command):
    "drop_after": "MKD",                            close the session after
                                                    the reply to this command
    "list_dots": true}                              listings name "." and ".."
+With --tls-cert and --tls-key it speaks explicit TLS (AUTH TLS), required
+for the login and the data connections, and each logged command says
+whether the control connection was secured ("tls").
 """
 
 import json
@@ -54,7 +57,7 @@ class DosFS(AbstractedFS):
             yield line.encode("cp932", "replace")
 
 
-class Handler(FTPHandler):
+class WebFtpBehaviour:
     abstracted_fs = DosFS
 
     def decode(self, data):
@@ -62,7 +65,8 @@ class Handler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         shown = "***" if cmd == "PASS" else arg
-        common.log({"cmd": cmd, "arg": shown, "session": id(self)})
+        common.log({"cmd": cmd, "arg": shown, "session": id(self),
+                    "tls": bool(getattr(self, "_ssl_established", False))})
         f = faults()
         refused = f.get("refuse", {}).get(cmd, [])
         if arg and os.path.basename(arg.rstrip("/")) in refused:
@@ -77,6 +81,10 @@ class Handler(FTPHandler):
         common.log({"cmd": "CONNECT", "arg": "", "session": id(self)})
 
 
+class Handler(WebFtpBehaviour, FTPHandler):
+    pass
+
+
 def main():
     global FAULTS
 
@@ -85,16 +93,29 @@ def main():
         p.add_argument("--user", required=True)
         p.add_argument("--password", required=True)
         p.add_argument("--faults", required=True)
+        p.add_argument("--tls-cert")
+        p.add_argument("--tls-key")
 
     args = common.parse_args(extra)
     FAULTS = args.faults
     common.start_guards(args)
+    handler = Handler
+    if args.tls_cert:
+        from pyftpdlib.handlers import TLS_FTPHandler
+
+        class TlsHandler(WebFtpBehaviour, TLS_FTPHandler):
+            certfile = args.tls_cert
+            keyfile = args.tls_key
+            tls_control_required = True
+            tls_data_required = True
+
+        handler = TlsHandler
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmw")
-    Handler.authorizer = authorizer
-    Handler.passive_ports = None
-    Handler.banner = "loopback web ftp ready"
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    handler.authorizer = authorizer
+    handler.passive_ports = None
+    handler.banner = "loopback web ftp ready"
+    server = FTPServer(("127.0.0.1", 0), handler)
     common.announce(server.address[1])
     server.serve_forever(handle_exit=False)
 
