@@ -204,7 +204,7 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
     const int R = g.RuleRight();
     const auto rule = [&](int y) { Line(c, pm(20), y, R, y); };
 
-    // 1. Header block.
+    // Header block.
     SetFont(c, g.layout == kEstimateLayoutImage ? f.regular : f.big, fsBold);
     c->Brush.Style = bsClear;
     TextCentred(c, 0, g.TitleWidth(), g.TitleTop(), QStringLiteral("概算見積"));
@@ -241,9 +241,9 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
         if (!row.quantity.isEmpty()) TextRight(c, g.QuantityRight(row.item), y, row.quantity);
         if (!row.amount.isEmpty()) TextRight(c, pm(684), y, row.amount);
     }
-    // 4. Closing rule.
+    // Closing rule.
     rule(g.RowTop(t.closingLine));
-    // 5. Discount and foundation work.
+    // Discount and foundation work.
     if (t.discountLine >= 0) {
         const int top = g.RowTop(t.discountLine);
         rule(top);
@@ -256,14 +256,14 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
         TextCentred(c, pm(20), pm(200), top + pm(8), QStringLiteral("基礎工事費"));
         TextRight(c, pm(684), top + pm(8), t.groundworkAmount);
     }
-    // 6. Total.
+    // Total.
     const int totalTop = g.RowTop(t.totalLine);
     rule(totalTop);
     rule(totalTop + pm(2));
     const int totalText = totalTop + pm(8);
     TextCentred(c, pm(520), pm(50), totalText, QStringLiteral("合計"));
     TextRight(c, pm(684), totalText, t.totalAmount);
-    // 7. Remarks.
+    // Remarks.
     const int y0 = totalText + g.RemarksGap();
     const int first = y0 + g.RemarksFirst();
     c->TextOut(pm(70), first, QStringLiteral("備考："));
