@@ -64,7 +64,7 @@ bool TMf::CheckAlbumImage(UnicodeString usFileName)
 bool TMf::SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int iHeight)
 {
     if (!Image || !PFileAc) return false;
-    // 1., 2.
+    // Read the picture by its extension.
     TBitmap loaded;
     const QString ext = UpperCase(ExtractFileExt(usFileName));
     bool read = false;
@@ -83,12 +83,12 @@ bool TMf::SetAlbumImage(UnicodeString usFileName, TImage* Image, int iWidth, int
     {
         AlbumBuffer source(*this, w0, h0);
         if (source.Ready()) {
-            // 4. A side that would round to nothing keeps one pixel.
+            // A side that would round to nothing keeps one pixel.
             const double ratio = std::min(double(iWidth) / w0, double(iHeight) / h0);
             w = std::max(1, int(w0 * ratio + 0.5));
             h = std::max(1, int(h0 * ratio + 0.5));
             if (w == w0 && h == h0) {
-                // 5. Already of the fitted size: the picture as loaded.
+                // Already of the fitted size: the picture as loaded.
                 Image->SetBounds(Image->Left(), Image->Top(), w, h);
                 Image->Picture()->Bitmap()->Assign(&loaded);
                 shown = true;
@@ -158,7 +158,7 @@ void TMf::DisplayAlbum()
         return;
     }
     const QStringList patterns = patternText.split(u';').mid(0, kMaxPatterns);
-    // 4., 5. Ordinary files only; a scene whose thumbnail cannot be read is
+    // Ordinary files only; a scene whose thumbnail cannot be read is
     // left out. The answer per scene is kept while its size and time stay.
     ListBox->SetSorted(false);
     ListBox->Clear();
@@ -177,10 +177,10 @@ void TMf::DisplayAlbum()
             }
             names.push_back(entry.name);
         }
-    // 6. The platform's case-insensitive name order (FileNameLess), which
+    // The platform's case-insensitive name order (FileNameLess), which
     // also mixes the hits of several patterns.
     std::stable_sort(names.begin(), names.end(), FileNameLess);
-    // 7., 8.
+    // Titles and "@" number keys, ordered by key.
     const std::vector<AtNameEntry> ordered = OrderAtNames(names, AtNameKind::File);
     ListBox->Clear();
     ListBox2->Clear();

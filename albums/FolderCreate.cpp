@@ -98,7 +98,7 @@ void TFolderCreateForm::FormShow(TObject*)
 
 void TFolderCreateForm::OKBtnClick(TObject*)
 {
-    // 1. The cut keeps whole characters.
+    // The cut keeps whole characters.
     std::memset(FolderName, 0, sizeof FolderName);
     const QByteArray bytes = AnsiEncodeLimited(FolderEdit->Text(), qsizetype(sizeof FolderName) - 1);
     std::memcpy(FolderName, bytes.constData(), std::size_t(bytes.size()));

@@ -78,7 +78,7 @@ void TMf::DisplaySelectTypePanel()
         SelectTypeScrollImage->BringToFront();
         SelectTypeScrollImage->Repaint();
     }
-    // 4. Every button, listed or not; those above the first shown are clipped.
+    // Every button, listed or not; those above the first shown are clipped.
     const int width = SelectTypePanel->Width() - 2;
     const int rowHeight = r(58);
     for (int i = 0; i < kSelectButtons; ++i) {

@@ -95,7 +95,7 @@ void TMf::AttachSelectScreenEvents()
 void TMf::DisplaySelectImage()
 {
     const std::array<AlbumSlot, kAlbumSlots> cells = AlbumSlots(*this);
-    // 1. The first four cells are emptied at once; DisplayAlbum fills all six.
+    // The first four cells are emptied at once; DisplayAlbum fills all six.
     for (int i = 0; i < 4; ++i) {
         cells[std::size_t(i)].image->Picture()->Assign(nullptr);
         cells[std::size_t(i)].label->SetCaption(QString());
@@ -111,7 +111,7 @@ void TMf::DisplaySelectImage()
     SelectPanel->SetTop(0);
     for (TImage* button : SelectBtn)
         if (button) button->Hide();
-    // 5. Every folder's album starts at its first page again; thumbnails
+    // Every folder's album starts at its first page again; thumbnails
     // are checked afresh.
     if (NowMode >= 0 && NowMode < kTopFolderSlots)
         std::fill(std::begin(TopItemsSelectTop[NowMode]), std::end(TopItemsSelectTop[NowMode]), 0);
@@ -166,7 +166,7 @@ void TMf::SetSelectBackNextImage()
     const int* top = AlbumPageTop();
     const int t = top ? *top : 0;
     const int count = ListBox->Count();
-    // 1., 2.
+    // The page buttons show whether there is a page before and after this one.
     SelectBackBtn->Picture()->Assign(SelectBackUpBtn->Picture());
     SelectBackBtn->Tag = 0;
     if (t <= 0) {
@@ -194,7 +194,7 @@ void TMf::SelectImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, 
     if (i < 0 || i >= kAlbumSlots || t + i >= ListBox->Count()) return;
     SetSelectThumbnailClear();
     SelectImageNumber = t + i;
-    // 4., 5.
+    // The six cells of the page.
     const std::array<AlbumSlot, kAlbumSlots> cells = AlbumSlots(*this);
     const int margin = GetPositionDisplayRatio(26);
     const int bottom = GetPositionDisplayRatio(74);

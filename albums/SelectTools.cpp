@@ -76,7 +76,7 @@ void TMf::StockroomBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     if (TimerFlag) return;
     TimerFlag = true;
-    // 2. The manager moves and renames folders while it is open and has no
+    // The manager moves and renames folders while it is open and has no
     // cancel for that: the column is read again whatever its result.
     RunStockroomForm(this);
     const int chosen = SelectMode[0];

@@ -122,7 +122,7 @@ void TStockroomForm::FormShow(TObject*)
 {
     WorkingItemsCnt = 0;
     BackupItemsCnt = 0;
-    // 2. The rows are made once per dialog; a second showing reuses them.
+    // The rows are made once per dialog; a second showing reuses them.
     for (int i = 0; i < kStockroomRows; ++i) {
         for (bool backup : {false, true}) {
             TImage*& row = backup ? SelectBackupBtn[i] : SelectWorkingBtn[i];
@@ -270,7 +270,7 @@ void TStockroomForm::MoveFolderBetween(bool fromBackup)
     }
     SetWorkingFolder();
     SetBackupFolder();
-    // 5. No row is selected any more.
+    // No row is selected any more.
     WorkingActiveTag = -1;
     BackupActiveTag = -1;
     if (fromBackup) SetAction(Backup2WorkingBtn, Backup2WorkingUpBtn, false);

@@ -118,7 +118,7 @@ void TStockroomRenameForm::DisplayQvaPanel()
     // 3.-5. Alphabetical, then by the "@" keys.
     const std::vector<AtNameEntry> ordered = OrderAtNames(names, AtNameKind::File);
     for (const AtNameEntry& e : ordered) ListBox1->Add(WithoutExtension(e.name));
-    // 7. Rows beyond the dialog's rows are not offered.
+    // Rows beyond the dialog's rows are not offered.
     QvaFileCnt = std::min(ListBox1->Count(), kRenameSceneRows);
     for (int m = 0; m < QvaFileCnt; ++m) {
         QvaFileEdit[m]->SetTop(m * kRowHeight);

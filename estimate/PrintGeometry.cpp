@@ -12,7 +12,7 @@ bool PortraitFrameKind(int kind)
 
 bool LandscapePageKind(int kind)
 {
-    return kind == 2 || kind == 3 || kind == 8;
+    return kind == 2 || kind == 3 || kind == 8 || kind == 9;
 }
 
 PrintRect PrintViewFrame(int kind, const std::function<int(int)>& r, int left, int top)

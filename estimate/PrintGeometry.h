@@ -16,9 +16,16 @@ inline constexpr int kPrintPageLong = 3508;
 // Source pixels per printer tile side.
 inline constexpr int kPrintTileSide = 1000;
 
+// The kinds the print sheets draw besides the estimate sheets: the second
+// customer firm's layout, the exterior plan and the arrangement sheet.
+inline constexpr int kPrintKindSecondFirm = 2;
+inline constexpr int kPrintKindExteriorPlan = 3;
+inline constexpr int kPrintKindArrange = 9;
+
 // Kinds 0, 1 and 4 to 7 have a portrait preview frame; the others landscape.
 bool PortraitFrameKind(int kind);
-// Kinds 2, 3 and 8 have a landscape page bitmap (kind 9 keeps a portrait one).
+// Kinds 2, 3, 8 and 9 have a landscape page bitmap: the arrangement sheet
+// takes its scale from the page's width and is made for landscape A4.
 bool LandscapePageKind(int kind);
 
 struct PrintRect {

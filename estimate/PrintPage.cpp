@@ -235,6 +235,20 @@ void TMf::DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap)
         DisplayPrintEstimate(iPrintType, Bitmap);
         return;
     }
+    // The sheets of the hidden kinds: the second firm's layout (kind 2), the
+    // exterior plan (kind 3) and the arrangement sheet (kind 9).
+    if (iPrintType == kPrintKindSecondFirm) {
+        DisplayPrintZenora(iPrintType, Bitmap);
+        return;
+    }
+    if (iPrintType == kPrintKindExteriorPlan) {
+        DisplayPrintDunmorBuild(Bitmap);
+        return;
+    }
+    if (iPrintType == kPrintKindArrange) {
+        DisplayPrintArrange(Bitmap);
+        return;
+    }
     const int ptn = ImageSimPtn[0];
     if (ptn >= 0 && ptn < 8) {
         if (!SimImagePatternSetFlag[ptn]) {
@@ -253,6 +267,16 @@ void TMf::PrintOutTolvexViewer(int PrintWidth, int PrintHeight)
 {
     if (EstimateSheetLayout(PrintType)) {
         PrintOutEstimate(PrintWidth, PrintHeight);
+        return;
+    }
+    if (PrintType == kPrintKindSecondFirm) {
+        PrintOutZenora(PrintWidth, PrintHeight);
+        return;
+    }
+    // The exterior plan is a preview sheet: its page prints blank.
+    if (PrintType == kPrintKindExteriorPlan) return;
+    if (PrintType == kPrintKindArrange) {
+        PrintOutArrange(PrintWidth, PrintHeight);
         return;
     }
     DrawPrintPage(*this, PrintType, Printer()->Canvas(), PrintWidth, PrintHeight, PageTwin::Printer);

@@ -7,7 +7,9 @@
 #include "estimate/Coment.h"
 #include "estimate/ComentArrange.h"
 #include "estimate/ComentZarar.h"
+#include "estimate/PrintGeometry.h"
 #include "platform/Strings.h"
+#include "printsheets/PrintZenoraSel.h"
 
 #include <memory>
 
@@ -38,8 +40,12 @@ void TMf::PrintLayoutFormImageMouseUp(TObject*, TMouseButton, TShiftState, int, 
 {
     if (TimerFlag) return;
     bool confirmed = false;
-    if (PrintType == 9) {
+    if (PrintType == kPrintKindArrange) {
         auto dialog = std::make_unique<TComentArrangeForm>(this);
+        confirmed = RunCentred(this, *dialog);
+    } else if (PrintType == kPrintKindSecondFirm) {
+        // The second firm's layout has a logo to choose in place of texts.
+        auto dialog = std::make_unique<TPrintZenoraSelForm>(PrintZenoraSelType, &PrintZenoraSelType, this);
         confirmed = RunCentred(this, *dialog);
     } else if (PrintType < 6) {
         auto dialog = std::make_unique<TComentForm>(PrintType, this);

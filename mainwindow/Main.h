@@ -402,6 +402,24 @@ public:
     // Renders image slot k's pattern when its picture is not up to date and
     // refills the print legend for it; nothing for the scene without a pattern.
     void PrepareEstimateSlot(int k);
+    // ===== the customer firm's exterior plan (printsheets/ExteriorPlanSheet.cpp),
+    // preview only =====
+    void DisplayPrintDunmorBuild(TBitmap* Bitmap);
+    // ===== the texture arrangement sheet (printsheets/ArrangeSheet.cpp) =====
+    void DisplayPrintArrange(TBitmap* Bitmap);
+    void PrintOutArrange(int iPrintWidth, int iPrintHeight);
+    // ===== picture files on the printer canvas (printsheets/PrintFiles.cpp) =====
+    // Mode 0: the natural size into iWidth x iHeight; other modes: the
+    // picture stretched to (iLeft, iTop, iWidth, iHeight) on the open print
+    // job's page. False only for a missing file. PrintOutFilesR takes a name
+    // in the program folder and draws the picture turned a quarter turn
+    // anticlockwise (mode 0 still gives the upright size).
+    bool PrintOutFiles(int iMode, const char16_t* wcFileName, int iLeft, int iTop, int& iWidth, int& iHeight);
+    bool PrintOutFilesR(int iMode, const char16_t* wcFileName, int iLeft, int iTop, int& iWidth, int& iHeight);
+    // ===== the second customer firm's layout (printsheets/PrintZenoraSel.cpp):
+    // its pages draw nothing =====
+    void DisplayPrintZenora(int iPrintType, TBitmap* Bitmap);
+    void PrintOutZenora(int PrintWidth, int PrintHeight);
 
     // ===== controls of the main window =====
     // Screens and their panels.

@@ -13,6 +13,7 @@
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/Dialogs.h"
+#include "printsheets/PrintZenoraSel.h"
 #include "webupload/WebQvaUpload.h"
 #include "webupload/WebShipUpload.h"
 
@@ -50,6 +51,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     // The two web upload dialogs' start-up instances.
     WebQvaUploadForm = new TWebQvaUploadForm(Mf);
     WebShipUploadForm = new TWebShipUploadForm(Mf);
+    // The logo selection dialog's start-up instance (never shown; each use makes its own).
+    PrintZenoraSelForm = new TPrintZenoraSelForm(Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -68,6 +71,8 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
+    delete PrintZenoraSelForm;
+    PrintZenoraSelForm = nullptr;
     delete WebShipUploadForm;
     WebShipUploadForm = nullptr;
     delete WebQvaUploadForm;

@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
+#include "printsheets/SheetPicture.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,44 +41,16 @@ void SetFont(TCanvas* c, int height, unsigned style)
     c->Font.Color = clBlack;
 }
 
-// The firm logo as a 24-bit bottom-up copy (bInfoLogo, bImageLogo).
-struct LogoCopy {
-    LPBITMAPINFOHEADER bInfoLogo = nullptr;
-    BYTE* bImageLogo = nullptr;
-    ~LogoCopy()
-    {
-        MemFree(bImageLogo);
-        FreeBitmapInfo(bInfoLogo);
-    }
-};
-
 // A picture that is missing or cannot be decoded is left out.
-bool LoadLogo(const TMf& mf, LogoCopy& logo)
-{
-    QByteArray data;
-    if (!ReadWholeFile(ResolvePath(EstimateLogoPath(mf)), data)) return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    BmpHeader header;
-    if (!ParseBmpHeader(bytes, std::size_t(data.size()), header) || !header.signature) return false;
-    if (!BitmapSizeUsable(header.width, header.height)) return false;
-    logo.bInfoLogo = NewBitmapInfo(header.width, header.height);
-    if (!logo.bInfoLogo) return false;
-    const std::size_t size = std::size_t(logo.bInfoLogo->biSizeImage) + 2;
-    logo.bImageLogo = static_cast<BYTE*>(MemAlloc(size));
-    if (!logo.bImageLogo) return false;
-    return DecodeBmpPixels(bytes, std::size_t(data.size()), header, logo.bImageLogo, size, kThumbnailBmp);
-}
+bool LoadLogo(const TMf& mf, SheetPicture& logo) { return ReadSheetBmp(EstimateLogoPath(mf), logo, kThumbnailBmp); }
 
 void DrawLogo(TCanvas* c, const TMf& mf, int layout, int W, int H, SheetTwin twin)
 {
     if (!mf.PrintLogoDisplayFlag || !FileExists(EstimateLogoPath(mf))) return;
-    LogoCopy logo;
+    SheetPicture logo;
     if (!LoadLogo(mf, logo)) return;
-    const int pw = logo.bInfoLogo->biWidth, ph = logo.bInfoLogo->biHeight;
-    const TRect r = EstimateLogoRect(W, H, layout, pw, ph);
-    if (r.Width() <= 0 || r.Height() <= 0) return;
     if (twin == SheetTwin::Preview) SetStretchBltMode(c, COLORONCOLOR);
-    StretchDIBits(c, r.Left, r.Top, r.Width(), r.Height(), 0, 0, pw, ph, logo.bImageLogo, logo.bInfoLogo);
+    DrawSheetPicture(c, logo, EstimateLogoRect(W, H, layout, logo.Width(), logo.Height()));
 }
 
 // The scene image of pattern p fitted to size at (x, y): resampled for the
@@ -212,12 +185,12 @@ QString EstimateLogoPath(const TMf& mf) { return FixedToStr(mf.TolvexJExePath) +
 void DrawTurnedEstimateLogo(TCanvas* c, const TMf& mf, int S, int /*L*/)
 {
     if (!mf.PrintLogoDisplayFlag || !FileExists(EstimateLogoPath(mf))) return;
-    LogoCopy logo;
+    SheetPicture logo;
     if (!LoadLogo(mf, logo)) return;
-    const int pw = logo.bInfoLogo->biWidth, ph = logo.bInfoLogo->biHeight;
+    const int pw = logo.Width(), ph = logo.Height();
     LPBITMAPINFOHEADER bInfoLogo = nullptr;
     BYTE* bImageLogo = nullptr;
-    if (!TurnQuarterAnticlockwise(logo.bInfoLogo, logo.bImageLogo, bInfoLogo, bImageLogo)) return;
+    if (!TurnQuarterAnticlockwise(logo.info, logo.bits, bInfoLogo, bImageLogo)) return;
     const int w = S * 36 / 1000, h = w * pw / ph;
     StretchDIBits(c, S - S * 38 / 1000, S * 10 / 1000, w, h, 0, 0, ph, pw, bImageLogo, bInfoLogo);
     MemFree(bImageLogo);
@@ -231,7 +204,7 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
     const int R = g.RuleRight();
     const auto rule = [&](int y) { Line(c, pm(20), y, R, y); };
 
-    // 1. Header block.
+    // Header block.
     SetFont(c, g.layout == kEstimateLayoutImage ? f.regular : f.big, fsBold);
     c->Brush.Style = bsClear;
     TextCentred(c, 0, g.TitleWidth(), g.TitleTop(), QStringLiteral("概算見積"));
@@ -268,9 +241,9 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
         if (!row.quantity.isEmpty()) TextRight(c, g.QuantityRight(row.item), y, row.quantity);
         if (!row.amount.isEmpty()) TextRight(c, pm(684), y, row.amount);
     }
-    // 4. Closing rule.
+    // Closing rule.
     rule(g.RowTop(t.closingLine));
-    // 5. Discount and foundation work.
+    // Discount and foundation work.
     if (t.discountLine >= 0) {
         const int top = g.RowTop(t.discountLine);
         rule(top);
@@ -283,14 +256,14 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
         TextCentred(c, pm(20), pm(200), top + pm(8), QStringLiteral("基礎工事費"));
         TextRight(c, pm(684), top + pm(8), t.groundworkAmount);
     }
-    // 6. Total.
+    // Total.
     const int totalTop = g.RowTop(t.totalLine);
     rule(totalTop);
     rule(totalTop + pm(2));
     const int totalText = totalTop + pm(8);
     TextCentred(c, pm(520), pm(50), totalText, QStringLiteral("合計"));
     TextRight(c, pm(684), totalText, t.totalAmount);
-    // 7. Remarks.
+    // Remarks.
     const int y0 = totalText + g.RemarksGap();
     const int first = y0 + g.RemarksFirst();
     c->TextOut(pm(70), first, QStringLiteral("備考："));

@@ -3,6 +3,7 @@
 #include "tools/DemoFolder.h"
 #include "tools/DemoEstimate.h"
 
+#include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/TextureDirectory.h"
 #include "files/QsiFormat.h"
@@ -351,8 +352,8 @@ const std::vector<Texture>& Textures()
         {u"外壁/", "brick.jpg", 1820, u"デモ建材", u"レンガタイル", u"BR-220", u"￥9200", Brick},
         {u"外壁/", "stucco.bmp", 1000, u"デモ塗料", u"スタッコ仕上げ", u"ST-05", u"￥3500", Stucco},
         {u"外壁/", "stone_tile.jpg", 1820, u"デモ建材", u"石目調タイル", u"SN-310", u"￥8400", StoneTile},
-        {u"屋根/", "roof_tiles.jpg", 2400, u"デモ瓦", u"陶器平板瓦", u"KW-31", u"￥7600", RoofTiles},
-        {u"屋根/", "slate.jpg", 1820, u"デモ瓦", u"化粧スレート", u"SL-12", u"￥5300", Slate},
+        {u"屋根/", "roof_tiles.jpg", 2400, u"Qorv瓦", u"陶器平板瓦", u"KW-31", u"￥7600", RoofTiles},
+        {u"屋根/", "slate.jpg", 1820, u"Qorv瓦", u"化粧スレート", u"SL-12", u"￥5300", Slate},
         {u"屋根/", "metal_roof.jpg", 3640, u"デモ鋼板", u"立平葺き鋼板", u"MR-40", u"￥6900", MetalRoof},
         {u"木部/", "wood.jpg", 900, u"デモ木材", u"木目調", u"WD-08", u"￥2900", Wood},
         {u"木部/", "wood_dark.jpg", 900, u"デモ木材", u"木目調ダーク", u"WD-09", u"￥2900", DarkWood},
@@ -360,9 +361,9 @@ const std::vector<Texture>& Textures()
         {u"サッシ/", "aluminium.jpg", 500, u"デモサッシ", u"アルミ シルバー", u"AL-01", u"￥1200", Aluminium},
         {u"サッシ/", "bronze.jpg", 500, u"デモサッシ", u"アルミ ブロンズ", u"AL-02", u"￥1200", Bronze},
         {u"サッシ/", "sash_white.jpg", 500, u"デモサッシ", u"アルミ ホワイト", u"AL-03", u"￥1200", WhiteSash},
-        {u"ドア/", "door_oak.jpg", 1000, u"デモ建具", u"オーク調ドア", u"DR-11", u"￥98000", OakDoor},
-        {u"ドア/", "door_walnut.jpg", 1000, u"デモ建具", u"ウォルナット調ドア", u"DR-12", u"￥98000", WalnutDoor},
-        {u"ドア/", "door_white.jpg", 1000, u"デモ建具", u"ホワイト木目ドア", u"DR-13", u"￥98000", WhiteDoor},
+        {u"ドア/", "door_oak.jpg", 1000, u"Ｑｏｒｖ建具", u"オーク調ドア", u"DR-11", u"￥98000", OakDoor},
+        {u"ドア/", "door_walnut.jpg", 1000, u"Ｑｏｒｖ建具", u"ウォルナット調ドア", u"DR-12", u"￥98000", WalnutDoor},
+        {u"ドア/", "door_white.jpg", 1000, u"Ｑｏｒｖ建具", u"ホワイト木目ドア", u"DR-13", u"￥98000", WhiteDoor},
         {u"基礎/", "concrete.jpg", 1000, u"デモ建材", u"コンクリート打放し", u"CN-01", u"￥2200", Concrete},
         {u"基礎/", "stone.jpg", 1200, u"デモ建材", u"割肌石調", u"ST-21", u"￥6100", StoneCourses},
         {u"基礎/", "mortar.jpg", 1000, u"デモ建材", u"モルタル刷毛引き", u"MT-02", u"￥1800", Mortar},
@@ -1104,6 +1105,9 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
 
     qsi::File f;
     f.version = 2;
+    // The customer and the firm the exterior plan sheet names.
+    f.user = AnsiEncode(QStringLiteral("見本 太郎"));
+    f.corp = AnsiEncode(QStringLiteral("見本ホーム株式会社"));
     f.baseDot = kHouseBaseDot;
     f.len = kHouseLen;
     f.keyboard = "1000";
@@ -1302,6 +1306,88 @@ void BuildDemoPartTypes()
     }
 }
 
+namespace {
+
+// ---- print logos --------------------------------------------------------------
+
+// A 24-bit BMP file of the picture.
+QByteArray BmpFile(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const int w = image.width(), h = image.height(), stride = (w * 3 + 3) / 4 * 4;
+    QByteArray file(int(kBmpHeaderBytes) + stride * h, '\0');
+    auto* b = reinterpret_cast<std::uint8_t*>(file.data());
+    PutBmp24Header(b, w, h, std::uint32_t(stride * h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = image.constScanLine(y);
+        std::uint8_t* out = b + kBmpHeaderBytes + std::size_t(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = row[3 * x + 2];
+            out[3 * x + 1] = row[3 * x + 1];
+            out[3 * x + 2] = row[3 * x];
+        }
+    }
+    return file;
+}
+
+// A house under its roof, in outline.
+void HouseEmblem(QPainter& p, const QRectF& box, const QColor& colour, double pen)
+{
+    const double x = box.x(), y = box.y(), w = box.width(), h = box.height();
+    p.setPen(QPen(colour, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(x, y + h * 0.45), QPointF(x + w / 2, y), QPointF(x + w, y + h * 0.45)}));
+    p.drawRect(QRectF(x + w * 0.15, y + h * 0.4, w * 0.7, h * 0.6));
+    p.drawRect(QRectF(x + w * 0.42, y + h * 0.65, w * 0.16, h * 0.35));
+}
+
+// The exterior plan's panel logo (on the green panel), the firm logo at its
+// foot, and the ten illustrations of the logo selection dialog.
+bool WritePrintLogos(const QString& root)
+{
+    const auto write = [&](const QString& name, const QImage& image) {
+        const QString path = root + name;
+        return WriteIfMissing(path, [&] { return WriteFileAtomic(path, BmpFile(image)); });
+    };
+    QImage panel(240, 120, QImage::Format_RGB32);
+    panel.fill(QColor(101, 187, 86));
+    {
+        QPainter p(&panel);
+        p.setRenderHint(QPainter::Antialiasing);
+        HouseEmblem(p, QRectF(80, 14, 80, 84), Qt::white, 6);
+        p.fillRect(QRectF(30, 107, 180, 5), Qt::white);
+    }
+    QImage firm(240, 80, QImage::Format_RGB32);
+    firm.fill(Qt::white);
+    {
+        QPainter p(&firm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(20, 60, 140));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(6, 6, 68, 68));
+        HouseEmblem(p, QRectF(22, 18, 36, 40), Qt::white, 4);
+        for (int k = 0; k < 3; ++k) p.fillRect(QRectF(88, 16 + 20 * k, 140 - 30 * k, 10), QColor(20, 60, 140));
+    }
+    if (!write(QStringLiteral("PrintLogoVuxt.bmp"), panel) || !write(QStringLiteral("PrintLogoQorv.bmp"), firm))
+        return false;
+    for (int k = 1; k <= 10; ++k) {
+        QImage thumb(138, 90, QImage::Format_RGB32);
+        thumb.fill(QColor::fromHsv((k - 1) * 36, 90, 235));
+        QPainter p(&thumb);
+        p.setRenderHint(QPainter::Antialiasing);
+        HouseEmblem(p, QRectF(44, 12, 50, 56), QColor::fromHsv((k - 1) * 36, 200, 110), 4);
+        // As many dots as the illustration's number.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromHsv((k - 1) * 36, 200, 110));
+        for (int d = 0; d < k; ++d) p.drawEllipse(QRectF(69 - 6.5 * k + 13 * d, 76, 8, 8));
+        p.end();
+        if (!write(QStringLiteral("PrintLogoZenora-%1s.bmp").arg(k, 2, 10, QLatin1Char('0')), thumb)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& options)
 {
     const QString root = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
@@ -1328,5 +1414,6 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     if (!ForceDirectories(root + QString::fromUtf16(u"バックアップ/"))) return {};
     if (!WriteHouseScene(root, options)) return {};
     if (!WriteYolDemo(root, options)) return {};
+    if (!WritePrintLogos(root)) return {};
     return first;
 }

@@ -30,7 +30,7 @@ TEST(PrintViewFrame, PortraitAndLandscapeFramesAreCentredInThePreviewArea)
         {0, one, 0, 0, {867, 37, 558, 790}},
         {7, one, 0, 0, {867, 37, 558, 790}},
         {2, one, 0, 0, {588, 37, 1117, 790}},    // landscape: 2970/2100 of 790 wide
-        {9, one, 0, 0, {588, 37, 1117, 790}},    // kind 9: landscape frame, portrait page
+        {9, one, 0, 0, {588, 37, 1117, 790}},    // kind 9: landscape frame and page
         {8, one, 10, 5, {598, 42, 1117, 790}},   // offset by the design picture's margins
         {5, small, 0, 0, {519, 22, 335, 474}},
         {3, small, 0, 0, {352, 22, 670, 474}},
@@ -40,7 +40,7 @@ TEST(PrintViewFrame, PortraitAndLandscapeFramesAreCentredInThePreviewArea)
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(PrintViewFrame(c.kind, c.r, c.left, c.top), c.frame);
     }
-    EXPECT_FALSE(LandscapePageKind(9));
+    EXPECT_TRUE(LandscapePageKind(9));
     EXPECT_TRUE(LandscapePageKind(8));
 }
 
