@@ -128,15 +128,15 @@ void TranslatePageNames(TMf& mf, const std::function<QString(const QString&)>& e
         if (!mf.Mesh[i]) continue;
         TMf::MESH& mesh = *mf.Mesh[i];
         const QString page = FixedToStr(mesh.OriginalPageName);
-        const QStringList pieces = page.split(u'@');
+        const QStringList fields = page.split(u'@');
         QString name_en;
-        if (pieces.size() >= 2) {
-            name_en = english(pieces.at(1));
-            StrToFixed(mesh.OriginalPageName, pieces.at(0) + u'@' + name_en);
+        if (fields.size() >= 2) {
+            name_en = english(fields.at(1));
+            StrToFixed(mesh.OriginalPageName, fields.at(0) + u'@' + name_en);
             if (logChange) logChange(i, FixedToStr(mesh.OriginalPageName));
         } else {
             name_en = english(page);
-            StrToFixed(mesh.OriginalPageName, pieces.at(0));
+            StrToFixed(mesh.OriginalPageName, fields.at(0));
         }
         StrToFixed(mesh.EnglishPageName, name_en);
     }

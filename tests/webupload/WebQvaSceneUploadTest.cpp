@@ -81,13 +81,13 @@ TEST(WebCopyRules, TextureNamesMatchTheFirstJapaneseFieldElseTheAllLine)
 }
 
 // A mesh of a generated scene: page name, group name, ground selection.
-struct MeshSpec {
+struct MeshDef {
     QString page;
     QString group;
     int ground = 0;
 };
 // A row of the mesh panel list: a folder (name) or the mesh at index.
-struct RowSpec {
+struct RowDef {
     int kind;  // 0 top level, 1 in a folder, 2 folder
     int mesh = 0;
     QString folder;
@@ -137,15 +137,15 @@ protected:
     }
 
     // A scene written with the program's scene writer.
-    static void WriteScene(const QString& path, int w, int h, const std::vector<MeshSpec>& meshes,
-                           std::vector<RowSpec> rows = {})
+    static void WriteScene(const QString& path, int w, int h, const std::vector<MeshDef>& meshes,
+                           std::vector<RowDef> rows = {})
     {
         LayerForm->InitLayer();
         LayerForm->InitMesh();
         LayerForm->InitMask();
         Mf->BmeFileExistence = false;
         MakeImage(w, h, 1);
-        for (const MeshSpec& m : meshes) {
+        for (const MeshDef& m : meshes) {
             ASSERT_TRUE(LayerForm->MakeMesh());
             TMf::MESH& mesh = *Mf->Mesh[Mf->MeshPageCnt - 1];
             StrToFixed(mesh.OriginalPageName, m.page);
@@ -681,7 +681,7 @@ protected:
         before_ = folder_.File(QStringLiteral("ワーキング/旧作@2/"));
         never_ = folder_.File(QStringLiteral("ワーキング/未送@3/"));
         for (const QString& g : {fresh_, before_, never_}) ASSERT_TRUE(QDir().mkpath(g));
-        const std::vector<MeshSpec> meshes = {{QStringLiteral("外壁@壁"), QStringLiteral("外装@レイアウト"), 1},
+        const std::vector<MeshDef> meshes = {{QStringLiteral("外壁@壁"), QStringLiteral("外装@レイアウト"), 1},
                                               {QStringLiteral("窓"), QString()}};
         for (const char* scene : {"A.qva", "B.QVA", "file00001_01.qva"})
             WriteScene(fresh_ + QString::fromUtf8(scene), 160, 120, meshes);
