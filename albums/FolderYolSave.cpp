@@ -52,7 +52,7 @@ void TFolderYolSaveForm::DisplayFolderListBox(int mode)
     NowSelectFolder = (Mf ? FixedToStr(Mf->TolvexJExePath) : QString()) + first;
     SelectFolderName = NowSelectFolder;
     while (SelectFolderName.size() > 1 && SelectFolderName.endsWith(kPathSeparator)) SelectFolderName.chop(1);
-    // 2.-5. The selection screen's listing and order.
+    // The selection screen's listing and order.
     const std::vector<AtNameEntry> entries = OrderAtNames(ListTopFolderNames(NowSelectFolder), AtNameKind::Folder);
     ListBox->Clear();
     ListBox1->Clear();

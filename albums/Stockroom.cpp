@@ -182,7 +182,7 @@ void TStockroomForm::ListColumn(bool backup)
         box->FitContent();
         return;
     }
-    // 2.-5. The order rule of the selection screen's column.
+    // The order rule of the selection screen's column.
     const std::vector<AtNameEntry> entries = OrderAtNames(ListTopFolderNames(folder), AtNameKind::Folder);
     for (const AtNameEntry& e : entries) {
         if (count >= kStockroomRows) break;

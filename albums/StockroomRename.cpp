@@ -108,14 +108,14 @@ void TStockroomRenameForm::DisplayQvaPanel()
         QvaScrollBox->FitContent();
         return;
     }
-    // 1.-2. Only scenes the album can read.
+    // Only scenes the album can read.
     QStringList names;
     for (const FileEntry& e : ListFolder(RenameFullPath, QStringLiteral("*.qva"), EntryKind::Files)) {
         if (e.hidden) continue;
         if (Mf && !Mf->CheckAlbumImage(e.path)) continue;
         names << e.name;
     }
-    // 3.-5. Alphabetical, then by the "@" keys.
+    // Alphabetical, then by the "@" keys.
     const std::vector<AtNameEntry> ordered = OrderAtNames(names, AtNameKind::File);
     for (const AtNameEntry& e : ordered) ListBox1->Add(WithoutExtension(e.name));
     // Rows beyond the dialog's rows are not offered.

@@ -29,15 +29,18 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     static TFileAc fileAc;
     PFileAc = &fileAc;
 
+    // The module forms of the image model (used through their instances).
+    // They hold no data and show nothing; they come first because the
+    // start-up itself builds a scene through them when a YOL file is named
+    // on the command line.
+    LayerForm = new TLayerForm;
+    MeshForm = new TMeshForm;
+    MaskForm = new TMaskForm;
     // The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
     // The file dialogs speak the language the start-up found.
     LoadToolkitTranslations(Mf->WindowsLanguage);
-    // The module forms of the image model (used through their instances).
-    LayerForm = new TLayerForm;
-    MeshForm = new TMeshForm;
-    MaskForm = new TMaskForm;
     // The settings dialog's start-up instance (never shown).
     SettingForm = new TSettingForm(Mf);
     // The estimate data, the sheet's total and the price window.

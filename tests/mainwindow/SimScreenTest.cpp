@@ -13,6 +13,7 @@
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/ProgramRun.h"
 #include "mainwindow/SimScreen.h"
 #include "model/ImageGeometry.h"
 #include "model/Mask.h"
@@ -1232,6 +1233,45 @@ TEST_F(SimScreenTest, YolOnTheCommandLineConvertsAndOpensTheScene)
     EXPECT_EQ(FixedToStr(Mf->Setdata[0][0][roof].MaterialName), QStringLiteral("yol_roof.jpg"));
     EXPECT_TRUE(Mf->Setdata[0][0][roof].MaterialReadFlag);
     EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
+}
+
+// The same through the program entry, where the start-up runs while the
+// main form is being made: the conversion finds the model's module forms
+// already there and writes the scene.
+TEST_F(SimScreenTest, YolThroughTheProgramEntryWritesTheScene)
+{
+    WriteDemo();
+    const QString yol = folder_.Path() + QStringLiteral("YOL/demo.YOL");
+    // The program entry makes its own module forms and file access.
+    LayerForm = nullptr;
+    MeshForm = nullptr;
+    MaskForm = nullptr;
+    PFileAc = nullptr;
+    // The request to leave starts once the chooser is answered (it would
+    // end the chooser's own loop) and is repeated until the program's loop
+    // takes it.
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    QString chosenFolder;
+    FormDriver driver([&](TForm* form) {
+        auto* chooser = dynamic_cast<TFolderYolSaveForm*>(form);
+        ASSERT_NE(chooser, nullptr);
+        chooser->ListBox->SetItemIndex(0);
+        chooser->ListBoxClick(chooser->ListBox);
+        chosenFolder = chooser->SelectFolderName;
+        chooser->OKBtn->Click();
+        leave.start(10);
+    });
+    TStartupArgs args;
+    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+    args.Arguments = {yol};
+    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+    EXPECT_EQ(RunProgram(*qApp, args), 0);
+    leave.stop();
+    ASSERT_FALSE(chosenFolder.isEmpty());
+    EXPECT_TRUE(FileExists(chosenFolder + QStringLiteral("/demo.qva")));
+    EXPECT_TRUE(FileExists(chosenFolder + QStringLiteral("/demo.ptl")));
+    EXPECT_EQ(LayerForm, nullptr);
 }
 
 // A YOL file with a malformed value: the message names the file and the
