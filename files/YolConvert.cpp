@@ -47,9 +47,6 @@ constexpr int kPathUnits = 259;
 constexpr BYTE kProtected = 255;
 constexpr BYTE kOpen = 0;
 
-// The texture catalogue's folder below the program folder; the YOL files
-// name their textures relative to it whatever the interface language.
-const QString kTextureRoot = QString::fromUtf16(u"テクスチャ");
 
 struct PatternEntry {
     QString partName;     // the mesh's page name without its folder after "@"
@@ -334,7 +331,10 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
     LayerForm->InitMesh();
     LayerForm->InitMask();
 
-    const QString textureRoot = JoinPath(FixedToStr(mf.TolvexJExePath), kTextureRoot);
+    // The YOL file names its textures relative to the texture catalogue; they
+    // go into the catalogue of the running language, the one the program
+    // reads them from ("テクスチャ", "texture" or "原材").
+    const QString textureRoot = FixedToStr(mf.TolvexJExePath) + TextureRootName(mf.WindowsLanguage);
     std::vector<PatternEntry> patterns;
     for (const TYolPart& part : scene.parts)
         if (!ConvertPart(fileAc, part, yolFolder, textureRoot, patterns)) break;

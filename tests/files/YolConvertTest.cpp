@@ -264,6 +264,25 @@ TEST_F(YolConvert, MalformedIntegerIsReportedAndWritesNothing)
     EXPECT_FALSE(FileExists(folder_.File(kTextureRoot + QStringLiteral("F/C/door.jpg"))));
 }
 
+// The textures go into the catalogue of the running language, where the
+// program looks for them when the scene opens.
+TEST_F(YolConvert, TexturesGoIntoTheCatalogueOfTheLanguage)
+{
+    const struct {
+        int language;
+        const char16_t* root;
+    } cases[] = {{0, u"テクスチャ/"}, {1, u"texture/"}, {2, u"原材/"}};
+    for (const auto& c : cases) {
+        const QString root = QString::fromUtf16(c.root);
+        ASSERT_TRUE(folder_.MakeFolder(root + QStringLiteral("F/C")));
+        Mf->WindowsLanguage = c.language;
+        ASSERT_TRUE(Convert(ThreeParts())) << c.language;
+        EXPECT_EQ(ReadAll(folder_.File(root + QStringLiteral("F/C/door.jpg"))), QByteArray("door texture"))
+            << c.language;
+        QFile::remove(folder_.File(root + QStringLiteral("F/C/door.jpg")));
+    }
+}
+
 // A write failure (a full disk) leaves no scene, list or pattern file, and
 // a scene that was there before stays whole.
 TEST_F(YolConvert, WriteFailureLeavesNoPartialOutput)
