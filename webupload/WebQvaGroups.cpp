@@ -19,6 +19,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <vector>
@@ -158,6 +159,8 @@ void TWebQvaUploadForm::SetWorkingFolder()
 {
     Label1->SetCaption(QStringLiteral("以下のファイル全てをアップロードします。%1")
                            .arg(Mf->WebUploadSortMode ? QStringLiteral("名前順") : QStringLiteral("更新日時順")));
+    // The heading grows with its caption, as far as the column's header.
+    Label1->resize(std::min(Label1->sizeHint().width(), Label2->x() - Label1->x()), Label1->height());
 
     // Names without an extension, sub-folders and plain files alike, in the
     // file system's case-insensitive order.
