@@ -12,13 +12,6 @@ namespace {
 
 using testsupport::TempProgramFolder;
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
 QStringList ReadAllLines(const QString& path, int bufferSize)
 {
     TextFile f;
@@ -87,7 +80,7 @@ TEST(TextFile, WritesCrLfInTheCodePageAndReadsItBack)
         EXPECT_TRUE(f.WriteLine(kanji));
         EXPECT_TRUE(f.Close());
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("a\r\nb\x95\x5C\x83\x5C\x87\x40\x81\x60\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("a\r\nb\x95\x5C\x83\x5C\x87\x40\x81\x60\r\n"));
     EXPECT_EQ(ReadAllLines(path, 256), (QStringList{"a\n", "b" + kanji + "\n"}));
 
     // The same text in CP936 for language 2.
@@ -96,7 +89,7 @@ TEST(TextFile, WritesCrLfInTheCodePageAndReadsItBack)
     ASSERT_TRUE(g.OpenWrite(path, FileCreation::Default, CodePage::CP936));
     g.WriteLine(chinese);
     ASSERT_TRUE(g.Close());
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xCD\xF8\xD7\xB4\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("\xCD\xF8\xD7\xB4\r\n"));
     ASSERT_TRUE(g.OpenRead(path, CodePage::CP936));
     QString line;
     ASSERT_TRUE(g.ReadLine(line, 100));
@@ -161,7 +154,7 @@ TEST(TextFile, OwnerOnlyCreationGivesMode0600EvenOverAnExistingFile)
         EXPECT_EQ(st.st_mode & 0777, 0600u) << round;
     }
     ::umask(old);
-    EXPECT_EQ(ReadBytes(path), QByteArray("ab12cd34"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("ab12cd34"));
 }
 
 TEST(TextFile, OpensThroughTheResolverAndRefusesMissingFilesAndFolders)
@@ -184,7 +177,7 @@ TEST(TextFile, OpensThroughTheResolverAndRefusesMissingFilesAndFolders)
     ASSERT_TRUE(f.OpenWrite(dir.File("DATA/RECORD.bmr")));
     f.Write(QStringLiteral("new"));
     ASSERT_TRUE(f.Close());
-    EXPECT_EQ(ReadBytes(dir.File("Data/Record.BMR")), QByteArray("new"));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("Data/Record.BMR")), QByteArray("new"));
     EXPECT_FALSE(QFile::exists(dir.File("Data/RECORD.bmr")));
 }
 

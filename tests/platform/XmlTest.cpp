@@ -13,13 +13,6 @@ namespace {
 
 using testsupport::TempProgramFolder;
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -72,7 +65,7 @@ TEST(Xml, TextsRoundTripEscapedAndTreeKeepsOrder)
     cat.AddChild("name_jp", "second");
     cat.SetAttribute("k", hostile);
     ASSERT_TRUE(doc.SaveToFile(path));
-    EXPECT_TRUE(ReadBytes(path).startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    EXPECT_TRUE(testsupport::ReadFileBytes(path).startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
 
     XmlDocument back;
     ASSERT_TRUE(back.LoadFromFile(path)) << back.ErrorText().toStdString();
@@ -198,7 +191,7 @@ TEST(Xml, FileErrorsReportFalseAndKeepThePreviousFile)
     ASSERT_EQ(chmod(sub.toLocal8Bit().constData(), 0500), 0);
     EXPECT_FALSE(doc.SaveToFile(path));
     chmod(sub.toLocal8Bit().constData(), 0700);
-    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
 }
 
 TEST(Xml, LoadsThroughCaseInsensitiveResolver)

@@ -1,4 +1,5 @@
 #include "platform/Zip.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/ZipFixture.h"
 
 #include <QDir>
@@ -25,12 +26,6 @@ using FixtureEntry = testsupport::ZipFixtureEntry;
 bool MakeArchive(const QString& path, const std::vector<FixtureEntry>& entries, zip_int32_t method = ZIP_CM_DEFLATE)
 {
     return testsupport::MakeZipArchive(path, entries, method == ZIP_CM_STORE);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 QStringList Tree(const QString& root)
@@ -100,8 +95,8 @@ TEST(Zip, ExtractsCodePage932AndUtf8NamesWithPlainModes)
     const QString staging = dir.filePath(QStringLiteral("stage"));
     ZipError error;
     ASSERT_TRUE(ExtractZipToFolder(archive, staging, error)) << error.Text().toStdString();
-    EXPECT_EQ(ReadAll(staging + QStringLiteral("/テクスチャ/家.jpg")), QByteArray("sjis"));
-    EXPECT_EQ(ReadAll(staging + QStringLiteral("/色/家.txt")), QByteArray("utf8"));
+    EXPECT_EQ(testsupport::ReadFileBytes(staging + QStringLiteral("/テクスチャ/家.jpg")), QByteArray("sjis"));
+    EXPECT_EQ(testsupport::ReadFileBytes(staging + QStringLiteral("/色/家.txt")), QByteArray("utf8"));
     EXPECT_TRUE(QFileInfo(staging + QStringLiteral("/empty")).isDir());
     EXPECT_EQ(QFileInfo(staging + QStringLiteral("/run.sh")).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
@@ -140,7 +135,7 @@ TEST(Zip, DamagedArchivesFailAndLeaveNoStagingFolder)
     const QString good = dir.filePath(QStringLiteral("good.zip"));
     const QByteArray payload = "the quick brown fox jumps over the lazy dog";
     ASSERT_TRUE(MakeArchive(good, {{"first.txt", "first"}, {"fox.txt", payload}}, ZIP_CM_STORE));
-    const QByteArray bytes = ReadAll(good);
+    const QByteArray bytes = testsupport::ReadFileBytes(good);
 
     QByteArray badCrc = bytes;
     const qsizetype at = badCrc.indexOf(payload);
@@ -195,8 +190,8 @@ TEST(Zip, RefusesTooManyEntriesOrBytesBeforeWriting)
     limits.maxTotalBytes = 6000;
     EXPECT_FALSE(ExtractZipToFolder(big, dir.filePath(QStringLiteral("stage")), error, limits));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("stage"))));
-    EXPECT_TRUE(CheckZipArchiveData(ReadAll(big), error));
-    EXPECT_FALSE(CheckZipArchiveData(ReadAll(big), error, limits));
+    EXPECT_TRUE(CheckZipArchiveData(testsupport::ReadFileBytes(big), error));
+    EXPECT_FALSE(CheckZipArchiveData(testsupport::ReadFileBytes(big), error, limits));
 }
 
 TEST(Zip, CommitMovesAStagedTreeOverTheTarget)
@@ -218,9 +213,9 @@ TEST(Zip, CommitMovesAStagedTreeOverTheTarget)
     ZipError error;
     ASSERT_TRUE(ExtractZipToFolder(archive, staging, error)) << error.Text().toStdString();
     ASSERT_TRUE(CommitStagedFolder(staging, target, error)) << error.Text().toStdString();
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/same.txt")), QByteArray("fresh"));
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/keep/new.txt")), QByteArray("new"));
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/keep/other.txt")), QByteArray("other"));
+    EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/same.txt")), QByteArray("fresh"));
+    EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/keep/new.txt")), QByteArray("new"));
+    EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/keep/other.txt")), QByteArray("other"));
     EXPECT_FALSE(QFileInfo::exists(staging));
 }
 
@@ -292,6 +287,6 @@ TEST(ZipWriter, AFileGoneBeforeCommitFailsAndKeepsTheEarlierArchive)
     EXPECT_FALSE(zip.Commit(error));
     EXPECT_EQ(error.entry, QStringLiteral("a.txt"));
     EXPECT_FALSE(error.reason.isEmpty());
-    EXPECT_EQ(ReadAll(zipPath), QByteArray("earlier"));
+    EXPECT_EQ(testsupport::ReadFileBytes(zipPath), QByteArray("earlier"));
     EXPECT_EQ(Tree(dir.path()), QStringList{QStringLiteral("out.zip")});
 }

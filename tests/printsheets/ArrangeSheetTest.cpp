@@ -255,11 +255,7 @@ TEST_F(ArrangeSheetTest, PrintedToPdfTheGridTabsAndSceneStandWhereThePaperUnitsP
     ASSERT_FALSE(page.isNull());
     const double k = double(dpi) / printer.Resolution();
     const auto near = [&](int x, int y, const std::function<bool(QRgb)>& test) {
-        // Within a rendered pixel of the place.
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (test(page.pixel(int(x * k) + dx, int(y * k) + dy))) return true;
-        return false;
+        return NearPixel(page, k, x, y, test);
     };
     const auto dark = [](QRgb c) { return qGray(c) < 160; };
     const ArrangeLayout g = ArrangePrinterLayout(pw, ph, ArrangeSettingsOf(*Mf));

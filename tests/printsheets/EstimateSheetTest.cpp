@@ -2,7 +2,7 @@
 // draws it, and printed to a PDF that pdftoppm renders back. Scenes are
 // pictures of four coloured quadrants, the logo a generated BMP.
 
-#include "tests/estimate/EstimateFixture.h"
+#include "tests/printsheets/SheetFixture.h"
 
 #include "common/BmpDecode.h"
 #include "platform/Graphics.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr QRgb kWhite = qRgb(255, 255, 255);
-constexpr QRgb kBlack = qRgb(0, 0, 0);
+using sheettest::kBlack;
+using sheettest::kWhite;
 // Quadrant colours of a scene: top left, top right, bottom left, bottom right.
 constexpr QRgb kQuad[4][4] = {
     {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)},
@@ -77,18 +77,7 @@ protected:
     // A 24-bit BMP of one colour beside the program, as "PrintLogo.bmp".
     void MakeLogo(int w, int h)
     {
-        const int stride = (w * 3 + 3) / 4 * 4;
-        QByteArray file(54 + stride * h, 0);
-        auto* b = reinterpret_cast<std::uint8_t*>(file.data());
-        PutBmp24Header(b, w, h, std::uint32_t(stride * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                std::uint8_t* p = b + 54 + y * stride + x * 3;
-                p[0] = qBlue(kLogo);
-                p[1] = qGreen(kLogo);
-                p[2] = qRed(kLogo);
-            }
-        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("PrintLogo.bmp"), file));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("PrintLogo.bmp"), sheettest::SolidBmp(w, h, kLogo)));
         Mf->PrintLogoDisplayFlag = true;
     }
     static QImage Page(int w, int h)
@@ -326,11 +315,7 @@ TEST_F(EstimateSheetTest, LayoutSixPrintedToPdfStandsWhereThePerMilleRulesPutIt)
     ASSERT_FALSE(page.isNull());
     const double k = double(dpi) / printer.Resolution();
     const auto dark = [&](double x, double y) {
-        // Within a rendered pixel of the place.
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (qGray(page.pixel(int(x * k) + dx, int(y * k) + dy)) < 160) return true;
-        return false;
+        return sheettest::NearPixel(page, k, x, y, [](QRgb c) { return qGray(c) < 160; });
     };
     const auto pm = [ph](int n) { return ph * n / 1000; };
     const int T = ph / 2 - pm(50);

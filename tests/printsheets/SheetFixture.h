@@ -77,6 +77,16 @@ inline void WhitePage(TBitmap& page, int w, int h)
 
 inline QImage ImageOf(TBitmap& page) { return page.Image().convertToFormat(QImage::Format_RGB32); }
 
+// Whether a pixel of a rendered page within one rendered pixel of the
+// printer place (x, y) passes test; k is rendered pixels per printer pixel.
+inline bool NearPixel(const QImage& page, double k, double x, double y, const std::function<bool(QRgb)>& test)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (test(page.pixel(int(x * k) + dx, int(y * k) + dy))) return true;
+    return false;
+}
+
 }  // namespace sheettest
 
 class SheetTest : public EstimateTest {
