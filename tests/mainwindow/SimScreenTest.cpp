@@ -117,6 +117,20 @@ protected:
     }
     // A press and release on a picture button.
     void ClickButton(TImage* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
+    // Runs the program entry on the folder with one argument; the entry
+    // makes its own module forms and file access.
+    int RunEntry(const QString& argument)
+    {
+        LayerForm = nullptr;
+        MeshForm = nullptr;
+        MaskForm = nullptr;
+        PFileAc = nullptr;
+        TStartupArgs args;
+        args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+        args.Arguments = {argument};
+        args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+        return RunProgram(*qApp, args);
+    }
 
 };
 
@@ -1326,11 +1340,6 @@ TEST_F(SimScreenTest, YolThroughTheProgramEntryWritesTheScene)
 {
     WriteDemo();
     const QString yol = folder_.Path() + QStringLiteral("YOL/demo.YOL");
-    // The program entry makes its own module forms and file access.
-    LayerForm = nullptr;
-    MeshForm = nullptr;
-    MaskForm = nullptr;
-    PFileAc = nullptr;
     // The request to leave starts once the chooser is answered (it would
     // end the chooser's own loop) and is repeated until the program's loop
     // takes it.
@@ -1346,11 +1355,7 @@ TEST_F(SimScreenTest, YolThroughTheProgramEntryWritesTheScene)
         chooser->OKBtn->Click();
         leave.start(10);
     });
-    TStartupArgs args;
-    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
-    args.Arguments = {yol};
-    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
-    EXPECT_EQ(RunProgram(*qApp, args), 0);
+    EXPECT_EQ(RunEntry(yol), 0);
     leave.stop();
     ASSERT_FALSE(chosenFolder.isEmpty());
     EXPECT_TRUE(FileExists(chosenFolder + QStringLiteral("/demo.qva")));
@@ -1366,10 +1371,6 @@ TEST_F(SimScreenTest, ADamagedSceneOnTheCommandLineLeavesTheSelectionScreen)
     WriteDemo();
     const QString damaged = folder_.File(QStringLiteral("damaged.qva"));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("damaged.qva"), testsupport::ReadFileBytes(scene_).left(300)));
-    LayerForm = nullptr;
-    MeshForm = nullptr;
-    MaskForm = nullptr;
-    PFileAc = nullptr;
     bool selection = false, simulation = true, direct = true, buttons = false;
     QString opened = QStringLiteral("?");
     QTimer watch;
@@ -1385,11 +1386,7 @@ TEST_F(SimScreenTest, ADamagedSceneOnTheCommandLineLeavesTheSelectionScreen)
         QCoreApplication::exit(0);
     });
     watch.start(20);
-    TStartupArgs args;
-    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
-    args.Arguments = {damaged};
-    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
-    EXPECT_EQ(RunProgram(*qApp, args), 0);
+    EXPECT_EQ(RunEntry(damaged), 0);
     watch.stop();
     const auto& messages = testsupport::Dialogs().Messages();
     ASSERT_EQ(messages.size(), 1u);
