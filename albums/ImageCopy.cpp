@@ -4,6 +4,8 @@
 
 #include <QShowEvent>
 
+TImageCopyForm* ImageCopyForm = nullptr;
+
 namespace {
 
 constexpr TColor kBackground = 0x3A3A3A;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+TComentForm* ComentForm = nullptr;
+
 namespace {
 
 constexpr TColor kSlotGrey = TColor(RGB(55, 55, 55));

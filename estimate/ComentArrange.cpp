@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+TComentArrangeForm* ComentArrangeForm = nullptr;
+
 namespace {
 
 constexpr TColor kPictureColor = 6836249;  // red 25, green 80, blue 104

@@ -6,6 +6,8 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
+TComentZararForm* ComentZararForm = nullptr;
+
 namespace {
 
 constexpr int kFieldLimit = 48;

@@ -19,6 +19,8 @@
 
 #include <cstring>
 
+TBuildWebForm* BuildWebForm = nullptr;
+
 namespace {
 
 const QString kCaption = QStringLiteral("建材Ｗｅｂ");

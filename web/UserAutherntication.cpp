@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+TUserAuthernticationForm* UserAuthernticationForm = nullptr;
+
 namespace {
 constexpr int kUserCodeLength = 8;
 }  // namespace
