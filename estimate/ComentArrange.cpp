@@ -242,7 +242,7 @@ void TComentArrangeForm::PaintPatternPicture()
 void TComentArrangeForm::OKBtnClick(TObject*)
 {
     if (!Mf) return;
-    if (IsSlotPattern(ImageSimPtn)) Mf->ImageSimPtn[0] = ImageSimPtn;
+    if (IsChosenPattern(ImageSimPtn)) Mf->ImageSimPtn[0] = ImageSimPtn;
     Mf->PrintArrangeMarginLeftPar = MarginLeftPar;
     Mf->PrintArrangeMarginTopPar = MarginTopPar;
     Mf->PrintArrangeMarginRightPar = MarginRightPar;

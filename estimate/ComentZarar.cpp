@@ -114,7 +114,7 @@ void TComentZararForm::OKBtnClick(TObject*)
 {
     if (!Mf) return;
     for (int j = 0; j < 2; ++j)
-        if (IsSlotPattern(ImageSimPtn[j])) Mf->ImageSimPtn[j] = ImageSimPtn[j];
+        if (IsChosenPattern(ImageSimPtn[j])) Mf->ImageSimPtn[j] = ImageSimPtn[j];
     Mf->PrintLogoDisplayFlag = LogoRadioBtn0->Checked();
 }
 
