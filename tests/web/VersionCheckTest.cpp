@@ -46,20 +46,20 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
         {"no datastructure line", QStringLiteral("<?xml version=\"1.0\"?>\n<other version=\"9\"/>"), false, "", "",
          ""},
         {"two blanks lose lastversion", QStringLiteral("<datastructure version=\"12\"  lastversion=\"11\" update=\"u\""),
-         false, "12", "", "u"},
+         true, "12", "", "u"},
         {"two blanks lose update", QStringLiteral("<datastructure version=\"12\" lastversion=\"11\"  update=\"u\""),
          true, "12", "11", ""},
         {"unknown attribute skipped", QStringLiteral("<datastructure kind=\"a\" version=\"4\" lastversion=\"3\""),
          true, "4", "3", ""},
         {"values cut at 9", QStringLiteral("<datastructure version=\"1\" lastversion=\"0\" update=\"123456789012\""),
          true, "1", "0", "123456789"},
-        {"version not a number", QStringLiteral("<datastructure version=\"12a\" lastversion=\"11\""), false, "12a",
-         "11", ""},
+        {"version not a number is still found", QStringLiteral("<datastructure version=\"12a\" lastversion=\"11\""),
+         true, "12a", "11", ""},
         {"version of 12 digits", QStringLiteral("<datastructure version=\"123456789012\" lastversion=\"1\""), true,
          "123456789", "1", ""},
-        {"unquoted version does not hang", QStringLiteral("<datastructure version=12 lastversion=\"11\""), false,
+        {"unquoted version does not hang", QStringLiteral("<datastructure version=12 lastversion=\"11\""), true,
          "", "11", ""},
-        {"name at the end", QStringLiteral("<datastructure lastversion=\"1\" version="), false, "", "1", ""},
+        {"name at the end", QStringLiteral("<datastructure lastversion=\"1\" version="), true, "", "1", ""},
         {"text cut at 511", longText, true, "5", "4", "uuuuuuuuu"},
         {"line beyond 511 not read", lateLine, false, "", "", ""},
         {"empty", QString(), false, "", "", ""},
@@ -142,6 +142,20 @@ TEST_F(VersionCheckTest, OffersWhatIsNewerAndNothingWhenTheServiceFails)
         // "Not now" keeps the local copies as they were.
         EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)),
                   c.localData ? VersionText(c.localData) : QByteArray("<missing>"));
+    }
+    EXPECT_TRUE(Dialogs().Messages().empty());
+
+    // A version that is not a number, on the service or here: nothing is
+    // offered and the check is not counted as done.
+    for (const auto& [web, local] : {std::pair{QByteArray("<datastructure version=\"12a\" lastversion=\"11\"/>\n"),
+                                               VersionText(11)},
+                                     std::pair{VersionText(12), QByteArray("<datastructure version=\"11\" "
+                                                                           "lastversion=\"x\"/>\n")}}) {
+        Serve(kDataStructureFile, web);
+        ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, local));
+        Mf->UpdateExecuteFlag = false;
+        Mf->DisplayMainImage();
+        EXPECT_FALSE(Mf->UpdateExecuteFlag);
     }
     EXPECT_TRUE(Dialogs().Messages().empty());
 
