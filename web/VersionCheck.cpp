@@ -126,7 +126,7 @@ bool ReadVersionNumber(const QString& text, int& number)
 QString DataStructureUrl(const QString& productServer, const QString& userCode, const QString& fileName)
 {
     if (productServer.isEmpty()) return QString();
-    return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + userCode + u'/' + fileName;
+    return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + UsableWebUserCode(userCode) + u'/' + fileName;
 }
 
 QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const QString& proxyHost,

@@ -5,6 +5,7 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/StandInProgram.h"
 #include "tests/support/ZipFixture.h"
+#include "platform/Net.h"
 #include "web/VersionCheck.h"
 
 #include <QFile>
@@ -76,6 +77,27 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
         EXPECT_EQ(FixedToStr(last), QString::fromUtf8(c.lastVersion));
         EXPECT_EQ(FixedToStr(update), QString::fromUtf8(c.update));
     }
+}
+
+// A pasted user code keeps to its one segment of the version file's address
+// and is one argument of the update program.
+TEST(VersionTextTest, UserCodeStaysOneSegmentAndOneArgument)
+{
+    QByteArray encoded;
+    ASSERT_TRUE(net::EncodeUrl(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("ABCD-123"),
+                                                QStringLiteral("data_structure.xml")),
+                               encoded));
+    EXPECT_EQ(encoded, "https://p.test/tolvexj-win/tolvexviewer/ABCD-123/data_structure.xml");
+    ASSERT_TRUE(net::EncodeUrl(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("a b?c#d%"),
+                                                QStringLiteral("data_structure.xml")),
+                               encoded));
+    EXPECT_EQ(encoded, "https://p.test/tolvexj-win/tolvexviewer/a%20b%3Fc%23d%25/data_structure.xml");
+    EXPECT_EQ(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("ab/../cd"), QStringLiteral("f")),
+              QStringLiteral("https://p.test/tolvexj-win/tolvexviewer//f"));
+    const QStringList args =
+        UpdateProgramArguments(QStringLiteral("TolvexViewer"), false, QString(), QString(), true, QStringLiteral("AB -x 1"));
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args[4], QStringLiteral("AB -x 1"));
 }
 
 TEST(VersionTextTest, HandOverArgumentsNeverShift)
