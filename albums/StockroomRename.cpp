@@ -12,6 +12,8 @@
 
 #include <cerrno>
 
+TStockroomRenameForm* StockroomRenameForm = nullptr;
+
 namespace {
 
 constexpr int kRowHeight = 24;

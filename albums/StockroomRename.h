@@ -50,3 +50,6 @@ private:
     // Shows why OK refused and keeps the dialog open.
     void Refuse(const QString& text);
 };
+
+// The start-up instance (each use makes its own).
+extern TStockroomRenameForm* StockroomRenameForm;

@@ -8,6 +8,7 @@
 #include "catalogue/PaletteState.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,7 +22,7 @@ bool IsPaletteGroupFolderName(const QString& name);
 struct PaletteExportReport {
     int Images = 0;         // JPEGs written
     int Failures = 0;       // group folders not made, pictures or records not written
-    int SkippedGroups = 0;  // groups whose name cannot be a folder
+    QStringList SkippedGroups;  // names of the groups that cannot be a folder
 };
 
 // Writes the three groups below the texture root of windowsLanguage in

@@ -188,3 +188,6 @@ private:
     void ProgressEnd();
     bool controlsMade_ = false;
 };
+
+// The start-up instance (each use makes its own).
+extern TBuildWebForm* BuildWebForm;

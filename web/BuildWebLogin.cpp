@@ -23,6 +23,8 @@
 
 #include <cstring>
 
+TBuildWebForm* BuildWebForm = nullptr;
+
 namespace {
 
 const QString kCaption = QStringLiteral("建材Ｗｅｂ");
@@ -270,7 +272,8 @@ bool TBuildWebForm::BuildWebFileWrite(const QString& code)
     if (!file.open(QIODevice::WriteOnly)) return false;
     // The code is the user's: readable by the owner alone.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(AnsiEncode(QStringLiteral("1\n") + code + u'\n'));
+    // CR LF line ends, as the program's other text files.
+    file.write(AnsiEncode(QStringLiteral("1\r\n") + code + QStringLiteral("\r\n")));
     return file.commit();
 }
 

@@ -76,6 +76,7 @@ TEST_F(PaletteExportTest, OneEnabledCellGivesOneSwatchAndRecord)
     ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
     EXPECT_EQ(testsupport::Dialogs().Messages()[0].Text, QStringLiteral("データ書き出しが正常に終了しました。"));
     EXPECT_EQ(testsupport::Dialogs().Messages()[0].Caption, QStringLiteral("カラー編集"));
+    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Information);
 
     EXPECT_EQ(FilesBelow(Palette()), (QStringList{"G0/P012/12_3.QS2", "G0/P012/12_3.jpg"}));
     EXPECT_TRUE(DirectoryExists(Palette(QStringLiteral("G1"))));
@@ -167,8 +168,27 @@ TEST_F(PaletteExportTest, GroupNamesThatCannotBeFoldersAreSkippedAndReported)
     EXPECT_TRUE(FilesBelow(Palette()).isEmpty());
     ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
     const auto& m = testsupport::Dialogs().Messages()[0];
-    EXPECT_EQ(m.Icon, TMsgIcon::Error);
-    EXPECT_TRUE(m.Text.contains(QStringLiteral("3 件"))) << m.Text.toStdString();
+    EXPECT_EQ(m.Icon, TMsgIcon::Information);
+    EXPECT_EQ(m.Text, QStringLiteral("データ書き出しが正常に終了しました。\n"
+                                     "フォルダ名に使えないため書き出さなかったグループ：「..」、「/x」、「  」"));
+}
+
+// A group named with a slash is left out; the other two are exported and
+// the export is reported as finished, naming the group left out.
+TEST_F(PaletteExportTest, GroupWithASlashIsSkippedWhileTheOthersAreExported)
+{
+    StrToFixed(form_->GroupName[1], QStringLiteral("外/壁"));
+    form_->SelCol[1][0].Enable[0] = true;
+    form_->SelCol[2][0].Enable[0] = true;
+    form_->DataOutputBtnClick(form_->DataOutputBtn);
+    EXPECT_EQ(FilesBelow(Palette()), (QStringList{"G0/P012/12_3.QS2", "G0/P012/12_3.jpg", "G2/P001/1_1.QS2",
+                                                  "G2/P001/1_1.jpg"}));
+    EXPECT_FALSE(QFileInfo::exists(Palette(QStringLiteral("外"))));
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    const auto& m = testsupport::Dialogs().Messages()[0];
+    EXPECT_EQ(m.Icon, TMsgIcon::Information);
+    EXPECT_EQ(m.Text, QStringLiteral("データ書き出しが正常に終了しました。\n"
+                                     "フォルダ名に使えないため書き出さなかったグループ：「外/壁」"));
 }
 
 TEST_F(PaletteExportTest, GroupFoldersThatCannotBeMadeAreCountedNotReportedAsSuccess)

@@ -1051,6 +1051,28 @@ TEST_F(SimScreenTest, CopyButtonCopiesTheCurrentPatternOntoTheChosenOne)
     PressPattern(4);
     EXPECT_EQ(Mf->OperImagePattern, 4);
     EXPECT_EQ(CompositeBytes(), first);
+
+    // The last button stands for slot 9, which takes the settings alone.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TImageCopyForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mousePress(dialog->DesBtn[8], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseRelease(dialog->DesBtn[8], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    ClickButton(Mf->SimImageCopyBtn);
+    bool dressed = false;
+    for (int i = 0; i < Mf->MeshPageCnt; ++i) {
+        const auto& from = Mf->Setdata[Mf->SetDataNow][4][i];
+        const auto& to = Mf->Setdata[Mf->SetDataNow][9][i];
+        EXPECT_EQ(to.MaterialColorFlag, from.MaterialColorFlag) << i;
+        EXPECT_EQ(to.MaterialReadFlag, from.MaterialReadFlag) << i;
+        EXPECT_EQ(QString::fromUtf16(to.MaterialName), QString::fromUtf16(from.MaterialName)) << i;
+        dressed = dressed || from.MaterialColorFlag || from.MaterialReadFlag;
+    }
+    EXPECT_TRUE(dressed);
+    EXPECT_EQ(Mf->OperImagePattern, 4);
+    EXPECT_EQ(CompositeBytes(), first);
 }
 
 }  // namespace

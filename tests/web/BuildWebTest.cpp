@@ -262,7 +262,7 @@ TEST_F(BuildWebTest, LoginMemoryFile)
     char16_t buffer[128] = {};
     EXPECT_FALSE(form.BuildWebFileRead(buffer));
     ASSERT_TRUE(form.BuildWebFileWrite(QStringLiteral("12345678")));
-    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\n12345678\n"));
+    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\r\n12345678\r\n"));
     EXPECT_EQ(QFileInfo(BuildWebIniPath()).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_TRUE(form.BuildWebFileRead(buffer));
@@ -433,7 +433,7 @@ TEST_F(BuildWebTest, LoginShowsTheSelectionAndStoresTheCode)
     EXPECT_FALSE(form.LoginBtn->Visible());
     EXPECT_EQ(form.UserLabel->Caption(), QStringLiteral("12345678"));
     EXPECT_EQ(form.SeriesComboBox->Text(), QStringLiteral("シリーズ1"));
-    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\n12345678\n"));
+    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\r\n12345678\r\n"));
 
     // An index that cannot be fetched: not connected, the code still stored.
     Mf->WebHttpAddrName = http.BaseUrl() + QStringLiteral("/nothing-here");
@@ -657,7 +657,8 @@ TEST_F(BuildWebTest, WholeCatalogueDownloadAsksOnceForEachMissingFile)
     ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/WQsum2.txt"),
                                "h\nroot0,x,r0.jpg\nroot1,x,r1.jpg\nroot0,x,r0.jpg\nhave,x,have.jpg\n"));
     ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r0.jpg"), "r0"));
-    ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r0.QS2"), "rec"));
+    ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r0.qs2"), "rec"));
+    ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r1.QS2"), "the album's record"));
     ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r1.jpg"), "r1"));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("テクスチャ/have.jpg"), "mine"));
     TBuildWebForm form(nullptr);
@@ -672,6 +673,7 @@ TEST_F(BuildWebTest, WholeCatalogueDownloadAsksOnceForEachMissingFile)
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("root0.jpg"))), QByteArray("r0"));
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("root0.qs2"))), QByteArray("rec"));
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("root1.jpg"))), QByteArray("r1"));
+    EXPECT_FALSE(QFileInfo::exists(Texture(QStringLiteral("root1.qs2"))));  // names compare exactly
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("have.jpg"))), QByteArray("mine"));
     EXPECT_EQ(http.Paths().filter(QStringLiteral("/r0.jpg")).size(), 1);
     // The album is back on the series.
