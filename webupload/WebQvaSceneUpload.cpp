@@ -375,7 +375,7 @@ bool TWebQvaUploadForm::Upload_Qva_en(const UnicodeString& usSourceFolder, const
     {
         TWaitCursor wait;
         const QString copies = WebCopyFolder.isEmpty() ? usSourceFolder : WebCopyFolder;
-        for (const QString suffix : {QStringLiteral(".qva"), QStringLiteral(".jpg"), QStringLiteral("_thumb.jpg"),
+        for (const QString& suffix : {QStringLiteral(".qva"), QStringLiteral(".jpg"), QStringLiteral("_thumb.jpg"),
                                      QStringLiteral(".xml")}) {
             const QString local = copies + usSceneName_en + suffix;
             if (!myFtpPutFile(local, usDestFolder + u'/' + usSceneName_en + suffix)) {
