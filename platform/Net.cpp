@@ -853,8 +853,9 @@ std::int64_t FtpSession::Size(const QByteArray& path, NetResult& result)
     d_->busy = true;
     std::int64_t size = -1;
     bool missing = false;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, MakeFtpCall(FtpOp::Size, activeData_),
-                               timeouts_, proxy_, progress_, ui_, cancel_, result, &size, &missing);
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password,
+                               MakeFtpCall(FtpOp::Size, activeData_), timeouts_, proxy_, progress_, ui_, cancel_,
+                               result, &size, &missing);
     d_->busy = false;
     if (!ok) {
         // The server answered that it has no such file: the session goes on.
@@ -895,7 +896,8 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
     bool missing = false;
     FtpCall call = MakeFtpCall(FtpOp::Retrieve, activeData_);
     call.file = &file;
-    bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, &missing);
+    bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_,
+                         ui_, cancel_, result, nullptr, &missing);
     d_->busy = false;
     if (ok && !file.commit()) {
         ok = false;
@@ -956,7 +958,8 @@ bool FtpSession::PutFile(const QString& localPath, const QByteArray& path, NetRe
     FtpCall call = MakeFtpCall(FtpOp::Store, activeData_);
     call.source = &source;
     call.uploadProgress = &uploadProgress_;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_,
+                               progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
     return Finish(ok, refused, result);
 }
 
@@ -970,7 +973,8 @@ bool FtpSession::List(const QByteArray& folder, QByteArray& listing, NetResult& 
     bool refused = false;
     FtpCall call = MakeFtpCall(FtpOp::List, activeData_);
     call.listing = &listing;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_,
+                               progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
     return Finish(ok, refused, result);
 }
 
@@ -982,7 +986,8 @@ bool FtpSession::Command(const char* verb, const QByteArray& path, NetResult& re
     bool refused = false;
     FtpCall call = MakeFtpCall(FtpOp::Command, activeData_);
     call.command = QByteArray(verb) + ' ' + path;
-    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password, call, timeouts_,
+                               proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
     return Finish(ok, refused, result);
 }
 
