@@ -177,6 +177,9 @@ void TInstForm::CopyFolder(TCopyMode mode, const QString& source, const QString&
         }
     }
     const QString mainProgram = UpperCase(MainProgramFileName());
+    // The entries are written once the folder is complete, so that they find
+    // the icon in the sub-folder copied after the program.
+    QString shortcutProgram;
     for (const FileEntry& e : ListFolder(source, QStringLiteral("*"), EntryKind::Files)) {
         // Regular files only: no links, no hidden names, no devices or pipes.
         if (e.isSymLink || e.isDirectory || e.hidden || !QFileInfo(e.path).isFile()) continue;
@@ -191,8 +194,7 @@ void TInstForm::CopyFolder(TCopyMode mode, const QString& source, const QString&
         if (!CopyFile(e.path, target, false)) Problems << QStringLiteral("%1（コピーできません）").arg(e.path);
         // A copy from a read-only medium comes out writable.
         if (FileIsReadOnly(target)) FileSetReadOnly(target, false);
-        if (UpperCase(e.name) == mainProgram && QFileInfo(target).isFile())
-            CreateShortcut(target, QStringLiteral("TolvexViewer"));
+        if (UpperCase(e.name) == mainProgram && QFileInfo(target).isFile()) shortcutProgram = target;
         if (UpperCase(ExtractFileExt(target)) == QStringLiteral(".CSV")) FileSetReadOnly(target, false);
         ProgressBar->SetPosition(ProgressBar->Position() + 1);
         ProgressBar->Repaint();
@@ -201,6 +203,7 @@ void TInstForm::CopyFolder(TCopyMode mode, const QString& source, const QString&
         if (!e.isDirectory || e.isSymLink || e.hidden) continue;
         CopyFolder(mode, e.path, JoinPath(destination, e.name));
     }
+    if (!shortcutProgram.isEmpty()) CreateShortcut(shortcutProgram, QStringLiteral("TolvexViewer"));
 }
 
 void TInstForm::CreateShortcut(const QString& program, const QString& linkName)

@@ -90,7 +90,8 @@ bool TUpdateDataForm::GetUpdateDataFile()
     const QString code = Mf ? UsableWebUserCode(FixedToStr(Mf->WebUserID)) : QString();
     const QString url = PackageUrl(settings.Servers, QStringLiteral("TolvexViewer"), code, TPackageKind::Data);
 
-    net::NetProxy proxy{net::ProxyKind::Direct};
+    net::NetProxy proxy;
+    proxy.kind = net::ProxyKind::Direct;
     if (Mf && Mf->ProxyMode) {
         int port = 0;
         proxy.kind = net::ProxyKind::Named;

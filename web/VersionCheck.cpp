@@ -169,14 +169,16 @@ bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastV
     }
     CheckInternetProxy(ProxyMode, ProxyHttpAdr, ProxyHttpPort, ProxyFtpAdr, ProxyFtpPort, ProxyUserName,
                        ProxyPassword);
-    net::NetProxy proxy{net::ProxyKind::Direct};
+    net::NetProxy proxy;
+    proxy.kind = net::ProxyKind::Direct;
     if (ProxyMode) {
         int port = 0;
         if (!ReadProxyPort(ProxyHttpPort.trimmed(), port)) {
             DebugString(QStringLiteral("HttpDataStructureXml: proxy port is not a number: ") + ProxyHttpPort);
             return false;
         }
-        proxy = {net::ProxyKind::Named, ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString()};
+        proxy = {net::ProxyKind::Named, ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString(), QString(),
+                 QString()};
     }
     IdHTTP1->SetProxy(proxy);
     IdHTTP1->SetFollowRedirects(false);

@@ -154,6 +154,7 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     ASSERT_TRUE(update.waitForFinished(30000)) << "the update program did not end by itself";
     EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(update.exitCode(), 0);
+    EXPECT_FALSE(update.readAllStandardError().contains("usage:"));
 
     QFile readme(dir.File(QStringLiteral("readme.txt")));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
@@ -165,16 +166,22 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     EXPECT_EQ(started.Arguments, QStringList{QStringLiteral("update.exe")});
 }
 
-TEST(UpdateProgramTest, TooShortACommandLineEndsByItself)
+// Started by hand, without arguments or with too few, it says on stderr how
+// it is started and ends by itself.
+TEST(UpdateProgramTest, TooShortACommandLineSaysHowItIsStartedAndEnds)
 {
-    QProcess update;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    update.setProcessEnvironment(env);
-    update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), {QStringLiteral("TolvexViewer"), QStringLiteral("X")});
-    ASSERT_TRUE(update.waitForStarted(10000));
-    ASSERT_TRUE(update.waitForFinished(15000));
-    EXPECT_EQ(update.exitCode(), 0);
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("TolvexViewer"), QStringLiteral("X")}}) {
+        QProcess update;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        update.setProcessEnvironment(env);
+        update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), arguments);
+        ASSERT_TRUE(update.waitForStarted(10000));
+        ASSERT_TRUE(update.waitForFinished(15000));
+        EXPECT_EQ(update.exitCode(), 0);
+        const QByteArray err = update.readAllStandardError();
+        EXPECT_TRUE(err.contains("usage: update <application> <proxy host or X>")) << err.constData();
+    }
 }
 
 TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
