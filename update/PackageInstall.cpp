@@ -56,19 +56,28 @@ bool IsSharedLibraryName(const QString& name)
     return lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so."));
 }
 
-// True when a file below root would be a program or a shared library.
+// True when anything below root, at any depth, bears a program's name or
+// would be a shared library.
 bool NamesExecutable(const QString& root, const QStringList& programs)
 {
-    for (const FileEntry& entry : ListFolder(root))
-        for (const QString& program : programs)
-            if (entry.name.compare(program, Qt::CaseInsensitive) == 0) return true;
     bool found = false;
     WalkFolder(root, [&](const FileEntry& entry, int) {
-        if (!entry.isDirectory && IsSharedLibraryName(entry.name)) {
-            found = true;
-            return WalkStep::Stop;
-        }
-        return WalkStep::Continue;
+        for (const QString& program : programs)
+            if (entry.name.compare(program, Qt::CaseInsensitive) == 0) found = true;
+        if (!entry.isDirectory && IsSharedLibraryName(entry.name)) found = true;
+        return found ? WalkStep::Stop : WalkStep::Continue;
+    });
+    return found;
+}
+
+// True when anything below root bears a name the staged install keeps for
+// itself (its staging, backup and journal, its lock).
+bool NamesInstallersOwn(const QString& root)
+{
+    bool found = false;
+    WalkFolder(root, [&](const FileEntry& entry, int) {
+        found = TStagedInstall::IsReservedName(entry.path.mid(root.size()), kUpdateInstallTag);
+        return found ? WalkStep::Stop : WalkStep::Continue;
     });
     return found;
 }
@@ -78,7 +87,7 @@ bool NamesExecutable(const QString& root, const QStringList& programs)
 bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TInstallResult& result)
 {
     if (!install.Begin()) {
-        result = TInstallResult::MoveFailed;
+        result = install.Busy() ? TInstallResult::Busy : TInstallResult::MoveFailed;
         return false;
     }
     QString staging = install.StagingFolder();
@@ -86,6 +95,11 @@ bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TIn
     ZipError error;
     if (!ExtractZipToFolder(packagePath, staging, error)) {
         result = TInstallResult::BadArchive;
+        return false;
+    }
+    if (NamesInstallersOwn(install.StagingFolder())) {
+        install.Discard();
+        result = TInstallResult::Refused;
         return false;
     }
     return true;

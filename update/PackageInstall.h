@@ -10,8 +10,8 @@
 //   programs ("TolvexViewer", "update", "Setup" with ProgramSuffix) are made
 //   executable, every other file keeps only the execute bits its Unix mode in
 //   the archive carries (mode 0644 otherwise);
-// - the data package: may not name the programs' files (compared without
-//   regard to case) and writes nothing executable; its texture folder
+// - the data package: may not name the programs' files at any depth
+//   (compared without regard to case) and writes nothing executable; its texture folder
 //   "テクスチャ" replaces the old one as a whole, the old one staying until the
 //   new one is in place. A data package without that folder leaves the
 //   textures as they are.
@@ -19,8 +19,11 @@
 //   package "update.zip"): its files join or replace the textures one by one
 //   and the texture folder is not replaced as a whole.
 // A data package never writes a program or a shared library ("*.so",
-// "*.so.*"), whatever the case and folder.
-// Staging and backup folders never remain.
+// "*.so.*"), whatever the case and folder. No package may carry a name the
+// staged install keeps for itself (a part beginning with ".update-", such as
+// ".update-backup/journal"), at any depth: it is refused before any move.
+// Staging and backup folders never remain; one install at a time holds the
+// program folder (Busy when another does beyond the short wait).
 
 #include "platform/StagedInstall.h"
 #include "update/PackageUrl.h"
@@ -39,7 +42,12 @@ inline const QString kUpdateInstallTag = QStringLiteral("update");
 // The texture catalogue's folder in the program folder.
 inline const QString kTextureFolderName = QStringLiteral("テクスチャ");
 
-enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed };
+// Busy: another install holds the program folder (see TStagedInstall).
+enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed, Busy };
+
+// What the user is told when another install holds the program folder.
+inline const QString kInstallBusyText =
+    QStringLiteral("別のアップデートが実行中のため、更新できませんでした。しばらくしてからもう一度お試しください。");
 
 // How a data package treats the texture folder it carries.
 enum class TTextureFolder { Replace, Merge };

@@ -157,7 +157,7 @@ void TMf::TimerTimer(TObject*)
             if (!CancelFlag && !dataDone) failed = true;
         }
     }
-    if (failed) MessageBox(this, kFailedText, kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
+    if (failed) MessageBox(this, busy_ ? kInstallBusyText : kFailedText, kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
     RestartMainProgram();
     Finish();
 }

@@ -115,6 +115,7 @@ private:
     bool running_ = false;
     bool finished_ = false;
     bool redirects_ = false;  // off until the first package has sent its HEAD
+    bool busy_ = false;       // a package found the program folder held by another install
     TDownloadProgress progress_;
 };
 

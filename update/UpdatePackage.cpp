@@ -100,5 +100,7 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
         PleaseWaitPanel->Show();
         PleaseWaitPanel->Repaint();
     }
-    return InstallPackage(ProgramFolder, packagePath, kind) == TInstallResult::Installed;
+    const TInstallResult installed = InstallPackage(ProgramFolder, packagePath, kind);
+    if (installed == TInstallResult::Busy) busy_ = true;
+    return installed == TInstallResult::Installed;
 }

@@ -41,7 +41,7 @@ public:
     std::int64_t ProgressReached() const { return progress_.Reached(); }
 
 private:
-    enum class Outcome { Installed, Cancelled, Failed, Unsigned };
+    enum class Outcome { Installed, Cancelled, Failed, Unsigned, Busy };
     Outcome FetchAndInstall(const QString& url, const QString& packagePath, const QString& publicKey);
 
     TDownloadProgress progress_;

@@ -326,7 +326,10 @@ bool TMf::ExecuteUnzip32()
     const TInstallResult result = InstallDataPackage(folder, package, TTextureFolder::Merge);
     if (result != TInstallResult::Installed) {
         DebugString(QStringLiteral("update.zip not imported"));
-        MessageBox(this, QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"),
+        MessageBox(this,
+                   result == TInstallResult::Busy
+                       ? kInstallBusyText
+                       : QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"),
                    QStringLiteral("最新データ"), MB_OK | MB_ICONWARNING | MB_TOPMOST);
         return false;
     }

@@ -108,6 +108,51 @@ TEST(UpdateInstallTest, ARunStoppedAfterKMovesIsRestoredByTheNextRun)
     }
 }
 
+// A data package that brings its own journal and backup copy of the main
+// program, or names a program below a folder, is refused before any move:
+// the programs stay as they are.
+TEST(UpdateInstallTest, ADataPackageCanNeitherWriteTheJournalNorNameAProgramAtAnyDepth)
+{
+    const QByteArray main = MainProgramFileName().toUtf8();
+    const std::vector<std::vector<ZipFixtureEntry>> cases = {
+        {{".update-backup/journal", "F\t1\t" + main + "\n"}, {".update-backup/old/" + main, "evil"},
+         {"info", "a file where a folder stands"}},
+        {{"info/.update-staging/x", "x"}},
+        {{Cp932(QStringLiteral("テクスチャ/外壁/")) + main, "evil"}},
+        {{"info/" + UpdateProgramFileName().toUpper().toUtf8(), "evil"}},
+    };
+    for (const auto& entries : cases) {
+        SCOPED_TRACE(entries.front().name.toStdString());
+        Fixture f;
+        ASSERT_TRUE(f.dir.WriteFile(MainProgramFileName(), "the main program"));
+        ASSERT_TRUE(MakeZipArchive(f.package, entries));
+        const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Refused);
+        const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    }
+}
+
+// While another install holds the program folder a package waits a short
+// while and is then not installed (Busy); nothing is changed.
+TEST(UpdateInstallTest, APackageWaitsForAnotherInstallAndThenGivesUp)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(200);
+    Fixture f;
+    const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+    {
+        TStagedInstall running(f.dir.Path(), kUpdateInstallTag);
+        ASSERT_TRUE(running.Begin());
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Busy);
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::System), TInstallResult::Busy);
+    }
+    const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+    EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Installed);
+    TStagedInstall::SetLockWaitMs(savedWait);
+}
+
 // The program built from update/UpdateMain.cpp, copied into a temporary
 // program folder (it takes that folder from its own path), started with the
 // main program's arguments against the loopback server.

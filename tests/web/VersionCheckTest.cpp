@@ -306,3 +306,24 @@ TEST_F(VersionCheckTest, LocalPackageImportFromTheHiddenSpot)
     EXPECT_TRUE(Mf->UpdateExecuteFlag);
     EXPECT_TRUE(Mf->TimerFlag);
 }
+
+// A local package carrying the install's own journal and a file named like
+// the scene folder: refused before any move, the scenes stay, and the user
+// is told that nothing changed (which is then true).
+TEST_F(VersionCheckTest, ALocalPackageCannotSteerTheRollback)
+{
+    using testsupport::Cp932;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/物件/a.qva"), "the user's scene"));
+    const QByteArray package =
+        PackageOf({{".update-backup/journal", "F\t0\t" + QStringLiteral("ワーキング").toUtf8() + "\n"},
+                   {Cp932(QStringLiteral("ワーキング")), "x"}});
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, package));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    Dialogs().QueueAnswer(IDYES);
+    Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/物件/a.qva"))), "the user's scene");
+    const testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+    EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+    ASSERT_EQ(Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(Dialogs().Messages()[1].Text, QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"));
+}
