@@ -139,7 +139,8 @@ TInstallResult InstallPackage(const QString& programFolder, const QString& packa
 }
 
 TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
-                                  const std::function<TStagedMoveHook(int)>& moveHook)
+                                  const std::function<TStagedMoveHook(int)>& moveHook,
+                                  const TDataPackageChecks& checks)
 {
     TStagedInstall install(programFolder, kUpdateInstallTag);
     TInstallResult staged = TInstallResult::Installed;
@@ -151,8 +152,27 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
         install.Discard();
         return TInstallResult::Refused;
     }
-    if (textures == TTextureFolder::Replace && FileGetAttr(root + kTextureFolderName) >= 0)
-        install.AddFolder(kTextureFolderName);
+    const bool replaceTextures = textures == TTextureFolder::Replace && FileGetAttr(root + kTextureFolderName) >= 0;
+    QStringList replaced;
+    bool refused = false;
+    WalkFolder(root, [&](const FileEntry& entry, int) {
+        const QString relative = entry.path.mid(root.size());
+        for (const QString& name : checks.RefusedNames)
+            if (relative.compare(name, Qt::CaseInsensitive) == 0) refused = true;
+        if (refused) return WalkStep::Stop;
+        if (replaceTextures && relative == kTextureFolderName) return WalkStep::SkipFolder;
+        if (!entry.isDirectory && FileGetAttr(programFolder + relative) >= 0) replaced << relative;
+        return WalkStep::Continue;
+    });
+    if (refused) {
+        install.Discard();
+        return TInstallResult::Refused;
+    }
+    if (checks.ApproveReplaced && !checks.ApproveReplaced(replaced)) {
+        install.Discard();
+        return TInstallResult::Declined;
+    }
+    if (replaceTextures) install.AddFolder(kTextureFolderName);
     install.AddStagedFiles();
     install.MoveHook = moveHook;
     return install.Commit() ? TInstallResult::Installed : TInstallResult::MoveFailed;

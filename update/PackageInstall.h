@@ -43,7 +43,8 @@ inline const QString kUpdateInstallTag = QStringLiteral("update");
 inline const QString kTextureFolderName = QStringLiteral("テクスチャ");
 
 // Busy: another install holds the program folder (see TStagedInstall).
-enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed, Busy };
+// Declined: the caller's check of what would be replaced said no.
+enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed, Busy, Declined };
 
 // What the user is told when another install holds the program folder.
 inline const QString kInstallBusyText =
@@ -57,9 +58,21 @@ enum class TTextureFolder { Replace, Merge };
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
                               const std::function<TStagedMoveHook(int)>& moveHook = {});
 
+// What a caller asks of a data package beyond the rules above.
+struct TDataPackageChecks {
+    // Names the package may not write (relative with "/", compared without
+    // regard to case): Refused.
+    QStringList RefusedNames;
+    // Called, when set, with the program folder's existing files (relative)
+    // that the package would replace, before anything is moved; false:
+    // nothing is installed (Declined).
+    std::function<bool(const QStringList& replaced)> ApproveReplaced;
+};
+
 // The data package with the texture folder replaced or merged.
 TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
-                                  const std::function<TStagedMoveHook(int)>& moveHook = {});
+                                  const std::function<TStagedMoveHook(int)>& moveHook = {},
+                                  const TDataPackageChecks& checks = {});
 
 enum class TPackageSignature { Valid, NoKey, Missing, Invalid };
 

@@ -308,6 +308,35 @@ void TMf::DisplayMainImage()
     UpdateExecuteFlag = true;
 }
 
+namespace {
+
+// Asks before a local package replaces files of the user's scenes; true when
+// none would be replaced or the user agrees.
+bool ApproveSceneReplacement(TMf& mf, const QStringList& replaced)
+{
+    // The scene folders: the working and backup sides and the top folders of
+    // the selection screen.
+    QStringList sceneFolders{QStringLiteral("ワーキング/"), QStringLiteral("バックアップ/")};
+    for (int i = 0; i < std::min(mf.TopItemsTotal, kTopFolderSlots); ++i)
+        if (!mf.TopItemsFirstDir[i].isEmpty()) sceneFolders << mf.TopItemsFirstDir[i];
+    QStringList scenes;
+    for (const QString& relative : replaced)
+        for (const QString& folder : sceneFolders)
+            if (relative.startsWith(folder, Qt::CaseInsensitive)) {
+                scenes << relative;
+                break;
+            }
+    if (scenes.isEmpty()) return true;
+    constexpr int kShown = 10;
+    QString text = QStringLiteral("update.zipには、既存の物件を上書きするファイルが%1個あります。\n").arg(scenes.size());
+    for (int i = 0; i < std::min<int>(int(scenes.size()), kShown); ++i) text += QLatin1Char('\n') + scenes.at(i);
+    if (scenes.size() > kShown) text += QStringLiteral("\nほか %1 個").arg(scenes.size() - kShown);
+    text += QStringLiteral("\n\n上書きして取り込みますか?");
+    return MessageBox(&mf, text, QStringLiteral("最新データ"), MB_YESNO | MB_ICONWARNING | MB_TOPMOST) == IDYES;
+}
+
+}  // namespace
+
 bool TMf::QueryUnzip32()
 {
     return FileGetAttr(JoinPath(ProgramFolderOf(*this), kLocalDataPackage)) >= 0;
@@ -322,8 +351,16 @@ bool TMf::ExecuteUnzip32()
     const QString folder = ProgramFolderOf(*this);
     const QString package = JoinPath(folder, kLocalDataPackage);
     // Checked, staged and only then moved into place; the textures stay and
-    // receive the package's files.
-    const TInstallResult result = InstallDataPackage(folder, package, TTextureFolder::Merge);
+    // receive the package's files. The unsigned package never writes the
+    // version files, and replaces a scene only when the user says so.
+    TDataPackageChecks checks;
+    checks.RefusedNames = {kSystemStructureFile, kDataStructureFile};
+    checks.ApproveReplaced = [this](const QStringList& replaced) { return ApproveSceneReplacement(*this, replaced); };
+    const TInstallResult result = InstallDataPackage(folder, package, TTextureFolder::Merge, {}, checks);
+    if (result == TInstallResult::Declined) {
+        DebugString(QStringLiteral("update.zip not imported: the user kept the scenes"));
+        return false;
+    }
     if (result != TInstallResult::Installed) {
         DebugString(QStringLiteral("update.zip not imported"));
         MessageBox(this,
@@ -337,6 +374,7 @@ bool TMf::ExecuteUnzip32()
     DeleteFile(package);
     return true;
 }
+
 
 void TMf::MainImageMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y)
 {

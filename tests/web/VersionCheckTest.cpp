@@ -327,3 +327,60 @@ TEST_F(VersionCheckTest, ALocalPackageCannotSteerTheRollback)
     ASSERT_EQ(Dialogs().Messages().size(), 2u);
     EXPECT_EQ(Dialogs().Messages()[1].Text, QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"));
 }
+
+// The unsigned local package may not write the version files (a version of
+// 999 would stop every later update), in whatever case.
+TEST_F(VersionCheckTest, ALocalPackageNeverWritesTheVersionFiles)
+{
+    ASSERT_TRUE(folder_.WriteFile(kSystemStructureFile, VersionText(3)));
+    ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, VersionText(11)));
+    for (const QByteArray& name : {QByteArray("system_structure.xml"), QByteArray("DATA_STRUCTURE.XML")}) {
+        SCOPED_TRACE(name.constData());
+        const size_t shown = Dialogs().Messages().size();
+        ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage,
+                                      PackageOf({{testsupport::Cp932(QStringLiteral("テクスチャ/a.bmp")), "a"}, {name, VersionText(999)}})));
+        const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+        Dialogs().QueueAnswer(IDYES);
+        Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+        EXPECT_EQ(testsupport::TakeSnapshot(folder_.Path()), before);
+        ASSERT_EQ(Dialogs().Messages().size(), shown + 2);
+        EXPECT_EQ(Dialogs().Messages()[shown + 1].Text,
+                  QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"));
+    }
+}
+
+// A local package that would replace files of a scene asks first; No keeps
+// everything, Yes imports. New scenes are added without a question.
+TEST_F(VersionCheckTest, ALocalPackageAsksBeforeReplacingAScene)
+{
+    using testsupport::Cp932;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/物件/a.qva"), "the user's scene"));
+    const QByteArray replacing = PackageOf({{Cp932(QStringLiteral("ワーキング/物件/a.qva")), "the package's scene"},
+                                            {Cp932(QStringLiteral("ワーキング/物件/b.qva")), "a new scene"}});
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, replacing));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    const auto press = [] { Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490); };
+
+    Dialogs().QueueAnswer(IDYES);
+    Dialogs().QueueAnswer(IDNO);
+    press();
+    ASSERT_EQ(Dialogs().Messages().size(), 2u);
+    EXPECT_TRUE(Dialogs().Messages()[1].Text.contains(QStringLiteral("ワーキング/物件/a.qva")));
+    EXPECT_FALSE(Dialogs().Messages()[1].Text.contains(QStringLiteral("b.qva")));
+    EXPECT_EQ(Dialogs().Messages()[1].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(testsupport::TakeSnapshot(folder_.Path()), before);
+
+    Dialogs().QueueAnswer(IDYES);
+    Dialogs().QueueAnswer(IDYES);
+    press();
+    EXPECT_EQ(Dialogs().Messages().size(), 4u);
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/物件/a.qva"))), "the package's scene");
+    EXPECT_FALSE(QFile::exists(folder_.File(kLocalDataPackage)));
+
+    // Only new scenes: one question, the import's own.
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, PackageOf({{Cp932(QStringLiteral("ワーキング/新/c.qva")), "c"}})));
+    Dialogs().QueueAnswer(IDYES);
+    press();
+    EXPECT_EQ(Dialogs().Messages().size(), 5u);
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/新/c.qva"))), "c");
+}
