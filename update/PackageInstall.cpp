@@ -5,6 +5,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Signature.h"
 #include "platform/Zip.h"
+#include "update/VersionFiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -46,9 +47,6 @@ QHash<QString, unsigned> EntryExecuteBits(const QString& packagePath)
     zip_close(za);
     return bits;
 }
-
-// A signature file is 64 bytes; anything much longer is not one.
-constexpr std::int64_t kMaxSignatureBytes = 4096;
 
 bool IsSharedLibraryName(const QString& name)
 {
@@ -178,16 +176,34 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
     return install.Commit() ? TInstallResult::Installed : TInstallResult::MoveFailed;
 }
 
+QString PackageKindName(TPackageKind kind)
+{
+    return kind == TPackageKind::System ? QStringLiteral("program") : QStringLiteral("data");
+}
+
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
-                                        const QString& publicKey)
+                                        const QString& publicKey, TPackageKind kind, const QString& programFolder,
+                                        int* version)
 {
     QByteArray key;
     if (!DecodeSigningPublicKey(publicKey, key)) return TPackageSignature::NoKey;
-    QByteArray signature;
+    QByteArray signedManifest;
     net::NetResult result;
-    if (!http.Get(url + QStringLiteral(".sig"), signature, result, kMaxSignatureBytes))
+    if (!http.Get(url + QStringLiteral(".sig"), signedManifest, result, kMaxManifestBytes))
         return TPackageSignature::Missing;
-    return VerifyFileSignature(packagePath, signature, publicKey) == TSignatureCheck::Valid
-               ? TPackageSignature::Valid
-               : TPackageSignature::Invalid;
+    TPackageManifest manifest;
+    if (VerifyPackageManifest(packagePath, signedManifest, publicKey, manifest) != TSignatureCheck::Valid)
+        return TPackageSignature::Invalid;
+    if (manifest.Kind != PackageKindName(kind)) return TPackageSignature::WrongKind;
+    int installed = 0;
+    if (ReadInstalledVersion(programFolder, kind, installed) && manifest.Version < installed)
+        return TPackageSignature::Older;
+    if (version) *version = manifest.Version;
+    return TPackageSignature::Valid;
+}
+
+bool RecoverInterruptedInstall(const QString& programFolder)
+{
+    if (!programFolder.startsWith(QLatin1Char('/'))) return false;
+    return TStagedInstall::Recover(programFolder, kUpdateInstallTag);
 }

@@ -74,11 +74,24 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
                                   const std::function<TStagedMoveHook(int)>& moveHook = {},
                                   const TDataPackageChecks& checks = {});
 
-enum class TPackageSignature { Valid, NoKey, Missing, Invalid };
+enum class TPackageSignature { Valid, NoKey, Missing, Invalid, WrongKind, Older };
 
-// Fetches the detached signature url + ".sig" with http (at most a few
-// kilobytes) and checks the downloaded packagePath against publicKey, as a
-// stream. NoKey: no usable public key is configured (nothing is fetched);
-// Missing: no signature could be fetched; Invalid: it does not verify.
+// The manifest's word for each kind: "program", "data".
+QString PackageKindName(TPackageKind kind);
+
+// Fetches the signed manifest url + ".sig" with http (at most a few
+// kilobytes), checks it against publicKey and the downloaded packagePath
+// against it (size and SHA-512, read as a stream), before anything is
+// extracted. NoKey: no usable public key is configured (nothing is fetched);
+// Missing: no manifest could be fetched; Invalid: it does not verify or the
+// package is not the one signed; WrongKind: it was signed as the other kind
+// of package; Older: its version is below the installed one (the version
+// file of its kind in programFolder; a missing one allows any). version is
+// the manifest's on Valid.
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
-                                        const QString& publicKey);
+                                        const QString& publicKey, TPackageKind kind, const QString& programFolder,
+                                        int* version = nullptr);
+
+// At the start of either program, before anything reads the program folder:
+// an install that was stopped half-way (its journal left behind) is put back.
+bool RecoverInterruptedInstall(const QString& programFolder);

@@ -46,6 +46,7 @@ bool TMf::GetPackage(TPackageKind kind)
     http_->SetUi(ui);
 
     const QString packagePath = ProgramFolder + PackageFileName(kind);
+    installed_ = false;
     ProgressBar1->Show();
     bool ok = false;
     {
@@ -91,8 +92,10 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
     if (!got || CancelFlag) return false;
     if (result.announced >= 0 && FileSize(packagePath) != result.announced) return false;
 
-    // The detached signature beside the package, then the whole file checked.
-    if (CheckPackageSignature(*http_, url, packagePath, publicKey) != TPackageSignature::Valid) return false;
+    // The signed manifest beside the package: this kind, not older than what
+    // is installed, and these very bytes.
+    if (CheckPackageSignature(*http_, url, packagePath, publicKey, kind, ProgramFolder) != TPackageSignature::Valid)
+        return false;
     if (CancelFlag) return false;
 
     if (kind == TPackageKind::Data) {
@@ -102,5 +105,6 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
     }
     const TInstallResult installed = InstallPackage(ProgramFolder, packagePath, kind);
     if (installed == TInstallResult::Busy) busy_ = true;
-    return installed == TInstallResult::Installed;
+    installed_ = installed == TInstallResult::Installed;
+    return installed_;
 }

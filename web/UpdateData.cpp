@@ -169,8 +169,13 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
         return Outcome::Failed;
     }
 
-    const TPackageSignature signature = CheckPackageSignature(*IdHTTP1, url, packagePath, publicKey);
+    const TPackageSignature signature = CheckPackageSignature(*IdHTTP1, url, packagePath, publicKey,
+                                                              TPackageKind::Data, FixedToStr(Mf->TolvexJExePath));
     if (CancelFlag) return Outcome::Cancelled;
+    if (signature == TPackageSignature::Older) {
+        log(QStringLiteral("the package is older than the installed data"));
+        return Outcome::Failed;
+    }
     if (signature != TPackageSignature::Valid) {
         log(QStringLiteral("the signature is missing or does not verify"));
         return Outcome::Unsigned;

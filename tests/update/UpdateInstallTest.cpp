@@ -101,10 +101,8 @@ TEST(UpdateInstallTest, ARunStoppedAfterKMovesIsRestoredByTheNextRun)
         form.show();
         form.TimerTimer(form.Timer);
         ASSERT_TRUE(form.Finished());
-        FolderSnapshot expected = before;
-        expected.remove(QStringLiteral("system_structure.xml"));
         const FolderSnapshot after = TakeSnapshot(f.dir.Path());
-        EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
     }
 }
 
@@ -173,7 +171,7 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     ASSERT_TRUE(MakeZipArchive(package, {{"readme.txt", "new readme"}}));
     QByteArray publicKey, secretKey, signature;
     ASSERT_TRUE(MakeSigningKeyPair(publicKey, secretKey));
-    ASSERT_TRUE(SignFile(package, secretKey, signature));
+    ASSERT_TRUE(SignPackageManifest(package, QStringLiteral("program"), 1, secretKey, signature));
     QFile zip(package);
     ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
     const QString folder = QStringLiteral("tolvexj-win/tolvexviewer/AB12cd34/");
@@ -252,11 +250,21 @@ TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
     ASSERT_EQ(run({QStringLiteral("pubkey"), key}, &again), 0);
     EXPECT_EQ(again, printed);
 
-    ASSERT_EQ(run({QStringLiteral("sign"), key, package}), 0);
+    ASSERT_EQ(run({QStringLiteral("sign"), key, QStringLiteral("program"), QStringLiteral("12"), package}), 0);
     QFile sig(package + QStringLiteral(".sig"));
     ASSERT_TRUE(sig.open(QIODevice::ReadOnly));
-    EXPECT_EQ(VerifyFileSignature(package, sig.readAll(), publicKey), TSignatureCheck::Valid);
-    EXPECT_NE(run({QStringLiteral("sign"), work.path() + QStringLiteral("/none.key"), package}), 0);
+    TPackageManifest manifest;
+    EXPECT_EQ(VerifyPackageManifest(package, sig.readAll(), publicKey, manifest), TSignatureCheck::Valid);
+    EXPECT_EQ(manifest.Kind, QStringLiteral("program"));
+    EXPECT_EQ(manifest.Version, 12);
+    EXPECT_EQ(manifest.Size, 100000);
+    EXPECT_NE(run({QStringLiteral("sign"), work.path() + QStringLiteral("/none.key"), QStringLiteral("data"),
+                   QStringLiteral("1"), package}),
+              0);
+    // Without a kind and a version the tool signs nothing.
+    EXPECT_NE(run({QStringLiteral("sign"), key, package}), 0);
+    EXPECT_NE(run({QStringLiteral("sign"), key, QStringLiteral("texture"), QStringLiteral("1"), package}), 0);
+    EXPECT_NE(run({QStringLiteral("sign"), key, QStringLiteral("data"), QStringLiteral("-1"), package}), 0);
     EXPECT_NE(run({}), 0);
 }
 

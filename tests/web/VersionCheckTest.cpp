@@ -221,16 +221,24 @@ TEST_F(VersionCheckTest, HandsOverToTheProgramFoldersUpdateProgram)
                                                       QStringLiteral("X"), c.newerData ? QStringLiteral("1")
                                                                                        : QStringLiteral("0"),
                                                       kUserCode}));
-            // The offered texts become the local copies, in the local code page with CR LF.
+            // The offered texts wait for their packages, in the local code
+            // page with CR LF; the local copies still say what is installed.
             QByteArray served4 = VersionText(4);
             served4.replace("\n", "\r\n");
-            EXPECT_EQ(ReadFileBytes(folder_.File(kSystemStructureFile)), served4);
+            EXPECT_EQ(ReadFileBytes(PendingVersionFilePath(folder_.Path(), TPackageKind::System)), served4);
             QByteArray served12 = VersionText(12);
             served12.replace("\n", "\r\n");
-            EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), c.newerData ? served12 : VersionText(11));
+            EXPECT_EQ(ReadFileBytes(PendingVersionFilePath(folder_.Path(), TPackageKind::Data)),
+                      c.newerData ? served12 : QByteArray("<missing>"));
+            EXPECT_EQ(ReadFileBytes(folder_.File(kSystemStructureFile)), VersionText(3));
+            EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), VersionText(11));
             EXPECT_TRUE(Mf->TerminateRequested);
+            QFile::remove(PendingVersionFilePath(folder_.Path(), TPackageKind::System));
+            QFile::remove(PendingVersionFilePath(folder_.Path(), TPackageKind::Data));
         } else {
             EXPECT_FALSE(QFile::exists(record));
+            EXPECT_FALSE(QFile::exists(PendingVersionFilePath(folder_.Path(), TPackageKind::System)));
+            EXPECT_FALSE(QFile::exists(PendingVersionFilePath(folder_.Path(), TPackageKind::Data)));
             EXPECT_EQ(ReadFileBytes(folder_.File(kSystemStructureFile)), VersionText(3));
             EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), VersionText(11));
             EXPECT_FALSE(Mf->TerminateRequested);
