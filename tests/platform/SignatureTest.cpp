@@ -108,7 +108,9 @@ TEST(SignatureTest, RefusesEverythingElse)
     for (const Case& c : cases) {
         TPackageManifest manifest;
         EXPECT_EQ(VerifyPackageManifest(c.path, c.manifest, c.key, manifest), c.expected) << c.name;
-        if (c.expected != TSignatureCheck::Valid) EXPECT_TRUE(manifest.Kind.isEmpty()) << c.name;
+        if (c.expected != TSignatureCheck::Valid) {
+            EXPECT_TRUE(manifest.Kind.isEmpty()) << c.name;
+        }
     }
     QByteArray unused;
     EXPECT_FALSE(SignPackageManifest(s.path, QStringLiteral("Program"), 1, s.secretKey, unused));
