@@ -5,6 +5,7 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/StandInProgram.h"
 #include "tests/support/ZipFixture.h"
+#include "update/PackageInstall.h"
 #include "web/VersionCheck.h"
 
 #include <QFile>
@@ -391,4 +392,25 @@ TEST_F(VersionCheckTest, ALocalPackageAsksBeforeReplacingAScene)
     press();
     EXPECT_EQ(Dialogs().Messages().size(), 5u);
     EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/新/c.qva"))), "c");
+}
+
+// While another install holds the program folder the import waits a short
+// while, then tells the user so and changes nothing.
+TEST_F(VersionCheckTest, ALocalImportWhileAnotherInstallRunsIsRefusedWithAMessage)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(200);
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, GoodPackage()));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    {
+        TStagedInstall running(folder_.Path(), kUpdateInstallTag);
+        ASSERT_TRUE(running.Begin());
+        Dialogs().QueueAnswer(IDYES);
+        Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+    }
+    TStagedInstall::SetLockWaitMs(savedWait);
+    ASSERT_EQ(Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(Dialogs().Messages()[1].Text, kInstallBusyText);
+    const testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+    EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
 }
