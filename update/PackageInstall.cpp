@@ -182,8 +182,7 @@ QString PackageKindName(TPackageKind kind)
 }
 
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
-                                        const QString& publicKey, TPackageKind kind, const QString& programFolder,
-                                        int* version)
+                                        const QString& publicKey, TPackageKind kind, const QString& programFolder)
 {
     QByteArray key;
     if (!DecodeSigningPublicKey(publicKey, key)) return TPackageSignature::NoKey;
@@ -198,7 +197,6 @@ TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& ur
     int installed = 0;
     if (ReadInstalledVersion(programFolder, kind, installed) && manifest.Version < installed)
         return TPackageSignature::Older;
-    if (version) *version = manifest.Version;
     return TPackageSignature::Valid;
 }
 

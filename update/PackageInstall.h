@@ -86,11 +86,9 @@ QString PackageKindName(TPackageKind kind);
 // Missing: no manifest could be fetched; Invalid: it does not verify or the
 // package is not the one signed; WrongKind: it was signed as the other kind
 // of package; Older: its version is below the installed one (the version
-// file of its kind in programFolder; a missing one allows any). version is
-// the manifest's on Valid.
+// file of its kind in programFolder; a missing one allows any).
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
-                                        const QString& publicKey, TPackageKind kind, const QString& programFolder,
-                                        int* version = nullptr);
+                                        const QString& publicKey, TPackageKind kind, const QString& programFolder);
 
 // At the start of either program, before anything reads the program folder:
 // an install that was stopped half-way (its journal left behind) is put back.

@@ -28,6 +28,7 @@ bool TMf::GetDataZip() { return GetPackage(TPackageKind::Data); }
 
 bool TMf::GetPackage(TPackageKind kind)
 {
+    installed_ = false;
     // Cancelled before the transfer: nothing is fetched, as a fetched
     // package would be discarded.
     if (CancelFlag) return true;
@@ -46,7 +47,6 @@ bool TMf::GetPackage(TPackageKind kind)
     http_->SetUi(ui);
 
     const QString packagePath = ProgramFolder + PackageFileName(kind);
-    installed_ = false;
     ProgressBar1->Show();
     bool ok = false;
     {
