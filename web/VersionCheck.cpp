@@ -37,7 +37,6 @@ QString ProgramFolderOf(const TMf& mf) { return FixedToStr(mf.TolvexJExePath); }
 TPackageKind KindOfVersionFile(int iNumber) { return iNumber == 0 ? TPackageKind::System : TPackageKind::Data; }
 QString VersionFileName(int iNumber) { return VersionFileName(KindOfVersionFile(iNumber)); }
 
-
 void CopyValues(const TDataStructureValues& values, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
 {
     if (cVersion) StrToFixed(cVersion, kVersionValueChars, values.Version);
