@@ -5,6 +5,7 @@
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -48,13 +49,13 @@ bool IsPaletteGroupFolderName(const QString& name)
     return !onlyDotsAndBlanks;
 }
 
-PaletteExportReport ExportPaletteColours(const QString& programFolder,
+PaletteExportReport ExportPaletteColours(const QString& programFolder, int windowsLanguage,
                                          const char16_t (&names)[kPaletteGroups][30],
                                          const TMfPaletteState::SELCOL (&pages)[kPaletteGroups][kPalettePages],
                                          TForm* owner, const std::function<void(const QString&)>& log)
 {
     PaletteExportReport report;
-    const QString paletteFolder = programFolder + QStringLiteral("テクスチャ/カラーパレット");
+    const QString paletteFolder = programFolder + TextureRootName(windowsLanguage) + QStringLiteral("カラーパレット");
     for (int g = 0; g < kPaletteGroups; ++g) {
         ForceDirectories(paletteFolder);
         const QString name = QString::fromUtf16(names[g]);
@@ -107,7 +108,7 @@ void TColSetForm::DataOutputBtnClick(TObject*)
     {
         TWaitCursor wait;
         const PaletteExportReport report = ExportPaletteColours(
-            FixedToStr(Mf->TolvexJExePath), GroupName, SelCol, this,
+            FixedToStr(Mf->TolvexJExePath), Mf->WindowsLanguage, GroupName, SelCol, this,
             [](const QString& line) { Mf->DebugString(line); });
         if (report.Failures == 0 && report.SkippedGroups == 0) {
             MessageBox(this, QStringLiteral("データ書き出しが正常に終了しました。"), QStringLiteral("カラー編集"),

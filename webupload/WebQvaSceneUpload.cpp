@@ -119,7 +119,11 @@ void TWebQvaUploadForm::OnShowed()
         }
         code = form.UserCode;
     }
-    if (!myFtpConnect()) return;
+    if (!myFtpConnect()) {
+        // Without an upload server the dialog has nothing to offer.
+        if (ReadWebUploadSettings().FtpServer.isEmpty()) Close();
+        return;
+    }
     bool ok = false;
     {
         TWaitCursor wait;

@@ -5,7 +5,9 @@
 #include "catalogue/PaletteExport.h"
 #include "catalogue/ColorModels.h"
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/StartupLogic.h"
 #include "platform/Files.h"
 #include "platform/Jpeg.h"
 #include "platform/Paths.h"
@@ -101,6 +103,29 @@ TEST_F(PaletteExportTest, OneEnabledCellGivesOneSwatchAndRecord)
     EXPECT_TRUE(QString::fromUtf16(pric).isEmpty());
 }
 
+// The swatches land in the texture folder the running language reads: a
+// page pointing at "カラーパレット/G0/P012" finds them under that language.
+TEST_F(PaletteExportTest, SwatchesLandInTheTextureFolderOfTheRunningLanguage)
+{
+    const struct {
+        const char* locale;
+        const char16_t* root;
+        const char16_t* other;
+    } cases[] = {{"C.UTF-8", u"texture/", u"テクスチャ/"}, {"ja_JP.UTF-8", u"テクスチャ/", u"texture/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QDir(folder_.File(QStringLiteral("texture"))).removeRecursively();
+        QDir(folder_.File(QStringLiteral("テクスチャ"))).removeRecursively();
+        Mf->WindowsLanguage = LanguageFromLocaleName(QString::fromLatin1(c.locale));
+        form_->DataOutputBtnClick(form_->DataOutputBtn);
+        const QString page = TextureFolderPath(folder_.Path(), Mf->WindowsLanguage, QStringLiteral("カラーパレット/G0/P012"));
+        EXPECT_EQ(page, folder_.File(QString::fromUtf16(c.root) + QStringLiteral("カラーパレット/G0/P012/")));
+        EXPECT_TRUE(FileExists(page + QStringLiteral("12_3.jpg")));
+        EXPECT_TRUE(FileExists(page + QStringLiteral("12_3.QS2")));
+        EXPECT_FALSE(DirectoryExists(folder_.File(QString::fromUtf16(c.other))));
+    }
+}
+
 TEST_F(PaletteExportTest, SecondExportAfterEmptyingRemovesTheSwatchAndUsesTheWorkingNames)
 {
     form_->DataOutputBtnClick(form_->DataOutputBtn);
@@ -150,7 +175,7 @@ TEST_F(PaletteExportTest, GroupFoldersThatCannotBeMadeAreCountedNotReportedAsSuc
 {
     // A plain file where the colour-palette folder belongs: no group folder can be made.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("テクスチャ/カラーパレット"), "file"));
-    const PaletteExportReport report = ExportPaletteColours(folder_.Path(), form_->GroupName, form_->SelCol,
+    const PaletteExportReport report = ExportPaletteColours(folder_.Path(), 0, form_->GroupName, form_->SelCol,
                                                             form_.get(), [](const QString&) {});
     EXPECT_EQ(report.Images, 0);
     EXPECT_EQ(report.Failures, 3);

@@ -286,11 +286,13 @@ TEST_F(MainFormTest, QvaOnTheCommandLineReachesTheSimulationScreen)
     EXPECT_EQ(Mf->ListBox2->Strings(0), QStringLiteral("Front"));
     EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
     // The first tick opens it (after its wait of one to two seconds); this
-    // file is no scene, so the reader says so and the screen stays.
+    // file is no scene, so the reader says so and the selection screen
+    // takes its place.
     Mf->TimerTimer(Mf);
     EXPECT_TRUE(Mf->MainPanelFlag);
-    EXPECT_EQ(Mf->NowQvaFullPathName, scene);
-    EXPECT_FALSE(Mf->SelectPanel->Visible());
+    EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+    EXPECT_TRUE(Mf->SelectPanel->Visible());
+    EXPECT_FALSE(Mf->DirectSimurationMode);
     const std::size_t messages = testsupport::Dialogs().Messages().size();
     EXPECT_EQ(messages, 1u);
     EXPECT_FALSE(Mf->SimPanel->Visible());
