@@ -110,16 +110,16 @@ bool TInstForm::RefusedOverlap(const QStringList& entries)
     return refused;
 }
 
-void TInstForm::InstallFiles()
+bool TInstForm::InstallFiles()
 {
     Problems.clear();
     FileCount = 0;
-    if (!MainForm) return;
+    if (!MainForm) return false;
     TextFile list;
     if (!list.OpenRead(MainForm->SetupDir + QStringLiteral("Setup.inf"), CodePage::CP932)) {
         MessageBox(this, QStringLiteral("セットアップ中にエラーが発生しました。\nセットアップを中止します。"),
                    QStringLiteral("セットアップの中止"), MB_ICONERROR | MB_OK);
-        return;
+        return false;
     }
     // Reading the list first lets a refused install folder stop everything
     // before the folder is made.
@@ -137,7 +137,7 @@ void TInstForm::InstallFiles()
         Problems << QStringLiteral("Setup.inf: %1（%2 項目を超えています）").arg(e).arg(kMaxSetupEntries);
     if (RefusedOverlap(entries.Entries)) {
         ReportProblems();
-        return;
+        return false;
     }
 
     Show();
@@ -157,6 +157,7 @@ void TInstForm::InstallFiles()
     }
     Hide();
     ReportProblems();
+    return Problems.isEmpty();
 }
 
 void TInstForm::ReportProblems()

@@ -196,7 +196,7 @@ TEST_F(InstallTest, AFolderWithBlanksDollarsAndJapaneseStillGetsWorkingEntries)
     EXPECT_TRUE(Dialogs().Messages().empty());
 }
 
-TEST_F(InstallTest, MissingListGivesTheErrorAndTheFinishPage)
+TEST_F(InstallTest, MissingListGivesTheErrorAndKeepsTheCopyPage)
 {
     MainForm->InstallDir = Root("target");
     for (int i = 0; i < 3; ++i) QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
@@ -207,7 +207,8 @@ TEST_F(InstallTest, MissingListGivesTheErrorAndTheFinishPage)
     EXPECT_EQ(m.Icon, TMsgIcon::Error);
     EXPECT_EQ(m.Buttons, TMsgButtons::Ok);
     EXPECT_FALSE(QFileInfo::exists(Root("target")));
-    EXPECT_EQ(Form1->PageNo, 3);
+    // Nothing was installed, so the finish page is not shown.
+    EXPECT_EQ(Form1->PageNo, 2);
     EXPECT_TRUE(Form1->isVisible());
 }
 
