@@ -3,6 +3,7 @@
 
 #include "tests/model/EngineFixture.h"
 
+#include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
 #include "model/MeHous.h"
 #include "platform/TextFile.h"
@@ -516,7 +517,9 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
         if (!ModelHost->MaskTable) ModelHost->MaskTable = static_cast<BYTE*>(MemAlloc(std::size_t(w) * h));
         for (int k = 0; k < w * h; ++k) ModelHost->MaskTable[k] = pick(0, 30) == 0;
 
-        auto renderAll = [&](houserender::HouseFrame frame) {
+        // fresh: every page makes its interior and window tables anew.
+        auto renderAll = [&](houserender::HouseFrame frame, int threads = 1, bool fresh = true) {
+            SetMeshEngineThreads(threads);
             houserender::SetHouseFrame(frame);
             std::vector<int> out;
             for (int g = 0; g < pages; ++g) {
@@ -526,7 +529,10 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
                     r = int(tex() % 256), gg = int(tex() % 256), b = int(tex() % 256);
                 });
             }
-            for (int g = 0; g < pages; ++g) Render(g);
+            for (int g = 0; g < pages; ++g) {
+                if (fresh) houserender::ForgetKeptTables();
+                Render(g);
+            }
             for (int g = 0; g < pages; ++g)
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
@@ -538,12 +544,20 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
                         }
                     }
             houserender::SetHouseFrame(houserender::HouseFrame::Bounded);
+            SetMeshEngineThreads(0);
             return out;
         };
         const std::vector<int> bounded = renderAll(houserender::HouseFrame::Bounded);
         const std::vector<int> whole = renderAll(houserender::HouseFrame::Whole);
         EXPECT_EQ(bounded, whole);
         EXPECT_GT(std::count_if(bounded.begin(), bounded.end(), [](int v) { return v != 0; }), 100);
+        // Tables kept from the renders before and rows on several threads.
+        EXPECT_EQ(renderAll(houserender::HouseFrame::Bounded, 4, false), bounded);
+        // The polygons move after the tables were kept: they are made again.
+        for (int g = 0; g < pages; ++g)
+            for (int k = 0; k < m.HousePolygonPoints(g, 0); ++k) m.HousePoint(g, 0, k)[0] += 3 * unit;
+        const std::vector<int> moved = renderAll(houserender::HouseFrame::Bounded, 4, false);
+        EXPECT_EQ(moved, renderAll(houserender::HouseFrame::Bounded));
     }
 }
 
