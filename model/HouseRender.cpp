@@ -15,6 +15,10 @@
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
+#include "platform/Paths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -159,13 +163,82 @@ int Brightness(int x, int y)
     return int(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b));
 }
 
+namespace {
+
+// Pictures that picture pages read from files, kept decoded while the file
+// stays as it was (the same name, path, size and time of change).
+struct KeptPicture {
+    QString name;
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> bits;
+};
+constexpr std::size_t kKeptPictures = 16;
+std::vector<KeptPicture> g_keptPictures;
+
+bool SameFile(const KeptPicture& kept, const QString& path, const QFileInfo& info)
+{
+    return kept.path == path && kept.size == info.size() && kept.modified == info.lastModified();
+}
+
+// MaterialOpen of a picture page's file into slot 0 of the active page.
+bool OpenPictureFile(TMfSceneState::MESH& m, const QString& name)
+{
+    const TModelHost& h = *ModelHost;
+    QString path;
+    const bool found = h.HouseProjectMode && ResolveExisting(name, path);
+    const QFileInfo info(path);
+    if (found && info.isFile()) {
+        for (const KeptPicture& kept : g_keptPictures) {
+            if (kept.name != name || !SameFile(kept, path, info)) continue;
+            // What opening the file gives, without reading it again.
+            m.MaterialReadFlag[0] = false;
+            m.GhostMode = false;
+            if (!MeshForm->MakeBInfMat(0, kept.width, kept.height) ||
+                m.BInfMat[0]->biSizeImage != kept.bits.size())
+                break;
+            StrToFixed(m.TextureName[0], name);
+            std::memcpy(m.BImgMat[0], kept.bits.data(), kept.bits.size());
+            m.MaterialReadFlag[0] = true;
+            m.MaterialColorFlag[0] = false;
+            return true;
+        }
+    }
+    if (!MeshForm->MaterialOpen(0, name)) return false;
+    if (!found || !info.isFile() || !m.BInfMat[0] || !m.BImgMat[0]) return true;
+    // A window page whose file could not be read wears the house's window
+    // picture instead: that is not the file's picture.
+    const LPBITMAPINFOHEADER multi = h.BInfMulti[0];
+    if (multi && h.BImgMulti[0] && multi->biWidth == m.BInfMat[0]->biWidth &&
+        multi->biHeight == m.BInfMat[0]->biHeight &&
+        std::memcmp(h.BImgMulti[0], m.BImgMat[0], std::min(multi->biSizeImage, m.BInfMat[0]->biSizeImage)) == 0)
+        return true;
+    if (g_keptPictures.size() >= kKeptPictures) g_keptPictures.erase(g_keptPictures.begin());
+    KeptPicture kept;
+    kept.name = name;
+    kept.path = path;
+    kept.size = info.size();
+    kept.modified = info.lastModified();
+    kept.width = m.BInfMat[0]->biWidth;
+    kept.height = m.BInfMat[0]->biHeight;
+    kept.bits.assign(m.BImgMat[0], m.BImgMat[0] + m.BInfMat[0]->biSizeImage);
+    std::erase_if(g_keptPictures, [&](const KeptPicture& k) { return k.name == name; });
+    g_keptPictures.push_back(std::move(kept));
+    return true;
+}
+
+}  // namespace
+
 bool LoadAssignedPicture(int iPage, int p)
 {
     TModelHost& h = *ModelHost;
     if (iPage < 0 || iPage >= kMaxMeshPages || !h.Mesh[iPage] || p < 0 || p >= kHousePictures) return false;
     h.MeshActivePage = iPage;
     TMfSceneState::MESH& m = *h.Mesh[iPage];
-    if (!h.HouseWindowMatFullName[p].isEmpty()) return MeshForm->MaterialOpen(0, h.HouseWindowMatFullName[p]);
+    if (!h.HouseWindowMatFullName[p].isEmpty()) return OpenPictureFile(m, h.HouseWindowMatFullName[p]);
     if (!h.BInfMulti[p] || !h.BImgMulti[p]) return false;
     if (!MeshForm->MakeBInfMat(0, h.BInfMulti[p]->biWidth, h.BInfMulti[p]->biHeight)) return false;
     std::memcpy(m.BImgMat[0], h.BImgMulti[p], std::min(h.BInfMulti[p]->biSizeImage, m.BInfMat[0]->biSizeImage));
@@ -344,6 +417,7 @@ void houserender::ForgetKeptTables()
         kept.table.reset();
         kept.key.clear();
     }
+    g_keptPictures.clear();
 }
 
 namespace {

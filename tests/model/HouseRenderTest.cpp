@@ -9,7 +9,9 @@
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 #include <array>
@@ -304,6 +306,52 @@ TEST_F(HouseTest, InteriorIsSeenOnlyThroughWindowsInFront)
     h.HousePageFront[1] = 0;
     Render(0);
     EXPECT_FALSE(Painted(0, 25, 25));
+}
+
+// A window picture read from a file is kept between renders while the file
+// stays the same: a second render paints what the first did, and a changed
+// file is read again.
+TEST_F(HouseTest, WindowPictureFromAFileIsReadAgainWhenTheFileChanges)
+{
+    MakePhoto(64, 64, 0, 0, 0);
+    MakeHouse(1);
+    TMfHouseState& h = *ModelHost;
+    h.HousePageName[0] = QStringLiteral("窓");
+    h.HType[0] = 1;
+    h.HExecuteMode[0] = 1;
+    SetColour(0, 9, 9, 9);
+    AddRect(0, 20, 20, 30, 30);
+    const QString file = folder_.Path() + QStringLiteral("WINDOW.BMP");
+    auto writePicture = [&](QColor sash, int seconds) {
+        QImage picture(3, 1, QImage::Format_RGB888);
+        picture.setPixelColor(0, 0, QColor(255, 255, 255));
+        picture.setPixelColor(1, 0, QColor(144, 207, 253));
+        picture.setPixelColor(2, 0, sash);
+        ASSERT_TRUE(picture.save(file, "BMP"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 + seconds), QFileDevice::FileModificationTime));
+    };
+    writePicture(QColor(0, 85, 254), 0);
+    h.HouseWindowMatFullName[0] = file;
+    h.HouseMultiDispCnt = 1;
+    h.HouseMultiDispPage[0] = 0, h.HouseMultiDispHead[0] = 0, h.HouseMultiDispMat[0] = 0;
+    houserender::ForgetKeptTables();
+    Render(0);
+    EXPECT_EQ(At(0, 28, 25), (Rgb{0, 85, 254}));
+    EXPECT_FALSE(Painted(0, 21, 25));
+    // The kept picture: the same pixels.
+    std::vector<Rgb> first;
+    for (int x = 18; x <= 32; ++x) first.push_back(Painted(0, x, 25) ? At(0, x, 25) : Rgb{-1, -1, -1});
+    Render(0);
+    std::vector<Rgb> second;
+    for (int x = 18; x <= 32; ++x) second.push_back(Painted(0, x, 25) ? At(0, x, 25) : Rgb{-1, -1, -1});
+    EXPECT_EQ(second, first);
+    // The file changes: the render shows the new picture.
+    writePicture(QColor(10, 20, 30), 5);
+    Render(0);
+    EXPECT_EQ(At(0, 28, 25), (Rgb{10, 20, 30}));
+    houserender::ForgetKeptTables();
 }
 
 TEST_F(HouseTest, HitTestFrontToBackWithPickFlags)
