@@ -36,7 +36,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -77,18 +76,14 @@ public:
     ~PaintWatch() override { image_->removeEventFilter(this); }
     Clock::time_point LastChange() const { return changed_; }
     bool Changed() const { return changes_ > 0; }
-    void Restart() { changes_ = 0; t0 = Clock::now(); if (trace) std::fprintf(stderr, "\npress:"); }
-    Clock::time_point t0;
-    bool trace = qEnvironmentVariableIsSet("TRACE");
+    void Restart() { changes_ = 0; }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (object != image_ || event->type() != QEvent::Paint) return false;
-        const auto p0 = Clock::now();
         object->event(event);
         const QByteArray now = Crop();
-        if (trace) std::fprintf(stderr, " paint@%.1f(%.1f)%s", std::chrono::duration<double, std::milli>(p0 - t0).count(), std::chrono::duration<double, std::milli>(Clock::now() - p0).count(), now != last_ ? "*" : "");
         if (now != last_) {
             last_ = now;
             ++changes_;
