@@ -228,6 +228,23 @@ TEST_F(ReceivedSceneTest, AnArchiveArrivesWholeOrNotAtAll)
     EXPECT_EQ(Mf->Caption(), Mf->DialogName);
 }
 
+// A size query that fails on a lost connection is logged with the user's
+// folder on the service masked.
+TEST_F(ReceivedSceneTest, AFailedSizeQueryKeepsTheUserCodeOutOfTheLog)
+{
+    Login();
+    ASSERT_TRUE(Mf->FtpConnectFlag);
+    ftp_.Stop();
+    Mf->SelectImageNumber = 0;
+    Answer(0, 0);
+    Mf->DisplaySimImage();
+    EXPECT_FALSE(FileExists(Shelf("house01.qva")));
+    const QStringList sizeLines = LogLines().filter(QStringLiteral("FTP size: "));
+    ASSERT_EQ(sizeLines.size(), 1) << LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(sizeLines[0].contains(QStringLiteral("/userid/********"))) << sizeLines[0].toStdString();
+    for (const QString& line : LogLines()) EXPECT_FALSE(line.contains(QLatin1String(kCode))) << line.toStdString();
+}
+
 TEST_F(ReceivedSceneTest, FromACdTheArchiveIsCopiedAndUnpacked)
 {
     QTemporaryDir cd;
