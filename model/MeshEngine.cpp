@@ -32,6 +32,7 @@
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
+#include "model/MeshSimd.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
 
@@ -554,15 +555,10 @@ void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src
             const int a = (clar * (t + 1)) >> 8;
             if (shade) {
                 const BYTE* p = photoRow + std::size_t(x) * 3;
-                const int pr = p[2], pg = p[1], pb = p[0];
-                float bf = 0.299f * float(pr);
-                bf = bf + 0.587f * float(pg);
-                bf = bf + 0.114f * float(pb);
-                const int bri = int(bf);
-                const long long add = (long long)bri + baseColor - 128;
-                R = int(std::clamp<long long>(R + add, 0, 255));
-                G = int(std::clamp<long long>(G + add, 0, 255));
-                B = int(std::clamp<long long>(B + add, 0, 255));
+                const long long add = ShadeOffset(PhotoBrightness(p[2], p[1], p[0]), baseColor);
+                R = ShadeChannel(R, add);
+                G = ShadeChannel(G, add);
+                B = ShadeChannel(B, add);
             }
             BYTE* dst = dstRow + std::size_t(x) * 3;
             if (a <= 0) {
@@ -802,14 +798,10 @@ void TMeshForm::MeshExecute()
                     if (shade) {
                         int pr, pg, pb;
                         ModelHost->BImageColorGet(x, y, pr, pg, pb);
-                        float bf = 0.299f * float(pr);
-                        bf = bf + 0.587f * float(pg);
-                        bf = bf + 0.114f * float(pb);
-                        const int bri = int(bf);
-                        const long long add = (long long)bri + m.BaseColor - 128;
-                        R = int(std::clamp<long long>(R + add, 0, 255));
-                        G = int(std::clamp<long long>(G + add, 0, 255));
-                        B = int(std::clamp<long long>(B + add, 0, 255));
+                        const long long add = ShadeOffset(PhotoBrightness(pr, pg, pb), m.BaseColor);
+                        R = ShadeChannel(R, add);
+                        G = ShadeChannel(G, add);
+                        B = ShadeChannel(B, add);
                     }
                     BYTE* dst = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
                     ModelHost->LayerActiveTable[std::size_t(y) * w + x] = 0;
@@ -940,6 +932,10 @@ struct PassSetup {
     // clarity, so the pass needs neither the cell position nor the fetch.
     bool plain = false;
     int plainR = 0, plainG = 0, plainB = 0;
+    // The vector kernels take the textured pixels of the pass: the pass's
+    // part of their constants (the cell's part is added per span).
+    bool vector = false;
+    meshsimd::TexturedRow row{};
 
     int Edge(int x, int y) const
     {
@@ -1198,6 +1194,116 @@ void PaintSpanPlain(const PassSetup& p, int y, int left, int right)
     PaintPlainProtected<false>(p, r, std::max(left, in1), right, edge0, edge1, tone, raw);
 }
 
+// The rows of the run's tables, the work image, the protection and the
+// edge coverage that a span of row y of a pass paints.
+struct SpanRows {
+    SpanRows(const PassSetup& p, int y)
+    {
+        const Frame& f = p.f;
+        const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+        exe = p.exeTable + rowQ;
+        pix = p.pixTable + rowQ;
+        work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+        protect = p.protect.Row(y);
+        const Frame& ef = p.ef;
+        edge = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
+        edgeX0 = ef.x0;
+        edgeX1 = ef.x0 + ef.w;
+    }
+    BYTE* exe;
+    BYTE* pix;
+    BYTE* work;
+    const BYTE* protect;
+    const BYTE* edge;
+    int edgeX0, edgeX1;
+};
+
+// Lays the fetched colour (R, G, B) of clarity cov at pixel x with the
+// clarity a the pass and the protection give: the edge coverage, the shadow,
+// the over-paint of earlier paint of the run and the tone correction.
+inline void LayTexel(const PassSetup& p, const SpanRows& rows, int x, long long a, int R, int G, int B, int cov)
+{
+    const Frame& f = p.f;
+    a = (a * cov) >> 8;
+    if (p.E) {
+        const int ev = (rows.edge && x >= rows.edgeX0 && x < rows.edgeX1) ? rows.edge[x - rows.edgeX0] : 0;
+        a = (a * (ev + 1)) >> 8;
+    }
+    int ai = int(std::clamp<long long>(a, 1, 256));
+    if (p.bShadowFlag) R = G = B = 0;
+    BYTE* px = rows.work + std::size_t(x - f.x0) * 3;
+    const int old = rows.exe[x - f.x0];
+    if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+    CorrectTone(p.m, R, G, B);
+    px[0] = BYTE(B);
+    px[1] = BYTE(G);
+    px[2] = BYTE(R);
+    rows.exe[x - f.x0] = BYTE(ai - 1);
+    rows.pix[x - f.x0] = 1;
+}
+
+// The footprint ratios and material positions the vector kernels take:
+// far inside the range where the footprint's texel numbers stay exact.
+constexpr double kVectorRange = double(1 << 20);
+
+// PaintSpanKernels through the vector kernels, for a cell whose inversion
+// cannot fail: the pixels to paint are gathered in batches, inverted and
+// fetched together, then laid in order. Returns false, painting nothing,
+// for a cell the vector kernels do not take.
+bool PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, const SpanRows& rows, int y, int left,
+                     int right, RowWatch* watch)
+{
+    if (c.inverse.CanFail() || !(carry.ratioX < kVectorRange) || !(carry.ratioY < kVectorRange)) return false;
+    meshsimd::TexturedRow row = p.row;
+    const BilinearCell::Constants k = c.inverse.Terms();
+    row.ax0 = k.ax0;
+    row.ay0 = k.ay0;
+    row.d1x = k.d1x;
+    row.d1y = k.d1y;
+    row.d2x = k.d2x;
+    row.d2y = k.d2y;
+    row.d3x = k.d3x;
+    row.d3y = k.d3y;
+    row.a = k.a;
+    row.c12 = k.c12;
+    row.c21 = k.c21;
+    row.f = k.f;
+    row.y = y;
+    row.X0 = c.X0;
+    row.dX = c.dX;
+    row.Y0 = c.Y0;
+    row.dY = c.dY;
+    row.ratioX = carry.ratioX;
+    row.ratioY = carry.ratioY;
+    const Frame& f = p.f;
+    meshsimd::TexelBatch batch;
+    auto lay = [&]() {
+        if (batch.n == 0) return;
+        meshsimd::FetchTexels(row, batch);
+        for (int i = 0; i < batch.n; ++i) {
+            long long a = p.baseClar;
+            if (p.soft.bits) a = (a * (256 - batch.mk[i])) >> 8;
+            if (!batch.ok[i]) continue;
+            LayTexel(p, rows, batch.x[i], a, batch.r[i], batch.g[i], batch.b[i], batch.clar[i]);
+        }
+        // Every pixel found a position; the last one's is carried on.
+        carry.u = batch.u[batch.n - 1];
+        carry.v = batch.v[batch.n - 1];
+        if (watch) watch->found = true;
+        batch.n = 0;
+    };
+    for (int x = left; x <= right; ++x) {
+        const int mk = p.protect.At(rows.protect, x);
+        if (mk >= 255) continue;
+        if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
+        batch.x[batch.n] = x;
+        batch.mk[batch.n] = mk;
+        if (++batch.n == meshsimd::kBatch) lay();
+    }
+    lay();
+    return true;
+}
+
 // Paints pixels left..right of row y of a cell through the kernels: one row
 // of the run's tables, the pass's constants, no calls per pixel but the fetch.
 void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right,
@@ -1208,21 +1314,15 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         PaintSpanPlain(p, y, left, right);
         return;
     }
+    const SpanRows rows(p, y);
+    if (p.vector && PaintSpanVector(p, c, carry, rows, y, left, right, watch)) return;
     const Frame& f = p.f;
-    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
-    BYTE* const exeRow = p.exeTable + rowQ;
-    BYTE* const pixRow = p.pixTable + rowQ;
-    BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
-    const BYTE* const protectRow = p.protect.Row(y);
-    const Frame& ef = p.ef;
-    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
-    const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
     double& u = carry.u;
     double& v = carry.v;
     for (int x = left; x <= right; ++x) {
-        const int mk = p.protect.At(protectRow, x);
+        const int mk = p.protect.At(rows.protect, x);
         if (mk >= 255) continue;
-        if (!p.mapOver && pixRow[x - f.x0] != 0) continue;
+        if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
         const bool placed = c.inverse.Convert(x, y, u, v);
         if (watch) {
             if (placed) {
@@ -1246,22 +1346,7 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         if (!p.fetch.Fetch(tx, ty, grad, cx, cy, qx, qy, u, v, p.MW, p.MH, c.uneX, c.uneY, carry.ratioX, carry.ratioY,
                            p.arrange, R, G, B, cov))
             continue;
-        a = (a * cov) >> 8;
-        if (p.E) {
-            const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
-            a = (a * (ev + 1)) >> 8;
-        }
-        int ai = int(std::clamp<long long>(a, 1, 256));
-        if (p.bShadowFlag) R = G = B = 0;
-        BYTE* px = workRow + std::size_t(x - f.x0) * 3;
-        const int old = exeRow[x - f.x0];
-        if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
-        CorrectTone(p.m, R, G, B);
-        px[0] = BYTE(B);
-        px[1] = BYTE(G);
-        px[2] = BYTE(R);
-        exeRow[x - f.x0] = BYTE(ai - 1);
-        pixRow[x - f.x0] = 1;
+        LayTexel(p, rows, x, a, R, G, B, cov);
     }
 }
 
@@ -1626,6 +1711,29 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     p.plain = p.kernels && p.fetch.PlainColour(p.plainR, p.plainG, p.plainB) &&
               (!p.fetch.TakesAreaMean() ||
                (!p.arrange && std::fabs(p.MW) < 1e15 && std::fabs(p.MH) < 1e15));
+
+    if (p.kernels && !p.plain && meshsimd::Enabled() && !p.turn.Turns() && !p.arrange &&
+        std::fabs(p.MW) < kVectorRange && std::fabs(p.MH) < kVectorRange) {
+        if (const MaterialPlane* plane = p.fetch.VectorPlane()) {
+            p.vector = true;
+            meshsimd::TexturedRow& r = p.row;
+            r.tolLow = TCalcCom::kTolRootLow;
+            r.tolHigh = TCalcCom::kTolRootHigh;
+            r.pow2W = p.pow2W;
+            r.pow2H = p.pow2H;
+            r.wrapX = p.wrapX;
+            r.wrapY = p.wrapY;
+            r.invW = p.invW;
+            r.invH = p.invH;
+            r.dW = p.dW;
+            r.dH = p.dH;
+            r.areaMean = p.fetch.TakesAreaMean();
+            r.bits = plane->bits;
+            r.W = plane->width;
+            r.H = plane->height;
+            r.stride = int(plane->stride);
+        }
+    }
 
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;

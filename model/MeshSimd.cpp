@@ -1,0 +1,281 @@
+// Vector forms of the mesh engine's per-pixel work (model/MeshSimd.h). This
+// file is compiled once per instruction set through Highway's
+// foreach_target.h; the best one the processor runs is chosen at the first
+// call. Lanes are pixels: every lane runs the scalar form's operations in
+// its order and precision (separate multiplies and adds, correctly rounded
+// division and square root), so the results match it bit for bit.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "model/MeshSimd.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "model/MeshSimd.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+HWY_BEFORE_NAMESPACE();
+namespace meshsimd {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+using DI = hn::Rebind<std::int32_t, D>;
+using VI = hn::Vec<DI>;
+
+// SolveBilinearCell for the pixels X of row s.y of a cell whose inversion
+// cannot fail (so the rule for v never fails either).
+HWY_INLINE void Invert(D d, const TexturedRow& s, V X, V& u, V& v)
+{
+    const V zero = hn::Zero(d);
+    const V one = hn::Set(d, 1.0);
+    const V ex = hn::Sub(hn::Set(d, s.ax0), X);
+    const V ey = hn::Set(d, s.ay0 - double(s.y));
+    auto cross = [&](double bx, double by) { return hn::Sub(hn::Mul(ex, hn::Set(d, by)), hn::Mul(ey, hn::Set(d, bx))); };
+    const V e3 = cross(s.d3x, s.d3y);
+    const V b = hn::Add(e3, hn::Set(d, s.c12));
+    const V c = cross(s.d2x, s.d2y);
+    const V bp = hn::Add(e3, hn::Set(d, s.c21));
+    const V cp = cross(s.d1x, s.d1y);
+    auto vRule = [&](V uu) {
+        if (s.f != 0) return hn::Div(hn::Neg(hn::Add(e3, hn::Mul(hn::Set(d, s.a), uu))), hn::Set(d, s.f));
+        return hn::Div(hn::Neg(cp), bp);
+    };
+    auto inUnit = [&](V r) { return hn::And(hn::Ge(r, zero), hn::Le(r, one)); };
+    V uu;
+    if (s.a != 0) {
+        V disc = hn::Sub(hn::Mul(b, b), hn::Mul(hn::Set(d, 4 * s.a), c));
+        disc = hn::IfThenElse(hn::Lt(disc, zero), hn::Abs(disc), disc);
+        const V root = hn::Sqrt(disc);
+        const V twoA = hn::Set(d, 2 * s.a);
+        V u0 = hn::Div(hn::Add(hn::Neg(b), root), twoA);
+        V u1 = hn::Div(hn::Sub(hn::Neg(b), root), twoA);
+        const V lo = hn::Set(d, s.tolLow);
+        const V hi = hn::Set(d, s.tolHigh);
+        const M twin = hn::And(hn::And(hn::Ge(u0, lo), hn::Le(u0, hi)), hn::And(hn::Ge(u1, lo), hn::Le(u1, hi)));
+        // Only where both roots are near the cell does v of the first decide.
+        const M v0in = hn::AllFalse(d, twin) ? hn::FirstN(d, 0) : inUnit(vRule(u0));
+        const V ten = hn::Set(d, 10.0);
+        u1 = hn::IfThenElse(hn::And(twin, v0in), ten, u1);
+        u0 = hn::IfThenElse(hn::AndNot(v0in, twin), ten, u0);
+        const V n0 = hn::Min(hn::Abs(u0), hn::Abs(hn::Sub(u0, one)));
+        const V n1 = hn::Min(hn::Abs(u1), hn::Abs(hn::Sub(u1, one)));
+        uu = hn::IfThenElse(inUnit(u0), u0, hn::IfThenElse(inUnit(u1), u1, hn::IfThenElse(hn::Lt(n0, n1), u0, u1)));
+    } else {
+        uu = hn::Div(hn::Neg(c), b);
+    }
+    V vv = vRule(uu);
+    uu = hn::IfThenElse(inUnit(uu), uu, hn::IfThenElse(hn::Lt(hn::Abs(uu), hn::Abs(hn::Sub(uu, one))), zero, one));
+    vv = hn::IfThenElse(hn::Lt(vv, zero), zero, vv);
+    vv = hn::IfThenElse(hn::Gt(vv, one), one, vv);
+    u = uu;
+    v = vv;
+}
+
+// WrapFootprint on whole numbers held in double (exact below 2^53; the
+// quotient of two of them below 2^31 truncates to the integer quotient).
+HWY_INLINE V Wrap(D d, V c, double size)
+{
+    const V zero = hn::Zero(d);
+    const V s = hn::Set(d, size);
+    c = hn::IfThenElse(hn::Lt(c, zero), hn::Max(hn::Add(s, c), zero), c);
+    const V q = hn::Trunc(hn::Div(c, s));
+    return hn::IfThenElse(hn::Ge(c, s), hn::Sub(c, hn::Mul(q, s)), c);
+}
+
+// Footprint::EdgeWeight of sampled position g between t0 (from v0) and t1 (to v1).
+HWY_INLINE V EdgeWeight(D d, V g, V t0, V v0, V t1, V v1)
+{
+    const V zero = hn::Zero(d);
+    const V one = hn::Set(d, 1.0);
+    const V f0 = hn::Sub(v0, t0);
+    const V w0 = hn::IfThenElse(hn::Lt(f0, zero), hn::Abs(f0), hn::Sub(one, f0));
+    const V f1 = hn::Sub(v1, t1);
+    const V w1 = hn::IfThenElse(hn::Lt(f1, zero), hn::Sub(one, hn::Abs(f1)), f1);
+    return hn::IfThenElse(hn::Eq(g, t0), w0, hn::IfThenElse(hn::Eq(g, t1), w1, one));
+}
+
+// The sampled positions of one axis of the footprints: first texel t0, last
+// t1, the step and how many are sampled.
+struct Axis {
+    V from, to, t0, t1, step, count;
+};
+HWY_INLINE Axis MakeAxis(D d, V centre, double ratio)
+{
+    const V half = hn::Set(d, ratio / 2);
+    const V shift = hn::Set(d, 1000.0);
+    Axis a;
+    a.from = hn::Add(hn::Sub(centre, half), shift);
+    a.to = hn::Add(hn::Add(centre, half), shift);
+    a.t0 = hn::Trunc(a.from);
+    a.t1 = hn::Trunc(a.to);
+    const V one = hn::Set(d, 1.0);
+    const V span = hn::Sub(a.t1, a.t0);  // t1 >= t0: the footprint has a positive size
+    const V len = hn::Add(span, one);
+    const V six = hn::Set(d, 6.0);
+    a.step = hn::IfThenElse(hn::Gt(len, six), hn::Trunc(hn::Div(len, six)), one);
+    a.count = hn::Add(hn::Trunc(hn::Div(span, a.step)), one);
+    return a;
+}
+
+HWY_INLINE VI ToInt(D d, V v) { return hn::DemoteTo(DI(), v); }
+
+// The texel fetch of every lane at material position (tx, ty): the area
+// mean of its footprint, or the single texel.
+HWY_INLINE void Fetch(D d, const TexturedRow& s, V tx, V ty, VI& R, VI& G, VI& B, VI& C, M& ok)
+{
+    const DI di;
+    const std::int32_t* const base = reinterpret_cast<const std::int32_t*>(s.bits);
+    const V stride = hn::Set(d, double(s.stride));
+    const V three = hn::Set(d, 3.0);
+    const V lastRow = hn::Set(d, double(s.H - 1));
+    const VI byteMask = hn::Set(di, 0xFF);
+    auto channels = [&](VI word, VI& r, VI& g, VI& b) {
+        b = hn::And(word, byteMask);
+        g = hn::And(hn::ShiftRight<8>(word), byteMask);
+        r = hn::And(hn::ShiftRight<16>(word), byteMask);
+    };
+    if (!s.areaMean) {
+        // TexelIndex: truncated and held inside the material.
+        const V ix = hn::Min(hn::Max(hn::Trunc(tx), hn::Zero(d)), hn::Set(d, double(s.W - 1)));
+        const V iy = hn::Min(hn::Max(hn::Trunc(ty), hn::Zero(d)), lastRow);
+        const V off = hn::Add(hn::Mul(hn::Sub(lastRow, iy), stride), hn::Mul(ix, three));
+        channels(hn::GatherOffset(di, base, ToInt(d, off)), R, G, B);
+        C = hn::Set(di, 256);
+        ok = hn::FirstN(d, hn::Lanes(d));
+        return;
+    }
+    const Axis ax = MakeAxis(d, tx, s.ratioX);
+    const Axis ay = MakeAxis(d, ty, s.ratioY);
+    const int columns = int(hn::GetLane(hn::MaxOfLanes(d, ax.count)));
+    const int rows = int(hn::GetLane(hn::MaxOfLanes(d, ay.count)));
+    constexpr int kMostColumns = 16;  // a footprint samples at most 11
+    V colWeight[kMostColumns];
+    VI colOffset[kMostColumns];
+    const V shift = hn::Set(d, 1000.0);
+    for (int k = 0; k < columns && k < kMostColumns; ++k) {
+        const V kk = hn::Set(d, double(k));
+        const V gx = hn::Add(ax.t0, hn::Mul(kk, ax.step));
+        const M in = hn::Lt(kk, ax.count);
+        colWeight[k] = hn::IfThenElseZero(in, EdgeWeight(d, gx, ax.t0, ax.from, ax.t1, ax.to));
+        const V cx = Wrap(d, hn::Sub(gx, shift), double(s.W));
+        colOffset[k] = ToInt(d, hn::IfThenElseZero(in, hn::Mul(cx, three)));
+    }
+    // The clarity's sum (255 x area) is left out: its mean over the total
+    // area is 255 within a few hundred ulps (at most 121 areas, each 0 or
+    // a normal number), so the clarity 255 + 1.5 truncates to 256 wherever
+    // the total is positive, as the scalar form's sum gives.
+    V total = hn::Zero(d), sr = hn::Zero(d), sg = hn::Zero(d), sb = hn::Zero(d);
+    for (int r = 0; r < rows; ++r) {
+        const V rr = hn::Set(d, double(r));
+        const V gy = hn::Add(ay.t0, hn::Mul(rr, ay.step));
+        const M in = hn::Lt(rr, ay.count);
+        const V hy = hn::IfThenElseZero(in, EdgeWeight(d, gy, ay.t0, ay.from, ay.t1, ay.to));
+        const V cy = Wrap(d, hn::Sub(gy, shift), double(s.H));
+        const VI rowOffset = ToInt(d, hn::IfThenElseZero(in, hn::Mul(hn::Sub(lastRow, cy), stride)));
+        for (int k = 0; k < columns; ++k) {
+            const V area = hn::Mul(colWeight[k], hy);
+            VI ri, gi, bi;
+            channels(hn::GatherOffset(di, base, hn::Add(rowOffset, colOffset[k])), ri, gi, bi);
+            total = hn::Add(total, area);
+            sr = hn::Add(sr, hn::Mul(hn::PromoteTo(d, ri), area));
+            sg = hn::Add(sg, hn::Mul(hn::PromoteTo(d, gi), area));
+            sb = hn::Add(sb, hn::Mul(hn::PromoteTo(d, bi), area));
+        }
+    }
+    ok = hn::Gt(total, hn::Zero(d));
+    const V safe = hn::IfThenElse(ok, total, hn::Set(d, 1.0));
+    auto mean = [&](V sum, double add) { return ToInt(d, hn::IfThenElseZero(ok, hn::Add(hn::Div(sum, safe), hn::Set(d, add)))); };
+    R = mean(sr, 0.5);
+    G = mean(sg, 0.5);
+    B = mean(sb, 0.5);
+    C = ToInt(d, hn::IfThenElseZero(ok, hn::Set(d, 256.0)));
+}
+
+void FetchTexels(const TexturedRow& s, TexelBatch& batch)
+{
+    const D d;
+    const DI di;
+    const int N = int(hn::Lanes(d));
+    const int n = batch.n;
+    if (n <= 0) return;
+    // Lanes past the last pixel repeat it; their results are not used.
+    const int padded = std::min(((n + N - 1) / N) * N, kBatch);
+    for (int i = n; i < padded; ++i) batch.x[i] = batch.x[n - 1];
+    for (int i = 0; i < padded; i += N) {
+        const V X = hn::PromoteTo(d, hn::LoadU(di, batch.x + i));
+        V u, v;
+        Invert(d, s, X, u, v);
+        // The material position, wrapped into the tile where the material repeats.
+        const V cx = hn::Add(hn::Set(d, s.X0), hn::Mul(hn::Set(d, s.dX), u));
+        const V cy = hn::Add(hn::Set(d, s.Y0), hn::Mul(hn::Set(d, s.dY), v));
+        const V dW = hn::Set(d, s.dW);
+        const V dH = hn::Set(d, s.dH);
+        const V qx = s.pow2W ? hn::Mul(cx, hn::Set(d, s.invW)) : hn::Div(cx, dW);
+        const V qy = s.pow2H ? hn::Mul(cy, hn::Set(d, s.invH)) : hn::Div(cy, dH);
+        const V tx = s.wrapX ? hn::Sub(cx, hn::Mul(hn::Trunc(qx), dW)) : cx;
+        const V ty = s.wrapY ? hn::Sub(cy, hn::Mul(hn::Trunc(qy), dH)) : cy;
+        VI R, G, B, C;
+        M ok;
+        Fetch(d, s, tx, ty, R, G, B, C, ok);
+        hn::StoreU(u, d, batch.u + i);
+        hn::StoreU(v, d, batch.v + i);
+        hn::StoreU(R, di, batch.r + i);
+        hn::StoreU(G, di, batch.g + i);
+        hn::StoreU(B, di, batch.b + i);
+        hn::StoreU(C, di, batch.clar + i);
+        hn::StoreU(ToInt(d, hn::IfThenElseZero(ok, hn::Set(d, 1.0))), di, batch.ok + i);
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace meshsimd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <atomic>
+#include <cstdlib>
+
+namespace meshsimd {
+
+HWY_EXPORT(FetchTexels);
+
+namespace {
+bool StartEnabled()
+{
+    const char* env = std::getenv("TOLVEX_ENGINE_SIMD");
+    return !(env && std::strcmp(env, "0") == 0);
+}
+bool g_enabled = StartEnabled();
+std::atomic<std::int64_t> g_fetched{0};
+}  // namespace
+
+bool Enabled() { return g_enabled; }
+void SetEnabled(bool on) { g_enabled = on; }
+
+std::vector<std::int64_t> Targets() { return hwy::SupportedAndGeneratedTargets(); }
+
+void UseTarget(std::int64_t target)
+{
+    hwy::SetSupportedTargetsForTest(target);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
+
+const char* TargetName(std::int64_t target) { return hwy::TargetName(target); }
+
+void FetchTexels(const TexturedRow& row, TexelBatch& batch)
+{
+    HWY_DYNAMIC_DISPATCH(FetchTexels)(row, batch);
+    g_fetched.fetch_add(batch.n, std::memory_order_relaxed);
+}
+
+std::int64_t FetchedPixels() { return g_fetched.load(); }
+void ResetFetchedPixels() { g_fetched.store(0); }
+
+}  // namespace meshsimd
+#endif

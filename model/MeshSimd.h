@@ -1,0 +1,66 @@
+#pragma once
+// Vector forms of the mesh engine's per-pixel work, built for every
+// instruction set Highway targets and chosen when the program runs
+// (model/MeshSimd.cpp). Each lane does exactly the operations of the
+// scalar form in MeshPixelKernels.h and MeshEngine.cpp, in the same order
+// and precision, so the results are the same bit for bit; the scalar form
+// stays the reference and the path for what the vector forms do not take.
+// Not for other modules.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace meshsimd {
+
+// Whether the engine uses the vector forms: yes unless TOLVEX_ENGINE_SIMD=0
+// is set in the environment or SetEnabled(false) was called.
+bool Enabled();
+void SetEnabled(bool on);
+
+// The instruction sets the vector forms were built for that this processor
+// runs, best first; UseTarget(t) makes the engine use one of them (0: the
+// best), for comparing them with the reference.
+std::vector<std::int64_t> Targets();
+void UseTarget(std::int64_t target);
+const char* TargetName(std::int64_t target);
+
+// One row of a cell of a textured pass with its constants: the cell's
+// bilinear map, the material position of a cell position, the footprint
+// and the material. The kernels take it only when the cell's inversion
+// cannot fail, no tile turn, mix, gradation, relief or arrangement
+// applies, and every position stays well inside the range where the
+// integer parts of the footprint are exact in double.
+struct TexturedRow {
+    double ax0, ay0, d1x, d1y, d2x, d2y, d3x, d3y, a, c12, c21, f;
+    double tolLow, tolHigh;  // the root tolerances of the inversion
+    int y;
+    double X0, dX, Y0, dY;
+    bool pow2W, pow2H, wrapX, wrapY;
+    double invW, invH, dW, dH;
+    bool areaMean;
+    double ratioX, ratioY;
+    const unsigned char* bits;  // bottom-up BGR rows, at least one byte after the last texel
+    int W, H;
+    int stride;
+};
+
+// Pixels of one row whose fetch the kernels do at once: the caller fills x
+// (and mk, its own), FetchTexels the rest. ok is 0 where the fetch found
+// no texel (the footprint had no area).
+inline constexpr int kBatch = 64;
+struct TexelBatch {
+    int n = 0;
+    std::int32_t x[kBatch];
+    int mk[kBatch];
+    double u[kBatch], v[kBatch];
+    std::int32_t r[kBatch], g[kBatch], b[kBatch], clar[kBatch], ok[kBatch];
+};
+void FetchTexels(const TexturedRow& row, TexelBatch& batch);
+
+// How many pixels the vector kernels fetched since the last reset, so that
+// the comparison with the reference can tell that they ran.
+std::int64_t FetchedPixels();
+void ResetFetchedPixels();
+
+}  // namespace meshsimd
