@@ -545,6 +545,15 @@ void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src
     const FreshBlendTable& blend = FreshBlend();
     static const BYTE kNoSource[3] = {0, 0, 0};
     const int baseColor = m.BaseColor;
+    // Full coverage lays the colour unchanged over a fresh pixel; the vector
+    // kernels take those pixels where the shade's sum stays far inside int.
+    static const bool fullIsSame = [] {
+        const FreshBlendTable& t = FreshBlend();
+        for (int c = 0; c < 256; ++c)
+            if (t.value[256][c] != c) return false;
+        return true;
+    }();
+    const bool vector = meshsimd::Enabled() && fullIsSame && clar == 256 && baseColor > -(1 << 24) && baseColor < (1 << 24);
     for (int y = ry0; y <= ry1; ++y) {
         BYTE* const dstRow = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride;
         BYTE* const tableRow = ModelHost->LayerActiveTable + std::size_t(y) * w;
@@ -586,7 +595,20 @@ void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src
         outside(rx0, std::min(rx1, in0 - 1));
         const BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
         const BYTE* const exeRow = ModelHost->MeshExeTable + std::size_t(y - f.y0) * f.w;
-        for (int x = in0; x <= in1; ++x) put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
+        int x = in0;
+        while (x <= in1) {
+            if (vector) {
+                // Pixels of full coverage in groups by the vector kernels.
+                const std::size_t i = std::size_t(x - f.x0);
+                const meshsimd::CompositeRun run{workRow + 3 * i, exeRow + i,
+                                                 shade ? photoRow + 3 * std::size_t(x) : nullptr,
+                                                 dstRow + 3 * std::size_t(x), tableRow + x, clar, baseColor};
+                x += meshsimd::CompositeFull(run, in1 - x + 1);
+                if (x > in1) break;
+            }
+            for (const int stop = std::min(in1, x + 15); x <= stop; ++x)
+                put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
+        }
         outside(std::max(rx0, in1 + 1), rx1);
     }
 }
@@ -936,6 +958,8 @@ struct PassSetup {
     // part of their constants (the cell's part is added per span).
     bool vector = false;
     meshsimd::TexturedRow row{};
+    // The vector kernels fill the fresh pixels of a plain colour.
+    bool vectorPlain = false;
 
     int Edge(int x, int y) const
     {
@@ -1134,11 +1158,30 @@ void PaintPlainPixels(const PassSetup& p, const PlainRow& r, int from, int to, c
 template <bool kProtect, bool kSoft, bool kEdge>
 void PaintPlainPart(const PassSetup& p, const PlainRow& r, int from, int to, const int (&tone)[3], const int (&raw)[3])
 {
-    if (from > to) return;
-    if (p.mapOver)
-        PaintPlainPixels<kProtect, kSoft, kEdge, true>(p, r, from, to, tone, raw);
-    else
-        PaintPlainPixels<kProtect, kSoft, kEdge, false>(p, r, from, to, tone, raw);
+    auto scalar = [&](int a, int b) {
+        if (p.mapOver)
+            PaintPlainPixels<kProtect, kSoft, kEdge, true>(p, r, a, b, tone, raw);
+        else
+            PaintPlainPixels<kProtect, kSoft, kEdge, false>(p, r, a, b, tone, raw);
+    };
+    if (kProtect || kSoft || !p.vectorPlain) {
+        if (from <= to) scalar(from, to);
+        return;
+    }
+    // Unprotected pixels: fresh ones in groups by the vector kernels, a
+    // group they leave (earlier paint to blend over) here.
+    int x = from;
+    while (x <= to) {
+        const std::size_t i = std::size_t(x - r.frameX0);
+        const meshsimd::PlainRun run{r.exe + i, r.pix + i, r.work + 3 * i, kEdge ? r.edge + (x - r.edgeX0) : nullptr,
+                                     p.E != nullptr, p.mapOver, int(p.baseClar), BYTE(tone[0]), BYTE(tone[1]),
+                                     BYTE(tone[2])};
+        x += meshsimd::FillPlain(run, 0, to - x);
+        if (x > to) break;
+        const int stop = std::min(to, x + 15);
+        scalar(x, stop);
+        x = stop + 1;
+    }
 }
 
 template <bool kProtect>
@@ -1246,14 +1289,15 @@ inline void LayTexel(const PassSetup& p, const SpanRows& rows, int x, long long 
 // far inside the range where the footprint's texel numbers stay exact.
 constexpr double kVectorRange = double(1 << 20);
 
-// PaintSpanKernels through the vector kernels, for a cell whose inversion
-// cannot fail: the pixels to paint are gathered in batches, inverted and
-// fetched together, then laid in order. Returns false, painting nothing,
-// for a cell the vector kernels do not take.
-bool PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, const SpanRows& rows, int y, int left,
-                     int right, RowWatch* watch)
+// PaintSpanKernels through the vector kernels: the pixels to paint are
+// gathered in batches, inverted and fetched together, then laid in order.
+// Returns the pixel from which the scalar form goes on: right + 1 when all
+// are painted, the first of a batch with a pixel that has no position of
+// its own (it takes the carried one), left for a footprint out of range.
+int PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, const SpanRows& rows, int y, int left,
+                    int right, RowWatch* watch)
 {
-    if (c.inverse.CanFail() || !(carry.ratioX < kVectorRange) || !(carry.ratioY < kVectorRange)) return false;
+    if (!(carry.ratioX < kVectorRange) || !(carry.ratioY < kVectorRange)) return left;
     meshsimd::TexturedRow row = p.row;
     const BilinearCell::Constants k = c.inverse.Terms();
     row.ax0 = k.ax0;
@@ -1278,8 +1322,8 @@ bool PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, con
     const Frame& f = p.f;
     meshsimd::TexelBatch batch;
     auto lay = [&]() {
-        if (batch.n == 0) return;
-        meshsimd::FetchTexels(row, batch);
+        if (batch.n == 0) return true;
+        if (!meshsimd::FetchTexels(row, batch)) return false;
         for (int i = 0; i < batch.n; ++i) {
             long long a = p.baseClar;
             if (p.soft.bits) a = (a * (256 - batch.mk[i])) >> 8;
@@ -1291,6 +1335,7 @@ bool PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, con
         carry.v = batch.v[batch.n - 1];
         if (watch) watch->found = true;
         batch.n = 0;
+        return true;
     };
     for (int x = left; x <= right; ++x) {
         const int mk = p.protect.At(rows.protect, x);
@@ -1298,10 +1343,9 @@ bool PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, con
         if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
         batch.x[batch.n] = x;
         batch.mk[batch.n] = mk;
-        if (++batch.n == meshsimd::kBatch) lay();
+        if (++batch.n == meshsimd::kBatch && !lay()) return batch.x[0];
     }
-    lay();
-    return true;
+    return lay() ? right + 1 : batch.x[0];
 }
 
 // Paints pixels left..right of row y of a cell through the kernels: one row
@@ -1315,11 +1359,11 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         return;
     }
     const SpanRows rows(p, y);
-    if (p.vector && PaintSpanVector(p, c, carry, rows, y, left, right, watch)) return;
+    const int from = p.vector ? PaintSpanVector(p, c, carry, rows, y, left, right, watch) : left;
     const Frame& f = p.f;
     double& u = carry.u;
     double& v = carry.v;
-    for (int x = left; x <= right; ++x) {
+    for (int x = from; x <= right; ++x) {
         const int mk = p.protect.At(rows.protect, x);
         if (mk >= 255) continue;
         if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
@@ -1734,6 +1778,8 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
             r.stride = int(plane->stride);
         }
     }
+
+    p.vectorPlain = p.plain && meshsimd::Enabled() && p.baseClar >= 0 && p.baseClar <= 256;
 
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;

@@ -28,9 +28,9 @@ using M = hn::Mask<D>;
 using DI = hn::Rebind<std::int32_t, D>;
 using VI = hn::Vec<DI>;
 
-// SolveBilinearCell for the pixels X of row s.y of a cell whose inversion
-// cannot fail (so the rule for v never fails either).
-HWY_INLINE void Invert(D d, const TexturedRow& s, V X, V& u, V& v)
+// SolveBilinearCell for the pixels X of row s.y of a cell. Returns the
+// lanes where it gives no position (their u and v are 0 here).
+HWY_INLINE M Invert(D d, const TexturedRow& s, V X, V& u, V& v)
 {
     const V zero = hn::Zero(d);
     const V one = hn::Set(d, 1.0);
@@ -42,9 +42,12 @@ HWY_INLINE void Invert(D d, const TexturedRow& s, V X, V& u, V& v)
     const V c = cross(s.d2x, s.d2y);
     const V bp = hn::Add(e3, hn::Set(d, s.c21));
     const V cp = cross(s.d1x, s.d1y);
+    // Where f is 0 the rule for v fails where bp is 0, whichever u it is given.
+    M fail = s.f != 0 ? hn::FirstN(d, 0) : hn::Eq(bp, zero);
+    const V bpSafe = hn::IfThenElse(hn::Eq(bp, zero), one, bp);
     auto vRule = [&](V uu) {
         if (s.f != 0) return hn::Div(hn::Neg(hn::Add(e3, hn::Mul(hn::Set(d, s.a), uu))), hn::Set(d, s.f));
-        return hn::Div(hn::Neg(cp), bp);
+        return hn::Div(hn::Neg(cp), bpSafe);
     };
     auto inUnit = [&](V r) { return hn::And(hn::Ge(r, zero), hn::Le(r, one)); };
     V uu;
@@ -67,14 +70,16 @@ HWY_INLINE void Invert(D d, const TexturedRow& s, V X, V& u, V& v)
         const V n1 = hn::Min(hn::Abs(u1), hn::Abs(hn::Sub(u1, one)));
         uu = hn::IfThenElse(inUnit(u0), u0, hn::IfThenElse(inUnit(u1), u1, hn::IfThenElse(hn::Lt(n0, n1), u0, u1)));
     } else {
-        uu = hn::Div(hn::Neg(c), b);
+        fail = hn::Or(fail, hn::Eq(b, zero));
+        uu = hn::Div(hn::Neg(c), hn::IfThenElse(hn::Eq(b, zero), one, b));
     }
     V vv = vRule(uu);
     uu = hn::IfThenElse(inUnit(uu), uu, hn::IfThenElse(hn::Lt(hn::Abs(uu), hn::Abs(hn::Sub(uu, one))), zero, one));
     vv = hn::IfThenElse(hn::Lt(vv, zero), zero, vv);
     vv = hn::IfThenElse(hn::Gt(vv, one), one, vv);
-    u = uu;
-    v = vv;
+    u = hn::IfThenElseZero(hn::Not(fail), uu);
+    v = hn::IfThenElseZero(hn::Not(fail), vv);
+    return fail;
 }
 
 // WrapFootprint on whole numbers held in double (exact below 2^53; the
@@ -125,12 +130,25 @@ HWY_INLINE Axis MakeAxis(D d, V centre, double ratio)
 
 HWY_INLINE VI ToInt(D d, V v) { return hn::DemoteTo(DI(), v); }
 
+// The 32-bit words at byte offsets of the material, one per lane, read one
+// by one: on the processors measured that is faster than a gather
+// instruction, and it is the same words.
+HWY_INLINE VI Words(const unsigned char* bits, VI offsets)
+{
+    const DI di;
+    constexpr std::size_t kMost = HWY_MAX_BYTES / sizeof(double);
+    HWY_ALIGN std::int32_t off[kMost];
+    HWY_ALIGN std::int32_t word[kMost];
+    hn::Store(offsets, di, off);
+    for (std::size_t j = 0; j < hn::Lanes(di); ++j) std::memcpy(&word[j], bits + off[j], sizeof(std::int32_t));
+    return hn::Load(di, word);
+}
+
 // The texel fetch of every lane at material position (tx, ty): the area
 // mean of its footprint, or the single texel.
 HWY_INLINE void Fetch(D d, const TexturedRow& s, V tx, V ty, VI& R, VI& G, VI& B, VI& C, M& ok)
 {
     const DI di;
-    const std::int32_t* const base = reinterpret_cast<const std::int32_t*>(s.bits);
     const V stride = hn::Set(d, double(s.stride));
     const V three = hn::Set(d, 3.0);
     const V lastRow = hn::Set(d, double(s.H - 1));
@@ -145,7 +163,7 @@ HWY_INLINE void Fetch(D d, const TexturedRow& s, V tx, V ty, VI& R, VI& G, VI& B
         const V ix = hn::Min(hn::Max(hn::Trunc(tx), hn::Zero(d)), hn::Set(d, double(s.W - 1)));
         const V iy = hn::Min(hn::Max(hn::Trunc(ty), hn::Zero(d)), lastRow);
         const V off = hn::Add(hn::Mul(hn::Sub(lastRow, iy), stride), hn::Mul(ix, three));
-        channels(hn::GatherOffset(di, base, ToInt(d, off)), R, G, B);
+        channels(Words(s.bits, ToInt(d, off)), R, G, B);
         C = hn::Set(di, 256);
         ok = hn::FirstN(d, hn::Lanes(d));
         return;
@@ -181,7 +199,7 @@ HWY_INLINE void Fetch(D d, const TexturedRow& s, V tx, V ty, VI& R, VI& G, VI& B
         for (int k = 0; k < columns; ++k) {
             const V area = hn::Mul(colWeight[k], hy);
             VI ri, gi, bi;
-            channels(hn::GatherOffset(di, base, hn::Add(rowOffset, colOffset[k])), ri, gi, bi);
+            channels(Words(s.bits, hn::Add(rowOffset, colOffset[k])), ri, gi, bi);
             total = hn::Add(total, area);
             sr = hn::Add(sr, hn::Mul(hn::PromoteTo(d, ri), area));
             sg = hn::Add(sg, hn::Mul(hn::PromoteTo(d, gi), area));
@@ -197,20 +215,20 @@ HWY_INLINE void Fetch(D d, const TexturedRow& s, V tx, V ty, VI& R, VI& G, VI& B
     C = ToInt(d, hn::IfThenElseZero(ok, hn::Set(d, 256.0)));
 }
 
-void FetchTexels(const TexturedRow& s, TexelBatch& batch)
+bool FetchTexels(const TexturedRow& s, TexelBatch& batch)
 {
     const D d;
     const DI di;
     const int N = int(hn::Lanes(d));
     const int n = batch.n;
-    if (n <= 0) return;
+    if (n <= 0) return true;
     // Lanes past the last pixel repeat it; their results are not used.
     const int padded = std::min(((n + N - 1) / N) * N, kBatch);
     for (int i = n; i < padded; ++i) batch.x[i] = batch.x[n - 1];
     for (int i = 0; i < padded; i += N) {
         const V X = hn::PromoteTo(d, hn::LoadU(di, batch.x + i));
         V u, v;
-        Invert(d, s, X, u, v);
+        if (!hn::AllFalse(d, Invert(d, s, X, u, v))) return false;
         // The material position, wrapped into the tile where the material repeats.
         const V cx = hn::Add(hn::Set(d, s.X0), hn::Mul(hn::Set(d, s.dX), u));
         const V cy = hn::Add(hn::Set(d, s.Y0), hn::Mul(hn::Set(d, s.dY), v));
@@ -231,6 +249,78 @@ void FetchTexels(const TexturedRow& s, TexelBatch& batch)
         hn::StoreU(C, di, batch.clar + i);
         hn::StoreU(ToInt(d, hn::IfThenElseZero(ok, hn::Set(d, 1.0))), di, batch.ok + i);
     }
+    return true;
+}
+
+using D32 = hn::ScalableTag<std::int32_t>;
+using D8 = hn::Rebind<std::uint8_t, D32>;
+
+int FillPlain(const PlainRun& s, int from, int to)
+{
+    const D32 d;
+    const D8 d8;
+    const int N = int(hn::Lanes(d));
+    const auto zero8 = hn::Zero(d8);
+    const auto one8 = hn::Set(d8, std::uint8_t(1));
+    const auto r8 = hn::Set(d8, s.r);
+    const auto g8 = hn::Set(d8, s.g);
+    const auto b8 = hn::Set(d8, s.b);
+    const auto clar = hn::Set(d, s.clar);
+    const auto lo = hn::Set(d, 1);
+    const auto hi = hn::Set(d, 256);
+    // Without edge values every pixel has the same clarity.
+    const auto flat = hn::Min(hn::Max(s.hasEdge ? hn::ShiftRight<8>(clar) : clar, lo), hi);
+    int x = from;
+    for (; x + N - 1 <= to; x += N) {
+        const auto old = hn::LoadU(d8, s.exe + x);
+        if (!hn::AllTrue(d8, hn::Eq(old, zero8))) break;
+        if (!s.mapOver && !hn::AllTrue(d8, hn::Eq(hn::LoadU(d8, s.pix + x), zero8))) break;
+        auto a = flat;
+        if (s.hasEdge && s.edge) {
+            const auto ev = hn::PromoteTo(d, hn::LoadU(d8, s.edge + x));
+            a = hn::Min(hn::Max(hn::ShiftRight<8>(hn::Mul(clar, hn::Add(ev, lo))), lo), hi);
+        }
+        hn::StoreU(hn::DemoteTo(d8, hn::Sub(a, lo)), d8, s.exe + x);
+        hn::StoreU(one8, d8, s.pix + x);
+        hn::StoreInterleaved3(b8, g8, r8, d8, s.work + 3 * std::size_t(x));
+    }
+    return x;
+}
+
+int CompositeFull(const CompositeRun& s, int n)
+{
+    const D32 d;
+    const D8 d8;
+    const hn::Rebind<float, D32> df;
+    const int N = int(hn::Lanes(d));
+    const auto full = hn::Set(d8, std::uint8_t(255));
+    const auto zero = hn::Zero(d);
+    const auto top = hn::Set(d, 255);
+    const auto add0 = hn::Set(d, s.base - 128);
+    int x = 0;
+    if (s.clar != 256) return 0;  // (clar * (t + 1)) >> 8 is 256 only for t = 255
+    for (; x + N - 1 < n; x += N) {
+        if (!hn::AllTrue(d8, hn::Eq(hn::LoadU(d8, s.exe + x), full))) break;
+        hn::Vec<D8> b8, g8, r8;
+        hn::LoadInterleaved3(d8, s.work + 3 * std::size_t(x), b8, g8, r8);
+        if (s.photo) {
+            hn::Vec<D8> pb, pg, pr;
+            hn::LoadInterleaved3(d8, s.photo + 3 * std::size_t(x), pb, pg, pr);
+            auto f = hn::Mul(hn::Set(df, 0.299f), hn::ConvertTo(df, hn::PromoteTo(d, pr)));
+            f = hn::Add(f, hn::Mul(hn::Set(df, 0.587f), hn::ConvertTo(df, hn::PromoteTo(d, pg))));
+            f = hn::Add(f, hn::Mul(hn::Set(df, 0.114f), hn::ConvertTo(df, hn::PromoteTo(d, pb))));
+            const auto add = hn::Add(hn::ConvertTo(d, f), add0);
+            auto shade = [&](hn::Vec<D8> c) {
+                return hn::DemoteTo(d8, hn::Min(hn::Max(hn::Add(hn::PromoteTo(d, c), add), zero), top));
+            };
+            r8 = shade(r8);
+            g8 = shade(g8);
+            b8 = shade(b8);
+        }
+        hn::StoreInterleaved3(b8, g8, r8, d8, s.dst + 3 * std::size_t(x));
+        hn::StoreU(full, d8, s.table + x);
+    }
+    return x;
 }
 
 }  // namespace HWY_NAMESPACE
@@ -244,6 +334,8 @@ HWY_AFTER_NAMESPACE();
 namespace meshsimd {
 
 HWY_EXPORT(FetchTexels);
+HWY_EXPORT(FillPlain);
+HWY_EXPORT(CompositeFull);
 
 namespace {
 bool StartEnabled()
@@ -268,11 +360,15 @@ void UseTarget(std::int64_t target)
 
 const char* TargetName(std::int64_t target) { return hwy::TargetName(target); }
 
-void FetchTexels(const TexturedRow& row, TexelBatch& batch)
+bool FetchTexels(const TexturedRow& row, TexelBatch& batch)
 {
-    HWY_DYNAMIC_DISPATCH(FetchTexels)(row, batch);
+    if (!HWY_DYNAMIC_DISPATCH(FetchTexels)(row, batch)) return false;
     g_fetched.fetch_add(batch.n, std::memory_order_relaxed);
+    return true;
 }
+
+int FillPlain(const PlainRun& run, int from, int to) { return HWY_DYNAMIC_DISPATCH(FillPlain)(run, from, to); }
+int CompositeFull(const CompositeRun& run, int n) { return HWY_DYNAMIC_DISPATCH(CompositeFull)(run, n); }
 
 std::int64_t FetchedPixels() { return g_fetched.load(); }
 void ResetFetchedPixels() { g_fetched.store(0); }

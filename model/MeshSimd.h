@@ -27,9 +27,8 @@ const char* TargetName(std::int64_t target);
 
 // One row of a cell of a textured pass with its constants: the cell's
 // bilinear map, the material position of a cell position, the footprint
-// and the material. The kernels take it only when the cell's inversion
-// cannot fail, no tile turn, mix, gradation, relief or arrangement
-// applies, and every position stays well inside the range where the
+// and the material. The kernels take it only when no tile turn, mix,
+// gradation, relief or arrangement applies, and every position stays well inside the range where the
 // integer parts of the footprint are exact in double.
 struct TexturedRow {
     double ax0, ay0, d1x, d1y, d2x, d2y, d3x, d3y, a, c12, c21, f;
@@ -56,7 +55,44 @@ struct TexelBatch {
     double u[kBatch], v[kBatch];
     std::int32_t r[kBatch], g[kBatch], b[kBatch], clar[kBatch], ok[kBatch];
 };
-void FetchTexels(const TexturedRow& row, TexelBatch& batch);
+// False, leaving the batch to the scalar form, where the cell gives a
+// pixel of the batch no position (that pixel takes the one carried over).
+bool FetchTexels(const TexturedRow& row, TexelBatch& batch);
+
+// A run of pixels of one row that a pass paints with a plain colour: the
+// run's tables and work image from the first pixel, the edge coverage of
+// the same pixels (null: the pixels lie outside it, value 0), whether the
+// pass has edge coverage at all, its clarity (0 to 256) and the colour.
+struct PlainRun {
+    unsigned char* exe;
+    unsigned char* pix;
+    unsigned char* work;
+    const unsigned char* edge;
+    bool hasEdge;
+    bool mapOver;
+    int clar;
+    unsigned char r, g, b;
+};
+// Lays the colour on pixels from, from + 1, ... up to `to` in groups, while
+// every pixel of a group is fresh (no paint of the run yet, and not painted
+// by this pass unless it paints over); returns the first pixel it left.
+int FillPlain(const PlainRun& run, int from, int to);
+
+// Pixels 0..n-1 of a row of the work image composited into the fresh
+// active layer where their coverage is full: the colour, shaded by the
+// photograph where `photo` is given (shade = brightness + base - 128),
+// goes to the layer unchanged and its coverage to 255. Returns the first
+// pixel of the first group that is not all full.
+struct CompositeRun {
+    const unsigned char* work;
+    const unsigned char* exe;
+    const unsigned char* photo;
+    unsigned char* dst;
+    unsigned char* table;
+    int clar;
+    int base;
+};
+int CompositeFull(const CompositeRun& run, int n);
 
 // How many pixels the vector kernels fetched since the last reset, so that
 // the comparison with the reference can tell that they ran.
