@@ -89,6 +89,9 @@ HWY_INLINE V Wrap(D d, V c, double size)
     const V zero = hn::Zero(d);
     const V s = hn::Set(d, size);
     c = hn::IfThenElse(hn::Lt(c, zero), hn::Max(hn::Add(s, c), zero), c);
+    // One tile past is one subtraction; the remainder only further out.
+    const V once = hn::Sub(c, s);
+    if (hn::AllTrue(d, hn::Lt(once, s))) return hn::IfThenElse(hn::Ge(c, s), once, c);
     const V q = hn::Trunc(hn::Div(c, s));
     return hn::IfThenElse(hn::Ge(c, s), hn::Sub(c, hn::Mul(q, s)), c);
 }
@@ -123,6 +126,12 @@ HWY_INLINE Axis MakeAxis(D d, V centre, double ratio)
     const V span = hn::Sub(a.t1, a.t0);  // t1 >= t0: the footprint has a positive size
     const V len = hn::Add(span, one);
     const V six = hn::Set(d, 6.0);
+    if (hn::AllFalse(d, hn::Gt(len, six))) {
+        // Footprints of up to six texels take every one.
+        a.step = one;
+        a.count = len;
+        return a;
+    }
     a.step = hn::IfThenElse(hn::Gt(len, six), hn::Trunc(hn::Div(len, six)), one);
     a.count = hn::Add(hn::Trunc(hn::Div(span, a.step)), one);
     return a;
@@ -272,17 +281,31 @@ int FillPlain(const PlainRun& s, int from, int to)
     const auto flat = hn::Min(hn::Max(s.hasEdge ? hn::ShiftRight<8>(clar) : clar, lo), hi);
     int x = from;
     for (; x + N - 1 <= to; x += N) {
+        // Pixels this pass painted already are left as they are unless it
+        // paints over; a pixel to paint over earlier paint needs the blend.
         const auto old = hn::LoadU(d8, s.exe + x);
-        if (!hn::AllTrue(d8, hn::Eq(old, zero8))) break;
-        if (!s.mapOver && !hn::AllTrue(d8, hn::Eq(hn::LoadU(d8, s.pix + x), zero8))) break;
+        const auto pix = hn::LoadU(d8, s.pix + x);
+        const auto paint = s.mapOver ? hn::FirstN(d8, hn::Lanes(d8)) : hn::Eq(pix, zero8);
+        if (!hn::AllFalse(d8, hn::AndNot(hn::Eq(old, zero8), paint))) break;
         auto a = flat;
         if (s.hasEdge && s.edge) {
             const auto ev = hn::PromoteTo(d, hn::LoadU(d8, s.edge + x));
             a = hn::Min(hn::Max(hn::ShiftRight<8>(hn::Mul(clar, hn::Add(ev, lo))), lo), hi);
         }
-        hn::StoreU(hn::DemoteTo(d8, hn::Sub(a, lo)), d8, s.exe + x);
-        hn::StoreU(one8, d8, s.pix + x);
-        hn::StoreInterleaved3(b8, g8, r8, d8, s.work + 3 * std::size_t(x));
+        unsigned char* const work = s.work + 3 * std::size_t(x);
+        if (hn::AllTrue(d8, paint)) {
+            hn::StoreU(hn::DemoteTo(d8, hn::Sub(a, lo)), d8, s.exe + x);
+            hn::StoreU(one8, d8, s.pix + x);
+            hn::StoreInterleaved3(b8, g8, r8, d8, work);
+            continue;
+        }
+        // The row belongs to this thread: the pixels left are written back unchanged.
+        hn::StoreU(hn::IfThenElse(paint, hn::DemoteTo(d8, hn::Sub(a, lo)), old), d8, s.exe + x);
+        hn::StoreU(hn::IfThenElse(paint, one8, pix), d8, s.pix + x);
+        hn::Vec<D8> wb, wg, wr;
+        hn::LoadInterleaved3(d8, work, wb, wg, wr);
+        hn::StoreInterleaved3(hn::IfThenElse(paint, b8, wb), hn::IfThenElse(paint, g8, wg), hn::IfThenElse(paint, r8, wr),
+                              d8, work);
     }
     return x;
 }
