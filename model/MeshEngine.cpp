@@ -958,6 +958,8 @@ struct PassSetup {
     // part of their constants (the cell's part is added per span).
     bool vector = false;
     meshsimd::TexturedRow row{};
+    // ... and lay them where the sums stay inside int.
+    bool vectorLay = false;
     // The vector kernels fill the fresh pixels of a plain colour.
     bool vectorPlain = false;
 
@@ -1321,14 +1323,23 @@ int PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, cons
     row.ratioY = carry.ratioY;
     const Frame& f = p.f;
     meshsimd::TexelBatch batch;
-    auto lay = [&]() {
+    const meshsimd::LayRun lay{rows.exe, rows.pix, rows.work, f.x0, rows.edge, rows.edgeX0, rows.edgeX1, p.E != nullptr,
+                               int(p.baseClar), p.soft.bits != nullptr, p.bShadowFlag,
+                               {p.m.CorrectionBlue, p.m.CorrectionGreen, p.m.CorrectionRed, p.m.CorrectionBright}};
+    auto layBatch = [&]() {
         if (batch.n == 0) return true;
         if (!meshsimd::FetchTexels(row, batch)) return false;
-        for (int i = 0; i < batch.n; ++i) {
-            long long a = p.baseClar;
-            if (p.soft.bits) a = (a * (256 - batch.mk[i])) >> 8;
-            if (!batch.ok[i]) continue;
-            LayTexel(p, rows, batch.x[i], a, batch.r[i], batch.g[i], batch.b[i], batch.clar[i]);
+        // Neighbours on fresh pixels in groups by the vector kernels, a group
+        // they leave (a blend over earlier paint, a gap) here.
+        int i = 0;
+        while (i < batch.n) {
+            if (p.vectorLay) i = meshsimd::LayTexels(lay, batch, i);
+            for (const int stop = std::min(batch.n, i + 16); i < stop; ++i) {
+                long long a = p.baseClar;
+                if (p.soft.bits) a = (a * (256 - batch.mk[i])) >> 8;
+                if (!batch.ok[i]) continue;
+                LayTexel(p, rows, batch.x[i], a, batch.r[i], batch.g[i], batch.b[i], batch.clar[i]);
+            }
         }
         // Every pixel found a position; the last one's is carried on.
         carry.u = batch.u[batch.n - 1];
@@ -1343,9 +1354,9 @@ int PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, cons
         if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
         batch.x[batch.n] = x;
         batch.mk[batch.n] = mk;
-        if (++batch.n == meshsimd::kBatch && !lay()) return batch.x[0];
+        if (++batch.n == meshsimd::kBatch && !layBatch()) return batch.x[0];
     }
-    return lay() ? right + 1 : batch.x[0];
+    return layBatch() ? right + 1 : batch.x[0];
 }
 
 // Paints pixels left..right of row y of a cell through the kernels: one row
@@ -1780,6 +1791,9 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     }
 
     p.vectorPlain = p.plain && meshsimd::Enabled() && p.baseClar >= 0 && p.baseClar <= 256;
+    auto small = [](int k) { return k > -(1 << 24) && k < (1 << 24); };
+    p.vectorLay = p.vector && p.baseClar >= 0 && p.baseClar <= 256 && small(m.CorrectionBlue) &&
+                  small(m.CorrectionGreen) && small(m.CorrectionRed) && small(m.CorrectionBright);
 
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;

@@ -310,6 +310,54 @@ int FillPlain(const PlainRun& s, int from, int to)
     return x;
 }
 
+int LayTexels(const LayRun& s, const TexelBatch& batch, int from)
+{
+    const D32 d;
+    const D8 d8;
+    const int N = int(hn::Lanes(d));
+    const auto zero = hn::Zero(d);
+    const auto one = hn::Set(d, 1);
+    const auto top = hn::Set(d, 255);
+    const auto hi = hn::Set(d, 256);
+    const auto clar = hn::Set(d, s.clar);
+    const auto zero8 = hn::Zero(d8);
+    auto correct = [&](hn::Vec<D32> v, int k) { return hn::Min(hn::Max(hn::Add(v, hn::Set(d, k)), zero), top); };
+    int i = from;
+    for (; i + N - 1 < batch.n; i += N) {
+        const int x = batch.x[i];
+        if (batch.x[i + N - 1] - x != N - 1) break;  // not neighbours
+        const bool inEdge = s.edge && x >= s.edgeX0 && x + N - 1 < s.edgeX1;
+        if (s.edge && !inEdge && x + N - 1 >= s.edgeX0 && x < s.edgeX1) break;  // across the edge table's side
+        const std::size_t q = std::size_t(x - s.x0);
+        const auto ok = hn::Ne(hn::LoadU(d, batch.ok + i), zero);
+        const auto ok8 = hn::Ne(hn::DemoteTo(d8, hn::LoadU(d, batch.ok + i)), zero8);
+        const auto old = hn::LoadU(d8, s.exe + q);
+        if (!hn::AllFalse(d8, hn::AndNot(hn::Eq(old, zero8), ok8))) break;  // a blend over earlier paint
+        auto a = clar;
+        if (s.soft) a = hn::ShiftRight<8>(hn::Mul(a, hn::Sub(hi, hn::LoadU(d, batch.mk + i))));
+        a = hn::ShiftRight<8>(hn::Mul(a, hn::LoadU(d, batch.clar + i)));
+        if (s.hasEdge) {
+            const auto ev = inEdge ? hn::PromoteTo(d, hn::LoadU(d8, s.edge + (x - s.edgeX0))) : zero;
+            a = hn::ShiftRight<8>(hn::Mul(a, hn::Add(ev, one)));
+        }
+        a = hn::IfThenElse(ok, hn::Min(hn::Max(a, one), hi), zero);
+        auto R = s.shadow ? zero : hn::LoadU(d, batch.r + i);
+        auto G = s.shadow ? zero : hn::LoadU(d, batch.g + i);
+        auto B = s.shadow ? zero : hn::LoadU(d, batch.b + i);
+        B = correct(correct(B, s.correction[0]), s.correction[3]);
+        G = correct(correct(G, s.correction[1]), s.correction[3]);
+        R = correct(correct(R, s.correction[2]), s.correction[3]);
+        unsigned char* const work = s.work + 3 * q;
+        hn::Vec<D8> wb, wg, wr;
+        hn::LoadInterleaved3(d8, work, wb, wg, wr);
+        hn::StoreInterleaved3(hn::IfThenElse(ok8, hn::DemoteTo(d8, B), wb), hn::IfThenElse(ok8, hn::DemoteTo(d8, G), wg),
+                              hn::IfThenElse(ok8, hn::DemoteTo(d8, R), wr), d8, work);
+        hn::StoreU(hn::IfThenElse(ok8, hn::DemoteTo(d8, hn::Sub(a, one)), old), d8, s.exe + q);
+        hn::StoreU(hn::IfThenElse(ok8, hn::Set(d8, std::uint8_t(1)), hn::LoadU(d8, s.pix + q)), d8, s.pix + q);
+    }
+    return i;
+}
+
 int CompositeFull(const CompositeRun& s, int n)
 {
     const D32 d;
@@ -359,6 +407,7 @@ namespace meshsimd {
 HWY_EXPORT(FetchTexels);
 HWY_EXPORT(FillPlain);
 HWY_EXPORT(CompositeFull);
+HWY_EXPORT(LayTexels);
 
 namespace {
 bool StartEnabled()
@@ -392,6 +441,10 @@ bool FetchTexels(const TexturedRow& row, TexelBatch& batch)
 
 int FillPlain(const PlainRun& run, int from, int to) { return HWY_DYNAMIC_DISPATCH(FillPlain)(run, from, to); }
 int CompositeFull(const CompositeRun& run, int n) { return HWY_DYNAMIC_DISPATCH(CompositeFull)(run, n); }
+int LayTexels(const LayRun& run, const TexelBatch& batch, int from)
+{
+    return HWY_DYNAMIC_DISPATCH(LayTexels)(run, batch, from);
+}
 
 std::int64_t FetchedPixels() { return g_fetched.load(); }
 void ResetFetchedPixels() { g_fetched.store(0); }

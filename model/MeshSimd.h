@@ -59,6 +59,30 @@ struct TexelBatch {
 // pixel of the batch no position (that pixel takes the one carried over).
 bool FetchTexels(const TexturedRow& row, TexelBatch& batch);
 
+// Where and how the fetched texels of a batch are laid on their row: the
+// run's tables and work image from the frame's left (x0), the edge
+// coverage row (null where the row has none) from edgeX0 to edgeX1,
+// whether the pass has edge coverage, its clarity (0 to 256), whether the
+// protection is softened (mk counts then), whether it is a shadow pass, and
+// the tone corrections of blue, green, red and brightness.
+struct LayRun {
+    unsigned char* exe;
+    unsigned char* pix;
+    unsigned char* work;
+    int x0;
+    const unsigned char* edge;
+    int edgeX0, edgeX1;
+    bool hasEdge;
+    int clar;
+    bool soft;
+    bool shadow;
+    int correction[4];
+};
+// Lays entries from, from + 1, ... of the batch in groups of neighbouring
+// pixels on fresh pixels (no earlier paint of the run); returns the first
+// entry it left.
+int LayTexels(const LayRun& run, const TexelBatch& batch, int from);
+
 // A run of pixels of one row that a pass paints with a plain colour: the
 // run's tables and work image from the first pixel, the edge coverage of
 // the same pixels (null: the pixels lie outside it, value 0), whether the
