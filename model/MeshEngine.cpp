@@ -242,7 +242,8 @@ Frame RunFrame(TMfSceneState::MESH& m, int p, int w, int h)
 // runs of eight equal sub-samples, where no gap can be, are passed at once.
 void CloseSingleGaps(BYTE* row, int last)
 {
-    int x = 0;
+    // Step x decides position x + 1; the vector kernels decide the first ones.
+    int x = meshsimd::Enabled() && last > 0 ? meshsimd::CloseGaps(row, last) - 1 : 0;
     while (x < last) {
         if (x + 7 < last) {
             std::uint64_t word;

@@ -358,6 +358,25 @@ int LayTexels(const LayRun& s, const TexelBatch& batch, int from)
     return i;
 }
 
+int CloseGaps(unsigned char* row, int last)
+{
+    const hn::ScalableTag<std::uint8_t> d;
+    const int N = int(hn::Lanes(d));
+    const auto full = hn::Set(d, std::uint8_t(255));
+    const auto zero = hn::Zero(d);
+    // A filled gap has 255s on both sides, so it makes and spoils no other:
+    // positions can be decided together, even beside ones just filled.
+    int i = 1;
+    for (; i + N - 1 <= last; i += N) {
+        const auto mid = hn::LoadU(d, row + i);
+        if (hn::AllFalse(d, hn::Eq(mid, zero))) continue;
+        const auto gap = hn::And(hn::Eq(mid, zero),
+                                 hn::And(hn::Eq(hn::LoadU(d, row + i - 1), full), hn::Eq(hn::LoadU(d, row + i + 1), full)));
+        if (!hn::AllFalse(d, gap)) hn::StoreU(hn::IfThenElse(gap, full, mid), d, row + i);
+    }
+    return i;
+}
+
 int CompositeFull(const CompositeRun& s, int n)
 {
     const D32 d;
@@ -408,6 +427,7 @@ HWY_EXPORT(FetchTexels);
 HWY_EXPORT(FillPlain);
 HWY_EXPORT(CompositeFull);
 HWY_EXPORT(LayTexels);
+HWY_EXPORT(CloseGaps);
 
 namespace {
 bool StartEnabled()
@@ -445,6 +465,8 @@ int LayTexels(const LayRun& run, const TexelBatch& batch, int from)
 {
     return HWY_DYNAMIC_DISPATCH(LayTexels)(run, batch, from);
 }
+
+int CloseGaps(unsigned char* row, int last) { return HWY_DYNAMIC_DISPATCH(CloseGaps)(row, last); }
 
 std::int64_t FetchedPixels() { return g_fetched.load(); }
 void ResetFetchedPixels() { g_fetched.store(0); }

@@ -118,6 +118,11 @@ struct CompositeRun {
 };
 int CompositeFull(const CompositeRun& run, int n);
 
+// CloseSingleGaps of the edge coverage over row[1..last], reading
+// row[0, last + 2): a 0 between two 255s becomes 255. Returns the first
+// position it left (the rest is fewer than a vector's lanes).
+int CloseGaps(unsigned char* row, int last);
+
 // How many pixels the vector kernels fetched since the last reset, so that
 // the comparison with the reference can tell that they ran.
 std::int64_t FetchedPixels();
