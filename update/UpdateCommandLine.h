@@ -32,7 +32,9 @@ TUpdateCommandLine ReadUpdateCommandLine(const QStringList& arguments);
 // character, not empty.
 bool IsPlainFileName(const QString& name);
 
-// The user code as it may go into a URL: 8 ASCII letters or digits, else empty.
+// The user code as it may go into a URL or a server path: 8 characters, none
+// of them a separator or a control character, else empty. Every other
+// character is percent-encoded by the transfer layer within its one segment.
 QString UsableWebUserCode(const QString& code);
 
 // The proxy port as the transfers take it: "X" or empty is none (port 0,

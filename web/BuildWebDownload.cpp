@@ -127,11 +127,12 @@ void TBuildWebForm::AllDownLoadBtnClick(TObject*)
         }
         ProgressStart(static_cast<int>(table.size()));
         for (const auto& [path, address] : table) {
-            // The record under the texture's name, as the album asks for it.
+            // The record under the texture's name with ".qs2" (the service
+            // compares names exactly; the album asks for ".QS2").
             if (Mf->HttpRequestFile(address, path)) {
                 const qsizetype dotA = address.lastIndexOf(u'.');
                 const qsizetype dotP = path.lastIndexOf(u'.');
-                Mf->HttpRequestFile((dotA < 0 ? address : address.left(dotA)) + QStringLiteral(".QS2"),
+                Mf->HttpRequestFile((dotA < 0 ? address : address.left(dotA)) + QStringLiteral(".qs2"),
                                     (dotP < 0 ? path : path.left(dotP)) + QStringLiteral(".qs2"));
             }
             ProgressStep();

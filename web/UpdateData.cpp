@@ -13,6 +13,8 @@
 
 #include <QLabel>
 
+TUpdateDataForm* UpdateDataForm = nullptr;
+
 
 namespace {
 

@@ -46,3 +46,6 @@ private:
 
     TDownloadProgress progress_;
 };
+
+// The start-up instance (each use makes its own).
+extern TUpdateDataForm* UpdateDataForm;

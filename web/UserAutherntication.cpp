@@ -6,17 +6,18 @@
 
 #include <algorithm>
 
+TUserAuthernticationForm* UserAuthernticationForm = nullptr;
+
 namespace {
 constexpr int kUserCodeLength = 8;
 }  // namespace
 
 bool IsAcceptableUserCode(const QString& code)
 {
-    if (code.size() != kUserCodeLength) return false;
-    return std::all_of(code.begin(), code.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-    });
+    // Typing lets only digits and lower-case letters through; a pasted code
+    // is taken as it is. Where it goes into an address or a server path it
+    // is checked and encoded there (UsableWebUserCode).
+    return code.size() == kUserCodeLength;
 }
 
 TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner)

@@ -126,7 +126,7 @@ bool ReadVersionNumber(const QString& text, int& number)
 QString DataStructureUrl(const QString& productServer, const QString& userCode, const QString& fileName)
 {
     if (productServer.isEmpty()) return QString();
-    return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + userCode + u'/' + fileName;
+    return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + UsableWebUserCode(userCode) + u'/' + fileName;
 }
 
 QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const QString& proxyHost,
@@ -154,10 +154,8 @@ bool TMf::ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, 
     const bool found =
         ScanDataStructureText(FixedToStr(wcBuffer, std::size_t(kVersionTextChars)), values);
     CopyValues(values, cVersion, cLastVersion, cUpdate);
-    // The versions must be numbers; a text whose versions are not is not
-    // understood at all, so nothing of its kind is offered.
-    int number = 0;
-    return found && ReadVersionNumber(values.Version, number) && ReadVersionNumber(values.LastVersion, number);
+    // Whether the versions are numbers is for the check to decide.
+    return found;
 }
 
 bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
@@ -224,23 +222,33 @@ bool TMf::SaveDataStructureXml(int iNumber)
 
 namespace {
 
-// Whether the web copy of version file iNumber is newer than the local one.
-bool NewerVersionOffered(TMf& mf, int iNumber)
+enum class VersionOffer { Current, Newer, NotANumber };
+
+// Whether both versions of a parsed version text are numbers; number
+// receives the version.
+bool VersionNumbers(const char16_t (&version)[kVersionValueChars], const char16_t (&last)[kVersionValueChars], int& number)
+{
+    int lastNumber = 0;
+    return ReadVersionNumber(FixedToStr(version), number) && ReadVersionNumber(FixedToStr(last), lastNumber);
+}
+
+// Whether the web copy of version file iNumber is newer than the local one;
+// a version of either copy that is not a number stops the whole check.
+VersionOffer NewerVersionOffered(TMf& mf, int iNumber)
 {
     char16_t webVersion[kVersionValueChars] = {};
     char16_t webLast[kVersionValueChars] = {};
     char16_t webUpdate[kVersionValueChars] = {};
-    if (!mf.HttpDataStructureXml(iNumber, webVersion, webLast, webUpdate)) return false;
+    if (!mf.HttpDataStructureXml(iNumber, webVersion, webLast, webUpdate)) return VersionOffer::Current;
     int web = 0;
-    if (!ReadVersionNumber(FixedToStr(webVersion), web)) return false;
+    if (!VersionNumbers(webVersion, webLast, web)) return VersionOffer::NotANumber;
     char16_t localVersion[kVersionValueChars] = {};
     char16_t localLast[kVersionValueChars] = {};
     char16_t localUpdate[kVersionValueChars] = {};
+    if (!mf.HddDataStructureXml(iNumber, localVersion, localLast, localUpdate)) return VersionOffer::Newer;
     int local = 0;
-    if (!mf.HddDataStructureXml(iNumber, localVersion, localLast, localUpdate) ||
-        !ReadVersionNumber(FixedToStr(localVersion), local))
-        return true;
-    return local < web;
+    if (!VersionNumbers(localVersion, localLast, local)) return VersionOffer::NotANumber;
+    return local < web ? VersionOffer::Newer : VersionOffer::Current;
 }
 
 template <typename Form>
@@ -284,8 +292,15 @@ void TMf::DisplayMainImage()
     // Only a well-formed code goes into an address or onto a command line.
     StrToFixed(WebUserID, UsableWebUserCode(FixedToStr(code)));
 
-    const bool newerData = NewerVersionOffered(*this, 1);
-    const bool newerProgram = NewerVersionOffered(*this, 0);
+    const VersionOffer data = NewerVersionOffered(*this, 1);
+    const VersionOffer program = data == VersionOffer::NotANumber ? data : NewerVersionOffered(*this, 0);
+    if (program == VersionOffer::NotANumber) {
+        // Nothing is offered, and a later call checks again.
+        DebugString(QStringLiteral("version check: a version is not a number"));
+        return;
+    }
+    const bool newerData = data == VersionOffer::Newer;
+    const bool newerProgram = program == VersionOffer::Newer;
     DebugString(QStringLiteral("version check: program %1, data %2")
                     .arg(newerProgram ? QStringLiteral("newer") : QStringLiteral("current"),
                          newerData ? QStringLiteral("newer") : QStringLiteral("current")));

@@ -121,6 +121,8 @@ bool TWebQvaUploadForm::myFtpConnect()
     QString error;
     const auto result = IdFTP1->Connect({ProxyMode, ProxyFtpAdr, ProxyFtpPort, ProxyUserName, ProxyPassword}, error);
     if (result == TUploadFtp::ConnectResult::BadProxyPort) MessageBox(this, error, Caption(), MB_OK | MB_ICONERROR);
+    if (result == TUploadFtp::ConnectResult::NoServer)
+        MessageBox(this, WebUploadNoServerText(), Caption(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
     if (result != TUploadFtp::ConnectResult::Ok) {
         WebUploadLog(QStringLiteral("ERROR TWebQvaUploadForm::myFtpConnect()"));
         return false;

@@ -1,11 +1,39 @@
 #include "tests/mainwindow/MainFixture.h"
 
+#include "albums/FolderCreate.h"
 #include "albums/FolderYolSave.h"
+#include "albums/ImageCopy.h"
+#include "albums/Stockroom.h"
+#include "albums/StockroomRename.h"
+#include "catalogue/ColGroupName.h"
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "catalogue/TextureControlForm.h"
+#include "common/FileWriteQuery.h"
+#include "estimate/Coment.h"
+#include "estimate/ComentArrange.h"
+#include "estimate/ComentDorsk.h"
+#include "estimate/ComentItemEdit.h"
+#include "estimate/ComentZarar.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimate.h"
+#include "estimate/TolvexEstimateItem.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/ProgramRun.h"
+#include "mainwindow/Setting.h"
 #include "platform/Protect.h"
+#include "printsheets/PrintZenoraSel.h"
 #include "tests/support/DialogResponder.h"
+#include "web/BuildWeb.h"
+#include "web/UpdateData.h"
+#include "web/UpdateSystem.h"
+#include "web/UserAutherntication.h"
+#include "web/WebFolder.h"
+#include "webupload/WebQvaUpload.h"
+#include "webupload/WebShipUpload.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -241,6 +269,48 @@ TEST_F(MainFormTest, ProgramRunReturnsTheResultOfItsMessageLoop)
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Goodbye TolvexViewer"));
 }
 
+// Every dialog has its start-up instance while the program runs, made in
+// the fixed order after the main form and owned by it; all are freed when
+// the run ends.
+TEST_F(MainFormTest, ProgramRunMakesTheStartUpFormsInOrderAndFreesThem)
+{
+    TStartupArgs args;
+    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+    std::vector<QPointer<QObject>> made;
+    std::vector<qsizetype> order;
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [&] {
+        if (made.empty()) {
+            const std::vector<QObject*> forms = {
+                FileWriteQueryForm, FolderYolSaveForm,     FolderCreateForm,        WebFolderForm,
+                TolvexEstimateForm, TolvexEstimateItemForm, TolvexEstimateViewForm, EstimateViewerForm,
+                UserAuthernticationForm, SettingForm,      StockroomForm,           StockroomRenameForm,
+                TextureControlForm, ImageCopyForm,          ColSetForm,              TexSetForm,
+                ColGroupNameForm,   ComentForm,             ComentItemEditForm,      ComentDorskForm,
+                ComentZararForm,    ComentArrangeForm,      BuildWebForm,            WebQvaUploadForm,
+                WebShipUploadForm,  PrintZenoraSelForm,     UpdateDataForm,          UpdateSystemForm};
+            for (QObject* form : forms) {
+                made.emplace_back(form);
+                order.push_back(form ? Mf->children().indexOf(form) : -1);
+            }
+        }
+        QCoreApplication::exit(0);
+    });
+    leave.start(10);
+    EXPECT_EQ(RunProgram(*qApp, args), 0);
+    leave.stop();
+    ASSERT_EQ(made.size(), 28u);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_GE(order[i], 0) << i;
+        if (i > 0) EXPECT_GT(order[i], order[i - 1]) << i;
+        EXPECT_TRUE(made[i].isNull()) << i;
+    }
+    EXPECT_EQ(FolderCreateForm, nullptr);
+    EXPECT_EQ(ComentDorskForm, nullptr);
+    EXPECT_EQ(UpdateSystemForm, nullptr);
+}
+
 TEST_F(MainFormTest, ProgramRunFailsWhenStartUpCannotMakeItsScreenBuffer)
 {
     TStartupArgs args;
@@ -276,11 +346,13 @@ TEST_F(MainFormTest, QvaOnTheCommandLineReachesTheSimulationScreen)
     EXPECT_EQ(Mf->ListBox2->Strings(0), QStringLiteral("Front"));
     EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
     // The first tick opens it (after its wait of one to two seconds); this
-    // file is no scene, so the reader says so and the screen stays.
+    // file is no scene, so the reader says so and the selection screen
+    // takes its place.
     Mf->TimerTimer(Mf);
     EXPECT_TRUE(Mf->MainPanelFlag);
-    EXPECT_EQ(Mf->NowQvaFullPathName, scene);
-    EXPECT_FALSE(Mf->SelectPanel->Visible());
+    EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+    EXPECT_TRUE(Mf->SelectPanel->Visible());
+    EXPECT_FALSE(Mf->DirectSimurationMode);
     const std::size_t messages = testsupport::Dialogs().Messages().size();
     EXPECT_EQ(messages, 1u);
     EXPECT_FALSE(Mf->SimPanel->Visible());

@@ -5,6 +5,7 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/StandInProgram.h"
 #include "tests/support/ZipFixture.h"
+#include "platform/Net.h"
 #include "web/VersionCheck.h"
 
 #include <QFile>
@@ -46,20 +47,20 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
         {"no datastructure line", QStringLiteral("<?xml version=\"1.0\"?>\n<other version=\"9\"/>"), false, "", "",
          ""},
         {"two blanks lose lastversion", QStringLiteral("<datastructure version=\"12\"  lastversion=\"11\" update=\"u\""),
-         false, "12", "", "u"},
+         true, "12", "", "u"},
         {"two blanks lose update", QStringLiteral("<datastructure version=\"12\" lastversion=\"11\"  update=\"u\""),
          true, "12", "11", ""},
         {"unknown attribute skipped", QStringLiteral("<datastructure kind=\"a\" version=\"4\" lastversion=\"3\""),
          true, "4", "3", ""},
         {"values cut at 9", QStringLiteral("<datastructure version=\"1\" lastversion=\"0\" update=\"123456789012\""),
          true, "1", "0", "123456789"},
-        {"version not a number", QStringLiteral("<datastructure version=\"12a\" lastversion=\"11\""), false, "12a",
-         "11", ""},
+        {"version not a number is still found", QStringLiteral("<datastructure version=\"12a\" lastversion=\"11\""),
+         true, "12a", "11", ""},
         {"version of 12 digits", QStringLiteral("<datastructure version=\"123456789012\" lastversion=\"1\""), true,
          "123456789", "1", ""},
-        {"unquoted version does not hang", QStringLiteral("<datastructure version=12 lastversion=\"11\""), false,
+        {"unquoted version does not hang", QStringLiteral("<datastructure version=12 lastversion=\"11\""), true,
          "", "11", ""},
-        {"name at the end", QStringLiteral("<datastructure lastversion=\"1\" version="), false, "", "1", ""},
+        {"name at the end", QStringLiteral("<datastructure lastversion=\"1\" version="), true, "", "1", ""},
         {"text cut at 511", longText, true, "5", "4", "uuuuuuuuu"},
         {"line beyond 511 not read", lateLine, false, "", "", ""},
         {"empty", QString(), false, "", "", ""},
@@ -76,6 +77,27 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
         EXPECT_EQ(FixedToStr(last), QString::fromUtf8(c.lastVersion));
         EXPECT_EQ(FixedToStr(update), QString::fromUtf8(c.update));
     }
+}
+
+// A pasted user code keeps to its one segment of the version file's address
+// and is one argument of the update program.
+TEST(VersionTextTest, UserCodeStaysOneSegmentAndOneArgument)
+{
+    QByteArray encoded;
+    ASSERT_TRUE(net::EncodeUrl(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("ABCD-123"),
+                                                QStringLiteral("data_structure.xml")),
+                               encoded));
+    EXPECT_EQ(encoded, "https://p.test/tolvexj-win/tolvexviewer/ABCD-123/data_structure.xml");
+    ASSERT_TRUE(net::EncodeUrl(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("a b?c#d%"),
+                                                QStringLiteral("data_structure.xml")),
+                               encoded));
+    EXPECT_EQ(encoded, "https://p.test/tolvexj-win/tolvexviewer/a%20b%3Fc%23d%25/data_structure.xml");
+    EXPECT_EQ(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("ab/../cd"), QStringLiteral("f")),
+              QStringLiteral("https://p.test/tolvexj-win/tolvexviewer//f"));
+    const QStringList args =
+        UpdateProgramArguments(QStringLiteral("TolvexViewer"), false, QString(), QString(), true, QStringLiteral("AB -x 1"));
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args[4], QStringLiteral("AB -x 1"));
 }
 
 TEST(VersionTextTest, HandOverArgumentsNeverShift)
@@ -142,6 +164,20 @@ TEST_F(VersionCheckTest, OffersWhatIsNewerAndNothingWhenTheServiceFails)
         // "Not now" keeps the local copies as they were.
         EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)),
                   c.localData ? VersionText(c.localData) : QByteArray("<missing>"));
+    }
+    EXPECT_TRUE(Dialogs().Messages().empty());
+
+    // A version that is not a number, on the service or here: nothing is
+    // offered and the check is not counted as done.
+    for (const auto& [web, local] : {std::pair{QByteArray("<datastructure version=\"12a\" lastversion=\"11\"/>\n"),
+                                               VersionText(11)},
+                                     std::pair{VersionText(12), QByteArray("<datastructure version=\"11\" "
+                                                                           "lastversion=\"x\"/>\n")}}) {
+        Serve(kDataStructureFile, web);
+        ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, local));
+        Mf->UpdateExecuteFlag = false;
+        Mf->DisplayMainImage();
+        EXPECT_FALSE(Mf->UpdateExecuteFlag);
     }
     EXPECT_TRUE(Dialogs().Messages().empty());
 
