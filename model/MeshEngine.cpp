@@ -339,7 +339,15 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
         for (int y = 0; y < rows; ++y) {
             BYTE* const e = E + std::size_t(by + y) * f.w;
             const BYTE* const s0 = table + std::size_t(4 * y) * t.width;
-            for (int x = 0; x < f.w; ++x) {
+            // Pixels wholly inside or outside in groups by the vector kernels,
+            // a group with a pixel on the edge here.
+            const bool vector = meshsimd::Enabled();
+            for (int x = 0, stop = 0; x < f.w; ++x) {
+                if (vector && x == stop) {
+                    x = meshsimd::CoverWhole(e, s0, std::size_t(t.width), x, f.w);
+                    stop = x + 16;
+                    if (x >= f.w) break;
+                }
                 // Four sub-samples of each of the four rows; a pixel wholly
                 // inside or outside (the most) needs no sum.
                 std::uint32_t q[4];

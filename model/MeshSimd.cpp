@@ -377,6 +377,31 @@ int CloseGaps(unsigned char* row, int last)
     return i;
 }
 
+int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to)
+{
+    const hn::ScalableTag<std::uint8_t> d;
+    const int P = int(hn::Lanes(d)) / 4;  // pixels a vector holds
+    if (P < 1) return from;
+    const auto zero = hn::Zero(d);
+    const auto full = hn::Set(d, std::uint8_t(255));
+    int x = from;
+    for (; x + P <= to; x += P) {
+        const unsigned char* s = sub + 4 * std::size_t(x);
+        const auto r0 = hn::LoadU(d, s);
+        const auto r1 = hn::LoadU(d, s + stride);
+        const auto r2 = hn::LoadU(d, s + 2 * stride);
+        const auto r3 = hn::LoadU(d, s + 3 * stride);
+        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(r0, r1), hn::Or(r2, r3)), zero))) {
+            std::memset(e + x, 0, std::size_t(P));
+        } else if (hn::AllTrue(d, hn::Eq(hn::And(hn::And(r0, r1), hn::And(r2, r3)), full))) {
+            std::memset(e + x, 255, std::size_t(P));
+        } else {
+            break;
+        }
+    }
+    return x;
+}
+
 int CompositeFull(const CompositeRun& s, int n)
 {
     const D32 d;
@@ -428,6 +453,7 @@ HWY_EXPORT(FillPlain);
 HWY_EXPORT(CompositeFull);
 HWY_EXPORT(LayTexels);
 HWY_EXPORT(CloseGaps);
+HWY_EXPORT(CoverWhole);
 
 namespace {
 bool StartEnabled()
@@ -467,6 +493,10 @@ int LayTexels(const LayRun& run, const TexelBatch& batch, int from)
 }
 
 int CloseGaps(unsigned char* row, int last) { return HWY_DYNAMIC_DISPATCH(CloseGaps)(row, last); }
+int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to)
+{
+    return HWY_DYNAMIC_DISPATCH(CoverWhole)(e, sub, stride, from, to);
+}
 
 std::int64_t FetchedPixels() { return g_fetched.load(); }
 void ResetFetchedPixels() { g_fetched.store(0); }

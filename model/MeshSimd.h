@@ -123,6 +123,12 @@ int CompositeFull(const CompositeRun& run, int n);
 // position it left (the rest is fewer than a vector's lanes).
 int CloseGaps(unsigned char* row, int last);
 
+// The edge coverage of pixels from, from + 1, ... below `to` of one row
+// whose 4 x 4 sub-samples (four rows `stride` apart from `sub`, four bytes
+// a pixel) are all 0 or all 255: 0 or 255, in groups. Returns the first
+// pixel it left.
+int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to);
+
 // How many pixels the vector kernels fetched since the last reset, so that
 // the comparison with the reference can tell that they ran.
 std::int64_t FetchedPixels();
