@@ -23,6 +23,13 @@ struct TUpdateCommandLine {
     QString WebUserCode;
 };
 
+// What the program prints when it is started without a usable command line.
+inline constexpr const char* kUpdateUsageText =
+    "update: installs a newer TolvexViewer; the main program starts it when the web service offers one.\n"
+    "usage: update <application> <proxy host or X> <proxy port or X> <1 with the data package, else 0> "
+    "[<web user code>]\n"
+    "e.g.:  update TolvexViewer X X 1 ab12cd34\n";
+
 // arguments without the program's own name. Fewer than four read nothing;
 // neither does an application name that is not a plain file name (it names
 // the program restarted in the program folder).

@@ -38,6 +38,8 @@ TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner
     Label1->SetBounds(16, 29, 250, 16);
     CodeEdit = new TEdit(GroupBox1);
     CodeEdit->SetBounds(56, 48, 185, 21);
+    // The stored code is filled in: it is shown masked, as a password is.
+    CodeEdit->SetPasswordChar(u'*');
     CodeEdit->OnChange = [this](TObject* s) { CodeEditChange(s); };
     CodeEdit->OnKeyPress = [this](TObject* s, QChar& key) { CodeEditKeyPress(s, key); };
 }

@@ -1342,8 +1342,8 @@ TEST_F(SimScreenTest, YolOnTheCommandLineConvertsAndOpensTheScene)
     ASSERT_TRUE(Mf->SimPanel->Visible());
     EXPECT_EQ(Mf->NowQvaFullPathName, scene);
     ASSERT_EQ(Mf->MeshPageCnt, 3);
-    EXPECT_EQ(Mf->BInfo->biWidth, 600);
-    EXPECT_EQ(Mf->BInfo->biHeight, 400);
+    EXPECT_EQ(Mf->BInfo->biWidth, 1200);
+    EXPECT_EQ(Mf->BInfo->biHeight, 800);
     EXPECT_EQ(Mf->MaskPageCnt, 3);
     // The pattern file dresses the roof with the texture copied for it.
     QStringList types;
@@ -1352,6 +1352,48 @@ TEST_F(SimScreenTest, YolOnTheCommandLineConvertsAndOpensTheScene)
     ASSERT_GE(roof, 0) << types.join(u',').toStdString();
     EXPECT_EQ(FixedToStr(Mf->Setdata[0][0][roof].MaterialName), QStringLiteral("yol_roof.jpg"));
     EXPECT_TRUE(Mf->Setdata[0][0][roof].MaterialReadFlag);
+
+    // Each wall wears its siding in the photograph's light: near the
+    // texture's own brightness on the lit front, darker on the shaded side,
+    // never washed out to white. The part's colour is the photograph's.
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    ASSERT_EQ(Mf->SimTypeGroupCnt[wall], 2);
+    const QImage siding(folder_.Path() + QStringLiteral("テクスチャ/外壁/yol_siding.jpg"));
+    ASSERT_FALSE(siding.isNull());
+    double texture = 0;
+    for (int y = 0; y < siding.height(); ++y)
+        for (int x = 0; x < siding.width(); ++x) texture += qGray(siding.pixel(x, y));
+    texture /= double(siding.width()) * siding.height();
+    for (int k = 0; k < 2; ++k) {
+        const int page = Mf->SimTypeReal[wall][k];
+        const TMf::LAYER& l = Mf->Layer[page];
+        ASSERT_TRUE(l.PageMake && l.BInfo);
+        double shown = 0, photo[3] = {};
+        int covered = 0, white = 0;
+        for (int y = 0; y < l.BInfo->biHeight; ++y)
+            for (int x = 0; x < l.BInfo->biWidth; ++x) {
+                if (l.Table[std::size_t(y) * l.BInfo->biWidth + x] != 255) continue;
+                int r, g, b, pr, pg, pb;
+                Composite(x + l.Pos.x, y + l.Pos.y, r, g, b);
+                Photo(x + l.Pos.x, y + l.Pos.y, pr, pg, pb);
+                shown += qGray(r, g, b);
+                photo[0] += pr, photo[1] += pg, photo[2] += pb;
+                white += r >= 250 && g >= 250 && b >= 250;
+                ++covered;
+            }
+        ASSERT_GT(covered, 1000);
+        shown /= covered;
+        const QString name = FixedToStr(Mf->Mesh[page]->PageName);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_LT(white, covered / 50);
+        if (name.contains(QStringLiteral("正面"))) {
+            EXPECT_NEAR(shown, texture, 25.0);
+        } else {
+            EXPECT_LT(shown, texture - 10.0);
+        }
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(Mf->Mesh[page]->Color[c], photo[c] / covered, 12.0) << c;
+    }
     EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 }
 

@@ -31,6 +31,10 @@
 #include "web/WebFolder.h"
 #include "webupload/WebQvaUpload.h"
 #include "webupload/WebShipUpload.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/ZipFixture.h"
+#include "update/PackageInstall.h"
+#include "update/VersionFiles.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -39,7 +43,13 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -498,6 +508,62 @@ TEST_F(MainFormTest, FailedScreenBufferAsksToTerminate)
     Start();
     EXPECT_TRUE(Mf->TerminateRequested);
     EXPECT_EQ(Mf->BImgBox, nullptr);
+}
+
+// A program update killed in the middle of its renames (a child process that
+// dies by SIGKILL at the chosen move): the next start of the main program puts
+// the program folder back as it was before anything else, and the version
+// file still names the old version, so the update is offered again.
+TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
+{
+    constexpr int kFiles = 30;
+    const QByteArray oldVersion = "<datastructure version=\"3\" lastversion=\"2\" update=\"a\"/>\r\n";
+    ASSERT_TRUE(folder_.WriteFile(kSystemStructureFile, oldVersion));
+    ASSERT_TRUE(folder_.WriteFile(PendingVersionFilePath(QString(), TPackageKind::System),
+                                  "<datastructure version=\"4\" lastversion=\"3\" update=\"b\"/>\r\n"));
+    std::vector<testsupport::ZipFixtureEntry> entries;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("lib/part%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(folder_.WriteFile(name, "old " + name.toUtf8()));
+        entries.push_back({name.toUtf8(), "new " + name.toUtf8()});
+    }
+    QTemporaryDir work;
+    const QString package = work.filePath(QStringLiteral("system.zip"));
+    ASSERT_TRUE(testsupport::MakeZipArchive(package, entries));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+
+    for (const int killAt : {0, 17, kFiles - 1}) {
+        SCOPED_TRACE(killAt);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallPackage(folder_.Path(), package, TPackageKind::System, [killAt](int position) {
+                if (position == killAt) ::raise(SIGKILL);
+                return TStagedMoveHook::Proceed;
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (waited.elapsed() > 60000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                FAIL() << "the install did not reach its kill point";
+            }
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_NE(testsupport::TakeSnapshot(folder_.Path()), before);
+
+        Start();
+        Stop();
+        testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+        after.remove(QStringLiteral("TolvexView.log"));
+        EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+        EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(kSystemStructureFile)), oldVersion);
+    }
 }
 
 }  // namespace

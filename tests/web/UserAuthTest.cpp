@@ -82,6 +82,9 @@ TEST(UserCodeDialog, TheCloseBoxGivesCancelAndLeavesTheCode)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->Caption(), QStringLiteral("TolvexViewer"));
         EXPECT_EQ(form->CodeEdit->Text(), QStringLiteral("keep1234"));
+        // The stored code is filled in masked.
+        EXPECT_EQ(form->CodeEdit->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(form->CodeEdit->displayText().contains(QStringLiteral("keep")));
         form->CodeEdit->SetText(QStringLiteral("zz99zz99"));
         form->close();
     });

@@ -318,6 +318,25 @@ TEST_F(WebQvaGroupsTest, ColumnCellsButtonFaceAndUploadButton)
     EXPECT_TRUE(form_->SelectTypeScrollBox->Content()->findChildren<TImage*>().isEmpty());
 }
 
+// The heading, the column's header and the buttons show their whole
+// captions in the running font, the heading ending before the header.
+TEST_F(WebQvaGroupsTest, CaptionsFitTheirControls)
+{
+    Group(QStringLiteral("A"), kNoneForm);
+    form_->show();
+    Show();
+    for (TLabel* label : {form_->Label1, form_->Label2}) {
+        const QFontMetrics fm(label->font());
+        EXPECT_LE(fm.horizontalAdvance(label->Caption()), label->width()) << label->Caption().toStdString();
+        EXPECT_LE(fm.height(), label->height()) << label->Caption().toStdString();
+    }
+    EXPECT_LE(form_->Label1->x() + form_->Label1->width(), form_->Label2->x());
+    EXPECT_LE(form_->Label2->x() + form_->Label2->width(), form_->width());
+    for (TButton* button : {form_->UploadBtn, form_->OkBtn})
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->Caption()) + 8, button->width())
+            << button->Caption().toStdString();
+}
+
 TEST_F(WebQvaGroupsTest, WritesWebPathFileExactly)
 {
     Group(QStringLiteral("House@2"));
