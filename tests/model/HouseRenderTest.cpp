@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <random>
 
 namespace {
@@ -167,6 +168,15 @@ TEST_F(HouseTest, BlendAndShadingByThePhotograph)
     ModelHost->HMatColor[0][3] = 128;
     Render(0);
     EXPECT_EQ(At(0, 8, 8), (Rgb{((255 * 128 + 10 * 129) >> 8) + 96, ((20 * 129) >> 8) + 96, ((30 * 129) >> 8) + 96}));
+
+    // Base colours from a damaged record at the ends of int saturate every channel.
+    ModelHost->HMatColFlag[0] = false;
+    ModelHost->HBaseColor[0] = std::numeric_limits<int>::max();
+    Render(0);
+    EXPECT_EQ(At(0, 8, 8), (Rgb{255, 255, 255}));
+    ModelHost->HBaseColor[0] = std::numeric_limits<int>::min();
+    Render(0);
+    EXPECT_EQ(At(0, 8, 8), (Rgb{0, 0, 0}));
 }
 
 TEST_F(HouseTest, ProtectedPixelsAndEmptySlotsAreNotPainted)
