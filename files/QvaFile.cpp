@@ -102,6 +102,7 @@ bool SceneReader::ReadLayers()
     const std::uint8_t* photo = Take64(r, photoBytes);
     if (!photo) return false;
     std::memcpy(mf.BImage, photo, std::size_t(photoBytes));
+    NoteCompositeStale();
 
     for (int page = 1; page < h.planes; ++page) {
         const std::uint8_t* rec = r.Take(qva::kLayerRecordSize);

@@ -269,7 +269,7 @@ void TMf::SimImageCopyBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     if (destination < 8 && BInfo && BImagePattern[destination]) {
         SimImagePatternSetFlag[destination] = true;
         const BYTE* source = BImageL ? BImageL : BImage;
-        if (source) std::memcpy(BImagePattern[destination], source, BInfo->biSizeImage);
+        if (source) StorePatternPicture(destination, BImagePattern[destination], source, BInfo->biSizeImage);
     }
 }
 

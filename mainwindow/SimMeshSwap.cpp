@@ -94,8 +94,10 @@ void ClearPartTypePages(TMf& mf, int t)
         const int p = mf.SimTypeReal[t][g];
         if (p < 0 || p >= mf.MeshPageCnt || !mf.Mesh[p]) continue;
         TMf::LAYER& layer = mf.Layer[p];
-        if (layer.PageMake && layer.Table && layer.BInfo)
+        if (layer.PageMake && layer.Table && layer.BInfo) {
             std::memset(layer.Table, 0, std::size_t(layer.BInfo->biWidth) * std::size_t(layer.BInfo->biHeight));
+            NoteLayerPageChanged(p);
+        }
         TMf::MESH& m = *mf.Mesh[p];
         mf.MeshActivePage = p;
         if (m.MaterialReadFlag[0]) MeshForm->MaterialColor(0, 0, 0, 0);

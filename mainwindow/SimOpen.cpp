@@ -11,6 +11,7 @@
 #include "files/FileAc.h"
 #include "files/QvaFormat.h"
 #include "model/Mesh.h"
+#include "model/Layer.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -137,6 +138,7 @@ void TMf::DisplaySimImage()
     SetScaleAll();
     if (LayerPageCnt > 0) BImageToBImageL();
     if (MakeBInfoPattern() && BImage && BImagePattern[0]) std::memcpy(BImagePattern[0], BImage, BInfo->biSizeImage);
+    ForgetPatternPictures();
     SimDisplayMode = true;
     MeshApproMode = CheckMeshApproMode();
     TexSortMode = CheckTexSortMode();

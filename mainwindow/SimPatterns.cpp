@@ -9,7 +9,6 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
-#include "model/EngineThreads.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
 #include "platform/Dialogs.h"
@@ -133,12 +132,12 @@ void TMf::StoreCurrentPatternImage()
     if (OperImagePattern < 0 || OperImagePattern >= 8 || !BInfo) return;
     const BYTE* source = BImageL ? BImageL : BImage;
     if (!source || !BImagePattern[OperImagePattern]) return;
-    meshengine::ParallelCopy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
+    StorePatternPicture(OperImagePattern, BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
 }
 
 void FinishRender(TMf& mf, bool show, bool estimate)
 {
-    if (mf.LayerPageCnt > 0) LayerForm->DisplayImage();
+    if (mf.LayerPageCnt > 0) LayerForm->DisplayChangedImage();
     if (show) mf.DisplayImage();
     mf.StoreCurrentPatternImage();
     if (estimate) {

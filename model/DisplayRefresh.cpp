@@ -5,6 +5,7 @@
 #include "files/FileAc.h"
 #include "model/EngineThreads.h"
 #include "model/ImageGeometry.h"
+#include "model/Layer.h"
 #include "model/ModelHost.h"
 #include "platform/Graphics.h"
 #include "platform/Paths.h"
@@ -104,6 +105,8 @@ struct ShownBox {
 ShownBox g_shown;
 bool g_shownValid = false;
 std::vector<BYTE> g_shownCopy;
+// The composite's change count when the copy was last brought up to date.
+std::uint64_t g_shownSerial = 0;
 
 constexpr int kBand = 16;
 
@@ -170,11 +173,17 @@ void TModelHost::DisplayRefreshArea()
     std::vector<int> changedFrom, changedTo;
     const bool again = g_shownValid && g_shown.SameSampling(now) && g_shownCopy.size() == iLineGet * std::size_t(h);
     if (again) {
+        // The composite tells where it changed: only those rows are compared.
+        PictureArea rows{0, 0, w - 1, h - 1};
+        if (layered && !CompositeChangedSince(g_shownSerial, rows)) return;
+        rows = rows.Clipped(w, h);
+        g_shownSerial = CompositeSerial();
         changedFrom.assign(std::size_t(h), -1);
         changedTo.assign(std::size_t(h), -1);
         std::atomic<bool> any{false};
-        meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
-            for (int y = band * kBand; y < h && y < (band + 1) * kBand; ++y) {
+        const int y0 = rows.Empty() ? h : rows.y0, y1 = rows.Empty() ? h - 1 : rows.y1;
+        meshengine::ParallelTasks((y1 - y0 + kBand) / kBand, [&](int band, int) {
+            for (int y = y0 + band * kBand; y <= y1 && y < y0 + (band + 1) * kBand; ++y) {
                 const std::size_t at = std::size_t(h - y - 1) * iLineGet;
                 std::size_t first = 0, last = 0;
                 if (!ChangedSpan(source + at, g_shownCopy.data() + at, rowBytes, first, last)) continue;
@@ -196,6 +205,7 @@ void TModelHost::DisplayRefreshArea()
         });
         g_shown = now;
         g_shownValid = true;
+        g_shownSerial = CompositeSerial();
     }
     // A box pixel reads the source from its own position up to its
     // footprint's size on (at most one more in each direction).

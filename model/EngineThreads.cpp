@@ -156,19 +156,34 @@ void ParallelTasks(int tasks, const std::function<void(int, int)>& task)
     ThePool().Run(tasks, threads - 1, task);
 }
 
-void ParallelCopy(void* destination, const void* source, std::size_t bytes)
+namespace {
+// Runs piece(at, bytes) over a large block in pieces on the engine's threads.
+template <typename F>
+void InPieces(std::size_t bytes, F&& piece)
 {
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     if (bytes <= kPiece) {
-        if (bytes > 0) std::memcpy(destination, source, bytes);
+        if (bytes > 0) piece(std::size_t(0), bytes);
         return;
     }
     const int pieces = int((bytes + kPiece - 1) / kPiece);
-    ParallelTasks(pieces, [&](int piece, int) {
-        const std::size_t at = std::size_t(piece) * kPiece;
-        std::memcpy(static_cast<char*>(destination) + at, static_cast<const char*>(source) + at,
-                    std::min(kPiece, bytes - at));
+    ParallelTasks(pieces, [&](int k, int) {
+        const std::size_t at = std::size_t(k) * kPiece;
+        piece(at, std::min(kPiece, bytes - at));
     });
+}
+}  // namespace
+
+void ParallelCopy(void* destination, const void* source, std::size_t bytes)
+{
+    InPieces(bytes, [&](std::size_t at, std::size_t n) {
+        std::memcpy(static_cast<char*>(destination) + at, static_cast<const char*>(source) + at, n);
+    });
+}
+
+void ParallelFill(void* destination, int value, std::size_t bytes)
+{
+    InPieces(bytes, [&](std::size_t at, std::size_t n) { std::memset(static_cast<char*>(destination) + at, value, n); });
 }
 
 }  // namespace meshengine

@@ -21,6 +21,8 @@ int EngineThreadCount();
 void ParallelTasks(int tasks, const std::function<void(int task, int slot)>& task);
 // memcpy of a large block, in pieces on the engine's threads.
 void ParallelCopy(void* destination, const void* source, std::size_t bytes);
+// memset of a large block, the same way.
+void ParallelFill(void* destination, int value, std::size_t bytes);
 
 }  // namespace meshengine
 

@@ -2,6 +2,7 @@
 // polygons, and the synthetic shading picture of the house model.
 
 #include "model/HouseRenderInternal.h"
+#include "model/Layer.h"
 #include "model/MeHous.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
@@ -104,6 +105,7 @@ void TMeHous::MeshBmeExecute()
     const int baseDot = h.HouseDistanceBaseDot, len = h.HouseDistanceLen;
     if (baseDot <= 0 || len <= 0) return;
     std::memset(h.BImage, 255, h.BInfo->biSizeImage);
+    NoteCompositeStale();
     const std::size_t cells = std::size_t(w) * std::size_t(hh);
     Table mesh;
     if (!mesh.Make(0, 0, w - 1, hh - 1)) return;

@@ -10,6 +10,7 @@
 #include "common/CalcCom.h"
 #include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
+#include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
 #include "model/MeshNumeric.h"
@@ -594,6 +595,7 @@ void PaintPlainPolygon(int iPage, int iHead)
         const int bandEnd = std::min(cy1, cy0 + (band + 1) * kBand - 1);
         for (int y = cy0 + band * kBand; y <= bandEnd; ++y) {
             const MaterialTexels::Axis row = tiled ? tileY(y) : MaterialTexels::Axis{};
+            const BYTE* photoRow = h.BImage + BitmapPixelOffset(w, hh, 0, y);
             for (int x = cx0; x <= cx1; ++x) {
                 if (IsProtected(x, y) || !inside(x, y)) continue;
                 int r = 0, g = 0, b = 0;
@@ -613,7 +615,8 @@ void PaintPlainPolygon(int iPage, int iHead)
                 }
                 if (h.HGradFlag[iPage])
                     PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
-                const long long add = ShadeOffset(Brightness(x, y), h.HBaseColor[iPage]);
+                const BYTE* photo = photoRow + std::size_t(x) * 3;
+                const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), h.HBaseColor[iPage]);
                 MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add), ShadeChannel(b, add),
                                              256);
                 area.minX = std::min(area.minX, x);
@@ -713,9 +716,9 @@ void TMeHous::MeshExecute(int iPage)
     }
     h.LayerActivePage = iPage;
     if (iPage < 0) return;
-    if (h.BLayerActive) std::memset(h.BLayerActive, 255, h.BInfo->biSizeImage);
+    if (h.BLayerActive) meshengine::ParallelFill(h.BLayerActive, 255, h.BInfo->biSizeImage);
     if (h.LayerActiveTable)
-        std::memset(h.LayerActiveTable, 0, std::size_t(h.BInfo->biWidth) * std::size_t(h.BInfo->biHeight));
+        meshengine::ParallelFill(h.LayerActiveTable, 0, std::size_t(h.BInfo->biWidth) * std::size_t(h.BInfo->biHeight));
     h.InitImageUndoArea();
     MeshExecutePrivateModule(iPage, interior ? interior->data : nullptr, window ? window->data : nullptr);
     LayerForm->LayerMemoryAlloc(h.LayerActivePage, false);

@@ -2,6 +2,7 @@
 // the open scene, and the display, millimetre and design coordinates.
 
 #include "model/ImageGeometry.h"
+#include "model/Layer.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
 
@@ -33,6 +34,7 @@ void TModelHost::SetBitmapInfo(LPBITMAPINFOHEADER& bInfo, int iWidth, int iHeigh
 
 bool TModelHost::MakeBInfo(int iWidth, int iHeight)
 {
+    NoteCompositeStale();
     return RemakePair(*this, BInfo, BImage, iWidth, iHeight, false);
 }
 
@@ -55,6 +57,7 @@ bool TModelHost::MakeBInfMulti(int iCnt, int iWidth, int iHeight)
 bool TModelHost::MakeBInfoM(int iWidth, int iHeight)
 {
     if (iWidth == 0 || iHeight == 0) return false;
+    NoteCompositeStale();
     MemRelease(BImageM);
     if (!BInfo) return false;
     BImageM = static_cast<BYTE*>(MemAlloc(BInfo->biSizeImage));
@@ -83,6 +86,7 @@ bool TModelHost::MakeBInfoPattern()
 {
     // All nine or none: a pattern block must never keep the previous scene's
     // size, so every old block goes first and a failure takes the new ones back.
+    ForgetPatternPictures();
     for (BYTE*& block : BImagePattern) MemRelease(block);
     if (!BInfo) return false;
     for (BYTE*& block : BImagePattern) {
@@ -126,6 +130,8 @@ int TModelHost::GetPositionDisplayRatio(int iPos)
 
 void TModelHost::FreeImageBuffers()
 {
+    NoteCompositeStale();
+    ForgetPatternPictures();
     FreeBitmapInfo(BInfo);
     MemRelease(BImage);
     FreeBitmapInfo(BInfo2);

@@ -10,6 +10,18 @@
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 
+#include <cstddef>
+#include <cstdint>
+
+// A rectangle of image pixels (columns x0..x1, rows y0..y1 from the top,
+// inclusive); empty when x0 > x1 or y0 > y1.
+struct PictureArea {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool Empty() const { return x0 > x1 || y0 > y1; }
+    void Add(const PictureArea& o);
+    PictureArea Clipped(int width, int height) const;
+};
+
 class TLayerForm {
 public:
     // --- layer store (model/LayerStore.cpp) ---
@@ -25,6 +37,10 @@ public:
     void ImageToActive();
     // Rebuilds the layer composite BImageL from the working image and the shown layers.
     void DisplayImage();
+    // The same result, built again only where something changed since the
+    // last composite (the pages' changes told below); the whole picture when
+    // the pages, their order or the pictures changed in another way.
+    void DisplayChangedImage();
     // Toggles the shown flag of the layer whose index is the sender's Tag and
     // redraws (bound to no control of this build).
     void LayerShowImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -51,6 +67,28 @@ public:
 };
 
 extern TLayerForm* LayerForm;
+
+// What changed since the last composite, told by the code that changes it:
+// pixels of layer page iPage's rectangle (its contents or its place),
+void NoteLayerPageChanged(int iPage);
+// pixels written straight into the composite BImageL,
+void NoteCompositeWritten(const PictureArea& area);
+// or anything not told by area (the photograph, the composite's or the
+// pages' buffers): the next composite covers the whole picture.
+void NoteCompositeStale();
+
+// Changes of the composite's pixels, counted, for the steps that keep a copy
+// of it: the count now, and the area changed after count `since` (false when
+// nothing changed; the whole picture when the change is not known by area).
+std::uint64_t CompositeSerial();
+bool CompositeChangedSince(std::uint64_t since, PictureArea& area);
+
+// Copies the composite `source` (bottom-up rows, the image's size) into
+// pattern picture `slot`'s block: only the rows changed since that block
+// was last stored from the same buffers, the whole block otherwise.
+void StorePatternPicture(int slot, BYTE* block, const BYTE* source, std::size_t bytes);
+// A pattern picture was written or made another way: the next store is whole.
+void ForgetPatternPictures();
 
 // Page names of new pages in the user-interface language.
 UnicodeString LayerPageName(int windowsLanguage, int pageNumber);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 TLayerForm* LayerForm = nullptr;
 
@@ -81,6 +82,7 @@ void TLayerForm::InitTable(int iStart)
 
 void TLayerForm::InitLayer()
 {
+    NoteCompositeStale();
     for (int i = 0; i < kMaxLayerPages; ++i) LayerMemoryFree(i);
     MemRelease(ModelHost->BImageL);
     MemRelease(ModelHost->BLayerActive);
@@ -93,6 +95,7 @@ void TLayerForm::InitLayer()
 bool TLayerForm::LayerProMemoryAlloc()
 {
     if (!ModelHost->BInfo) return false;
+    NoteCompositeStale();
     const std::size_t blockSize = ModelHost->BInfo->biSizeImage;
     MemRelease(ModelHost->BImageL);
     ModelHost->BImageL = static_cast<BYTE*>(MemAlloc(blockSize));
@@ -131,6 +134,12 @@ bool TLayerForm::LayerMemoryAlloc(int iPage, bool bPanelDown)
 {
     if (iPage < 0 || iPage >= kMaxLayerPages) return false;
     TMfSceneState::LAYER& layer = ModelHost->Layer[iPage];
+    // The composite changes where the page was and where it will be.
+    NoteLayerPageChanged(iPage);
+    struct Told {
+        int page;
+        ~Told() { NoteLayerPageChanged(page); }
+    } told{iPage};
     const bool joined = layer.PageMake && layer.BInfo && !bPanelDown;
     const FittedRect r = FitRect(ModelHost->LayerImageArea, joined, layer.Pos, joined ? layer.BInfo->biWidth : 0,
                                  joined ? layer.BInfo->biHeight : 0);
@@ -156,6 +165,7 @@ bool TLayerForm::LayerMemoryAlloc(int iPage, bool bPanelDown)
 void TLayerForm::LayerMemoryFree(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxLayerPages) return;
+    NoteLayerPageChanged(iPage);
     TMfSceneState::LAYER& layer = ModelHost->Layer[iPage];
     MemRelease(layer.BImage);
     // The header goes with the block; one left behind by a failed block
@@ -163,39 +173,233 @@ void TLayerForm::LayerMemoryFree(int iPage)
     FreeBitmapInfo(layer.BInfo);
     MemRelease(layer.Table);
     layer.PageMake = false;
+    NoteLayerPageChanged(iPage);
 }
 
 void TModelHost::LayerMemoryFree(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxLayerPages) return;
+    NoteLayerPageChanged(iPage);
     MemRelease(Layer[iPage].BImage);
     MemRelease(Layer[iPage].Table);
     Layer[iPage].PageMake = false;
+    NoteLayerPageChanged(iPage);
 }
 
 namespace {
-// Walks the pixels of an allocated layer page that lie inside the image
-// (and inside image rows yFrom..yTo).
-template <typename F>
-void ForLayerPixelsInImage(const TMfSceneState::LAYER& layer, F&& f, int yFrom = 0, int yTo = INT_MAX)
+PictureArea WholeImage() { return PictureArea{0, 0, ImageWidth() - 1, ImageHeight() - 1}; }
+
+// The part of the image that an allocated layer page covers.
+PictureArea PageArea(const TMfSceneState::LAYER& layer)
 {
-    const int W = ImageWidth();
-    const int H = ImageHeight();
-    const int lw = layer.BInfo->biWidth;
-    const int lh = layer.BInfo->biHeight;
-    for (int i = 0; i < lh; ++i) {
-        const int y = i + layer.Pos.y;
-        if (y < 0 || y >= H || y < yFrom || y > yTo) continue;
-        for (int j = 0; j < lw; ++j) {
-            const int x = j + layer.Pos.x;
-            if (x < 0 || x >= W) continue;
-            f(j, i, x, y);
-        }
-    }
+    return PictureArea{layer.Pos.x, layer.Pos.y, layer.Pos.x + layer.BInfo->biWidth - 1,
+                       layer.Pos.y + layer.BInfo->biHeight - 1}
+        .Clipped(ImageWidth(), ImageHeight());
+}
+
+// Walks the pixels of an allocated layer page that lie inside image area
+// `area` (itself inside the image): f(page column, page row, x, y).
+template <typename F>
+void ForLayerPixelsIn(const TMfSceneState::LAYER& layer, const PictureArea& area, F&& f)
+{
+    const int x0 = std::max(area.x0, layer.Pos.x), x1 = std::min(area.x1, layer.Pos.x + layer.BInfo->biWidth - 1);
+    const int y0 = std::max(area.y0, layer.Pos.y), y1 = std::min(area.y1, layer.Pos.y + layer.BInfo->biHeight - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) f(x - layer.Pos.x, y - layer.Pos.y, x, y);
 }
 
 bool LayerUsable(const TMfSceneState::LAYER& layer) { return layer.PageMake && layer.BInfo && layer.BImage && layer.Table; }
+
+// ----- What the composite was built from, and what changed since -----
+
+// What a layer page brings to the composite, and where.
+struct PageKey {
+    bool make = false;
+    TPoint pos{};
+    int w = 0, h = 0;
+    const BYTE* bits = nullptr;
+    const BYTE* table = nullptr;
+    bool operator==(const PageKey&) const = default;
+};
+
+PageKey KeyOf(const TMfSceneState::LAYER& layer)
+{
+    PageKey k;
+    k.make = layer.PageMake;
+    k.pos = layer.Pos;
+    if (layer.BInfo) {
+        k.w = layer.BInfo->biWidth;
+        k.h = layer.BInfo->biHeight;
+    }
+    k.bits = layer.BImage;
+    k.table = layer.Table;
+    return k;
+}
+
+struct ComposeKey {
+    const void* host = nullptr;
+    int w = 0, h = 0;
+    const BYTE* photo = nullptr;
+    const BYTE* composite = nullptr;
+    const BYTE* bme = nullptr;
+    bool bmeShown = false;
+    int pageCnt = 0;
+    int front[kMaxLayerPages] = {};
+    bool show[kMaxLayerPages] = {};
+    int clar[kMaxLayerPages] = {};
+    PageKey page[kMaxLayerPages];
+    bool operator==(const ComposeKey&) const = default;
+};
+
+ComposeKey CurrentKey()
+{
+    ComposeKey k;
+    k.host = ModelHost;
+    k.w = ImageWidth();
+    k.h = ImageHeight();
+    k.photo = ModelHost->BImage;
+    k.composite = ModelHost->BImageL;
+    k.bme = ModelHost->BImageM;
+    k.bmeShown = ModelHost->BmeFileExistence;
+    k.pageCnt = ModelHost->LayerPageCnt;
+    for (int i = 0; i < kMaxLayerPages; ++i) {
+        const TMfSceneState::LAYER& layer = ModelHost->Layer[i];
+        k.front[i] = layer.PageFront;
+        k.show[i] = layer.PageShow;
+        k.clar[i] = layer.PageClar;
+        k.page[i] = KeyOf(layer);
+    }
+    return k;
+}
+
+constexpr std::size_t kChangeLog = 64;
+
+struct CompositeRecord {
+    // The composite matches `key` outside `pending`, unless `stale`.
+    bool stale = true;
+    ComposeKey key;
+    PictureArea pending;
+    // Changes of the composite's pixels: the count, the last one not known
+    // by area, and the areas of the last kChangeLog changes by their count.
+    // Changes join the last one until its count is read, so that pixels
+    // written one by one make one change.
+    std::uint64_t serial = 0;
+    std::uint64_t wholeAt = 0;
+    bool open = false;
+    PictureArea areas[kChangeLog];
+};
+CompositeRecord g_composite;
+
+void LogCompositeChange(const PictureArea* area)
+{
+    if (!g_composite.open) {
+        ++g_composite.serial;
+        g_composite.areas[g_composite.serial % kChangeLog] = PictureArea{};
+        g_composite.open = true;
+    }
+    if (area)
+        g_composite.areas[g_composite.serial % kChangeLog].Add(*area);
+    else
+        g_composite.wholeAt = g_composite.serial;
+}
+
+struct PatternRecord {
+    bool valid = false;
+    BYTE* block = nullptr;
+    const BYTE* source = nullptr;
+    std::size_t bytes = 0;
+    std::uint64_t serial = 0;
+};
+PatternRecord g_patterns[kPatternSlots];
 }  // namespace
+
+void PictureArea::Add(const PictureArea& o)
+{
+    if (o.Empty()) return;
+    if (Empty()) {
+        *this = o;
+        return;
+    }
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+}
+
+PictureArea PictureArea::Clipped(int width, int height) const
+{
+    PictureArea r{std::max(x0, 0), std::max(y0, 0), std::min(x1, width - 1), std::min(y1, height - 1)};
+    if (r.Empty()) r = PictureArea{};
+    return r;
+}
+
+void NoteLayerPageChanged(int iPage)
+{
+    if (iPage < 0 || iPage >= kMaxLayerPages || !ModelHost) return;
+    const TMfSceneState::LAYER& layer = ModelHost->Layer[iPage];
+    if (layer.PageMake && layer.BInfo) g_composite.pending.Add(PageArea(layer));
+    // The page's place and buffers are told: the key follows them.
+    g_composite.key.page[iPage] = KeyOf(layer);
+}
+
+void NoteCompositeWritten(const PictureArea& area)
+{
+    g_composite.pending.Add(area);
+    LogCompositeChange(&area);
+}
+
+void NoteCompositeStale()
+{
+    g_composite.stale = true;
+    LogCompositeChange(nullptr);
+}
+
+std::uint64_t CompositeSerial()
+{
+    g_composite.open = false;
+    return g_composite.serial;
+}
+
+bool CompositeChangedSince(std::uint64_t since, PictureArea& area)
+{
+    area = PictureArea{};
+    if (since >= g_composite.serial) return false;
+    if (since < g_composite.wholeAt || g_composite.serial - since > kChangeLog) {
+        area = PictureArea{0, 0, INT_MAX, INT_MAX};
+        return true;
+    }
+    for (std::uint64_t s = since + 1; s <= g_composite.serial; ++s) area.Add(g_composite.areas[s % kChangeLog]);
+    return true;
+}
+
+void StorePatternPicture(int slot, BYTE* block, const BYTE* source, std::size_t bytes)
+{
+    if (slot < 0 || slot >= kPatternSlots || !block || !source) return;
+    PatternRecord& r = g_patterns[slot];
+    // Only the composite's changes are counted; a block stored from it
+    // before takes the rows changed since.
+    const bool rows = r.valid && r.block == block && r.source == source && r.bytes == bytes && ModelHost &&
+                      ModelHost->BInfo && source == ModelHost->BImageL && bytes == ModelHost->BInfo->biSizeImage;
+    PictureArea area;
+    if (!rows) {
+        meshengine::ParallelCopy(block, source, bytes);
+    } else if (CompositeChangedSince(r.serial, area)) {
+        area = area.Clipped(ImageWidth(), ImageHeight());
+        if (area.y0 == 0 && area.y1 == ImageHeight() - 1) {
+            meshengine::ParallelCopy(block, source, bytes);
+        } else if (!area.Empty()) {
+            const std::size_t stride = std::size_t(BitmapStride(ImageWidth()));
+            const std::size_t at = std::size_t(ImageHeight() - 1 - area.y1) * stride;
+            meshengine::ParallelCopy(block + at, source + at, std::size_t(area.y1 - area.y0 + 1) * stride);
+        }
+    }
+    r = PatternRecord{true, block, source, bytes, CompositeSerial()};
+}
+
+void ForgetPatternPictures()
+{
+    for (PatternRecord& r : g_patterns) r = PatternRecord{};
+}
 
 void TLayerForm::ActiveToImage()
 {
@@ -220,6 +424,7 @@ void TLayerForm::ActiveToImage()
                     3 * n);
         std::memcpy(layer.Table + std::size_t(i) * lw + j0, ModelHost->LayerActiveTable + std::size_t(y) * W + x0, n);
     }
+    NoteLayerPageChanged(page);
 }
 
 void TLayerForm::ImageToActive()
@@ -232,7 +437,7 @@ void TLayerForm::ImageToActive()
     const int H = ImageHeight();
     const int lw = layer.BInfo->biWidth;
     const int lh = layer.BInfo->biHeight;
-    ForLayerPixelsInImage(layer, [&](int j, int i, int x, int y) {
+    ForLayerPixelsIn(layer, WholeImage(), [&](int j, int i, int x, int y) {
         const BYTE* src = layer.BImage + BitmapPixelOffset(lw, lh, j, i);
         BYTE* dst = ModelHost->BLayerActive + BitmapPixelOffset(W, H, x, y);
         dst[0] = src[0];
@@ -242,73 +447,108 @@ void TLayerForm::ImageToActive()
     });
 }
 
-void TLayerForm::DisplayImage()
+namespace {
+// Builds the composite BImageL inside image area `area`: every pixel starts
+// from the photograph and takes the shown pages in their order, and, with a
+// BME picture, a pixel that no page covers takes that picture's. Pixels are
+// independent, so any area gives the same bytes as the whole picture; bands
+// of rows go to the engine's threads. `whole` copies the rows' padding too.
+void ComposeArea(const PictureArea& area, bool whole)
 {
-    if (!ModelHost->BInfo || !ModelHost->BImage || !ModelHost->BImageL) return;
     const int W = ImageWidth();
     const int H = ImageHeight();
     const std::size_t stride = std::size_t(BitmapStride(W));
 
-    auto shownPage = [](int k) -> const TMfSceneState::LAYER* {
+    const TMfSceneState::LAYER* shown[kMaxLayerPages];
+    int shownCnt = 0;
+    for (int k = 0; k < ModelHost->LayerPageCnt && k < kMaxLayerPages; ++k) {
         const int p = ModelHost->Layer[k].PageFront;
-        if (p < 0 || p >= kMaxLayerPages) return nullptr;
+        if (p < 0 || p >= kMaxLayerPages) continue;
         const TMfSceneState::LAYER& layer = ModelHost->Layer[p];
-        return layer.PageShow && LayerUsable(layer) ? &layer : nullptr;
-    };
+        if (layer.PageShow && LayerUsable(layer)) shown[shownCnt++] = &layer;
+    }
+    const bool bme = ModelHost->BmeFileExistence && ModelHost->BImageM;
 
-    // Every pixel starts from the photograph and takes the pages in their
-    // order; rows are independent, so bands of them go to the engine's threads.
     constexpr int kBand = 32;
-    meshengine::ParallelTasks((H + kBand - 1) / kBand, [&](int band, int) {
-        const int yFrom = band * kBand, yTo = std::min(H, yFrom + kBand) - 1;
-        const std::size_t rowsAt = std::size_t(H - 1 - yTo) * stride;
-        // The band of the top rows (the last in memory) takes the spare bytes after them too.
-        const std::size_t rowsEnd =
-            yFrom == 0 ? std::size_t(ModelHost->BInfo->biSizeImage) : std::size_t(H - yFrom) * stride;
-        std::memcpy(ModelHost->BImageL + rowsAt, ModelHost->BImage + rowsAt, rowsEnd - rowsAt);
-        for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
-            const TMfSceneState::LAYER* layer = shownPage(k);
-            if (!layer) continue;
+    const int rows = area.y1 - area.y0 + 1;
+    const int cols = area.x1 - area.x0 + 1;
+    meshengine::ParallelTasks((rows + kBand - 1) / kBand, [&](int band, int) {
+        const PictureArea part{area.x0, area.y0 + band * kBand, area.x1, std::min(area.y1, area.y0 + band * kBand + kBand - 1)};
+        if (whole) {
+            const std::size_t rowsAt = std::size_t(H - 1 - part.y1) * stride;
+            // The band of the top rows (the last in memory) takes the spare bytes after them too.
+            const std::size_t rowsEnd =
+                part.y0 == 0 ? std::size_t(ModelHost->BInfo->biSizeImage) : std::size_t(H - part.y0) * stride;
+            std::memcpy(ModelHost->BImageL + rowsAt, ModelHost->BImage + rowsAt, rowsEnd - rowsAt);
+        } else {
+            for (int y = part.y0; y <= part.y1; ++y) {
+                const std::size_t at = BitmapPixelOffset(W, H, part.x0, y);
+                std::memcpy(ModelHost->BImageL + at, ModelHost->BImage + at, 3 * std::size_t(cols));
+            }
+        }
+        for (int k = 0; k < shownCnt; ++k) {
+            const TMfSceneState::LAYER* layer = shown[k];
             const int lw = layer->BInfo->biWidth;
             const int lh = layer->BInfo->biHeight;
             const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
-            ForLayerPixelsInImage(
-                *layer,
-                [&](int u, int v, int x, int y) {
-                    const unsigned t = layer->Table[std::size_t(v) * lw + u];
-                    if (t == 0) return;
-                    const unsigned a = (clar * (t + 1)) >> 8;
-                    BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x, y);
-                    const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u, v);
-                    for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
-                },
-                yFrom, yTo);
+            ForLayerPixelsIn(*layer, part, [&](int u, int v, int x, int y) {
+                const unsigned t = layer->Table[std::size_t(v) * lw + u];
+                if (t == 0) return;
+                const unsigned a = (clar * (t + 1)) >> 8;
+                BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x, y);
+                const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u, v);
+                for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
+            });
         }
+        if (!bme) return;
+        // Pixels that some shown page covers with more than the faintest
+        // coverage keep the composite; the others show the BME picture.
+        std::vector<BYTE> marker(std::size_t(part.y1 - part.y0 + 1) * std::size_t(cols), 0);
+        for (int k = 0; k < shownCnt; ++k) {
+            const TMfSceneState::LAYER* layer = shown[k];
+            const int lw = layer->BInfo->biWidth;
+            const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
+            ForLayerPixelsIn(*layer, part, [&](int u, int v, int x, int y) {
+                BYTE& mark = marker[std::size_t(y - part.y0) * cols + (x - part.x0)];
+                if (mark != 0) return;
+                const unsigned t = layer->Table[std::size_t(v) * lw + u];
+                if (((t + 1) * clar) >> 8 > 1) mark = 1;
+            });
+        }
+        for (int y = part.y0; y <= part.y1; ++y)
+            for (int x = part.x0; x <= part.x1; ++x) {
+                if (marker[std::size_t(y - part.y0) * cols + (x - part.x0)] != 0) continue;
+                const std::size_t pos = BitmapPixelOffset(W, H, x, y);
+                std::memcpy(ModelHost->BImageL + pos, ModelHost->BImageM + pos, 3);
+            }
     });
+}
 
-    if (!ModelHost->BmeFileExistence || !ModelHost->BImageM) return;
-    BYTE* marker = static_cast<BYTE*>(MemAlloc(std::size_t(W) * std::size_t(H)));
-    if (!marker) return;
-    for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
-        const TMfSceneState::LAYER* layer = shownPage(k);
-        if (!layer) continue;
-        const int lw = layer->BInfo->biWidth;
-        const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
-        ForLayerPixelsInImage(*layer, [&](int u, int v, int x, int y) {
-            BYTE& mark = marker[std::size_t(y) * W + x];
-            if (mark != 0) return;
-            const unsigned t = layer->Table[std::size_t(v) * lw + u];
-            if (((t + 1) * clar) >> 8 > 1) mark = 1;
-        });
+bool CanCompose() { return ModelHost->BInfo && ModelHost->BImage && ModelHost->BImageL && ImageWidth() > 0 && ImageHeight() > 0; }
+}  // namespace
+
+void TLayerForm::DisplayImage()
+{
+    if (!CanCompose()) return;
+    ComposeArea(WholeImage(), true);
+    g_composite.key = CurrentKey();
+    g_composite.pending = PictureArea{};
+    g_composite.stale = false;
+    LogCompositeChange(nullptr);
+}
+
+void TLayerForm::DisplayChangedImage()
+{
+    if (!CanCompose()) return;
+    if (g_composite.stale || !(g_composite.key == CurrentKey())) {
+        DisplayImage();
+        return;
     }
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            if (marker[std::size_t(y) * W + x] != 0) continue;
-            const std::size_t pos = BitmapPixelOffset(W, H, x, y);
-            std::memcpy(ModelHost->BImageL + pos, ModelHost->BImageM + pos, 3);
-        }
-    }
-    MemFree(marker);
+    const PictureArea area = g_composite.pending.Clipped(ImageWidth(), ImageHeight());
+    g_composite.pending = PictureArea{};
+    if (area.Empty()) return;
+    ComposeArea(area, false);
+    LogCompositeChange(&area);
 }
 
 void TLayerForm::LayerShowImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int)

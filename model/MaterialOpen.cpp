@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,30 +123,50 @@ bool TMeshForm::MaterialColor(int iTag, int iR, int iG, int iB)
     return true;
 }
 
+namespace {
+// An opaque colour on a fresh pixel (white, coverage 0) of the active layer:
+// the blend depends on the channel alone.
+const std::array<BYTE, 256> kOpaqueOnFresh = [] {
+    std::array<BYTE, 256> t{};
+    for (int c = 0; c < 256; ++c) t[std::size_t(c)] = BYTE(BlendChannel(255, c, 256, 1, 1, 256, 256, 1));
+    return t;
+}();
+}  // namespace
+
 void TMeshForm::SetLayerPixelColor(int iX, int iY, int iColorR, int iColorG, int iColorB, int iColorClar)
 {
     const int a = iColorClar;
     if (a <= 0) return;
     const int w = ModelHost->BInfo->biWidth;
     const std::size_t q = std::size_t(iY) * w + iX;
+    BYTE* px = ModelHost->BLayerActive + BitmapPixelOffset(w, ModelHost->BInfo->biHeight, iX, iY);
     const int L = ModelHost->LayerActiveTable[q];
-    const int ax = 257 - a;
-    const int an = (a * 256 + L * ax) >> 8;
-    const int anx = 257 - an;
-    int vr, vg, vb;
-    ModelHost->BLayerActiveColorGet(iX, iY, vr, vg, vb);
-    const int l1 = L + 1;
-    const int l1x = 257 - l1;
-    int r = BlendChannel(vr, iColorR, a, ax, l1, l1x, an, anx);
-    int g = BlendChannel(vg, iColorG, a, ax, l1, l1x, an, anx);
-    int b = BlendChannel(vb, iColorB, a, ax, l1, l1x, an, anx);
+    int r, g, b, an;
+    if (a == 256 && L == 0 && px[0] == 255 && px[1] == 255 && px[2] == 255 && unsigned(iColorR) < 256 &&
+        unsigned(iColorG) < 256 && unsigned(iColorB) < 256) {
+        r = kOpaqueOnFresh[std::size_t(iColorR)];
+        g = kOpaqueOnFresh[std::size_t(iColorG)];
+        b = kOpaqueOnFresh[std::size_t(iColorB)];
+        an = 256;
+    } else {
+        const int ax = 257 - a;
+        an = (a * 256 + L * ax) >> 8;
+        const int anx = 257 - an;
+        const int l1 = L + 1;
+        const int l1x = 257 - l1;
+        r = BlendChannel(px[2], iColorR, a, ax, l1, l1x, an, anx);
+        g = BlendChannel(px[1], iColorG, a, ax, l1, l1x, an, anx);
+        b = BlendChannel(px[0], iColorB, a, ax, l1, l1x, an, anx);
+    }
     if (std::abs(r - iColorR) < 2 && std::abs(g - iColorG) < 2 && std::abs(b - iColorB) < 2) {
         r = iColorR;
         g = iColorG;
         b = iColorB;
     }
     ModelHost->LayerActiveTable[q] = BYTE(an - 1);
-    ModelHost->BLayerActiveColorSet(iX, iY, r, g, b);
+    px[0] = BYTE(b);
+    px[1] = BYTE(g);
+    px[2] = BYTE(r);
 }
 
 // Colour of one engine over-paint: the new colour c with coverage a over the

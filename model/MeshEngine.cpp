@@ -712,8 +712,10 @@ void TMeshForm::MeshExecute()
     if (w <= 0 || h <= 0) return;
 
     TMfSceneState::LAYER& layer = ModelHost->Layer[p];
-    if (layer.PageMake && layer.Table && layer.BInfo)
+    if (layer.PageMake && layer.Table && layer.BInfo) {
         std::memset(layer.Table, 0, std::size_t(layer.BInfo->biWidth) * std::size_t(layer.BInfo->biHeight));
+        NoteLayerPageChanged(p);
+    }
     if (!m.MaterialReadFlag[0] && !m.MaterialColorFlag[0]) return;
     if (ModelHost->HouseProjectMode) {
         PMeHous->MeshExecute(p);
@@ -1960,6 +1962,7 @@ void Highlight(int iPage, BYTE* bMeshTable)
     const int maskPage = PageMask(m);
     const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     CellGeometry cell;
+    PictureArea written;
     for (int i = 0; i < g.cnt0 - 1; i += g.step0) {
         for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
             for (int ii = i; ii <= i + g.step0 - 1; ++ii) {
@@ -1976,6 +1979,7 @@ void Highlight(int iPage, BYTE* bMeshTable)
                                 px[2] = BYTE(std::min(px[2] + 50, 255));
                                 px[1] = BYTE(std::min(px[1] + 50, 255));
                                 bMeshTable[q] = 255;
+                                written.Add(PictureArea{x, y, x, y});
                             }
                         });
                     }
@@ -1983,6 +1987,7 @@ void Highlight(int iPage, BYTE* bMeshTable)
             }
         }
     }
+    if (layered && !written.Empty()) NoteCompositeWritten(written);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 // Callers keep coordinates inside the buffer; nothing here checks them.
 
 #include "model/ImageGeometry.h"
+#include "model/Layer.h"
 #include "model/ModelHost.h"
 #include "platform/Graphics.h"
 
@@ -38,6 +39,7 @@ void TModelHost::BImageColorGet(int X, int Y, int& iR, int& iG, int& iB)
 void TModelHost::BImageColorSet(int X, int Y, int iR, int iG, int iB)
 {
     SetPixel(BImage, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+    NoteCompositeStale();
 }
 
 void TModelHost::BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB)
@@ -48,6 +50,7 @@ void TModelHost::BImageLColorGet(int X, int Y, int& iR, int& iG, int& iB)
 void TModelHost::BImageLColorSet(int X, int Y, int iR, int iG, int iB)
 {
     SetPixel(BImageL, BInfo->biWidth, BInfo->biHeight, X, Y, iR, iG, iB);
+    NoteCompositeWritten(PictureArea{X, Y, X, Y});
 }
 
 void TModelHost::BLayerActiveColorGet(int X, int Y, int& iR, int& iG, int& iB)
@@ -70,6 +73,7 @@ void TModelHost::BLayerImageColorSet(int iPage, int X, int Y, int iR, int iG, in
 {
     LAYER& layer = Layer[iPage];
     SetPixel(layer.BImage, layer.BInfo->biWidth, layer.BInfo->biHeight, X, Y, iR, iG, iB);
+    NoteCompositeStale();
 }
 
 void TModelHost::BImageToBImageW()
@@ -80,6 +84,7 @@ void TModelHost::BImageToBImageW()
 void TModelHost::BImageToBImageL()
 {
     if (BInfo && BImage && BImageL) std::memcpy(BImageL, BImage, BInfo->biSizeImage);
+    NoteCompositeStale();
 }
 
 void TModelHost::InitImageUndoArea()

@@ -9,6 +9,7 @@
 #include "common/FileCom.h"
 #include "files/FileAc.h"
 #include "model/ImageGeometry.h"
+#include "model/Layer.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
 #include "model/ModelHost.h"
@@ -212,6 +213,7 @@ bool TModelHost::ChangeResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, 
     ModelLog(ResolutionLogText("ChangeResolution", workWidth, workHeight, p));
     FreeBitmapInfo(BInfo);
     BInfo = info;
+    NoteCompositeStale();
     MemFree(BImage);
     if (companion) {
         BImage = grey;
@@ -268,6 +270,7 @@ bool TModelHost::BmeChangeResolution(UnicodeString usFileName, int iOrgWidth, in
     ModelLog(ResolutionLogText("BmeChangeResolution", workWidth, workHeight, p));
     FreeBitmapInfo(BInfo);
     BInfo = info;
+    NoteCompositeStale();
     MemFree(BImage);
     BImage = picture;
     MemFree(BImageM);
