@@ -385,12 +385,20 @@ void StorePatternPicture(int slot, BYTE* block, const BYTE* source, std::size_t 
         meshengine::ParallelCopy(block, source, bytes);
     } else if (CompositeChangedSince(r.serial, area)) {
         area = area.Clipped(ImageWidth(), ImageHeight());
-        if (area.y0 == 0 && area.y1 == ImageHeight() - 1) {
+        const int W = ImageWidth(), H = ImageHeight();
+        if (area.y0 == 0 && area.y1 == H - 1 && area.x0 == 0 && area.x1 == W - 1) {
             meshengine::ParallelCopy(block, source, bytes);
         } else if (!area.Empty()) {
-            const std::size_t stride = std::size_t(BitmapStride(ImageWidth()));
-            const std::size_t at = std::size_t(ImageHeight() - 1 - area.y1) * stride;
-            meshengine::ParallelCopy(block + at, source + at, std::size_t(area.y1 - area.y0 + 1) * stride);
+            // The changed columns of the changed rows, bands of rows on the engine's threads.
+            constexpr int kBand = 32;
+            const std::size_t n = 3 * std::size_t(area.x1 - area.x0 + 1);
+            meshengine::ParallelTasks((area.y1 - area.y0 + kBand) / kBand, [&](int band, int) {
+                const int y0 = area.y0 + band * kBand, y1 = std::min(area.y1, y0 + kBand - 1);
+                for (int y = y0; y <= y1; ++y) {
+                    const std::size_t at = BitmapPixelOffset(W, H, area.x0, y);
+                    std::memcpy(block + at, source + at, n);
+                }
+            });
         }
     }
     r = PatternRecord{true, block, source, bytes, CompositeSerial()};
@@ -491,14 +499,25 @@ void ComposeArea(const PictureArea& area, bool whole)
             const int lw = layer->BInfo->biWidth;
             const int lh = layer->BInfo->biHeight;
             const unsigned clar = unsigned(std::clamp(layer->PageClar, 0, kOpaque));
-            ForLayerPixelsIn(*layer, part, [&](int u, int v, int x, int y) {
-                const unsigned t = layer->Table[std::size_t(v) * lw + u];
-                if (t == 0) return;
-                const unsigned a = (clar * (t + 1)) >> 8;
-                BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x, y);
-                const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u, v);
-                for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
-            });
+            const int x0 = std::max(part.x0, layer->Pos.x), x1 = std::min(part.x1, layer->Pos.x + lw - 1);
+            const int y0 = std::max(part.y0, layer->Pos.y), y1 = std::min(part.y1, layer->Pos.y + lh - 1);
+            for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+                const int u0 = x0 - layer->Pos.x, v = y - layer->Pos.y;
+                const BYTE* table = layer->Table + std::size_t(v) * lw + u0;
+                const BYTE* src = layer->BImage + BitmapPixelOffset(lw, lh, u0, v);
+                BYTE* dst = ModelHost->BImageL + BitmapPixelOffset(W, H, x0, y);
+                for (int i = 0; i <= x1 - x0; ++i, src += 3, dst += 3) {
+                    const unsigned t = table[i];
+                    if (t == 0) continue;
+                    const unsigned a = (clar * (t + 1)) >> 8;
+                    if (a == 256) {
+                        // (d + 256 s) >> 8 is s for every d below 256.
+                        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+                        continue;
+                    }
+                    for (int c = 0; c < 3; ++c) dst[c] = BYTE((dst[c] * (257 - a) + a * src[c]) >> 8);
+                }
+            }
         }
         if (!bme) return;
         // Pixels that some shown page covers with more than the faintest
