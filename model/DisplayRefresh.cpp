@@ -167,7 +167,6 @@ void TModelHost::DisplayRefreshArea()
 
     const ShownBox now{this, BImgBox, source, boxW, boxH, w, h, ScalePar, ImagePos[0], ImagePos[1], ctrlW, ctrlH,
                        smooth};
-    const std::size_t rowBytes = std::size_t(w) * 3;
     // Per picture row, the first and last column changed since the box was
     // made; -1 for an unchanged row. Empty: every pixel is sampled.
     std::vector<int> changedFrom, changedTo;
@@ -184,12 +183,14 @@ void TModelHost::DisplayRefreshArea()
         const int y0 = rows.Empty() ? h : rows.y0, y1 = rows.Empty() ? h - 1 : rows.y1;
         meshengine::ParallelTasks((y1 - y0 + kBand) / kBand, [&](int band, int) {
             for (int y = y0 + band * kBand; y <= y1 && y < y0 + (band + 1) * kBand; ++y) {
-                const std::size_t at = std::size_t(h - y - 1) * iLineGet;
+                // Only the columns the composite changed.
+                const std::size_t at = std::size_t(h - y - 1) * iLineGet + 3 * std::size_t(rows.x0);
                 std::size_t first = 0, last = 0;
-                if (!ChangedSpan(source + at, g_shownCopy.data() + at, rowBytes, first, last)) continue;
+                if (!ChangedSpan(source + at, g_shownCopy.data() + at, 3 * std::size_t(rows.x1 - rows.x0 + 1), first, last))
+                    continue;
                 std::memcpy(g_shownCopy.data() + at + first, source + at + first, last - first + 1);
-                changedFrom[std::size_t(y)] = int(first / 3);
-                changedTo[std::size_t(y)] = int(last / 3);
+                changedFrom[std::size_t(y)] = rows.x0 + int(first / 3);
+                changedTo[std::size_t(y)] = rows.x0 + int(last / 3);
                 any = true;
             }
         });
