@@ -424,14 +424,17 @@ void TLayerForm::ActiveToImage()
     const int j1 = std::min(lw, W - layer.Pos.x);
     if (j0 >= j1) return;
     const std::size_t n = std::size_t(j1 - j0);
-    for (int i = 0; i < lh; ++i) {
-        const int y = i + layer.Pos.y;
-        if (y < 0 || y >= H) continue;
-        const int x0 = j0 + layer.Pos.x;
-        std::memcpy(layer.BImage + BitmapPixelOffset(lw, lh, j0, i), ModelHost->BLayerActive + BitmapPixelOffset(W, H, x0, y),
-                    3 * n);
-        std::memcpy(layer.Table + std::size_t(i) * lw + j0, ModelHost->LayerActiveTable + std::size_t(y) * W + x0, n);
-    }
+    const int i0 = std::max(0, -layer.Pos.y), i1 = std::min(lh, H - layer.Pos.y);
+    constexpr int kBand = 32;
+    meshengine::ParallelTasks((i1 - i0 + kBand - 1) / kBand, [&](int band, int) {
+        for (int i = i0 + band * kBand; i < i1 && i < i0 + (band + 1) * kBand; ++i) {
+            const int y = i + layer.Pos.y;
+            const int x0 = j0 + layer.Pos.x;
+            std::memcpy(layer.BImage + BitmapPixelOffset(lw, lh, j0, i),
+                        ModelHost->BLayerActive + BitmapPixelOffset(W, H, x0, y), 3 * n);
+            std::memcpy(layer.Table + std::size_t(i) * lw + j0, ModelHost->LayerActiveTable + std::size_t(y) * W + x0, n);
+        }
+    });
     NoteLayerPageChanged(page);
 }
 
