@@ -51,6 +51,7 @@ BIG=$OUT/big-bin
 if [ ! -d "$BIG" ]; then
     cp -r "$B/bin" "$BIG" && "$B/bin/MakeDemoFolder" "$BIG/" 6000x4000 > "$OUT/big-demo.log" 2>&1
 fi
+cp "$B/bin/TolvexViewer" "$BIG/"
 window big-6 6 "$BIG"
 # Idle: the timer's share of one core, both sizes.
 DISPLAY=$DISP TOLVEX_ENGINE_THREADS=6 taskset -c 9-14 "$B/bench/bench_main_form" --benchmark_filter='BM_IdleTimer' \
