@@ -165,7 +165,7 @@ struct Server {
         if (damage) damage(bytes);
         if (signAfterDamage) signBytes();
         EXPECT_TRUE(http.WriteFile(kPackageFolder + name, bytes));
-        if (sign) EXPECT_TRUE(http.WriteFile(kPackageFolder + name + QStringLiteral(".sig"), signature));
+        if (sign) { EXPECT_TRUE(http.WriteFile(kPackageFolder + name + QStringLiteral(".sig"), signature)); }
         return bytes;
     }
     QStringList Requests() const
@@ -191,11 +191,16 @@ struct RunResult {
     int messages = 0;
 };
 
+// For RunUpdate: the form keeps the language it took from the locale.
+constexpr int kLocaleLanguage = -1;
+
+// The runs take language 0 unless told otherwise.
 RunResult RunUpdate(const Installed& folder, const QStringList& args,
-              const std::function<void(TMf&)>& during = {})
+              const std::function<void(TMf&)>& during = {}, int language = 0)
 {
     const size_t before = Dialogs().Messages().size();
     TMf form(args, folder.dir.Path());
+    if (language != kLocaleLanguage) form.WindowsLanguage = language;
     form.Timer->SetEnabled(false);
     form.show();
     QTimer poll;
@@ -257,7 +262,7 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
         const QJsonObject headers = log[i].value(QStringLiteral("headers")).toObject();
         EXPECT_EQ(headers.value(QStringLiteral("User-Agent")).toString(), QString::fromLatin1(net::kIndyUserAgent));
         EXPECT_EQ(headers.value(QStringLiteral("Accept")).toString(), QString::fromLatin1(net::kIndyAccept));
-        if (i > 0) EXPECT_EQ(headers.value(QStringLiteral("Cookie")).toString(), QStringLiteral("visit=1")) << i;
+        if (i > 0) { EXPECT_EQ(headers.value(QStringLiteral("Cookie")).toString(), QStringLiteral("visit=1")) << i; }
     }
 
     EXPECT_EQ(ReadFileBytes(folder.File(UpdateProgramFileName())), "new update");
@@ -292,6 +297,32 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
     EXPECT_TRUE(r.progressBarHidden);
     // The new main program from the package was the one started.
     ExpectRestarted(folder);
+}
+
+// The update program places the data package's textures by the locale it
+// runs in, where the main program started in that locale reads them.
+TEST_F(UpdateRunTest, TheDataPackagesTexturesGoToTheLocalesCatalogue)
+{
+    const QByteArray savedLocale = qgetenv("LC_ALL");
+    const bool hadLocale = qEnvironmentVariableIsSet("LC_ALL");
+    const std::pair<const char*, QString> cases[] = {{"C.UTF-8", QStringLiteral("texture")},
+                                                     {"ja_JP.UTF-8", kTextures}};
+    for (const auto& [locale, catalogue] : cases) {
+        SCOPED_TRACE(locale);
+        qputenv("LC_ALL", locale);
+        Installed folder;
+        server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+        server.Publish(QStringLiteral("data.zip"), DataEntries());
+        const RunResult r = RunUpdate(folder, Args(true), {}, kLocaleLanguage);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(ReadFileBytes(folder.File(catalogue + QStringLiteral("/外壁/a.bmp"))), "texture a");
+        EXPECT_EQ(ReadFileBytes(folder.File(catalogue + QStringLiteral("/屋根/b.bmp"))), "texture b");
+        // The other language's catalogue is left as it was.
+        EXPECT_EQ(folder.Has(kTextures + QStringLiteral("/外壁/old.bmp")), catalogue != kTextures);
+        ExpectRestarted(folder);
+    }
+    if (hadLocale) qputenv("LC_ALL", savedLocale);
+    else qunsetenv("LC_ALL");
 }
 
 TEST_F(UpdateRunTest, FollowsARedirectedGetAndInstallsWithoutALength)
@@ -410,7 +441,7 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         ASSERT_TRUE(local.Start());
         c.publish(local, folder);
         WriteSettings(local.http.BaseUrl(), c.noKey ? QString() : Keys().PublicText());
-        if (!c.prefix.isEmpty()) ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix));
+        if (!c.prefix.isEmpty()) { ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix)); }
         const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
         const RunResult r = RunUpdate(folder, Args(c.dataPackage));
         EXPECT_TRUE(r.finished);
@@ -505,8 +536,9 @@ TEST_F(UpdateRunTest, CancelDuringATransfer)
         if (data) expected[QStringLiteral("system_structure.xml")].Content = kOfferedVersion;
         const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
         EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
-        if (!data)
+        if (!data) {
             for (const QString& p : local.http.Paths()) EXPECT_FALSE(p.endsWith(QStringLiteral("data.zip"))) << p.toStdString();
+        }
         ExpectRestarted(folder);
     }
 }
@@ -583,7 +615,7 @@ TEST(UpdateProxyTest, PortRuleOfTheCommandLine)
         if (!c.ok) continue;
         EXPECT_EQ(proxy.kind, c.kind) << c.host << " " << c.port;
         EXPECT_EQ(proxy.port, QString::fromLatin1(c.proxyPort));
-        if (c.kind == net::ProxyKind::Named) EXPECT_EQ(proxy.host, QString::fromLatin1(c.host));
+        if (c.kind == net::ProxyKind::Named) { EXPECT_EQ(proxy.host, QString::fromLatin1(c.host)); }
         EXPECT_TRUE(proxy.user.isEmpty() && proxy.password.isEmpty());
     }
 }
