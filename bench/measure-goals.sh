@@ -11,7 +11,10 @@ B=$(realpath "${1:-build/release}")
 OUT=${2:-/tmp/tolvex-goals}
 SHARED=$(realpath "$(dirname "$0")/../../shared/bench" 2>/dev/null || echo /work/shared/bench)
 [ -f "$SHARED/gui-latency.py" ] || SHARED=/work/shared/bench
-DISP=${TOLVEX_GOALS_DISPLAY:-:77}
+# A display no one else uses.
+N=80
+while [ -e /tmp/.X$N-lock ] || [ -e /tmp/.X11-unix/X$N ]; do N=$((N + 1)); done
+DISP=:$N
 PY=/usr/bin/python3  # the system's, with the Debian packages
 mkdir -p "$OUT"
 : > "$OUT/loadavg.log"
@@ -34,6 +37,11 @@ TOLVEX_ENGINE_THREADS=6 taskset -c 9-14 "$B/bench/bench_house_renderer" --benchm
 Xvfb "$DISP" -screen 0 1920x1080x24 > "$OUT/xvfb.log" 2>&1 &
 XVFB=$!
 sleep 2
+if ! kill -0 "$XVFB" 2>/dev/null; then
+    echo "Xvfb $DISP did not start" >&2
+    kill "$LOADS"
+    exit 1
+fi
 window() { # name threads program-folder
     DISPLAY=$DISP taskset -c 9-14 env TOLVEX_ENGINE_THREADS="$2" /usr/bin/time -v -o "$OUT/$1-time.txt" \
         "$3/TolvexViewer" "$3/ワーキング/デモ住宅@1/デモ住宅.qva" > "$OUT/$1-program.log" 2>&1 &
