@@ -49,15 +49,18 @@ window() { # name threads program-folder
     sleep 10
     taskset -c 8 $PY "$SHARED/gui-latency.py" "$DISP" > "$OUT/$1-latency.txt" 2>&1
     VIEWER=$(pgrep -P "$TIMER")
-    [ -n "$VIEWER" ] && kill "$VIEWER"
+    # The scene was changed: the program would ask before closing.
+    [ -n "$VIEWER" ] && kill -9 "$VIEWER"
     wait "$TIMER"
 }
 window demo-6 6 "$B/bin"
 window demo-1 1 "$B/bin"
 # The demo made at 6000 x 4000, in a copy of the program folder.
 BIG=$OUT/big-bin
+# The generator keeps a demo it finds: it writes into an empty folder first.
 if [ ! -d "$BIG" ]; then
-    cp -r "$B/bin" "$BIG" && "$B/bin/MakeDemoFolder" "$BIG/" 6000x4000 > "$OUT/big-demo.log" 2>&1
+    mkdir -p "$BIG" && "$B/bin/MakeDemoFolder" "$BIG/" 6000x4000 > "$OUT/big-demo.log" 2>&1
+    cp -rn "$B/bin/." "$BIG/"
 fi
 cp "$B/bin/TolvexViewer" "$BIG/"
 window big-6 6 "$BIG"
