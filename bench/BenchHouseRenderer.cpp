@@ -9,7 +9,7 @@
 
 #include "mainwindow/Main.h"
 #include "model/HouseRenderInternal.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/MeHous.h"

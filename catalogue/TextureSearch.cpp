@@ -5,7 +5,7 @@
 #include "catalogue/SearchLogic.h"
 #include "catalogue/StripLogic.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/ZenHan.h"
+#include "common/ZenHan.h"
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"

@@ -1,6 +1,6 @@
 #include "estimate/PrintGeometry.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Memory.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "estimate/PrintScreen.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"

@@ -2,7 +2,7 @@
 // position: bilinear for enlargement, an area mean for reduction.
 
 #include "files/FileAc.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "common/BmpDecode.h"
 #include "fuzz/FuzzDataFiles.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 // sheet table over arbitrary bytes: the texts stay inside buffers of exactly
 // the size the callers give.
 
+#include "files/PaletteFile.h"
 #include "fuzz/FuzzDataFiles.h"
 #include "platform/Strings.h"
 
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)PFileAc->UserAuthernticationFileRead(code.data(), int(code.size()));
     std::vector<char> operation(256);
     (void)PFileAc->OperationCodeFileRead(operation.data());
-    (void)PFileAc->LoadColorSheetFile(user);
+    (void)ReadColorSheetFile(user, mf->ColorSheetNumber);
     return 0;
 }

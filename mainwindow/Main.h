@@ -86,15 +86,11 @@ public:
     UnicodeString TextureFolder(const UnicodeString& folderPart) const override;
     void ShowModelError(const UnicodeString& text) override;
     void ModelLog(const UnicodeString& text) override;
+    UnicodeString DialogCaption() const override;
+    TForm* DialogOwner() override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
-
-    // --- texture folder of a mesh page name (files/TextureDirectory.cpp) ---
-    // Cuts wcPageName (257 units) at its last "@" after the first place and
-    // writes the texture folder that the rest names into wcTexturePath (260
-    // units). True when there was such an "@".
-    bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath);
 
     // ===== colour and texture strip, texture lists (catalogue/) =====
     // --- strip (catalogue/ColorTextureStrip.cpp) ---

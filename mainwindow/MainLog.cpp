@@ -6,7 +6,7 @@
 #include "common/MainFormLink.h"
 #include "mainwindow/SimScreen.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "platform/Dialogs.h"
 #include "platform/Memory.h"

@@ -11,7 +11,7 @@
 #include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -229,7 +229,7 @@ void TMf::FormCreate(TObject*)
     SetTopFolder();
     // Palette.
     for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
-    if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));
+    LoadPalette(exePath + QStringLiteral("TolvexView.col"));
     ColorSheetReadFlag = false;
     HouseDunmorFlag = 0;
     TimerFlag = true;

@@ -341,7 +341,7 @@ void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     // The texture editor opens on the folder of what the strip shows now.
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         if (RunColSetForm(this) != mrCancel) {
-            PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
+            SavePalette(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
             GetColorPageMax();
         }
     } else if (NowColTexMode == 1) {

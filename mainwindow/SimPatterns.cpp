@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/PatternFile.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -201,7 +202,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
 bool TMf::LoadSimPattern()
 {
     const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    return PFileAc->LoadPtlFromFile(name);
+    return LoadPatternFile(*this, name);
 }
 
 void TMf::SetColorPattern()

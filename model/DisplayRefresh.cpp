@@ -4,7 +4,7 @@
 
 #include "files/FileAc.h"
 #include "model/EngineThreads.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/ModelHost.h"
 #include "platform/Graphics.h"
 #include "platform/Paths.h"

@@ -2,7 +2,7 @@
 // over the photograph) and the mask store (protection tables of the scene).
 
 #include "model/EngineThreads.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"

@@ -2,7 +2,7 @@
 // active mesh record, and the per-texel services of the engine: reading a
 // material texel with the tile mix and blending a colour into the active layer.
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"

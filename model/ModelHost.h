@@ -20,6 +20,7 @@
 #include "platform/WinTypes.h"
 
 class TBitmap;
+class TForm;
 class TImage;
 
 // The outline list of the marked part (display pixels of the simulation
@@ -160,6 +161,11 @@ public:
     virtual void ShowModelError(const UnicodeString& text) = 0;
     // Writes one line to the program's log.
     virtual void ModelLog(const UnicodeString& text) = 0;
+    // The caption of the program's message boxes.
+    virtual UnicodeString DialogCaption() const = 0;
+    // The window the file questions of the core (overwrite, copy) belong to;
+    // null while there is none.
+    virtual TForm* DialogOwner() = 0;
 };
 
 // The host of the running model; null while there is none.

@@ -9,7 +9,7 @@
 #include "estimate/PrintGeometry.h"
 #include "estimate/PrintPage.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
 #include "platform/Memory.h"

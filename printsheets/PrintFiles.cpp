@@ -4,7 +4,7 @@
 
 #include "estimate/PrintGeometry.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"

@@ -3,7 +3,7 @@
 
 #include "estimate/PrintGeometry.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Memory.h"
 
 #include <gtest/gtest.h>

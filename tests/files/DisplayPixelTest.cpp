@@ -1,5 +1,5 @@
 #include "files/FileAc.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -39,6 +39,8 @@ public:
     MainFormScope(const MainFormScope&) = delete;
     MainFormScope& operator=(const MainFormScope&) = delete;
 
+    TMf& Host() { return *mf_; }
+
 private:
     std::unique_ptr<TMf> mf_;
     TLayerForm layerForm_;
@@ -47,3 +49,6 @@ private:
 };
 
 }  // namespace testsupport
+
+// The program folder (with its trailing separator) the main form answers.
+inline void SetProgramFolder(TMf& host, const QString& folder) { StrToFixed(host.TolvexJExePath, folder); }

@@ -47,6 +47,8 @@ public:
     }
     void ShowModelError(const UnicodeString& text) override { errors.push_back(text); }
     void ModelLog(const UnicodeString& text) override { logLines.push_back(text); }
+    UnicodeString DialogCaption() const override { return dialogCaption; }
+    TForm* DialogOwner() override { return nullptr; }
 
     int language = 0;
     bool areaMeanMode = false;
@@ -64,9 +66,13 @@ public:
     TMaterialHint hint;
     UnicodeString groundPanelFolder;
     UnicodeString programFolder;
+    UnicodeString dialogCaption;
     std::vector<UnicodeString> errors;  // messages the model showed
     std::vector<UnicodeString> logLines;  // lines the model logged
 };
+
+// The program folder (with its trailing separator) the host answers.
+inline void SetProgramFolder(TestModelHost& host, const QString& folder) { host.programFolder = folder; }
 
 class ModelHostScope {
 public:
@@ -103,3 +109,6 @@ private:
 };
 
 }  // namespace testsupport
+
+// The test host that is the running model host (while a ModelHostScope lives).
+inline testsupport::TestModelHost& H() { return static_cast<testsupport::TestModelHost&>(*ModelHost); }

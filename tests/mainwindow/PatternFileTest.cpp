@@ -1,6 +1,7 @@
 #include "tests/files/FilesFixture.h"
+#include "mainwindow/PatternFile.h"
+#include "tests/support/MainFormScope.h"
 
-#include "files/FileAcInternal.h"
 #include "platform/Files.h"
 #include "tests/support/DialogResponder.h"
 
@@ -64,11 +65,11 @@ QByteArray PtlFile(int version, int count, const QList<QByteArray>& blocks)
     return b;
 }
 
-class PtlFileTest : public FilesTest {
+class PtlFileTest : public FilesTestOn<testsupport::MainFormScope> {
 protected:
     void SetUp() override
     {
-        FilesTest::SetUp();
+        FilesTestOn::SetUp();
         ptl_ = folder_.File(QStringLiteral("scene.ptl"));
         textures_ = folder_.File(QStringLiteral("tex/"));
         folder_.WriteFile(QStringLiteral("tex/wall.bmp"), "x");
@@ -168,13 +169,13 @@ TEST_F(PtlFileTest, VersionEightRoundTripsWithAndWithoutTheWindowColour)
         MakeTypes({{0}, {1}, {2}});
         FillPatterns(window);
         std::vector<TMfSimulationState::SETDATA> saved(&Mf->Setdata[0][0][0], &Mf->Setdata[0][0][0] + 10 * 100);
-        ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl_));
+        ASSERT_TRUE(SavePatternFile(*Mf, ptl_));
         const QByteArray file = ReadAll(ptl_);
         ASSERT_EQ(file.size(), 8 + 10 * 3 * (window ? 1912 : 1380));
         EXPECT_EQ(file.left(8).toHex(), QByteArray("5038000003000000"));
 
         ClearPatterns();
-        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
         for (int p = 0; p < 9; ++p)
             for (int t = 0; t < 3; ++t) {
                 SCOPED_TRACE(p * 10 + t);
@@ -203,7 +204,7 @@ TEST_F(PtlFileTest, RecordCountMatchesTheRecordsOfEachBlock)
     MakePages({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     MakeTypes({{0, 1}, {3}});
     FillPatterns(false);
-    ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl_));
+    ASSERT_TRUE(SavePatternFile(*Mf, ptl_));
     const QByteArray file = ReadAll(ptl_);
     BinaryReader r(file);
     std::int32_t count = 0;
@@ -213,7 +214,7 @@ TEST_F(PtlFileTest, RecordCountMatchesTheRecordsOfEachBlock)
     EXPECT_EQ(file.size(), 8 + 10 * 3 * 1380);
 
     ClearPatterns();
-    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
     // The last pattern read still lines up with its own block.
     EXPECT_EQ(Entry(8, 0).MaterialColorRGB[0], 8);
     EXPECT_EQ(Entry(8, 1).MaterialColorRGB[1], 1);
@@ -262,7 +263,7 @@ TEST_F(PtlFileTest, OlderVersionsChangeOnlyTheMembersTheyHold)
         Rec win = rec;
         win.name = AnsiEncode(QStringLiteral(u"窓"));
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(v, 2, {Encode(v, rec) + Encode(v, win)})));
-        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
         const auto& e = Entry(0, 1);
         const Expect& x = table[v];
         EXPECT_TRUE(e.MaterialReadFlag);  // the texture exists (with its child folder from version 1)
@@ -311,7 +312,7 @@ TEST_F(PtlFileTest, TexturesMustExistInsideTheirPageFolder)
         r.ints[0] = 1;
         r.ints[8] = c.childFlag;
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
-        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
         EXPECT_EQ(Entry(0, 0).MaterialReadFlag, c.applied);
         EXPECT_EQ(FixedToStr(Entry(0, 0).MaterialName), QString::fromUtf8(c.material));
     }
@@ -330,7 +331,7 @@ TEST_F(PtlFileTest, PalettePositionsOutsideThePaletteAreNotKept)
         r.ints[6] = pos[1];
         r.ints[7] = pos[2];
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
-        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
         const bool valid = pos[0] == 2;
         EXPECT_EQ(Entry(0, 0).SelColGroup, valid ? 2 : 0);
         EXPECT_EQ(Entry(0, 0).SelColPage, valid ? 209 : 0);
@@ -354,7 +355,7 @@ TEST_F(PtlFileTest, RecordsMatchByNameAcrossReorderedAndMissingPages)
     b.ints[2] = 22;
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"),
                                   PtlFile(3, 3, {Encode(3, a) + Encode(3, gone) + Encode(3, b)})));
-    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 22);
     EXPECT_EQ(Entry(0, 1).MaterialColorRGB[0], 11);
 }
@@ -363,7 +364,7 @@ TEST_F(PtlFileTest, TruncatedForeignAndMissingFiles)
 {
     MakePages({QStringLiteral("wall")});
     MakeTypes({{0}});
-    EXPECT_FALSE(PFileAc->LoadPtlFromFile(ptl_));
+    EXPECT_FALSE(LoadPatternFile(*Mf, ptl_));
 
     Rec r;
     r.name = "wall";
@@ -375,28 +376,28 @@ TEST_F(PtlFileTest, TruncatedForeignAndMissingFiles)
     const QByteArray full = PtlFile(8, 1, blocks);
     // Cut inside the fourth block: three patterns are applied.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), full.left(8 + 3 * 1380 + 700)));
-    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     EXPECT_EQ(Entry(2, 0).MaterialColorRGB[0], 102);
     EXPECT_EQ(Entry(3, 0).MaterialColorRGB[0], 0);
     for (int cut : {0, 2, 6}) {
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), full.left(cut)));
-        EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+        EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     }
 
     ClearPatterns();
     QByteArray foreign = full;
     foreign[1] = '9';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), foreign));
-    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     foreign[0] = 'Q';
     foreign[1] = '8';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), foreign));
-    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 0);
 
     // A count far beyond the file reads what there is.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 0x7FFFFFFF, {Encode(8, r)})));
-    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 108);
 }
 
@@ -408,7 +409,7 @@ TEST_F(PtlFileTest, ReadOnlyPatternFileIsNotReplaced)
     ASSERT_TRUE(FileSetReadOnly(ptl_, true));
     Mf->DialogName = QStringLiteral("TolvexView");
     Mf->WindowsLanguage = 2;
-    EXPECT_FALSE(PFileAc->SavePtlFromFile(ptl_));
+    EXPECT_FALSE(SavePatternFile(*Mf, ptl_));
     EXPECT_EQ(ReadAll(ptl_), QByteArray("old"));
     const auto& messages = testsupport::Dialogs().Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -432,7 +433,7 @@ TEST_F(PtlFileTest, FailedWriteKeepsTheOldPatternsAndFails)
     {
         const FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.IsSet());
-        ok = PFileAc->SavePtlFromFile(ptl_);
+        ok = SavePatternFile(*Mf, ptl_);
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(ptl_), QByteArray("old patterns"));
@@ -451,7 +452,7 @@ TEST_F(PtlFileTest, PageFolderReplacedByAShortcutIsResolved)
     r.material = "wall.bmp";
     r.ints[0] = 1;
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
-    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_));
+    ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
     const QString folder = FixedToStr(Mf->Mesh[0]->PageDirectory);
     EXPECT_TRUE(folder.endsWith(u'/'));
     EXPECT_TRUE(folder.endsWith(QStringLiteral("tex/"))) << folder.toStdString();

@@ -3,6 +3,8 @@
 // user made.
 
 #include "tests/files/SceneFixture.h"
+#include "mainwindow/PatternFile.h"
+#include "tests/support/MainFormScope.h"
 
 #include "tools/DemoFolder.h"
 #include "files/QsiFormat.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-class DemoFolderTest : public SceneTest {
+class DemoFolderTest : public SceneTestOn<testsupport::MainFormScope> {
 protected:
     QString MakeSmall()
     {
@@ -103,7 +105,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     // Walls keep to the wall page; the others use the glass page.
     EXPECT_EQ(front->MaskDefinePage, 1);
 
-    ASSERT_TRUE(PFileAc->ColorFileRead(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(Mf->LoadPalette(folder_.File(QStringLiteral("TolvexView.col"))));
     const QString groups[] = {QString::fromUtf16(u"外壁色"), QString::fromUtf16(u"屋根色"),
                               QString::fromUtf16(u"付帯部色")};
     for (int g = 0; g < kPaletteGroups; ++g) {
@@ -123,7 +125,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     BuildDemoPartTypes();
     for (auto& pattern : Mf->Setdata[0])
         for (auto& entry : pattern) entry = TMf::SETDATA{};
-    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ChangeFileExt(scene, QStringLiteral(".ptl"))));
+    ASSERT_TRUE(LoadPatternFile(*Mf, ChangeFileExt(scene, QStringLiteral(".ptl"))));
     // The first four patterns dress every part type; the rest are free.
     for (int p = 0; p < 8; ++p)
         for (int k = 0; k < Mf->SimPageCnt; ++k) {
@@ -241,15 +243,15 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
     ASSERT_TRUE(Open(scene));
     BuildDemoPartTypes();
     const QString ptl = ChangeFileExt(scene, QStringLiteral(".ptl"));
-    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl));
+    ASSERT_TRUE(LoadPatternFile(*Mf, ptl));
     TMf::SETDATA& entry = Mf->Setdata[0][6][0];
     entry.MaterialColorFlag = true;
     entry.MaterialColorRGB[0] = 12;
-    ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl));
+    ASSERT_TRUE(SavePatternFile(*Mf, ptl));
     // ... edits the palette, and a texture record ...
-    ASSERT_TRUE(PFileAc->ColorFileRead(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(Mf->LoadPalette(folder_.File(QStringLiteral("TolvexView.col"))));
     Mf->SelCol[0][0].Name[0] = QStringLiteral("my colour");
-    ASSERT_TRUE(PFileAc->ColorFileWrite(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(Mf->SavePalette(folder_.File(QStringLiteral("TolvexView.col"))));
     const QString brick = folder_.File(QString::fromUtf16(u"テクスチャ/外壁/brick.jpg"));
     ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, brick, false, 2000, 0, u"a", u"b", u"c", u"d", u"e"));
     // ... and loses a texture.

@@ -1,4 +1,4 @@
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 #include <cmath>
 #include <cstdlib>

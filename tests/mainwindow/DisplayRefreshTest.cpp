@@ -3,7 +3,7 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "tests/support/MainFormScope.h"

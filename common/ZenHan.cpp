@@ -1,4 +1,4 @@
-#include "mainwindow/ZenHan.h"
+#include "common/ZenHan.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

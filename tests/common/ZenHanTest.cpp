@@ -1,4 +1,4 @@
-#include "mainwindow/ZenHan.h"
+#include "common/ZenHan.h"
 
 #include <gtest/gtest.h>
 
