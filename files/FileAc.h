@@ -67,14 +67,6 @@ public:
     static constexpr int kDefaultMatSize = 1000;
     static constexpr int kDefaultHouseMatSize = 1800;
 
-    // --- display pixel conversion (files/DisplayPixel.cpp) ---
-    // Bilinear sample of a 24-bit picture at a fractional position.
-    void GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bImage, int& iSetR, int& iSetG,
-                         int& iSetB);
-    // Weighted mean of the pixels under a rectangle of fractional size.
-    void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY, BYTE* bImage,
-                          int& iSetR, int& iSetG, int& iSetB);
-
     // ===== data files: palette, small settings, patterns, photos, thumbnails =====
     // (files/PaletteFile.cpp, SmallFiles.cpp, PtlFile.cpp, PhotoFiles.cpp, Thumbnails.cpp)
 

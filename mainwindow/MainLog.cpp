@@ -3,7 +3,6 @@
 
 #include "mainwindow/Main.h"
 
-#include "common/MainFormLink.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/ImageGeometry.h"
@@ -105,8 +104,6 @@ void TMf::FormDestroy(TObject*)
     if (destroyed_) return;
     destroyed_ = true;
     if (Timer) Timer->SetEnabled(false);
-    // The material-record reader must not ask a form that is going away.
-    SetMfHouseProjectModeProvider({});
     // The scene FTP connection.
     FtpDisconnect();
     // Image blocks, with the mask table and the multi-image blocks and

@@ -7,7 +7,6 @@
 
 #include "albums/FolderYolSave.h"
 #include "common/FileWriteQuery.h"
-#include "common/MainFormLink.h"
 #include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
@@ -171,8 +170,6 @@ void TMf::FormCreate(TObject*)
     // Language, and with it the code page of every text file.
     WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(WindowsLanguage);
-    // The material-record reader's default size depends on the scene kind.
-    SetMfHouseProjectModeProvider([this] { return HouseProjectMode; });
     // Captions.
     DialogName = QStringLiteral("TolvexViewer");
     ExecuteName = QStringLiteral("TolvexViewer");

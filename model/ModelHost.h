@@ -101,6 +101,15 @@ public:
     void DisplayRefreshDraw();
     void DisplayImage();
     void SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor);
+    // The texts of the material record the information band showed last, by
+    // the record's path: a redraw reads a record only when the material
+    // changed.
+    struct TBandRecord {
+        UnicodeString path;
+        bool read = false;  // the record existed
+        UnicodeString group, name, mark, info;
+    };
+    TBandRecord BandRecord;
 
     // --- high-resolution companion image (model/CompanionImage.cpp) ---
     bool ScaledQvaFileExecute();

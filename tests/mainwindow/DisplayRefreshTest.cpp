@@ -9,6 +9,8 @@
 #include "tests/support/MainFormScope.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -249,7 +251,7 @@ TEST_F(DisplayRefresh, BandReadsOnlyMaterialRecordsInsideTheTextureRoot)
     const char16_t maker[] = u"Maker", none[] = u"";
     for (const QString& texture : {QStringLiteral("テクスチャ/下地材/base/inside.jpg"), QStringLiteral("outside.jpg"),
                                    QStringLiteral("pages/wall/tile.jpg"), QStringLiteral("pages/tile.jpg")})
-        ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, program.File(texture), false, 300, 0, maker, none, none, none, none));
+        ASSERT_TRUE(TFileAc().SaveMatSize(nullptr, program.File(texture), false, 300, 0, maker, none, none, none, none));
     ASSERT_TRUE(LayerForm->MakeMesh());
     StrToFixed(Mf->Mesh[0]->PageDirectory, program.File(QStringLiteral("pages/wall/")));
     Mf->MeshActivePage = 0;
@@ -293,4 +295,48 @@ TEST_F(DisplayRefresh, BandReadsOnlyMaterialRecordsInsideTheTextureRoot)
         Mf->DisplayImage();
         EXPECT_EQ(inked(), c.read);
     }
+}
+
+TEST_F(DisplayRefresh, BandReadsTheMaterialRecordOnlyWhenTheMaterialChanges)
+{
+    testsupport::TempProgramFolder program;
+    ASSERT_TRUE(program.MakeFolder(QStringLiteral("pages/wall")));
+    const char16_t maker[] = u"Maker", none[] = u"";
+    for (const QString& texture : {QStringLiteral("pages/wall/tile.jpg"), QStringLiteral("pages/wall/slate.jpg")})
+        ASSERT_TRUE(TFileAc().SaveMatSize(nullptr, program.File(texture), false, 300, 0, maker, none, none, none, none));
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    StrToFixed(Mf->Mesh[0]->PageDirectory, program.File(QStringLiteral("pages/wall/")));
+    Mf->MeshActivePage = 0;
+    MakeImage(50, 30);
+    Mf->ScalePar = 40000;
+    auto inked = [&] {
+        for (int y = kH - 24; y < kH; ++y)
+            for (int x = 60; x < 140; ++x)
+                if (At(x, y).r > 200) return true;
+        return false;
+    };
+    TMfSimulationState::SETDATA& entry = Mf->Setdata[0][0][0];
+    entry.MaterialReadFlag = true;
+    StrToFixed(entry.MaterialName, QStringLiteral("tile.jpg"));
+    Mf->DisplayImage();
+    ASSERT_TRUE(inked());
+
+    // Redraws of the same material do not go back to the record.
+    ASSERT_TRUE(QFile::remove(program.File(QStringLiteral("pages/wall/tile.QS2"))));
+    Mf->DisplayRefreshDraw();
+    EXPECT_TRUE(inked());
+
+    // Another material is read, and so is the first again.
+    StrToFixed(entry.MaterialName, QStringLiteral("slate.jpg"));
+    Mf->DisplayRefreshDraw();
+    EXPECT_TRUE(inked());
+    StrToFixed(entry.MaterialName, QStringLiteral("tile.jpg"));
+    Mf->DisplayRefreshDraw();
+    EXPECT_FALSE(inked());
+
+    // A record written while its material is shown is read again.
+    ASSERT_TRUE(TFileAc().SaveMatSize(nullptr, program.File(QStringLiteral("pages/wall/tile.jpg")), false, 300, 0,
+                                      maker, none, none, none, none));
+    Mf->DisplayRefreshDraw();
+    EXPECT_TRUE(inked());
 }

@@ -1,7 +1,8 @@
 // Colour of one screen pixel sampled from a 24-bit picture at a fractional
 // position: bilinear for enlargement, an area mean for reduction.
 
-#include "files/FileAc.h"
+#include "model/DisplaySampler.h"
+
 #include "common/ImageGeometry.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ Rgb ReadPixel(const BYTE* image, int width, int height, int x, int y)
 int ToInt(double v) { return int(std::trunc(v)); }
 }  // namespace
 
-void TFileAc::GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bImage, int& iSetR, int& iSetG,
+void GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bImage, int& iSetR, int& iSetG,
                               int& iSetB)
 {
     if (!bImage || iSizX <= 0 || iSizY <= 0) return;
@@ -57,7 +58,7 @@ void TFileAc::GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, 
     iSetB = ToInt(blend(p1.b, p2.b, p3.b, p4.b));
 }
 
-void TFileAc::GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY,
+void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY,
                                BYTE* bImage, int& iSetR, int& iSetG, int& iSetB)
 {
     if (!bImage || iSizX <= 0 || iSizY <= 0) return;

@@ -1,4 +1,4 @@
-#include "files/FileAc.h"
+#include "model/DisplaySampler.h"
 #include "common/ImageGeometry.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,14 @@ struct Out {
 Out Bilinear(Picture& p, double x, double y)
 {
     Out o;
-    TFileAc().GetConvertPixel(x, y, p.w, p.h, p.bytes.data(), o.r, o.g, o.b);
+    GetConvertPixel(x, y, p.w, p.h, p.bytes.data(), o.r, o.g, o.b);
     return o;
 }
 
 Out Area(Picture& p, double x, double y, double rx, double ry)
 {
     Out o;
-    TFileAc().GetConvertPixel2(x, y, rx, ry, p.w, p.h, p.bytes.data(), o.r, o.g, o.b);
+    GetConvertPixel2(x, y, rx, ry, p.w, p.h, p.bytes.data(), o.r, o.g, o.b);
     return o;
 }
 
@@ -115,7 +115,7 @@ TEST(DisplayPixel, EmptyAreaLeavesTheOutputsAsTheyWere)
     Picture p(2, 2);
     p.Fill(50, 50, 50);
     int r = 7, g = 8, b = 9;
-    TFileAc().GetConvertPixel2(0, 0, 0, 0, p.w, p.h, p.bytes.data(), r, g, b);
+    GetConvertPixel2(0, 0, 0, 0, p.w, p.h, p.bytes.data(), r, g, b);
     EXPECT_EQ(r, 7);
     EXPECT_EQ(g, 8);
     EXPECT_EQ(b, 9);
