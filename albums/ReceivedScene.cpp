@@ -7,7 +7,7 @@
 // folder the overwrite question asks first, and a "いいえ" leaves the folder
 // as it was.
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 #include "albums/ReceivedShared.h"
 #include "mainwindow/Main.h"
 
@@ -17,7 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 
 #include <QDir>
 #include <QRandomGenerator>

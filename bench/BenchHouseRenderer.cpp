@@ -11,6 +11,7 @@
 #include "model/HouseRenderInternal.h"
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/MeHous.h"
 #include "model/Mesh.h"
@@ -30,9 +31,7 @@ constexpr int kH = 2000;
 
 struct House {
     std::unique_ptr<TMf> mf;
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
+    TModuleForms forms;
     long covered = 0;
 
     House()
@@ -42,9 +41,6 @@ struct House {
         Mf->ScalePar = 10000;
         Mf->MeshApproMode = true;
         Mf->MaskActivePage = -1;
-        LayerForm = &layerForm;
-        MeshForm = &meshForm;
-        MaskForm = &maskForm;
         Mf->HouseArea = static_cast<int*>(MemAlloc(kHouseAreaBytes));
         Mf->HouseProjectMode = true;
         Mf->HouseDistanceBaseDot = 1;

@@ -1,7 +1,7 @@
 // The colour palette reader over arbitrary bytes.
 
 #include "files/PaletteFile.h"
-#include "fuzz/FuzzDataFiles.h"
+#include "fuzz/FuzzCore.h"
 
 #include <memory>
 

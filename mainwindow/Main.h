@@ -17,7 +17,7 @@
 #include "catalogue/PaletteState.h"
 #include "catalogue/SearchState.h"
 #include "catalogue/StripState.h"
-#include "estimate/PrintState.h"
+#include "printsheets/PrintState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SettingsState.h"
 #include "mainwindow/SimScreenState.h"
@@ -367,7 +367,7 @@ public:
     bool SimScreenEventsAttached = false;
 
     // ===== print screen (estimate/Print*.cpp) =====
-    // --- preview frame, selection rows and buttons (estimate/PrintScreen.cpp) ---
+    // --- preview frame, selection rows and buttons (printsheets/PrintScreen.cpp) ---
     void ResetPrintViewShape(int iType);
     void DisplayPrintLayoutSelect();
     // Paints cell iCell of selection row iRow from the pattern bar's normal
@@ -380,14 +380,14 @@ public:
     void PrintLayoutPaperImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutPaperImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // The layout-comment button: the text dialog of the current kind
-    // (estimate/PrintTexts.cpp).
+    // (printsheets/PrintTexts.cpp).
     void PrintLayoutFormImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutFormImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintReturnImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // --- legend table (estimate/PrintLegend.cpp) ---
+    // --- legend table (printsheets/PrintLegend.cpp) ---
     void SetPrintInformation(int iPtn);
-    // --- the page and the printer (estimate/PrintPage.cpp) ---
+    // --- the page and the printer (printsheets/PrintPage.cpp) ---
     void DisplayPrintImage(int iPrintType);
     void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
     void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);

@@ -292,12 +292,8 @@ void TMf::MakeStartupControls()
     for (int i = 0; i < kSelectButtons; ++i) {
         auto* button = new TImage(SelectTypePanel);
         button->SetBounds(0, 0, 324, 58);
-        button->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SelectBtnMouseDown(s, b, sh, x, y);
-        };
-        button->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SelectBtnMouseUp(s, b, sh, x, y);
-        };
+        button->OnMouseDown = std::bind_front(&TMf::SelectBtnMouseDown, this);
+        button->OnMouseUp = std::bind_front(&TMf::SelectBtnMouseUp, this);
         button->Tag = i;
         SelectBtn[i] = button;
     }
@@ -315,12 +311,8 @@ void TMf::MakeStartupControls()
         PrintLayoutSelectPanel[p] = MakePanel(PrintPanel);
         for (int b = 0; b < 9; ++b) {
             auto* button = new TImage(PrintLayoutSelectPanel[p]);
-            button->OnMouseDown = [this](TObject* s, TMouseButton mb, TShiftState sh, int x, int y) {
-                PrintLayoutSelectBtnMouseDown(s, mb, sh, x, y);
-            };
-            button->OnMouseUp = [this](TObject* s, TMouseButton mb, TShiftState sh, int x, int y) {
-                PrintLayoutSelectBtnMouseUp(s, mb, sh, x, y);
-            };
+            button->OnMouseDown = std::bind_front(&TMf::PrintLayoutSelectBtnMouseDown, this);
+            button->OnMouseUp = std::bind_front(&TMf::PrintLayoutSelectBtnMouseUp, this);
             button->Tag = p * 100 + b;
             PrintLayoutSelectBtn[p][b] = button;
         }

@@ -9,9 +9,7 @@
 #include "mainwindow/Main.h"
 #include "platform/ProgramInfo.h"
 #include "mainwindow/Setting.h"
-#include "model/Layer.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
+#include "model/ModuleForms.h"
 #include "platform/Dialogs.h"
 #include "printsheets/PrintZenoraSel.h"
 #include "webupload/WebQvaUpload.h"
@@ -21,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 
 int RunProgram(QApplication& app, const TStartupArgs& args)
 {
@@ -33,9 +32,7 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     // They hold no data and show nothing; they come first because the
     // start-up itself builds a scene through them when a YOL file is named
     // on the command line.
-    LayerForm = new TLayerForm;
-    MeshForm = new TMeshForm;
-    MaskForm = new TMaskForm;
+    auto moduleForms = std::make_unique<TModuleForms>();
     // The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
@@ -93,11 +90,6 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     SettingForm = nullptr;
     delete Mf;
     Mf = nullptr;
-    delete MaskForm;
-    delete MeshForm;
-    delete LayerForm;
-    MaskForm = nullptr;
-    MeshForm = nullptr;
-    LayerForm = nullptr;
+    moduleForms.reset();
     return result;
 }

@@ -82,12 +82,12 @@ void TMf::StoreCurrentPatternImage()
     std::memcpy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
 }
 
-void FinishRender(TMf& mf, bool show, bool estimate)
+void FinishRender(TMf& mf, TRenderFinish finish)
 {
     if (mf.LayerPageCnt > 0) LayerForm->DisplayImage();
-    if (show) mf.DisplayImage();
+    if (finish.show) mf.DisplayImage();
     mf.StoreCurrentPatternImage();
-    if (estimate) {
+    if (finish.estimate) {
         mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
         EstimateViewerForm->DisplayLabel();
     }
@@ -195,7 +195,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     }
     if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
     // A scene opened from the command line shows no estimate.
-    FinishRender(*this, bMode, !DirectSimurationMode && !DirectYolMode);
+    FinishRender(*this, {.show = bMode, .estimate = !DirectSimurationMode && !DirectYolMode});
     TimerFlag = true;
 }
 

@@ -3,14 +3,13 @@
 // program folder, the user-interface language, the command line, the title
 // of a command-line scene, and the fit of the design picture.
 
+#include "platform/ProgramInfo.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-// The program's own path as the kernel knows it (/proc/self/exe); empty
-// when it cannot be read.
-QString RunningExecutablePath();
 // The folder part of the executable's path with its trailing "/".
 QString ProgramFolderFromExecutable(const QString& exePath);
 

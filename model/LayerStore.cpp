@@ -306,15 +306,6 @@ void TLayerForm::DisplayImage()
     MemFree(marker);
 }
 
-void TLayerForm::LayerShowImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int)
-{
-    const auto* control = dynamic_cast<TControl*>(Sender);
-    if (!control || control->Tag < 0 || control->Tag >= kMaxLayerPages) return;
-    ModelHost->Layer[control->Tag].PageShow = !ModelHost->Layer[control->Tag].PageShow;
-    DisplayImage();
-    ModelHost->DisplayImage();
-}
-
 bool TLayerForm::MaskMemoryAlloc(int iPage)
 {
     if (iPage < 0 || iPage >= kMaxMaskPages) return false;

@@ -6,8 +6,8 @@
 
 #include "printsheets/EstimateSheet.h"
 
-#include "estimate/PrintGeometry.h"
-#include "estimate/PrintPage.h"
+#include "printsheets/PrintGeometry.h"
+#include "printsheets/PrintPage.h"
 #include "mainwindow/Main.h"
 #include "common/ImageGeometry.h"
 #include "platform/Graphics.h"

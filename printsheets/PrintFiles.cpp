@@ -2,7 +2,7 @@
 
 #include "printsheets/PrintFiles.h"
 
-#include "estimate/PrintGeometry.h"
+#include "printsheets/PrintGeometry.h"
 #include "mainwindow/Main.h"
 #include "common/ImageGeometry.h"
 #include "platform/Graphics.h"

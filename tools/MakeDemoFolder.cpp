@@ -6,6 +6,7 @@
 #include "mainwindow/StartupLogic.h"
 #include "platform/AnsiCodec.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "tools/DemoFolder.h"
@@ -30,17 +31,9 @@ int main(int argc, char** argv)
     // Texture folder and code page follow the language the program will run in.
     Mf->WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(Mf->WindowsLanguage);
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
-    LayerForm = &layerForm;
-    MeshForm = &meshForm;
-    MaskForm = &maskForm;
+    TModuleForms forms;
     const QString scene = MakeDemoFolder(args[1]);
-    layerForm.InitLayer();
-    layerForm.InitMesh();
-    layerForm.InitMeshX();
-    layerForm.InitMask();
+    forms.FreePages();
     Mf->FreeImageBuffers();
     Mf = nullptr;
     if (scene.isEmpty()) {

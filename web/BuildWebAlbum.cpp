@@ -158,9 +158,7 @@ void TBuildWebForm::MakeAlbumControls()
         frame->Pen.Color = clBtnFace;
         frame->Pen.Width = 3;
         frame->Tag = k;
-        frame->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            AlbumMouseDown(s, b, sh, x, y);
-        };
+        frame->OnMouseDown = std::bind_front(&TBuildWebForm::AlbumMouseDown, this);
         AlbumPaImg[k] = frame;
         AlbumLabel[k] = new TLabel(panel);
         AlbumLabel[k]->SetBounds(8, 8, 129, 17);

@@ -6,10 +6,8 @@
 // the globals are cleared.
 
 #include "files/TextureDirectory.h"
-#include "model/Layer.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
 #include "model/ModelHost.h"
+#include "model/ModuleForms.h"
 #include "platform/Memory.h"
 
 #include <memory>
@@ -76,25 +74,14 @@ inline void SetProgramFolder(TestModelHost& host, const QString& folder) { host.
 
 class ModelHostScope {
 public:
-    ModelHostScope() : host_(std::make_unique<TestModelHost>())  // far too large for the stack
-    {
-        LayerForm = &layerForm_;
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
-    }
+    ModelHostScope() : host_(std::make_unique<TestModelHost>()) {}  // far too large for the stack
     ~ModelHostScope()
     {
         MemFailNthAllocation(0);
         MemRelease(host_->outlinePoints);
-        LayerForm->InitLayer();
-        LayerForm->InitMesh();
-        LayerForm->InitMeshX();
-        LayerForm->InitMask();
+        forms_.FreePages();
         host_->FreeImageBuffers();
         host_.reset();
-        LayerForm = nullptr;
-        MeshForm = nullptr;
-        MaskForm = nullptr;
     }
     ModelHostScope(const ModelHostScope&) = delete;
     ModelHostScope& operator=(const ModelHostScope&) = delete;
@@ -103,9 +90,7 @@ public:
 
 private:
     std::unique_ptr<TestModelHost> host_;
-    TLayerForm layerForm_;
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
+    TModuleForms forms_;
 };
 
 }  // namespace testsupport

@@ -1,9 +1,9 @@
 // The print screen: the preview frame, the pattern-selection rows, the paper
 // buttons, and the return to the simulation screen.
 
-#include "estimate/PrintScreen.h"
+#include "printsheets/PrintScreen.h"
 
-#include "estimate/PrintGeometry.h"
+#include "printsheets/PrintGeometry.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/SimScreen.h"
 
@@ -153,26 +153,16 @@ void TMf::AttachPrintScreenEvents()
     const auto buttons = PrintPaperButtons(*this);
     for (int i = 0; i < 10; ++i) {
         buttons[i]->Tag = i;
-        buttons[i]->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            PrintLayoutPaperImageMouseDown(s, b, sh, x, y);
-        };
-        buttons[i]->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            PrintLayoutPaperImageMouseUp(s, b, sh, x, y);
-        };
+        buttons[i]->OnMouseDown = std::bind_front(&TMf::PrintLayoutPaperImageMouseDown, this);
+        buttons[i]->OnMouseUp = std::bind_front(&TMf::PrintLayoutPaperImageMouseUp, this);
     }
     BindPictureButton(this, PrintReturnImage, PrintReturnUpImage, PrintReturnDownImage, false,
                       [this]() { PrintReturnImageMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, PrintOutImage, PrintOutUpImage, PrintOutDownImage, false,
                       [this]() { PrintOutImageMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     if (PrintLayoutFormImage) {
-        PrintLayoutFormImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            PrintLayoutFormImageMouseDown(s, b, sh, x, y);
-        };
-        PrintLayoutFormImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            PrintLayoutFormImageMouseUp(s, b, sh, x, y);
-        };
+        PrintLayoutFormImage->OnMouseDown = std::bind_front(&TMf::PrintLayoutFormImageMouseDown, this);
+        PrintLayoutFormImage->OnMouseUp = std::bind_front(&TMf::PrintLayoutFormImageMouseUp, this);
     }
-    PrintImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        PrintImageMouseDown(s, b, sh, x, y);
-    };
+    PrintImage->OnMouseDown = std::bind_front(&TMf::PrintImageMouseDown, this);
 }

@@ -1,6 +1,6 @@
 // The image save-folder dialog of a received scene.
 
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 
 #include "mainwindow/Main.h"
 #include "platform/Graphics.h"
@@ -105,12 +105,8 @@ void TWebFolderForm::FormShow(TObject*)
         if (SelectBtn[k]) continue;
         auto* b = new TImage(ScrollBox->Content());
         b->SetBounds(0, 25 * k, 160, 25);
-        b->OnMouseDown = [this](TObject* s, TMouseButton bt, TShiftState sh, int x, int y) {
-            SelectBtnMouseDown(s, bt, sh, x, y);
-        };
-        b->OnMouseUp = [this](TObject* s, TMouseButton bt, TShiftState sh, int x, int y) {
-            SelectBtnMouseUp(s, bt, sh, x, y);
-        };
+        b->OnMouseDown = std::bind_front(&TWebFolderForm::SelectBtnMouseDown, this);
+        b->OnMouseUp = std::bind_front(&TWebFolderForm::SelectBtnMouseUp, this);
         b->Tag = k;
         b->Hide();
         SelectBtn[k] = b;

@@ -4,10 +4,10 @@
 
 #include "mainwindow/Main.h"
 
-#include "estimate/Coment.h"
-#include "estimate/ComentArrange.h"
-#include "estimate/ComentZarar.h"
-#include "estimate/PrintGeometry.h"
+#include "printsheets/Coment.h"
+#include "printsheets/ComentArrange.h"
+#include "printsheets/ComentZarar.h"
+#include "printsheets/PrintGeometry.h"
 #include "platform/Strings.h"
 #include "printsheets/PrintZenoraSel.h"
 

@@ -1,6 +1,6 @@
 // Bounded readers of the received-image lists and the name rule.
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "estimate/PrintGeometry.h"
+#include "printsheets/PrintGeometry.h"
 
 #include "common/ImageGeometry.h"
 #include "platform/Memory.h"

@@ -1,6 +1,6 @@
-#include "estimate/ComentZarar.h"
+#include "printsheets/ComentZarar.h"
 
-#include "estimate/Coment.h"
+#include "printsheets/Coment.h"
 #include "mainwindow/Main.h"
 
 #include <QHideEvent>

@@ -1,4 +1,4 @@
-#include "estimate/ComentItemEdit.h"
+#include "printsheets/ComentItemEdit.h"
 
 #include "mainwindow/Main.h"
 #include "platform/Graphics.h"

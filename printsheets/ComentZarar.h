@@ -4,7 +4,7 @@
 // most 48 characters), a remark memo of free lines, the logo choice and up
 // to two slot pictures (kind 6 one, 7 none and the dialog 42 pixels lower,
 // 8 two, one above the other, and the dialog 42 pixels higher). The caller
-// exchanges the texts (estimate/PrintTexts.cpp); OK writes the two slot
+// exchanges the texts (printsheets/PrintTexts.cpp); OK writes the two slot
 // patterns and the logo choice into the main form.
 //
 // As in the comment dialog, the slot pictures do not react to the mouse;

@@ -3,11 +3,11 @@
 // storing through its controls.
 
 #include "albums/ImageCopy.h"
-#include "estimate/Coment.h"
-#include "estimate/ComentArrange.h"
-#include "estimate/ComentDorsk.h"
-#include "estimate/ComentItemEdit.h"
-#include "estimate/ComentZarar.h"
+#include "printsheets/Coment.h"
+#include "printsheets/ComentArrange.h"
+#include "printsheets/ComentDorsk.h"
+#include "printsheets/ComentItemEdit.h"
+#include "printsheets/ComentZarar.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/UiControls.h"

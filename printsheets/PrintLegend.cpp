@@ -1,7 +1,7 @@
 // The print legend: one line per part that wears a colour or a texture in
 // the pattern being printed, with the texts that describe its material.
 
-#include "estimate/PrintLegend.h"
+#include "printsheets/PrintLegend.h"
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"

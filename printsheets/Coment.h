@@ -2,7 +2,7 @@
 // TComentForm: the comment dialog "コメント画面" of the page layouts 0 to 5.
 // The caller fills the subject and the eight memos (two per image slot: the
 // pattern name and a memo), shows it modally and, unless it was cancelled,
-// takes the texts back (estimate/PrintTexts.cpp). The dialog itself writes
+// takes the texts back (printsheets/PrintTexts.cpp). The dialog itself writes
 // the slot patterns and the logo choice into the main form on OK.
 //
 // The slot pictures only show the patterns chosen on the print screen; they

@@ -1,7 +1,7 @@
-#include "estimate/Coment.h"
+#include "printsheets/Coment.h"
 
 #include "albums/ImageCopy.h"
-#include "estimate/ComentItemEdit.h"
+#include "printsheets/ComentItemEdit.h"
 #include "mainwindow/Main.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"

@@ -2,8 +2,8 @@
 // pixels of the 2480 x 3508 preview bitmap, and the same page printed to a
 // PDF that pdftoppm renders back.
 
-#include "estimate/PrintGeometry.h"
-#include "estimate/PrintPage.h"
+#include "printsheets/PrintGeometry.h"
+#include "printsheets/PrintPage.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "platform/Jpeg.h"

@@ -1,13 +1,13 @@
 // The page of the print screen: the preview into an A4 bitmap, the same
 // page on the printer, and the print button.
 
-#include "estimate/PrintPage.h"
+#include "printsheets/PrintPage.h"
 
 #include "common/BmpDecode.h"
 #include "common/WaitCursor.h"
-#include "estimate/PrintGeometry.h"
-#include "estimate/PrintLegend.h"
-#include "estimate/PrintScreen.h"
+#include "printsheets/PrintGeometry.h"
+#include "printsheets/PrintLegend.h"
+#include "printsheets/PrintScreen.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "common/ImageGeometry.h"

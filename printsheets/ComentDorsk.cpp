@@ -1,4 +1,4 @@
-#include "estimate/ComentDorsk.h"
+#include "printsheets/ComentDorsk.h"
 
 #include "platform/Graphics.h"
 

@@ -2,7 +2,7 @@
 // painter gives the pointed-at and the normal state one look; the hover state
 // shows in SelectTypeTimer and in the chosen button's repaint.)
 
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 
 #include "mainwindow/Main.h"
 #include "tests/support/MainFormScope.h"

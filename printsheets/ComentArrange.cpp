@@ -1,6 +1,6 @@
-#include "estimate/ComentArrange.h"
+#include "printsheets/ComentArrange.h"
 
-#include "estimate/Coment.h"
+#include "printsheets/Coment.h"
 #include "mainwindow/Main.h"
 #include "platform/Graphics.h"
 
@@ -97,9 +97,7 @@ TComentArrangeForm::TComentArrangeForm(QWidget* owner) : TForm(owner)
     GroupBox3->SetBounds(8, 272, 297, 65);
     PenColorShape = new TShape(GroupBox3);
     PenColorShape->SetBounds(187, 24, 35, 33);
-    PenColorShape->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        PenColorShapeMouseDown(s, b, sh, x, y);
-    };
+    PenColorShape->OnMouseDown = std::bind_front(&TComentArrangeForm::PenColorShapeMouseDown, this);
 
     const TComentRows rows = MakeComentRows(this, Rect(0, 344, 297, 344 + 33), Rect(64, 392, 64 + 177, 392 + 33));
     LogoPanel = rows.LogoPanel, Label9 = rows.LogoLabel;
@@ -168,9 +166,7 @@ void TComentArrangeForm::FormShow(TObject*)
         SelectBtnPanel->SetColor(kPictureColor);
         SelectBtnImage = new TImage(SelectBtnPanel);
         SelectBtnImage->SetBounds(2, 2, 27, 27);
-        SelectBtnImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SelectBtnImageMouseUp(s, b, sh, x, y);
-        };
+        SelectBtnImage->OnMouseUp = std::bind_front(&TComentArrangeForm::SelectBtnImageMouseUp, this);
         SelectBtnPanel->Show();
         SelectBtnImage->Show();
     }

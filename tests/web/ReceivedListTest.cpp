@@ -1,6 +1,6 @@
 // The bounded readers of the received-image lists and the name rule.
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 
 #include <gtest/gtest.h>
 
