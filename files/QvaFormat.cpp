@@ -91,9 +91,7 @@ std::int64_t AnnouncedFileSize(const Header& h)
 QString SideFileName(const QString& path, const QString& ext)
 {
     // A dot in a folder name is not an extension.
-    const int sep = LastDelimiter(QStringLiteral("\\/"), path);
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return (dot >= sep ? path.left(dot) : path) + ext;
+    return ChangeFileExt(path, ext);
 }
 
 void ThumbnailSize(int width, int height, int& tw, int& th)

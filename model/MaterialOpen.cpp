@@ -29,8 +29,7 @@ bool AcceptedExtension(const QString& ext)
 
 QString GhostName(const QString& name)
 {
-    const int dot = int(name.lastIndexOf(u'.'));
-    return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".GHO");
+    return ChangeFileExt(name, QStringLiteral(".GHO"));
 }
 
 // The blend of a colour with coverage a over a stored pixel (colour v laid

@@ -35,8 +35,7 @@ QList<QByteArray> ItemLines(QByteArray bytes)
 // The address without the part from its last "." on, then ext.
 QString WithExtension(const QString& address, const QString& ext)
 {
-    const qsizetype dot = address.lastIndexOf(u'.');
-    return (dot < 0 ? address : address.left(dot)) + ext;
+    return ChangeFileExt(address, ext);
 }
 
 }  // namespace
