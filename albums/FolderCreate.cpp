@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+TFolderCreateForm* FolderCreateForm = nullptr;
+
 namespace {
 
 bool IsForbiddenAscii(char16_t c)

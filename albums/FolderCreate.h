@@ -37,3 +37,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The start-up instance (each use makes its own).
+extern TFolderCreateForm* FolderCreateForm;

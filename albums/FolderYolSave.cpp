@@ -6,6 +6,8 @@
 
 #include <QShowEvent>
 
+TFolderYolSaveForm* FolderYolSaveForm = nullptr;
+
 TFolderYolSaveForm::TFolderYolSaveForm(QWidget* Owner) : TForm(Owner)
 {
     setObjectName(QStringLiteral("FolderYolSaveForm"));

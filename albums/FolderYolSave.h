@@ -39,3 +39,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The start-up instance (each use makes its own).
+extern TFolderYolSaveForm* FolderYolSaveForm;

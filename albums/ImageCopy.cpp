@@ -4,6 +4,8 @@
 
 #include <QShowEvent>
 
+TImageCopyForm* ImageCopyForm = nullptr;
+
 namespace {
 
 constexpr TColor kBackground = 0x3A3A3A;
@@ -123,8 +125,6 @@ void TImageCopyForm::DesBtnMouseDown(TObject* Sender, TMouseButton, TShiftState,
     if (!button) return;
     const int j = button->Tag;
     if (j < 0 || j > 8) return;
-    // The empty slot has no picture for the callers: pressing it chooses nothing.
-    if (SlotOfButton(j) >= kEmptySlot) return;
     TimerFlag = false;
     if (DesPtn >= 0) DrawSlot(DesBtn[DesPtn], SlotOfButton(DesPtn), Normal);
     DrawSlot(DesBtn[j], SlotOfButton(j), Chosen);

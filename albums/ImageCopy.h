@@ -56,3 +56,6 @@ private:
     // scaled with the main window): [look][slot 0 to 8].
     QImage looks_[3][9];
 };
+
+// The start-up instance (each use makes its own).
+extern TImageCopyForm* ImageCopyForm;

@@ -76,9 +76,9 @@ void TMf::StockroomBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     if (TimerFlag) return;
     TimerFlag = true;
-    // The manager moves and renames folders while it is open and has no
-    // cancel for that: the column is read again whatever its result.
-    RunStockroomForm(this);
+    // Closed with its window's close box, the manager leaves the column as
+    // it was shown, even when it moved folders; the next rescan shows them.
+    if (RunStockroomForm(this) == mrCancel) return;
     const int chosen = SelectMode[0];
     const bool listed = chosen >= 0 && chosen < std::min(TopItemsCnt[0], kTopFolderEntries);
     const QString caption = listed ? TopItemsName[0][chosen] : QString();

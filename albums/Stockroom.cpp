@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+TStockroomForm* StockroomForm = nullptr;
+
 namespace {
 
 constexpr TColor kChosenCaption = 0xAC6800;

@@ -83,3 +83,6 @@ private:
     void MoveFolderBetween(bool fromBackup);
     void Tell(const QString& text);
 };
+
+// The start-up instance (each use makes its own).
+extern TStockroomForm* StockroomForm;

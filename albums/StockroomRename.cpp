@@ -12,12 +12,17 @@
 
 #include <cerrno>
 
+TStockroomRenameForm* StockroomRenameForm = nullptr;
+
 namespace {
 
 constexpr int kRowHeight = 24;
 constexpr int kShellPathMax = 258;
 constexpr int kSearchPatternMax = 259;
-const char16_t* const kSceneExtensions[] = {u".qva", u".bme", u".ptl"};
+// Every file the program keeps beside a scene under the scene's own name:
+// the scene, its companion image, patterns, estimate areas and items, page
+// names, house structure and thumbnail cache.
+const char16_t* const kSceneExtensions[] = {u".qva", u".bme", u".ptl", u".are", u".esi", u".uni", u".QSI", u".PXW"};
 
 // The file name without its extension (from the last dot on).
 QString WithoutExtension(const QString& name)

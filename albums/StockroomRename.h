@@ -1,8 +1,9 @@
 #pragma once
 // The scene-folder rename dialog (TStockroomRenameForm): a new name for a
-// scene folder and for any of its scenes. OK renames the edited scenes'
-// ".qva", ".bme" and ".ptl" inside the folder and hands the folder name back
-// to the manager, which renames the folder itself.
+// scene folder and for any of its scenes. OK renames the edited scenes' files
+// inside the folder (the scene and every companion kept under its name:
+// ".bme", ".ptl", ".are", ".esi", ".uni", ".QSI", ".PXW") and hands the folder
+// name back to the manager, which renames the folder itself.
 //
 // Every name is checked before anything is renamed: a name that is empty,
 // "." or "..", holds a character a file name cannot hold, clashes with an
@@ -49,3 +50,6 @@ private:
     // Shows why OK refused and keeps the dialog open.
     void Refuse(const QString& text);
 };
+
+// The start-up instance (each use makes its own).
+extern TStockroomRenameForm* StockroomRenameForm;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+TWebFolderForm* WebFolderForm = nullptr;
+
 namespace {
 
 TFont FormFont()

@@ -63,6 +63,9 @@ private:
     bool shown_ = false;
 };
 
+// The start-up instance (each use makes its own).
+extern TWebFolderForm* WebFolderForm;
+
 // Shows the dialog centred over the main form; true with the choice when it
 // closed with 1.
 bool ChooseWebFolder(TMf& owner, int& mode, int& type);

@@ -11,6 +11,10 @@
 
 using colormodel::SliderMode;
 
+namespace {
+constexpr char16_t kSelectAllKey = 1;  // Ctrl+A
+}  // namespace
+
 void TColSetForm::RgbToYmc(int iR, int iG, int iB, int& iY, int& iM, int& iC)
 {
     colormodel::RgbToYmc(iR, iG, iB, iY, iM, iC);
@@ -130,7 +134,9 @@ void TColSetForm::PenOparateImageMouseUp(int row)
 void TColSetForm::EditColKeyPress(TObject* Sender, QChar& Key)
 {
     auto* edit = dynamic_cast<TEdit*>(Sender);
-    if (colormodel::IsDialogKey(Key.unicode())) return;
+    // Enter and Escape go to the dialog; Ctrl+A selects the number, so that
+    // the next digit replaces it.
+    if (colormodel::IsDialogKey(Key.unicode()) || Key.unicode() == kSelectAllKey) return;
     ColorInputFlag = true;
     if (!edit || !colormodel::SliderKeyAccepted(Key.unicode())) {
         Key = QChar();

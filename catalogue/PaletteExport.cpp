@@ -5,6 +5,7 @@
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -48,18 +49,18 @@ bool IsPaletteGroupFolderName(const QString& name)
     return !onlyDotsAndBlanks;
 }
 
-PaletteExportReport ExportPaletteColours(const QString& programFolder,
+PaletteExportReport ExportPaletteColours(const QString& programFolder, int windowsLanguage,
                                          const char16_t (&names)[kPaletteGroups][30],
                                          const TMfPaletteState::SELCOL (&pages)[kPaletteGroups][kPalettePages],
                                          TForm* owner, const std::function<void(const QString&)>& log)
 {
     PaletteExportReport report;
-    const QString paletteFolder = programFolder + QStringLiteral("テクスチャ/カラーパレット");
+    const QString paletteFolder = programFolder + TextureRootName(windowsLanguage) + QStringLiteral("カラーパレット");
     for (int g = 0; g < kPaletteGroups; ++g) {
         ForceDirectories(paletteFolder);
         const QString name = QString::fromUtf16(names[g]);
         if (!IsPaletteGroupFolderName(name)) {
-            ++report.SkippedGroups;
+            report.SkippedGroups << name;
             log(QStringLiteral("ColSetForm skipped group name=%1").arg(name));
             continue;
         }
@@ -107,18 +108,22 @@ void TColSetForm::DataOutputBtnClick(TObject*)
     {
         TWaitCursor wait;
         const PaletteExportReport report = ExportPaletteColours(
-            FixedToStr(Mf->TolvexJExePath), GroupName, SelCol, this,
+            FixedToStr(Mf->TolvexJExePath), Mf->WindowsLanguage, GroupName, SelCol, this,
             [](const QString& line) { Mf->DebugString(line); });
-        if (report.Failures == 0 && report.SkippedGroups == 0) {
-            MessageBox(this, QStringLiteral("データ書き出しが正常に終了しました。"), QStringLiteral("カラー編集"),
-                       MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        // Groups whose name cannot be a folder are left out of a finished
+        // export; a group that could not be written makes it a failure.
+        QString skipped;
+        if (!report.SkippedGroups.isEmpty()) {
+            QStringList quoted;
+            for (const QString& name : report.SkippedGroups) quoted << QStringLiteral("「%1」").arg(name);
+            skipped = QStringLiteral("\nフォルダ名に使えないため書き出さなかったグループ：") + quoted.join(u'、');
+        }
+        if (report.Failures == 0) {
+            MessageBox(this, QStringLiteral("データ書き出しが正常に終了しました。") + skipped,
+                       QStringLiteral("カラー編集"), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
         } else {
-            QString text = QStringLiteral("データ書き出しは正常に終了しませんでした。");
-            if (report.Failures > 0)
-                text += QStringLiteral("\n書き出せなかったもの：%1 件").arg(report.Failures);
-            if (report.SkippedGroups > 0)
-                text += QStringLiteral("\nフォルダ名に使えないグループ名：%1 件（書き出していません）")
-                            .arg(report.SkippedGroups);
+            const QString text = QStringLiteral("データ書き出しは正常に終了しませんでした。") +
+                                 QStringLiteral("\n書き出せなかったもの：%1 件").arg(report.Failures) + skipped;
             MessageBox(this, text, QStringLiteral("カラー編集"), MB_OK | MB_ICONERROR | MB_TOPMOST);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "catalogue/TexSetLogic.h"
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -182,9 +183,7 @@ void TTexSetForm::FormShow(TObject*)
 {
     const int lang = Mf ? Mf->WindowsLanguage : 0;
     const QString programFolder = Mf ? FixedToStr(Mf->TolvexJExePath) : QString();
-    const QString textureFolder =
-        programFolder + (lang == 2 ? QStringLiteral("原材/") : lang == 1 ? QStringLiteral("texture/")
-                                                                           : QStringLiteral("テクスチャ/"));
+    const QString textureFolder = programFolder + TextureRootName(lang);
     const QString rest = texset::CaptionSuffix(MaterialDirectory, textureFolder);
     if (!rest.isEmpty())
         SetCaption((lang == 2 ? QStringLiteral("原材编辑 @") : QStringLiteral("テクスチャ編集　@")) + rest);

@@ -9,6 +9,7 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "platform/Dialogs.h"
 #include "platform/InputGuard.h"
 #include "platform/Strings.h"
 
@@ -96,6 +97,7 @@ void TMf::SimSearchGoImageMouseDown(TObject*, TMouseButton, TShiftState, int, in
     ColorSearchCnt = 0;
     TextureSearchCnt = 0;
     const QString text = SimSearchEdit && SimSearchEdit->Visible() ? SimSearchEdit->Text() : QString();
+    bool textureSearched = false;
     if (text.isEmpty()) {
         SimSearchStop();
         DisplayColTexImage(true);
@@ -139,10 +141,16 @@ void TMf::SimSearchGoImageMouseDown(TObject*, TMouseButton, TShiftState, int, in
         }
         TexturePageTop = 0;
         if (TexScrollBar) TexScrollBar->SetPosition(0);
+        textureSearched = true;
     }
     if (SimSearchStopImage) SimSearchStopImage->Show();
     NowSearchMode = true;
     DisplayColTexImage(true);
+    // An empty strip alone would not tell a search without hits from one
+    // still to come.
+    if (textureSearched && TextureSearchCnt == 0)
+        MessageBox(this, QStringLiteral("「%1」を含むテクスチャは見つかりませんでした。").arg(text), DialogName,
+                   MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
 void TMf::SimSearchStop()

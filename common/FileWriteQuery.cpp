@@ -10,6 +10,8 @@
 
 #include <memory>
 
+TFileWriteQueryForm* FileWriteQueryForm = nullptr;
+
 namespace {
 
 TFont DialogFont()

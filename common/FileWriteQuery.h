@@ -39,6 +39,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
+// The start-up instance (each use makes its own).
+extern TFileWriteQueryForm* FileWriteQueryForm;
+
 // The path as the question shows it: its first 40 characters and "..." when
 // it is longer than 40 characters.
 QString FileWriteQueryShownName(const QString& path);

@@ -82,7 +82,8 @@ int EstimateTextValue(const char* text, std::size_t size)
     return ParseWhole(FieldView(text, size), v) ? int(v) : 0;
 }
 
-std::int64_t EstimateAreaAmount(int unitPrice, const char* areaText, std::size_t size, bool arrangement)
+std::int64_t EstimateAreaAmount(int unitPrice, const char* areaText, std::size_t size, bool arrangement,
+                                TArrangedCount rule)
 {
     const QByteArrayView area = FieldView(areaText, size);
     std::int64_t n = 0;
@@ -94,10 +95,9 @@ std::int64_t EstimateAreaAmount(int unitPrice, const char* areaText, std::size_t
             n = 0;
         }
     }
-    // One unit in arrangement mode, also for an area with a fraction.
     if (arrangement) {
         n = 1;
-        f = 0.0;
+        if (rule == TArrangedCount::Unit) f = 0.0;
     }
     if (f > 0.0) {
         const double amount = double(unitPrice) * f + 0.5;

@@ -26,9 +26,17 @@ int EstimateUnitPrice(const QString& priceText);
 // The value of a whole-number text, 0 when it is not one.
 int EstimateTextValue(const char* text, std::size_t size);
 template <std::size_t N> int EstimateTextValue(const char (&text)[N]) { return EstimateTextValue(text, N); }
+// How a part type in arrangement mode counts its material.
+enum class TArrangedCount {
+    // One unit for a whole area, the area itself for one with a fraction
+    // ("40.0" at 3,500 gives 140,000): the total and the sheet on screen.
+    UnitOrFraction,
+    // One unit whatever the area: the printed estimate sheets.
+    Unit,
+};
 // The amount of a part type of unit price u with the area text.
-// Arrangement mode counts one unit, whatever the area.
-std::int64_t EstimateAreaAmount(int unitPrice, const char* areaText, std::size_t size, bool arrangement);
+std::int64_t EstimateAreaAmount(int unitPrice, const char* areaText, std::size_t size, bool arrangement,
+                                TArrangedCount rule = TArrangedCount::UnitOrFraction);
 // An item counts when both its unit price and quantity are given; a
 // negative product counts 0.
 bool EstimateItemCounts(const ESTIMATEITEMS& item);

@@ -376,5 +376,8 @@ void TTolvexEstimateForm::PriceEditExit(TObject*) { ClosePriceEdit(); }
 void TTolvexEstimateForm::OKBtnClick(TObject*)
 {
     if (PriceEdit->Visible() || PriceEdit2->Visible()) ClosePriceEdit();
-    SaveAreaInfoFile();
+    // Only a change is written: an OK on what was shown leaves the scene's
+    // folder as it is (no area file where there was none).
+    const int partTypes = Mf ? Mf->SimPageCnt : 0;
+    if (BuildAreaInfo(*this, partTypes) != BuildAreaInfo(shown_, partTypes)) SaveAreaInfoFile();
 }

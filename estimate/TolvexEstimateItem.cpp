@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,6 +72,14 @@ TTolvexEstimateItemForm::TTolvexEstimateItemForm(QWidget* owner) : TForm(owner)
     CsvExportBtn = new TButton(this, QStringLiteral("CSVエクスポート"));
     CsvExportBtn->SetBounds(264, 168, 89, 25);
     CsvExportBtn->OnClick = [this](TObject* s) { CsvExportBtnClick(s); };
+    // The two CSV buttons are as wide as their captions need in the running
+    // font (at least as designed), the export button ending where the
+    // information panel ends.
+    const int csvRight = CsvExportBtn->Left() + CsvExportBtn->Width();
+    const int exportWidth = std::max(CsvExportBtn->Width(), CsvExportBtn->sizeHint().width());
+    CsvExportBtn->SetBounds(csvRight - exportWidth, 168, exportWidth, 25);
+    const int importWidth = std::max(CsvInportBtn->Width(), CsvInportBtn->sizeHint().width());
+    CsvInportBtn->SetBounds(CsvExportBtn->Left() - 7 - importWidth, 168, importWidth, 25);
     OkCancelPanel = new TPanel(this);
     OkCancelPanel->SetBounds(96, 208, 169, 26);
     RegistrationBtn = new TButton(OkCancelPanel, QStringLiteral("OK"));

@@ -292,8 +292,9 @@ Result Parse(const QByteArray& bytes, File& f)
     // Pictures.
     if (!r.Skip(kHeaderBytes)) return Result::Invalid;
     int pictureCnt = 0;
-    if (!r.I32(pictureCnt) || pictureCnt < 0 || pictureCnt > kHousePictures) return Result::Invalid;
-    f.pictures.resize(std::size_t(pictureCnt));
+    if (!r.I32(pictureCnt) || pictureCnt < 0) return Result::Invalid;
+    // The store holds the first pictures; the others are stepped over.
+    f.pictures.resize(std::size_t(std::min(pictureCnt, kHousePictures)));
     for (Picture& pic : f.pictures) {
         if (!f.noFileNames) {
             const std::uint8_t* path = r.Take(kPicturePathBytes);
@@ -310,6 +311,9 @@ Result Parse(const QByteArray& bytes, File& f)
         const std::uint8_t* px = r.Take(int(block));
         if (!px) return Result::Invalid;
         pic.pixels = QByteArray(reinterpret_cast<const char*>(px), qsizetype(block));
+    }
+    for (int i = kHousePictures; i < pictureCnt; ++i) {
+        if (f.noFileNames ? !SkipPicture(r, nullptr) : !r.Skip(kPicturePathBytes)) return Result::Invalid;
     }
     // Assignments.
     int assignmentCnt = 0;

@@ -16,11 +16,13 @@
 
 #include "files/QvaLayout.h"
 #include "model/ModelHost.h"
+#include "platform/AnsiCodec.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace qva {
 
@@ -94,8 +96,10 @@ bool PanelMapsMeshes(const TModelHost& mf);
 // What the serializer needs beyond the main form.
 struct WriteOptions {
     int version = kWriterVersion;
-    // The background layer's page name.
+    // The background layer's page name, and the code page it is stored in
+    // (the running one when unset).
     QString backgroundName;
+    std::optional<CodePage> backgroundCodePage;
     // When set, the material-image mode is 0 and each slot's texture name is
     // written (as the YOL conversion writes); otherwise mode 1 with empty names.
     bool keepTextureNames = false;

@@ -50,10 +50,11 @@ void PutUtf16(BinaryWriter& w, const char16_t* text, std::size_t capacity, std::
 void Set32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) { StoreLE32(b.data() + at, std::uint32_t(v)); }
 void Set16(std::vector<std::uint8_t>& b, std::size_t at, int v) { StoreLE16(b.data() + at, std::uint16_t(v)); }
 // An ANSI name into a fixed field of a record buffer.
-void SetAnsi(std::vector<std::uint8_t>& b, std::size_t at, const QString& text, std::size_t size)
+void SetAnsi(std::vector<std::uint8_t>& b, std::size_t at, const QString& text, std::size_t size,
+             CodePage cp = CurrentCodePage())
 {
     std::vector<char> field(size);
-    AnsiToField(field.data(), size, text, false);
+    AnsiToField(field.data(), size, text, false, cp);
     std::memcpy(b.data() + at, field.data(), size);
 }
 
@@ -373,7 +374,8 @@ bool SerializeScene(TModelHost& mf, const WriteOptions& options, QByteArray& out
     std::vector<std::uint8_t> background(kLayerRecordSize, 0);
     background[layer::kShown] = 1;
     Set32(background, layer::kOpacity, 255);
-    SetAnsi(background, layer::kName, options.backgroundName, kShortNameSize);
+    SetAnsi(background, layer::kName, options.backgroundName, kShortNameSize,
+            options.backgroundCodePage.value_or(CurrentCodePage()));
     w.PutBytes(background.data(), background.size());
     if (options.backgroundCoverage == 0) {
         w.PutZeros(std::size_t(W) * std::size_t(H));

@@ -355,6 +355,7 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
     qva::WriteOptions options;
     options.version = kSceneVersion;
     options.backgroundName = QString::fromUtf16(u"背景");
+    options.backgroundCodePage = CodePage::CP932;  // Shift-JIS in every language
     options.keepTextureNames = true;
     options.backgroundCoverage = kProtected;
     options.exactThumbnailWidth = true;

@@ -172,6 +172,9 @@ public:
 
     // --- timer and marked-part outline (mainwindow/MainTimer.cpp) ---
     void TimerTimer(TObject* Sender);
+    // Drops the command line's scene that could not be opened and shows the
+    // selection screen instead.
+    void LeaveDirectScene();
     void SignalDisplay();
     void SignalRestore();
 
@@ -190,7 +193,7 @@ public:
                           UnicodeString& usPass);
     bool CheckEstimateViewerMode();
 
-    // --- full-width and half-width text (mainwindow/ZenHan.cpp) ---
+    // --- full-width and half-width text (mainwindow/Main.cpp, over common/ZenHan.h) ---
     UnicodeString ZenToHan(UnicodeString usText);
 
     // --- services of screens built with their own subsystems, each defined in
@@ -299,6 +302,8 @@ public:
     // ===== simulation screen (mainwindow/Sim*.cpp) =====
     // --- opening a scene (mainwindow/SimOpen.cpp) ---
     void DisplaySimImage();
+    // Says once which textures the open scene's patterns name and do not find.
+    void ReportMissingPatternTextures();
     void DisplaySimImagePanel();
     // Deletes the part-type and pattern buttons made for the open scene.
     void FreeSimScreenControls();

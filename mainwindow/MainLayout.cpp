@@ -248,7 +248,8 @@ void TMf::PlacePrintScreen(const DesignPlacement& d)
         for (TImage* image : layouts[n]) TImageResize(image, layoutW, layoutH);
     }
     for (int p = 0; p < 4; ++p) {
-        PrintLayoutSelectPanel[p]->SetBounds(d.r(4) + DisplayLeft, p * d.r(47) + d.r(554) + DisplayTop, 9 * d.r(39),
+        // Row p stands at 554 + 47 p design units, scaled as one length.
+        PrintLayoutSelectPanel[p]->SetBounds(d.r(4) + DisplayLeft, d.r(554 + 47 * p) + DisplayTop, 9 * d.r(39),
                                              d.r(39));
         for (int b = 0; b < 9; ++b) PrintLayoutSelectBtn[p][b]->SetBounds(b * d.r(39), 0, d.r(39), d.r(39));
     }

@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextFile.h"
+#include "update/PackageInstall.h"
 
 #include <QCursor>
 #include <QFile>
@@ -165,6 +166,8 @@ void TMf::FormCreate(TObject*)
     if (exe.isEmpty()) exe = RunningExecutablePath();
     StrToFixed(TolvexJExePath, ProgramFolderFromExecutable(exe));
     const QString exePath = FixedToStr(TolvexJExePath);
+    // An update stopped half-way is put back before anything reads the folder.
+    RecoverInterruptedInstall(exePath);
     // Web service: the catalogue server of the settings, empty when none is set.
     WebHttpAddrName = ReadServiceSettings().CatalogueServer;
     // Language, and with it the code page of every text file.

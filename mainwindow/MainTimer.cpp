@@ -51,6 +51,16 @@ void HoverPictureButton(TImage* button, TImage* up, TImage* act, int& state, TPo
 
 }  // namespace
 
+void TMf::LeaveDirectScene()
+{
+    DirectSimurationMode = false;
+    DirectYolMode = false;
+    DirectBothMode = false;
+    NowQvaFullPathName.clear();
+    SetCaption(DialogName);
+    DisplaySelectImage();
+}
+
 void TMf::TimerTimer(TObject*)
 {
     // The tick does nothing while a handler holds the timer.
@@ -66,10 +76,15 @@ void TMf::TimerTimer(TObject*)
             QThread::msleep(10);
         }
         TimerFlag = true;
-        if (DirectBothMode)
+        if (DirectBothMode) {
             DisplaySimImage();
-        else
+            // A scene named on the command line that could not be shown
+            // (its reader has said why) leaves the selection screen, as a
+            // scene opened from the album does, never the bare start picture.
+            if (!SimPanel->Visible()) LeaveDirectScene();
+        } else {
             DisplaySelectImage();
+        }
         MainPanelFlag = true;
     }
     // The marked part's outline.

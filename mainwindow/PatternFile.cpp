@@ -103,13 +103,15 @@ void ApplyRecord(const ptl::Record& rec, int version, TMfSceneState::MESH& mesh,
 
     if (e.MaterialReadFlag) {
         // Names come from the file: a texture outside the page's folder
-        // (absolute, drive letter, "..") counts as missing.
+        // (absolute, drive letter, "..") is refused. A texture that is only
+        // not there now (a catalogue on an unplugged drive) stays chosen, so
+        // that registering the patterns writes it back; the screen shows the
+        // part bare and says so.
         QString relative = e.ChildFolderFlag ? FixedToStr(e.ChildFolderName) : QString();
         if (!relative.isEmpty() && !relative.endsWith(u'\\') && !relative.endsWith(u'/')) relative += u'/';
         relative += FixedToStr(e.MaterialName);
         QString texture;
-        if (pageDirectory.isEmpty() || !ConfinePath(pageDirectory, relative, texture) || !FileExists(texture))
-            e.MaterialReadFlag = false;
+        if (pageDirectory.isEmpty() || !ConfinePath(pageDirectory, relative, texture)) e.MaterialReadFlag = false;
     }
 }
 

@@ -1,9 +1,20 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "albums/FolderCreate.h"
+#include "albums/FolderYolSave.h"
+#include "albums/ImageCopy.h"
+#include "albums/Stockroom.h"
+#include "albums/StockroomRename.h"
 #include "catalogue/ColGroupName.h"
 #include "catalogue/ColSet.h"
 #include "catalogue/TexSet.h"
 #include "catalogue/TextureControlForm.h"
+#include "common/FileWriteQuery.h"
+#include "printsheets/Coment.h"
+#include "printsheets/ComentArrange.h"
+#include "printsheets/ComentDorsk.h"
+#include "printsheets/ComentItemEdit.h"
+#include "printsheets/ComentZarar.h"
 #include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
@@ -12,6 +23,11 @@
 #include "model/ModuleForms.h"
 #include "platform/Dialogs.h"
 #include "printsheets/PrintZenoraSel.h"
+#include "web/BuildWeb.h"
+#include "web/UpdateData.h"
+#include "web/UpdateSystem.h"
+#include "web/UserAutherntication.h"
+#include "albums/WebFolder.h"
 #include "webupload/WebQvaUpload.h"
 #include "webupload/WebShipUpload.h"
 
@@ -20,6 +36,47 @@
 
 #include <cstdlib>
 #include <memory>
+
+namespace {
+
+template <typename Form>
+void Free(Form*& form)
+{
+    delete form;
+    form = nullptr;
+}
+
+// The start-up instances, last made first freed.
+void FreeStartupForms()
+{
+    Free(UpdateSystemForm);
+    Free(UpdateDataForm);
+    Free(PrintZenoraSelForm);
+    Free(WebShipUploadForm);
+    Free(WebQvaUploadForm);
+    Free(BuildWebForm);
+    Free(ComentArrangeForm);
+    Free(ComentZararForm);
+    Free(ComentDorskForm);
+    Free(ComentItemEditForm);
+    Free(ComentForm);
+    Free(ColGroupNameForm);
+    Free(TexSetForm);
+    Free(ColSetForm);
+    Free(ImageCopyForm);
+    Free(TextureControlForm);
+    Free(StockroomRenameForm);
+    Free(StockroomForm);
+    Free(SettingForm);
+    Free(UserAuthernticationForm);
+    FreeEstimateForms();
+    Free(WebFolderForm);
+    Free(FolderCreateForm);
+    Free(FolderYolSaveForm);
+    Free(FileWriteQueryForm);
+}
+
+}  // namespace
 
 int RunProgram(QApplication& app, const TStartupArgs& args)
 {
@@ -38,21 +95,35 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     Mf->FormCreate(Mf);
     // The file dialogs speak the language the start-up found.
     LoadToolkitTranslations(Mf->WindowsLanguage);
-    // The settings dialog's start-up instance (never shown).
-    SettingForm = new TSettingForm(Mf);
+    // The start-up instances of the dialogs, in their fixed order. The
+    // program works with the estimate forms' instances; the other dialogs
+    // are made anew where they are used.
+    FileWriteQueryForm = new TFileWriteQueryForm(nullptr, Mf);
+    FolderYolSaveForm = new TFolderYolSaveForm(Mf);
+    FolderCreateForm = new TFolderCreateForm(Mf);
+    WebFolderForm = new TWebFolderForm(Mf);
     // The estimate data, the sheet's total and the price window.
     CreateEstimateForms(Mf);
-    // The catalogue editors' start-up instances (never shown; each use makes its own).
+    UserAuthernticationForm = new TUserAuthernticationForm(Mf);
+    SettingForm = new TSettingForm(Mf);
+    StockroomForm = new TStockroomForm(Mf);
+    StockroomRenameForm = new TStockroomRenameForm(Mf);
+    TextureControlForm = new TTextureControlForm(0, Mf);
+    ImageCopyForm = new TImageCopyForm(false, 0, nullptr, Mf);
     ColSetForm = new TColSetForm(Mf);
     TexSetForm = new TTexSetForm(QString(), Mf);
     ColGroupNameForm = new TColGroupNameForm(nullptr, Mf);
-    // The tone-correction dialog's start-up instance (each use makes its own).
-    TextureControlForm = new TTextureControlForm(0, Mf);
-    // The two web upload dialogs' start-up instances.
+    ComentForm = new TComentForm(0, Mf);
+    ComentItemEditForm = new TComentItemEditForm(Mf);
+    ComentDorskForm = new TComentDorskForm(Mf);
+    ComentZararForm = new TComentZararForm(0, Mf);
+    ComentArrangeForm = new TComentArrangeForm(Mf);
+    BuildWebForm = new TBuildWebForm(Mf);
     WebQvaUploadForm = new TWebQvaUploadForm(Mf);
     WebShipUploadForm = new TWebShipUploadForm(Mf);
-    // The logo selection dialog's start-up instance (never shown; each use makes its own).
     PrintZenoraSelForm = new TPrintZenoraSelForm(Mf);
+    UpdateDataForm = new TUpdateDataForm(Mf);
+    UpdateSystemForm = new TUpdateSystemForm(Mf);
 
     int result = EXIT_FAILURE;
     if (Mf->TerminateRequested) {
@@ -71,23 +142,7 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
         result = app.exec();
         Mf->FormDestroy(Mf);
     }
-    delete PrintZenoraSelForm;
-    PrintZenoraSelForm = nullptr;
-    delete WebShipUploadForm;
-    WebShipUploadForm = nullptr;
-    delete WebQvaUploadForm;
-    WebQvaUploadForm = nullptr;
-    delete TextureControlForm;
-    TextureControlForm = nullptr;
-    delete ColGroupNameForm;
-    ColGroupNameForm = nullptr;
-    delete TexSetForm;
-    TexSetForm = nullptr;
-    delete ColSetForm;
-    ColSetForm = nullptr;
-    FreeEstimateForms();
-    delete SettingForm;
-    SettingForm = nullptr;
+    FreeStartupForms();
     delete Mf;
     Mf = nullptr;
     moduleForms.reset();

@@ -234,7 +234,8 @@ void TMf::SimImageCopyBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     int destination = -1;
     if (RunImageCopyForm(this, false, OperImagePattern, destination) == mrCancel) return;
-    if (destination < 0 || destination > 8 || destination == OperImagePattern) return;
+    // Slot 9 takes the pattern's settings only; it has no picture of its own.
+    if (destination < 0 || destination >= kPatternEntries || destination == OperImagePattern) return;
     for (int i = 0; i < MeshPageCnt && i < kMaxPartTypes; ++i) {
         const SETDATA& from = Setdata[SetDataNow][OperImagePattern][i];
         SETDATA& to = Setdata[SetDataNow][destination][i];

@@ -11,6 +11,7 @@
 #include "files/FileAc.h"
 #include "files/QvaFormat.h"
 #include "model/Mesh.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
 #include <cstring>
@@ -182,6 +183,22 @@ void TMf::DisplaySimImage()
     SimPanel->Show();
     SimPanel->raise();
     ImageModified = false;
+    ReportMissingPatternTextures();
+}
+
+void TMf::ReportMissingPatternTextures()
+{
+    // A catalogue on an unplugged drive: the parts show bare, so say once
+    // which textures are not there. The patterns keep them.
+    constexpr int kShownLines = 12;
+    const QStringList missing = MissingPatternTextures(*this);
+    if (missing.isEmpty()) return;
+    QString text = QStringLiteral("次のテクスチャが見つからないため、その部位は素材なしで表示しています。\n"
+                                  "テクスチャのフォルダを確認してください。\n"
+                                  "（パターンには選んだテクスチャがそのまま残ります）\n");
+    for (int i = 0; i < missing.size() && i < kShownLines; ++i) text += u'\n' + missing[i];
+    if (missing.size() > kShownLines) text += QStringLiteral("\nほか %1 件").arg(missing.size() - kShownLines);
+    MessageBox(this, text, DialogName, MB_OK | MB_ICONWARNING | MB_TOPMOST);
 }
 
 bool TMf::OpenSimScene()

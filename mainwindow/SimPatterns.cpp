@@ -10,12 +10,15 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "model/EngineThreads.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,12 +77,64 @@ bool TexturePathInside(const QString& root, const QString& relative, QString& pa
     return ConfinePath(root, relative, path);
 }
 
+bool PatternTexturePath(const TMf& mf, int p, int t, int page, QString& path)
+{
+    // The folder part and the name come from the pattern file: they must
+    // stay inside the page's texture folder.
+    const TMf::SETDATA& e = mf.Setdata[mf.SetDataNow][p][t];
+    QString root, relative;
+    if (e.IvraGroundTexFlag) {
+        root = FixedToStr(mf.TolvexJExePath) + mf.GroundPanelFolderName;
+        if (e.QuenzChildFolderFlag) relative = FixedToStr(e.QuenzChildFolderName);
+    } else {
+        root = FixedToStr(mf.Mesh[page]->PageDirectory);
+        if (e.ChildFolderFlag) relative = FixedToStr(e.ChildFolderName);
+    }
+    return TexturePathInside(root, relative + FixedToStr(e.MaterialName), path);
+}
+
+QStringList MissingPatternTextures(const TMf& mf)
+{
+    struct Missing {
+        QString caption;
+        QString file;
+        QStringList patterns;
+    };
+    std::vector<Missing> found;
+    const QString programFolder = FixedToStr(mf.TolvexJExePath);
+    for (int p = 0; p < 8; ++p)
+        for (int t = 0; t < mf.SimPageCnt && t < kMaxPartTypes; ++t) {
+            const TMf::SETDATA& e = mf.Setdata[mf.SetDataNow][p][t];
+            // A colour wins over a texture recorded with it.
+            if (e.MaterialColorFlag || !(e.MaterialReadFlag || e.IvraGroundTexFlag)) continue;
+            for (int g = 0; g < mf.SimTypeGroupCnt[t]; ++g) {
+                const int page = mf.SimTypeReal[t][g];
+                if (page < 0 || page >= mf.MeshPageCnt || !mf.Mesh[page]) continue;
+                QString path;
+                const bool inside = PatternTexturePath(mf, p, t, page, path);
+                if (inside && FileExists(path)) continue;
+                if (!inside) path = FixedToStr(e.MaterialName);
+                if (path.startsWith(programFolder)) path = path.mid(programFolder.size());
+                const QString caption = FixedToStr(mf.SimTypeBtnName[t]);
+                auto same = std::find_if(found.begin(), found.end(),
+                                         [&](const Missing& m) { return m.caption == caption && m.file == path; });
+                if (same == found.end()) same = found.insert(found.end(), Missing{caption, path, {}});
+                const QString number = QString::number(p + 1);
+                if (!same->patterns.contains(number)) same->patterns << number;
+            }
+        }
+    QStringList lines;
+    for (const Missing& m : found)
+        lines << QStringLiteral("%1：%2（パターン%3）").arg(m.caption, m.file, m.patterns.join(u'・'));
+    return lines;
+}
+
 void TMf::StoreCurrentPatternImage()
 {
     if (OperImagePattern < 0 || OperImagePattern >= 8 || !BInfo) return;
     const BYTE* source = BImageL ? BImageL : BImage;
     if (!source || !BImagePattern[OperImagePattern]) return;
-    std::memcpy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
+    meshengine::ParallelCopy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
 }
 
 void FinishRender(TMf& mf, TRenderFinish finish)
@@ -142,18 +197,8 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
                     FillPicture(SimTypeTexImage[t], TColor(e.MaterialColorRGB[0] + e.MaterialColorRGB[1] * 256 +
                                                            e.MaterialColorRGB[2] * 65536));
             } else if (m.MaterialReadFlag[0] || m.IvraGroundTexFlag[0]) {
-                // The folder part and the name come from the pattern file:
-                // they must stay inside the page's texture folder.
-                QString root, relative;
-                if (m.IvraGroundTexFlag[0]) {
-                    root = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
-                    if (e.QuenzChildFolderFlag) relative = FixedToStr(e.QuenzChildFolderName);
-                } else {
-                    root = FixedToStr(m.PageDirectory);
-                    if (e.ChildFolderFlag) relative = FixedToStr(e.ChildFolderName);
-                }
                 QString path;
-                const bool inside = TexturePathInside(root, relative + FixedToStr(e.MaterialName), path);
+                const bool inside = PatternTexturePath(*this, OperImagePattern, t, p, path);
                 if (FixedToStr(m.PageName) == QStringLiteral("窓"))
                     for (int k = 0; k < HouseMultiDispCnt && k < kHouseMultiDisp; ++k)
                         if (HouseMultiDispPage[k] == p && HouseMultiDispHead[k] == 0 && HouseMultiDispMat[k] >= 0 &&

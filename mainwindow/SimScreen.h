@@ -3,6 +3,7 @@
 // tests can call them without a window.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,15 @@ bool TextureRepeats(int iMatSize, int iDirect, int iWidth, int iHeight, int iAre
 // to its trusted folder; false when they would leave it (absolute paths,
 // "..", drive letters).
 bool TexturePathInside(const QString& root, const QString& relative, QString& path);
+
+// The texture file that part type t wears in pattern p on its mesh page
+// `page`: the ground-panel folder or the page's texture folder, the entry's
+// child folder and its file name. False when those would leave the folder.
+bool PatternTexturePath(const TMf& mf, int p, int t, int page, QString& path);
+// The textures the open scene's patterns name that are not there (or whose
+// names leave their folder): one line per part type and file, "caption：file
+// （パターン n・m）", the file shown from the program folder on.
+QStringList MissingPatternTextures(const TMf& mf);
 
 class TImage;
 class TBitmap;

@@ -460,7 +460,7 @@ void HttpClient::SetHeader(const QByteArray& name, const QByteArray& value)
 namespace {
 
 struct HttpCall {
-    enum Kind { Head, Buffer, File } kind;
+    enum Kind { Head, Buffer, File } kind = Head;
     QByteArray* buffer = nullptr;
     std::int64_t maxBytes = -1;
     QString localPath;
@@ -599,7 +599,8 @@ NetProxy ProxyForRequest(NetProxy proxy, bool credentials)
 
 bool HttpClient::Head(const QString& url, NetResult& result)
 {
-    HttpCall call{HttpCall::Head};
+    HttpCall call;
+    call.kind = HttpCall::Head;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
                        timeouts_, ProxyForRequest(proxy_, proxyCredentials_), progress_, ui_, cancel_, call, result);
 }
@@ -607,7 +608,8 @@ bool HttpClient::Head(const QString& url, NetResult& result)
 bool HttpClient::Get(const QString& url, QByteArray& body, NetResult& result, std::int64_t maxBytes)
 {
     body.clear();
-    HttpCall call{HttpCall::Buffer};
+    HttpCall call;
+    call.kind = HttpCall::Buffer;
     call.buffer = &body;
     call.maxBytes = maxBytes;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
@@ -617,7 +619,8 @@ bool HttpClient::Get(const QString& url, QByteArray& body, NetResult& result, st
 bool HttpClient::GetFile(const QString& url, const QString& localPath, NetResult& result,
                          const std::function<bool(const QByteArray& head)>& acceptBody)
 {
-    HttpCall call{HttpCall::File};
+    HttpCall call;
+    call.kind = HttpCall::File;
     call.localPath = localPath;
     call.acceptBody = &acceptBody;
     return PerformHttp(*this, d_->easy, d_->multi, d_->busy, url, agent_, headers_, followRedirects_, noCache_,
@@ -666,6 +669,14 @@ struct FtpCall {
     bool activeData = false;           // PORT in place of PASV (never through a tunnel)
     const ProgressFn* uploadProgress = nullptr;
 };
+
+FtpCall MakeFtpCall(FtpOp op, bool activeData)
+{
+    FtpCall call;
+    call.op = op;
+    call.activeData = activeData;
+    return call;
+}
 
 // Performs one FTP operation on the session's handle; the control
 // connection of the previous call is reused.
@@ -787,9 +798,8 @@ bool FtpSession::Connect(const QString& serverUrl, const QString& user, const QS
     d_->user = user.toUtf8();
     d_->password = password.toUtf8();
     d_->busy = true;
-    bool refused = false;
     const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password,
-                               FtpCall{.op = FtpOp::Login, .activeData = activeData_},
+                               MakeFtpCall(FtpOp::Login, activeData_),
                                timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr);
     d_->busy = false;
     if (!ok) {
@@ -843,8 +853,9 @@ std::int64_t FtpSession::Size(const QByteArray& path, NetResult& result)
     d_->busy = true;
     std::int64_t size = -1;
     bool missing = false;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, FtpCall{.op = FtpOp::Size, .activeData = activeData_},
-                               timeouts_, proxy_, progress_, ui_, cancel_, result, &size, &missing);
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password,
+                               MakeFtpCall(FtpOp::Size, activeData_), timeouts_, proxy_, progress_, ui_, cancel_,
+                               result, &size, &missing);
     d_->busy = false;
     if (!ok) {
         // The server answered that it has no such file: the session goes on.
@@ -883,8 +894,10 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
     }
     d_->busy = true;
     bool missing = false;
-    bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, FtpCall{.op = FtpOp::Retrieve, .file = &file, .activeData = activeData_},
-                         timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, &missing);
+    FtpCall call = MakeFtpCall(FtpOp::Retrieve, activeData_);
+    call.file = &file;
+    bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_,
+                         ui_, cancel_, result, nullptr, &missing);
     d_->busy = false;
     if (ok && !file.commit()) {
         ok = false;
@@ -942,10 +955,11 @@ bool FtpSession::PutFile(const QString& localPath, const QByteArray& path, NetRe
     }
     d_->busy = true;
     bool refused = false;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password,
-                               FtpCall{.op = FtpOp::Store, .source = &source, .activeData = activeData_,
-                                       .uploadProgress = &uploadProgress_},
-                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    FtpCall call = MakeFtpCall(FtpOp::Store, activeData_);
+    call.source = &source;
+    call.uploadProgress = &uploadProgress_;
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_,
+                               progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
     return Finish(ok, refused, result);
 }
 
@@ -957,9 +971,10 @@ bool FtpSession::List(const QByteArray& folder, QByteArray& listing, NetResult& 
     if (!Begin(path, result, url)) return false;
     d_->busy = true;
     bool refused = false;
-    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password,
-                               FtpCall{.op = FtpOp::List, .listing = &listing, .activeData = activeData_},
-                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    FtpCall call = MakeFtpCall(FtpOp::List, activeData_);
+    call.listing = &listing;
+    const bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_,
+                               progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
     return Finish(ok, refused, result);
 }
 
@@ -969,10 +984,10 @@ bool FtpSession::Command(const char* verb, const QByteArray& path, NetResult& re
     if (!Begin(path, result, url)) return false;
     d_->busy = true;
     bool refused = false;
-    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password,
-                               FtpCall{.op = FtpOp::Command, .command = QByteArray(verb) + ' ' + path,
-                                       .activeData = activeData_},
-                               timeouts_, proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
+    FtpCall call = MakeFtpCall(FtpOp::Command, activeData_);
+    call.command = QByteArray(verb) + ' ' + path;
+    const bool ok = PerformFtp(d_->easy, d_->multi, d_->base + "/", d_->tls, d_->user, d_->password, call, timeouts_,
+                               proxy_, progress_, ui_, cancel_, result, nullptr, nullptr, &refused);
     return Finish(ok, refused, result);
 }
 

@@ -4,8 +4,12 @@
 
 #include <QFile>
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +46,44 @@ bool IsSafeRelative(const QString& relative)
     for (const QString& part : relative.split(QLatin1Char('/')))
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
     return true;
+}
+
+std::atomic<int> gLockWaitMs{5000};
+constexpr int kLockPollMs = 50;
+
+// The exclusive lock on path, waited for up to waitMs: the open descriptor,
+// or -1. The file locked must still be the one of that name (an install
+// letting go removes it first), else the lock is taken again.
+int TakeLock(const QString& path, int waitMs)
+{
+    const QByteArray native = Native(path);
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                return fd;
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if ((error != EWOULDBLOCK && error != EINTR) || waited.elapsed() >= waitMs) return -1;
+        ::usleep(kLockPollMs * 1000);
+    }
+}
+
+void LetGoLock(const QString& path, int& fd)
+{
+    if (fd < 0) return;
+    // Removed while still held, so nobody locks a name about to go.
+    ::unlink(Native(path).constData());
+    ::close(fd);
+    fd = -1;
 }
 
 bool RenamePath(const QString& from, const QString& to)
@@ -88,7 +130,7 @@ private:
     QFile file_;
 };
 
-QList<JournalEntry> ReadJournal(const QString& path, bool& readable)
+QList<JournalEntry> ReadJournal(const QString& path, const QString& tag, bool& readable)
 {
     QList<JournalEntry> entries;
     QFile file(path);
@@ -108,7 +150,9 @@ QList<JournalEntry> ReadJournal(const QString& path, bool& readable)
         entry.Kind = line[0];
         entry.Existed = line[2] == '1';
         entry.Relative = QString::fromUtf8(line.mid(4));
-        if (entry.Kind != 'C' && !IsSafeRelative(entry.Relative)) continue;
+        if (entry.Kind != 'C' &&
+            (!IsSafeRelative(entry.Relative) || TStagedInstall::IsReservedName(entry.Relative, tag)))
+            continue;
         entries.append(entry);
     }
     return entries;
@@ -127,6 +171,10 @@ bool Undo(const QString& target, const QString& old, const QList<JournalEntry>& 
             if (KindOf(here) == NodeKind::Folder && !RemoveDir(here)) ok = false;
             break;
         case 'F':
+            // A file line never removes a folder: whatever stands there now
+            // was not put there by this file's move.
+            if (!e.Existed && KindOf(here) == NodeKind::Folder) break;
+            [[fallthrough]];
         case 'T':
             if (e.Existed) {
                 // Without the kept copy the old one was never moved away.
@@ -146,6 +194,23 @@ bool Undo(const QString& target, const QString& old, const QList<JournalEntry>& 
     return ok;
 }
 
+// Puts the target back from the backup; the caller holds the lock.
+bool RecoverLocked(const QString& target, const QString& tag)
+{
+    const QString backup = TStagedInstall::BackupFolderOf(target, tag);
+    if (KindOf(backup) != NodeKind::Missing) {
+        bool readable = false;
+        const QList<JournalEntry> entries = ReadJournal(backup + QLatin1String(kJournalName), tag, readable);
+        const bool committed = !entries.isEmpty() && entries.last().Kind == 'C';
+        // No journal: the run stopped before its first move.
+        if (readable && !committed && !Undo(target, backup + QLatin1String(kOldFolderName), entries))
+            return false;  // keep the backup for the next attempt
+        if (!DeleteTree(backup)) return false;
+    }
+    // What the stopped run had staged is of no use any more.
+    return RemovePath(TStagedInstall::StagingFolderOf(target, tag));
+}
+
 }  // namespace
 
 TStagedInstall::TStagedInstall(const QString& targetFolder, const QString& tag)
@@ -156,7 +221,34 @@ TStagedInstall::TStagedInstall(const QString& targetFolder, const QString& tag)
 TStagedInstall::~TStagedInstall()
 {
     if (!abandoned_ && !staging_.isEmpty()) Discard();
+    Unlock();
 }
+
+void TStagedInstall::SetLockWaitMs(int ms) { gLockWaitMs = ms < 0 ? 0 : ms; }
+int TStagedInstall::LockWaitMs() { return gLockWaitMs; }
+
+QString TStagedInstall::LockFileOf(const QString& targetFolder, const QString& tag)
+{
+    return WithSlash(targetFolder) + QLatin1Char('.') + tag + QStringLiteral("-lock");
+}
+
+bool TStagedInstall::IsReservedName(const QString& relative, const QString& tag)
+{
+    const QString prefix = QLatin1Char('.') + tag + QLatin1Char('-');
+    for (const QString& part : relative.split(QLatin1Char('/')))
+        if (part.startsWith(prefix, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool TStagedInstall::Lock()
+{
+    if (lockFd_ >= 0) return true;
+    lockFd_ = TakeLock(LockFileOf(target_, tag_), gLockWaitMs);
+    busy_ = lockFd_ < 0;
+    return !busy_;
+}
+
+void TStagedInstall::Unlock() { LetGoLock(LockFileOf(target_, tag_), lockFd_); }
 
 QString TStagedInstall::StagingFolderOf(const QString& targetFolder, const QString& tag)
 {
@@ -171,24 +263,27 @@ QString TStagedInstall::BackupFolderOf(const QString& targetFolder, const QStrin
 bool TStagedInstall::Recover(const QString& targetFolder, const QString& tag)
 {
     const QString target = WithSlash(targetFolder);
-    const QString backup = BackupFolderOf(target, tag);
-    if (KindOf(backup) != NodeKind::Missing) {
-        bool readable = false;
-        const QList<JournalEntry> entries = ReadJournal(backup + QLatin1String(kJournalName), readable);
-        const bool committed = !entries.isEmpty() && entries.last().Kind == 'C';
-        // No journal: the run stopped before its first move.
-        if (readable && !committed && !Undo(target, backup + QLatin1String(kOldFolderName), entries))
-            return false;  // keep the backup for the next attempt
-        if (!DeleteTree(backup)) return false;
-    }
-    // What the stopped run had staged is of no use any more.
-    return RemovePath(StagingFolderOf(target, tag));
+    // Nothing left behind: nothing to lock for.
+    if (KindOf(BackupFolderOf(target, tag)) == NodeKind::Missing &&
+        KindOf(StagingFolderOf(target, tag)) == NodeKind::Missing)
+        return true;
+    const QString lockFile = LockFileOf(target, tag);
+    int fd = TakeLock(lockFile, gLockWaitMs);
+    if (fd < 0) return false;
+    const bool ok = RecoverLocked(target, tag);
+    LetGoLock(lockFile, fd);
+    return ok;
 }
 
 bool TStagedInstall::Begin()
 {
+    busy_ = false;
+    if (!Lock()) return false;
     // Also removes a staging folder that a stopped run left.
-    if (!Recover(target_, tag_)) return false;
+    if (!RecoverLocked(target_, tag_)) {
+        Unlock();
+        return false;
+    }
     staging_ = StagingFolderOf(target_, tag_);
     return true;
 }
@@ -209,6 +304,7 @@ void TStagedInstall::Discard()
 {
     if (!staging_.isEmpty()) RemovePath(staging_);
     staging_.clear();
+    Unlock();
 }
 
 bool TStagedInstall::Commit()
@@ -223,8 +319,8 @@ bool TStagedInstall::Commit()
         return false;
     };
     for (const QString& relative : files_)
-        if (!IsSafeRelative(relative) || KindOf(staging_ + relative) != NodeKind::File || insideFolder(relative) ||
-            folders_.contains(relative)) {
+        if (!IsSafeRelative(relative) || IsReservedName(relative, tag_) ||
+            KindOf(staging_ + relative) != NodeKind::File || insideFolder(relative) || folders_.contains(relative)) {
             Discard();
             return false;
         }
@@ -234,7 +330,8 @@ bool TStagedInstall::Commit()
             return false;
         }
     for (const QString& relative : folders_)
-        if (!IsSafeRelative(relative) || KindOf(staging_ + relative) != NodeKind::Folder) {
+        if (!IsSafeRelative(relative) || IsReservedName(relative, tag_) ||
+            KindOf(staging_ + relative) != NodeKind::Folder) {
             Discard();
             return false;
         }
@@ -328,13 +425,16 @@ bool TStagedInstall::Commit()
     }
 
     if (step == TStagedMoveHook::Abandon) {
+        // As a process that died: the kernel lets its lock go, the lock file stays.
         abandoned_ = true;
         staging_.clear();
+        ::close(lockFd_);
+        lockFd_ = -1;
         return false;
     }
     if (step == TStagedMoveHook::Fail) ok = false;
     if (ok) ok = journal.Append('C', true, QString());
-    if (!ok) Recover(target_, tag_);
+    if (!ok) RecoverLocked(target_, tag_);
     else RemovePath(backup);
     Discard();
     return ok;

@@ -24,7 +24,17 @@
 //
 // Staging and backup folders are hidden names inside the target folder made
 // from a tag ("." + tag + "-staging", "." + tag + "-backup"), so two users
-// of the module with different tags never meet.
+// of the module with different tags never meet. Every name whose part begins
+// with "." + tag + "-", at any depth, belongs to the install itself: Commit
+// refuses to move such a name, so what is staged can never reach the backup,
+// its journal or the lock, and only the install writes the journal.
+//
+// One install at a time: Begin takes an exclusive lock (flock) on the lock
+// file "." + tag + "-lock" in the target folder and holds it until Commit or
+// Discard ends; Recover takes it too. A second install waits for it a short
+// while (LockWaitMs) and then gives up with Busy() set. The lock file is
+// removed when the lock is let go; a taker checks that the file it locked is
+// still the one of that name, so a removed lock file is never shared.
 //
 // Does not emulate anything: this is our own; it does not fsync the data of
 // the moved files (only the journal), and it keeps no more than one backup.
@@ -48,11 +58,14 @@ public:
     TStagedInstall(const TStagedInstall&) = delete;
     TStagedInstall& operator=(const TStagedInstall&) = delete;
 
-    // Recovers a backup left by an earlier run and removes a staging folder
-    // left by one. False when either cannot be done (nothing should be
-    // installed then). The caller makes the staging folder itself (an
-    // extraction that wants a new folder makes it).
+    // Takes the lock, recovers a backup left by an earlier run and removes a
+    // staging folder left by one. False when the lock is held elsewhere
+    // beyond the wait (Busy() then tells) or either step cannot be done
+    // (nothing should be installed then). The caller makes the staging
+    // folder itself (an extraction that wants a new folder makes it).
     bool Begin();
+    // Begin failed because another install holds the target folder.
+    bool Busy() const { return busy_; }
     // The staging folder with a trailing "/"; valid after Begin.
     QString StagingFolder() const { return staging_; }
 
@@ -70,27 +83,42 @@ public:
 
     // Moves everything into place; on failure puts everything back. Files
     // first, in the order added, then the folders. The staging and backup
-    // folders are removed in either case.
+    // folders are removed in either case, and the lock let go.
     bool Commit();
-    // Removes the staging folder without installing anything.
+    // Removes the staging folder without installing anything; lets the lock go.
     void Discard();
 
     // Called before each move with its position (0-based, in commit order).
     std::function<TStagedMoveHook(int position)> MoveHook;
 
     // Puts targetFolder back from a backup of tag left by an interrupted run
-    // and removes its staging folder. True when there was nothing to do or
-    // the restore succeeded.
+    // and removes its staging folder, under the lock. True when there was
+    // nothing to do or the restore succeeded; false also when another
+    // install holds the folder beyond the wait.
     static bool Recover(const QString& targetFolder, const QString& tag);
 
     static QString StagingFolderOf(const QString& targetFolder, const QString& tag);
     static QString BackupFolderOf(const QString& targetFolder, const QString& tag);
+    static QString LockFileOf(const QString& targetFolder, const QString& tag);
+    // True when a part of relative (a name with "/") is one of the install's
+    // own: begins with "." + tag + "-", compared without regard to case.
+    static bool IsReservedName(const QString& relative, const QString& tag);
+
+    // How long Begin and Recover wait for a lock held elsewhere (every
+    // install made afterwards; tests shorten it).
+    static void SetLockWaitMs(int ms);
+    static int LockWaitMs();
 
 private:
+    bool Lock();
+    void Unlock();
+
     QString target_;
     QString tag_;
     QString staging_;
     QStringList files_;
     QStringList folders_;
     bool abandoned_ = false;
+    bool busy_ = false;
+    int lockFd_ = -1;
 };

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+TComentForm* ComentForm = nullptr;
+
 namespace {
 
 constexpr TColor kSlotGrey = TColor(RGB(55, 55, 55));
@@ -98,7 +100,7 @@ bool ChoosePrintPattern(QWidget* owner, int source, int& chosen)
     TImageCopyForm dialog(true, source, &destination, owner);
     dialog.SetCaption(QStringLiteral("印刷する画像のパターンを選択"));
     dialog.CenterOver(owner);
-    if (dialog.ShowModal() == mrCancel || !IsSlotPattern(destination)) return false;
+    if (dialog.ShowModal() == mrCancel || !IsChosenPattern(destination)) return false;
     chosen = destination;
     return true;
 }
@@ -245,7 +247,7 @@ void TComentForm::OKBtnClick(TObject*)
 {
     if (!Mf) return;
     for (int i = 0; i < 4; ++i)
-        if (IsSlotPattern(ImageSimPtn[i])) Mf->ImageSimPtn[i] = ImageSimPtn[i];
+        if (IsChosenPattern(ImageSimPtn[i])) Mf->ImageSimPtn[i] = ImageSimPtn[i];
     Mf->PrintLogoDisplayFlag = LogoRadioBtn0->Checked();
 }
 

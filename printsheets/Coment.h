@@ -21,6 +21,9 @@ class TImage;
 // A slot pattern is 0 to 7 (the simulation patterns) or 8 (the picture
 // before any colouring); anything else is no picture.
 inline bool IsSlotPattern(int ptn) { return ptn >= 0 && ptn <= 8; }
+// A slot the pattern-copy dialog can choose: the slot patterns and slot 9,
+// which holds settings but no picture.
+inline bool IsChosenPattern(int ptn) { return ptn >= 0 && ptn <= 9; }
 // Fills the 39 x 39 slot picture grey and paints pattern ptn from the
 // simulation screen's pattern bar (pattern 8 is the shorter camera picture,
 // 7 pixels down); a value that is no slot pattern leaves it grey.
@@ -104,3 +107,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 };
+
+// The start-up instance (each use makes its own).
+extern TComentForm* ComentForm;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+TComentArrangeForm* ComentArrangeForm = nullptr;
+
 namespace {
 
 constexpr TColor kPictureColor = 6836249;  // red 25, green 80, blue 104
@@ -236,7 +238,7 @@ void TComentArrangeForm::PaintPatternPicture()
 void TComentArrangeForm::OKBtnClick(TObject*)
 {
     if (!Mf) return;
-    if (IsSlotPattern(ImageSimPtn)) Mf->ImageSimPtn[0] = ImageSimPtn;
+    if (IsChosenPattern(ImageSimPtn)) Mf->ImageSimPtn[0] = ImageSimPtn;
     Mf->PrintArrangeMarginLeftPar = MarginLeftPar;
     Mf->PrintArrangeMarginTopPar = MarginTopPar;
     Mf->PrintArrangeMarginRightPar = MarginRightPar;

@@ -87,3 +87,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 };
+
+// The start-up instance (each use makes its own).
+extern TComentArrangeForm* ComentArrangeForm;

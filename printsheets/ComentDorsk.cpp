@@ -2,6 +2,8 @@
 
 #include "platform/Graphics.h"
 
+TComentDorskForm* ComentDorskForm = nullptr;
+
 namespace {
 
 TEdit* Field(QWidget* parent, const QString& caption, int left, int top, int width)

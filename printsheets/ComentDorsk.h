@@ -31,3 +31,6 @@ public:
     void OKBtnClick(TObject*) {}
     void SelectBtnImageMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
 };
+
+// The start-up instance (each use makes its own).
+extern TComentDorskForm* ComentDorskForm;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+TComentItemEditForm* ComentItemEditForm = nullptr;
+
 TComentItemEditForm::TComentItemEditForm(QWidget* owner) : TForm(owner)
 {
     setWindowFlag(Qt::Tool);

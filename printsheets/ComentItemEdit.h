@@ -31,3 +31,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The start-up instance (each use makes its own).
+extern TComentItemEditForm* ComentItemEditForm;

@@ -6,6 +6,8 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
+TComentZararForm* ComentZararForm = nullptr;
+
 namespace {
 
 constexpr int kFieldLimit = 48;
@@ -112,7 +114,7 @@ void TComentZararForm::OKBtnClick(TObject*)
 {
     if (!Mf) return;
     for (int j = 0; j < 2; ++j)
-        if (IsSlotPattern(ImageSimPtn[j])) Mf->ImageSimPtn[j] = ImageSimPtn[j];
+        if (IsChosenPattern(ImageSimPtn[j])) Mf->ImageSimPtn[j] = ImageSimPtn[j];
     Mf->PrintLogoDisplayFlag = LogoRadioBtn0->Checked();
 }
 

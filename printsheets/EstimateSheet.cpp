@@ -50,7 +50,7 @@ void DrawLogo(TCanvas* c, const TMf& mf, int layout, int W, int H, SheetTwin twi
     SheetPicture logo;
     if (!LoadLogo(mf, logo)) return;
     if (twin == SheetTwin::Preview) SetStretchBltMode(c, COLORONCOLOR);
-    DrawSheetPicture(c, logo, EstimateLogoRect(W, H, layout, logo.Width(), logo.Height()));
+    DrawSheetPicture(c, logo, EstimateLogoRect(W, H, layout, logo.Width(), logo.Height(), twin));
 }
 
 // The scene image of pattern p fitted to size at (x, y): resampled for the
@@ -164,13 +164,14 @@ TSize EstimateImageFit(int W, int H, int bw, int bh)
     return {int(bw * r + 0.5), int(bh * r + 0.5)};
 }
 
-TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph)
+TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph, SheetTwin twin)
 {
     if (pw <= 0 || ph <= 0) return {};
     const auto pm = [H](int n) { return H * n / 1000; };
     const int w = pm(36) * pw / ph;
     const int left = layout == kEstimateLayoutLandscape ? W - w - pm(10) : W / 2 - w / 2;
-    return Rect(left, H - pm(38), left + w, H - pm(2));
+    const int top = H - pm(38);
+    return Rect(left, top, left + w, twin == SheetTwin::Printer ? top + pm(36) : H - pm(2));
 }
 
 const BYTE* EstimateSlotSource(const TMf& mf, int p)

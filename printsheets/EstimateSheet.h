@@ -70,9 +70,11 @@ TSize EstimateFit(int bw, int bh, double boxW, double boxH);
 // Layout 6: the box is W × 0.8 by H × 0.4 (single-precision factors).
 TSize EstimateImageFit(int W, int H, int bw, int bh);
 
-// The logo of pw × ph on a page: 36‰ high; left bottom centre or, on
-// layout 8, bottom right. Empty (w = 0) for a picture of size 0.
-TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph);
+// The logo of pw × ph on a page, from 38‰ above the bottom: bottom centre
+// or, on layout 8, bottom right. The preview runs it down to 2‰ above the
+// bottom; on paper it is 36‰ high, one rounding of its own. Empty (w = 0)
+// for a picture of size 0.
+TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph, SheetTwin twin = SheetTwin::Preview);
 
 // The table steps: header block, part and item rows, closing rule,
 // discount and foundation rows, total and remarks.

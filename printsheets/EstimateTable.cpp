@@ -45,7 +45,8 @@ EstimateTableRow EstimatePartRow(const TMf& mf, const TEstimateData& data, int a
     row.unitPrice = EstimateComma(unitPrice);
     const bool arrangement = EstimatePartArrangement(a);
     row.quantity = arrangement ? QStringLiteral("1") : Field(data.AreaPrice[a]);
-    const std::int64_t amount = EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize, arrangement);
+    const std::int64_t amount =
+        EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize, arrangement, TArrangedCount::Unit);
     row.amount = Yen(int(amount));
     return row;
 }
@@ -91,7 +92,8 @@ EstimateTableModel BuildEstimateTable(const TMf& mf, const TEstimateData& data, 
         const bool priced = EstimatePatternUnitPrice(pattern, a, unitPrice, material);
         EstimateTableRow row = EstimatePartRow(mf, data, a, priced, unitPrice, material);
         if (priced)
-            m.sum += EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize, EstimatePartArrangement(a));
+            m.sum += EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize, EstimatePartArrangement(a),
+                                        TArrangedCount::Unit);
         row.line = line++;
         m.rows.push_back(row);
     }

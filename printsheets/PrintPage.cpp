@@ -282,6 +282,11 @@ void TMf::PrintOutTolvexViewer(int PrintWidth, int PrintHeight)
     DrawPrintPage(*this, PrintType, Printer()->Canvas(), PrintWidth, PrintHeight, PageTwin::Printer);
 }
 
+QImage PreviewPageImage(const QImage& page, int width, int height)
+{
+    return StretchImage(page, page.rect(), width, height, HALFTONE);
+}
+
 void TMf::DisplayPrintImage(int iPrintType)
 {
     TWaitCursor wait;
@@ -290,6 +295,12 @@ void TMf::DisplayPrintImage(int iPrintType)
     // The developer entry point shows the paper buttons of every kind.
     const bool allKinds = DeveloperEntryPoint(QStringLiteral("print-layouts"));
     for (int i = 0; i < 10; ++i) layouts[i]->SetVisible(allKinds || i == 4 || i == 5);
+    if (allKinds) {
+        // The tenth paper button stands where the layout-comment button is:
+        // it moves to the third column, the comment button to the first.
+        layouts[9]->SetLeft(layouts[8]->Left());
+        PrintLayoutFormImage->SetLeft(layouts[0]->Left());
+    }
     ResetPrintViewShape(iPrintType);
 
     TBitmap page;
@@ -305,12 +316,9 @@ void TMf::DisplayPrintImage(int iPrintType)
 
     PrintImage->SetBounds(PrintViewShape->Left() + 1, PrintViewShape->Top() + 1, PrintViewShape->Width() - 2,
                           PrintViewShape->Height() - 2);
-    TImage temporary(PrintPanel);
-    temporary.Hide();
-    temporary.SetBounds(0, 0, page.Width(), page.Height());
-    temporary.Picture()->Bitmap()->Assign(&page);
-    TImageResize(&temporary, PrintImage->Width(), PrintImage->Height());
-    PrintImage->Picture()->Assign(temporary.Picture());
+    TBitmap* preview = PrintImage->Picture()->Bitmap();
+    preview->SetPixelFormat(pf24bit);
+    preview->SetImage(PreviewPageImage(page.Image(), PrintImage->Width(), PrintImage->Height()));
     PrintImage->BringToFront();
     PrintImage->Repaint();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <QImage>
 #include <QString>
 
 class TCanvas;
@@ -27,6 +28,11 @@ SlotPicture PrintSlotPicture(const TMf& mf);
 // Sends a picture to a canvas in printer tiles (see PrintTiles).
 void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw,
                         int dh);
+
+// The drawn page scaled to the preview's size, smoothly: a one-pixel line or
+// a hyphen of the page stays visible at the preview's scale. The printer and
+// the PDF get the page itself.
+QImage PreviewPageImage(const QImage& page, int width, int height);
 
 // The title of the titled page for a subject line.
 QString PrintPageTitle(const QString& imageTitle);

@@ -110,16 +110,16 @@ bool TInstForm::RefusedOverlap(const QStringList& entries)
     return refused;
 }
 
-void TInstForm::InstallFiles()
+bool TInstForm::InstallFiles()
 {
     Problems.clear();
     FileCount = 0;
-    if (!MainForm) return;
+    if (!MainForm) return false;
     TextFile list;
     if (!list.OpenRead(MainForm->SetupDir + QStringLiteral("Setup.inf"), CodePage::CP932)) {
         MessageBox(this, QStringLiteral("セットアップ中にエラーが発生しました。\nセットアップを中止します。"),
                    QStringLiteral("セットアップの中止"), MB_ICONERROR | MB_OK);
-        return;
+        return false;
     }
     // Reading the list first lets a refused install folder stop everything
     // before the folder is made.
@@ -137,7 +137,7 @@ void TInstForm::InstallFiles()
         Problems << QStringLiteral("Setup.inf: %1（%2 項目を超えています）").arg(e).arg(kMaxSetupEntries);
     if (RefusedOverlap(entries.Entries)) {
         ReportProblems();
-        return;
+        return false;
     }
 
     Show();
@@ -157,6 +157,7 @@ void TInstForm::InstallFiles()
     }
     Hide();
     ReportProblems();
+    return Problems.isEmpty();
 }
 
 void TInstForm::ReportProblems()
@@ -177,6 +178,9 @@ void TInstForm::CopyFolder(TCopyMode mode, const QString& source, const QString&
         }
     }
     const QString mainProgram = UpperCase(MainProgramFileName());
+    // The entries are written once the folder is complete, so that they find
+    // the icon in the sub-folder copied after the program.
+    QString shortcutProgram;
     for (const FileEntry& e : ListFolder(source, QStringLiteral("*"), EntryKind::Files)) {
         // Regular files only: no links, no hidden names, no devices or pipes.
         if (e.isSymLink || e.isDirectory || e.hidden || !QFileInfo(e.path).isFile()) continue;
@@ -191,8 +195,7 @@ void TInstForm::CopyFolder(TCopyMode mode, const QString& source, const QString&
         if (!CopyFile(e.path, target, false)) Problems << QStringLiteral("%1（コピーできません）").arg(e.path);
         // A copy from a read-only medium comes out writable.
         if (FileIsReadOnly(target)) FileSetReadOnly(target, false);
-        if (UpperCase(e.name) == mainProgram && QFileInfo(target).isFile())
-            CreateShortcut(target, QStringLiteral("TolvexViewer"));
+        if (UpperCase(e.name) == mainProgram && QFileInfo(target).isFile()) shortcutProgram = target;
         if (UpperCase(ExtractFileExt(target)) == QStringLiteral(".CSV")) FileSetReadOnly(target, false);
         ProgressBar->SetPosition(ProgressBar->Position() + 1);
         ProgressBar->Repaint();
@@ -201,6 +204,7 @@ void TInstForm::CopyFolder(TCopyMode mode, const QString& source, const QString&
         if (!e.isDirectory || e.isSymLink || e.hidden) continue;
         CopyFolder(mode, e.path, JoinPath(destination, e.name));
     }
+    if (!shortcutProgram.isEmpty()) CreateShortcut(shortcutProgram, QStringLiteral("TolvexViewer"));
 }
 
 void TInstForm::CreateShortcut(const QString& program, const QString& linkName)

@@ -35,8 +35,10 @@ class TInstForm : public TForm {
 public:
     explicit TInstForm(QWidget* owner);
 
-    // Runs the whole installation; returns when it has ended.
-    void InstallFiles();
+    // Runs the whole installation; returns when it has ended. True when
+    // everything listed was installed; false when the list could not be read
+    // or anything could not be done (the user has been told what).
+    bool InstallFiles();
     void CopyFolder(TCopyMode mode, const QString& source, const QString& destination);
     // Writes the desktop entry (when the desktop has a folder) and the menu
     // entry of the installed program.

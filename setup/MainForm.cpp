@@ -79,6 +79,10 @@ void TMainForm::paintEvent(QPaintEvent*)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (SetupEnding()) {
+        event->accept();
+        return;
+    }
     if (AskCancel(this) != mrCancel) {
         event->ignore();
         return;

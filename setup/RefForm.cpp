@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 QString ExpandTypedPath(const QString& text, const QString& listFolder)
@@ -72,9 +73,16 @@ void TRefForm::FormShow()
     const QString installDir = MainForm ? MainForm->InstallDir : QString();
     const QString place = DriveComboBox->PlaceOf(installDir);
     if (!DriveComboBox->SetDrive(place)) DirectoryListBox->SetDirectory(QDir::homePath());
-    // A missing install folder: the place that holds it stays shown.
-    if (QDir::isAbsolutePath(installDir)) DirectoryListBox->SetDirectory(installDir);
-    DirEdit->SetText(DirectoryListBox->Directory());
+    if (QDir::isAbsolutePath(installDir)) {
+        // A missing install folder: the list shows the nearest folder above
+        // it, and the path keeps the proposed folder (OK offers to make it).
+        QString shown = QDir::cleanPath(installDir);
+        while (!DirectoryListBox->SetDirectory(shown) && shown != QStringLiteral("/"))
+            shown = QFileInfo(shown).path();
+        DirEdit->SetText(QDir::cleanPath(installDir));
+    } else {
+        DirEdit->SetText(DirectoryListBox->Directory());
+    }
     DirEdit->SetFocus();
 }
 

@@ -27,10 +27,12 @@ std::function<void()>& TerminateHandler()
     static std::function<void()> handler;
     return handler;
 }
+bool gEnding = false;
 }  // namespace
 
 TSetupForms::TSetupForms()
 {
+    gEnding = false;
     MainForm = new TMainForm;
     Form1 = new TForm1(MainForm);
     RefForm = new TRefForm(Form1);
@@ -68,8 +70,11 @@ int AskCancel(const QWidget* over)
     return CancelForm->ShowModal();
 }
 
+bool SetupEnding() { return gEnding; }
+
 void TerminateSetup()
 {
+    gEnding = true;
     if (TerminateHandler())
         TerminateHandler()();
     else

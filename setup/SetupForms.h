@@ -41,9 +41,13 @@ void CenterOverWindow(TForm* form, const QWidget* owner);
 int AskCancel(const QWidget* over);
 
 // Ends the installer once the running event is handled (the message loop
-// quits). Tests put their own handler in place to see that it was asked.
+// quits; the windows it closes on the way ask nothing any more). Tests put
+// their own handler in place to see that it was asked.
 void TerminateSetup();
 void SetTerminateHandler(std::function<void()> handler);
+// True once TerminateSetup has been called: the windows close without the
+// cancel question. TSetupForms starts each run with it false.
+bool SetupEnding();
 
 // The folder of the running installer (from /proc/self/exe), with a
 // trailing "/".

@@ -179,8 +179,11 @@ void TForm1::NextBtnClick(TObject*)
     if (PageNo == 2) {
         Hide();
         ProcessMessages();
-        if (InstForm) InstForm->InstallFiles();
+        const bool installed = InstForm && InstForm->InstallFiles();
         Show();
+        // What failed has been listed: the copy page stays, so that the user
+        // can go back, try again or cancel; the finish page would say it worked.
+        if (!installed) return;
     }
     ++PageNo;
     SetCaption(WizardPageCaption(PageNo));
@@ -251,6 +254,11 @@ void TForm1::FormCloseQuery(bool& canClose)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The run is ending (finished, or cancelled once): nothing more to ask.
+    if (SetupEnding()) {
+        TForm::closeEvent(event);
+        return;
+    }
     bool canClose = false;
     FormCloseQuery(canClose);
     event->ignore();

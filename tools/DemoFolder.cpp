@@ -525,6 +525,8 @@ struct HouseStyle {
     QColor skyTop{96, 146, 212};
     QColor skyBottom{206, 224, 240};
     QColor wall{232, 226, 214};
+    QColor roofTop{70, 72, 78};
+    QColor roofBottom{104, 106, 112};
 };
 
 // Design coordinates (a 2400 x 1600 photograph) to the photograph's pixels.
@@ -641,8 +643,8 @@ QImage DrawPhoto(int W, int H, const House& h, const HouseStyle& style)
     p.drawPolygon(Poly(h.side));
     p.drawPolygon(h.gableWall);  // in the side's light
     QLinearGradient roof(h.roof[0], h.roof[3]);
-    roof.setColorAt(0, QColor(70, 72, 78));
-    roof.setColorAt(1, QColor(104, 106, 112));
+    roof.setColorAt(0, style.roofTop);
+    roof.setColorAt(1, style.roofBottom);
     p.setBrush(roof);
     p.drawPolygon(Poly(h.roof));
     p.setBrush(QColor(236, 236, 232));
@@ -1194,12 +1196,50 @@ bool WriteHouseScene(const QString& root, const DemoFolderOptions& options)
 //
 // A YOL file that the program converts into a scene when it is named on the
 // command line: the front and side walls (one group) and the roof of the
-// drawn house, each with its grid, its mask outlines and a texture of its
-// own folder beside the file.
+// drawn house, each with its grid, its mask outlines, a texture of its own
+// folder beside the file and, as its colour, the photograph's mean colour
+// over the part.
+//
+// A converted scene shades its materials by the photograph alone: each
+// pixel's brightness less 128 is added to the material. The photograph's
+// house is therefore of middle tones (lit front about 140, side and roof
+// darker), so that a texture keeps its own colours on the lit wall and
+// darkens in the shade, where a light wall would wash it out to white.
 
 const QString kYolFolder = QStringLiteral("YOL/");
-constexpr int kYolWidth = 600;
-constexpr int kYolHeight = 400;
+constexpr int kYolWidth = 1200;
+constexpr int kYolHeight = 800;
+
+HouseStyle YolHouseStyle()
+{
+    HouseStyle style;
+    style.wall = QColor(150, 138, 120);
+    style.roofTop = QColor(112, 114, 122);
+    style.roofBottom = QColor(146, 148, 154);
+    return style;
+}
+
+// The photograph's mean colour over a quad, its openings left out.
+QColor MeanColour(const QImage& photo, const Quad& quad, const std::vector<Quad>& openings)
+{
+    const QPolygonF outline = Poly(quad);
+    std::vector<QPolygonF> holes;
+    for (const Quad& q : openings) holes.push_back(Poly(q));
+    const QRect box = outline.boundingRect().toAlignedRect().intersected(photo.rect());
+    long long r = 0, g = 0, b = 0, n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QPointF at(x + 0.5, y + 0.5);
+            if (!outline.containsPoint(at, Qt::OddEvenFill)) continue;
+            bool inHole = false;
+            for (const QPolygonF& hole : holes) inHole = inHole || hole.containsPoint(at, Qt::OddEvenFill);
+            if (inHole) continue;
+            const QRgb c = photo.pixel(x, y);
+            r += qRed(c), g += qGreen(c), b += qBlue(c), ++n;
+        }
+    if (n == 0) return QColor(128, 128, 128);
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
 
 QByteArray YolPoint(const QPointF& p)
 {
@@ -1214,15 +1254,17 @@ void YolPair(QByteArray& text, const char* code, const QByteArray& value)
 // One polygon: the quad's corners as a 2 x 2 grid, the quad itself as the
 // inner outline (paint only inside it) and the openings as outer outlines.
 void YolPolygon(QByteArray& text, const QString& group, const QString& name, const char* folder,
-                const char* texture, const Quad& quad, const std::vector<Quad>& openings)
+                const char* texture, const Quad& quad, const std::vector<Quad>& openings, const QImage& photo)
 {
+    const QColor colour = MeanColour(photo, quad, openings);
     const CodePage cp = CodePageForLanguage(0);
     YolPair(text, "  0", "POLYGON");
     if (!group.isEmpty()) YolPair(text, "701", AnsiEncode(group, cp));
     YolPair(text, "702", AnsiEncode(name, cp));
     YolPair(text, "704", AnsiEncode(QString::fromUtf8(folder), cp));
     YolPair(text, "706", QByteArray("textures\\") + texture);
-    YolPair(text, "708", "200,190,170");
+    YolPair(text, "708", QByteArray::number(colour.red()) + ',' + QByteArray::number(colour.green()) + ',' +
+                             QByteArray::number(colour.blue()));
     YolPair(text, "722", "1820,1820");
     YolPair(text, "720", "2");
     YolPair(text, " 11", YolPoint(quad[0]));
@@ -1237,7 +1279,7 @@ void YolPolygon(QByteArray& text, const QString& group, const QString& name, con
     YolPair(text, "  0", "SEQEND");
 }
 
-QByteArray DemoYolText(const House& h)
+QByteArray DemoYolText(const House& h, const QImage& photo)
 {
     QByteArray text;
     YolPair(text, "  0", "SECTION");
@@ -1248,10 +1290,10 @@ QByteArray DemoYolText(const House& h)
     std::vector<Quad> frontOpenings = h.windowsFront;
     frontOpenings.push_back(h.door);
     YolPolygon(text, QString::fromUtf16(u"外壁"), QString::fromUtf16(u"外壁 正面"), "外壁", "yol_siding.jpg", h.front,
-               frontOpenings);
+               frontOpenings, photo);
     YolPolygon(text, QString::fromUtf16(u"外壁"), QString::fromUtf16(u"外壁 側面"), "外壁", "yol_siding.jpg", h.side,
-               h.windowsSide);
-    YolPolygon(text, QString(), QString::fromUtf16(u"屋根"), "屋根", "yol_roof.jpg", h.roof, {});
+               h.windowsSide, photo);
+    YolPolygon(text, QString(), QString::fromUtf16(u"屋根"), "屋根", "yol_roof.jpg", h.roof, {}, photo);
     YolPair(text, "  0", "ENDSEC");
     YolPair(text, "  0", "EOF");
     return text;
@@ -1261,13 +1303,11 @@ bool WriteYolDemo(const QString& root, const DemoFolderOptions& options)
 {
     const QString folder = root + kYolFolder;
     if (!ForceDirectories(folder + QStringLiteral("textures/"))) return false;
-    const HouseStyle style;
+    const HouseStyle style = YolHouseStyle();
     const House house = Layout(kYolWidth / 2400.0, style);
+    const QImage picture = DrawPhoto(kYolWidth, kYolHeight, house, style);
     const QString photo = folder + QStringLiteral("demo.jpg");
-    if (!WriteIfMissing(photo, [&] {
-            return ImageToWorking(DrawPhoto(kYolWidth, kYolHeight, house, style)) && PFileAc->JPGSaveToFile(photo);
-        }))
-        return false;
+    if (!WriteIfMissing(photo, [&] { return ImageToWorking(picture) && PFileAc->JPGSaveToFile(photo); })) return false;
     struct YolTexture {
         const char* file;
         QImage (*paint)(int side, QRandomGenerator& rnd);
@@ -1281,7 +1321,7 @@ bool WriteYolDemo(const QString& root, const DemoFolderOptions& options)
             return false;
     }
     const QString yol = folder + QStringLiteral("demo.YOL");
-    return WriteIfMissing(yol, [&] { return WriteFileAtomic(yol, DemoYolText(house)); });
+    return WriteIfMissing(yol, [&] { return WriteFileAtomic(yol, DemoYolText(house, picture)); });
 }
 }  // namespace
 

@@ -3,8 +3,12 @@
 //   SignPackage keygen <secret-key-file>    makes a key pair: the secret key
 //                                           file (mode 0600, never replaced)
 //                                           and the public key printed
-//   SignPackage sign <secret-key-file> <package>...
-//                                           writes <package>.sig beside each
+//   SignPackage sign <secret-key-file> program|data <version> <package>...
+//                                           writes <package>.sig beside each:
+//                                           the signed manifest naming the
+//                                           kind, the version (the "version"
+//                                           of the version file published
+//                                           with it) and the archive's hash
 //   SignPackage pubkey <secret-key-file>    prints the public key again
 //
 // The public key is printed as the setting "UpdatePackagePublicKey" takes it
@@ -29,7 +33,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: SignPackage keygen <secret-key-file>\n"
-                 "       SignPackage sign <secret-key-file> <package>...\n"
+                 "       SignPackage sign <secret-key-file> program|data <version> <package>...\n"
                  "       SignPackage pubkey <secret-key-file>\n");
     return 2;
 }
@@ -76,15 +80,28 @@ int KeyGen(const QString& path)
     return 0;
 }
 
-int Sign(const QString& keyPath, const QStringList& packages)
+// A version as the version files hold it: 0 to 999999999.
+bool ReadVersion(const QString& text, int& version)
 {
+    if (text.isEmpty() || text.size() > 9) return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    version = text.toInt();
+    return true;
+}
+
+int Sign(const QString& keyPath, const QString& kind, const QString& versionText, const QStringList& packages)
+{
+    int version = 0;
+    if ((kind != QLatin1String("program") && kind != QLatin1String("data")) || !ReadVersion(versionText, version))
+        return Usage();
     QByteArray secretKey;
     if (!ReadSecretKey(keyPath, secretKey)) return 1;
     int status = 0;
     for (const QString& package : packages) {
         QByteArray signature;
         QSaveFile sig(package + QStringLiteral(".sig"));
-        if (!SignFile(package, secretKey, signature) || !sig.open(QIODevice::WriteOnly) ||
+        if (!SignPackageManifest(package, kind, version, secretKey, signature) || !sig.open(QIODevice::WriteOnly) ||
             sig.write(signature) != signature.size() || !sig.commit()) {
             std::fprintf(stderr, "cannot sign %s\n", qPrintable(package));
             status = 1;
@@ -113,7 +130,7 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.size() == 2 && args[0] == QLatin1String("keygen")) return KeyGen(args[1]);
-    if (args.size() >= 3 && args[0] == QLatin1String("sign")) return Sign(args[1], args.mid(2));
+    if (args.size() >= 5 && args[0] == QLatin1String("sign")) return Sign(args[1], args[2], args[3], args.mid(4));
     if (args.size() == 2 && args[0] == QLatin1String("pubkey")) return PublicKey(args[1]);
     return Usage();
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds, and runs the program or the tests.
 #   tools/dev.sh run    install packages, build (release), make the demo folder, start TolvexViewer
+#                       on its selection screen
 #   tools/dev.sh test   install packages, build (debug, ASan+UBSan), run every test
 #   tools/dev.sh deps   install packages only
+# Builds and tests run JOBS jobs at a time (or CMAKE_BUILD_PARALLEL_LEVEL;
+# default: every processor), e.g. JOBS=4 tools/dev.sh run.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -34,7 +37,7 @@ install_deps() {
   fi
 }
 
-jobs() { nproc 2>/dev/null || echo 4; }
+jobs() { echo "${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 4)}}"; }
 
 case "${1:-}" in
   deps)
@@ -45,17 +48,12 @@ case "${1:-}" in
     cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEX_TESTS=OFF -DTOLVEX_BENCH=OFF
     cmake --build "$ROOT/build/release" -j"$(jobs)"
     BIN="$ROOT/build/release/bin"
-    SCENE=""
-    if [ -x "$BIN/MakeDemoFolder" ]; then
-      # Fills in only what is missing: what the user changed stays. It
-      # prints the scene to open first.
-      SCENE=$("$BIN/MakeDemoFolder" "$BIN/" | tail -n 1 || true)
+    # Fills in only what is missing: what the user changed stays.
+    if ! "$BIN/MakeDemoFolder" "$BIN/" >/dev/null; then
+      echo "== the demo folder could not be completed; starting without it" >&2
     fi
-    if [ -n "$SCENE" ] && [ -f "$SCENE" ]; then
-      exec "$BIN/TolvexViewer" "$SCENE"
-    else
-      exec "$BIN/TolvexViewer"
-    fi
+    # As a user starts it: the selection screen with the demo albums.
+    exec "$BIN/TolvexViewer"
     ;;
   test)
     install_deps

@@ -5,6 +5,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Signature.h"
 #include "platform/Zip.h"
+#include "update/VersionFiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -47,28 +48,34 @@ QHash<QString, unsigned> EntryExecuteBits(const QString& packagePath)
     return bits;
 }
 
-// A signature file is 64 bytes; anything much longer is not one.
-constexpr std::int64_t kMaxSignatureBytes = 4096;
-
 bool IsSharedLibraryName(const QString& name)
 {
     const QString lower = name.toLower();
     return lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so."));
 }
 
-// True when a file below root would be a program or a shared library.
+// True when anything below root, at any depth, bears a program's name or
+// would be a shared library.
 bool NamesExecutable(const QString& root, const QStringList& programs)
 {
-    for (const FileEntry& entry : ListFolder(root))
-        for (const QString& program : programs)
-            if (entry.name.compare(program, Qt::CaseInsensitive) == 0) return true;
     bool found = false;
     WalkFolder(root, [&](const FileEntry& entry, int) {
-        if (!entry.isDirectory && IsSharedLibraryName(entry.name)) {
-            found = true;
-            return WalkStep::Stop;
-        }
-        return WalkStep::Continue;
+        for (const QString& program : programs)
+            if (entry.name.compare(program, Qt::CaseInsensitive) == 0) found = true;
+        if (!entry.isDirectory && IsSharedLibraryName(entry.name)) found = true;
+        return found ? WalkStep::Stop : WalkStep::Continue;
+    });
+    return found;
+}
+
+// True when anything below root bears a name the staged install keeps for
+// itself (its staging, backup and journal, its lock).
+bool NamesInstallersOwn(const QString& root)
+{
+    bool found = false;
+    WalkFolder(root, [&](const FileEntry& entry, int) {
+        found = TStagedInstall::IsReservedName(entry.path.mid(root.size()), kUpdateInstallTag);
+        return found ? WalkStep::Stop : WalkStep::Continue;
     });
     return found;
 }
@@ -78,7 +85,7 @@ bool NamesExecutable(const QString& root, const QStringList& programs)
 bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TInstallResult& result)
 {
     if (!install.Begin()) {
-        result = TInstallResult::MoveFailed;
+        result = install.Busy() ? TInstallResult::Busy : TInstallResult::MoveFailed;
         return false;
     }
     QString staging = install.StagingFolder();
@@ -86,6 +93,11 @@ bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TIn
     ZipError error;
     if (!ExtractZipToFolder(packagePath, staging, error)) {
         result = TInstallResult::BadArchive;
+        return false;
+    }
+    if (NamesInstallersOwn(install.StagingFolder())) {
+        install.Discard();
+        result = TInstallResult::Refused;
         return false;
     }
     return true;
@@ -125,7 +137,8 @@ TInstallResult InstallPackage(const QString& programFolder, const QString& packa
 }
 
 TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
-                                  const std::function<TStagedMoveHook(int)>& moveHook)
+                                  const std::function<TStagedMoveHook(int)>& moveHook,
+                                  const TDataPackageChecks& checks)
 {
     TStagedInstall install(programFolder, kUpdateInstallTag);
     TInstallResult staged = TInstallResult::Installed;
@@ -137,23 +150,58 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
         install.Discard();
         return TInstallResult::Refused;
     }
-    if (textures == TTextureFolder::Replace && FileGetAttr(root + kTextureFolderName) >= 0)
-        install.AddFolder(kTextureFolderName);
+    const bool replaceTextures = textures == TTextureFolder::Replace && FileGetAttr(root + kTextureFolderName) >= 0;
+    QStringList replaced;
+    bool refused = false;
+    WalkFolder(root, [&](const FileEntry& entry, int) {
+        const QString relative = entry.path.mid(root.size());
+        for (const QString& name : checks.RefusedNames)
+            if (relative.compare(name, Qt::CaseInsensitive) == 0) refused = true;
+        if (refused) return WalkStep::Stop;
+        if (replaceTextures && relative == kTextureFolderName) return WalkStep::SkipFolder;
+        if (!entry.isDirectory && FileGetAttr(programFolder + relative) >= 0) replaced << relative;
+        return WalkStep::Continue;
+    });
+    if (refused) {
+        install.Discard();
+        return TInstallResult::Refused;
+    }
+    if (checks.ApproveReplaced && !checks.ApproveReplaced(replaced)) {
+        install.Discard();
+        return TInstallResult::Declined;
+    }
+    if (replaceTextures) install.AddFolder(kTextureFolderName);
     install.AddStagedFiles();
     install.MoveHook = moveHook;
     return install.Commit() ? TInstallResult::Installed : TInstallResult::MoveFailed;
 }
 
+QString PackageKindName(TPackageKind kind)
+{
+    return kind == TPackageKind::System ? QStringLiteral("program") : QStringLiteral("data");
+}
+
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
-                                        const QString& publicKey)
+                                        const QString& publicKey, TPackageKind kind, const QString& programFolder)
 {
     QByteArray key;
     if (!DecodeSigningPublicKey(publicKey, key)) return TPackageSignature::NoKey;
-    QByteArray signature;
+    QByteArray signedManifest;
     net::NetResult result;
-    if (!http.Get(url + QStringLiteral(".sig"), signature, result, kMaxSignatureBytes))
+    if (!http.Get(url + QStringLiteral(".sig"), signedManifest, result, kMaxManifestBytes))
         return TPackageSignature::Missing;
-    return VerifyFileSignature(packagePath, signature, publicKey) == TSignatureCheck::Valid
-               ? TPackageSignature::Valid
-               : TPackageSignature::Invalid;
+    TPackageManifest manifest;
+    if (VerifyPackageManifest(packagePath, signedManifest, publicKey, manifest) != TSignatureCheck::Valid)
+        return TPackageSignature::Invalid;
+    if (manifest.Kind != PackageKindName(kind)) return TPackageSignature::WrongKind;
+    int installed = 0;
+    if (ReadInstalledVersion(programFolder, kind, installed) && manifest.Version < installed)
+        return TPackageSignature::Older;
+    return TPackageSignature::Valid;
+}
+
+bool RecoverInterruptedInstall(const QString& programFolder)
+{
+    if (!programFolder.startsWith(QLatin1Char('/'))) return false;
+    return TStagedInstall::Recover(programFolder, kUpdateInstallTag);
 }

@@ -10,8 +10,8 @@
 //   programs ("TolvexViewer", "update", "Setup" with ProgramSuffix) are made
 //   executable, every other file keeps only the execute bits its Unix mode in
 //   the archive carries (mode 0644 otherwise);
-// - the data package: may not name the programs' files (compared without
-//   regard to case) and writes nothing executable; its texture folder
+// - the data package: may not name the programs' files at any depth
+//   (compared without regard to case) and writes nothing executable; its texture folder
 //   "テクスチャ" replaces the old one as a whole, the old one staying until the
 //   new one is in place. A data package without that folder leaves the
 //   textures as they are.
@@ -19,8 +19,11 @@
 //   package "update.zip"): its files join or replace the textures one by one
 //   and the texture folder is not replaced as a whole.
 // A data package never writes a program or a shared library ("*.so",
-// "*.so.*"), whatever the case and folder.
-// Staging and backup folders never remain.
+// "*.so.*"), whatever the case and folder. No package may carry a name the
+// staged install keeps for itself (a part beginning with ".update-", such as
+// ".update-backup/journal"), at any depth: it is refused before any move.
+// Staging and backup folders never remain; one install at a time holds the
+// program folder (Busy when another does beyond the short wait).
 
 #include "platform/StagedInstall.h"
 #include "update/PackageUrl.h"
@@ -39,7 +42,13 @@ inline const QString kUpdateInstallTag = QStringLiteral("update");
 // The texture catalogue's folder in the program folder.
 inline const QString kTextureFolderName = QStringLiteral("テクスチャ");
 
-enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed };
+// Busy: another install holds the program folder (see TStagedInstall).
+// Declined: the caller's check of what would be replaced said no.
+enum class TInstallResult { Installed, BadArchive, Refused, MoveFailed, Busy, Declined };
+
+// What the user is told when another install holds the program folder.
+inline const QString kInstallBusyText =
+    QStringLiteral("別のアップデートが実行中のため、更新できませんでした。しばらくしてからもう一度お試しください。");
 
 // How a data package treats the texture folder it carries.
 enum class TTextureFolder { Replace, Merge };
@@ -49,15 +58,38 @@ enum class TTextureFolder { Replace, Merge };
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
                               const std::function<TStagedMoveHook(int)>& moveHook = {});
 
+// What a caller asks of a data package beyond the rules above.
+struct TDataPackageChecks {
+    // Names the package may not write (relative with "/", compared without
+    // regard to case): Refused.
+    QStringList RefusedNames;
+    // Called, when set, with the program folder's existing files (relative)
+    // that the package would replace, before anything is moved; false:
+    // nothing is installed (Declined).
+    std::function<bool(const QStringList& replaced)> ApproveReplaced;
+};
+
 // The data package with the texture folder replaced or merged.
 TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
-                                  const std::function<TStagedMoveHook(int)>& moveHook = {});
+                                  const std::function<TStagedMoveHook(int)>& moveHook = {},
+                                  const TDataPackageChecks& checks = {});
 
-enum class TPackageSignature { Valid, NoKey, Missing, Invalid };
+enum class TPackageSignature { Valid, NoKey, Missing, Invalid, WrongKind, Older };
 
-// Fetches the detached signature url + ".sig" with http (at most a few
-// kilobytes) and checks the downloaded packagePath against publicKey, as a
-// stream. NoKey: no usable public key is configured (nothing is fetched);
-// Missing: no signature could be fetched; Invalid: it does not verify.
+// The manifest's word for each kind: "program", "data".
+QString PackageKindName(TPackageKind kind);
+
+// Fetches the signed manifest url + ".sig" with http (at most a few
+// kilobytes), checks it against publicKey and the downloaded packagePath
+// against it (size and SHA-512, read as a stream), before anything is
+// extracted. NoKey: no usable public key is configured (nothing is fetched);
+// Missing: no manifest could be fetched; Invalid: it does not verify or the
+// package is not the one signed; WrongKind: it was signed as the other kind
+// of package; Older: its version is below the installed one (the version
+// file of its kind in programFolder; a missing one allows any).
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
-                                        const QString& publicKey);
+                                        const QString& publicKey, TPackageKind kind, const QString& programFolder);
+
+// At the start of either program, before anything reads the program folder:
+// an install that was stopped half-way (its journal left behind) is put back.
+bool RecoverInterruptedInstall(const QString& programFolder);

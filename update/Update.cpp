@@ -8,6 +8,7 @@
 #include "platform/StagedInstall.h"
 #include "update/PackageInstall.h"
 #include "update/UpdateNotice.h"
+#include "update/VersionFiles.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ void TMf::TimerTimer(TObject*)
     StartFlag = false;
     // A run that was stopped between two moves left its backup: put the
     // program folder back before anything else.
-    if (ProgramFolder.startsWith(QLatin1Char('/'))) TStagedInstall::Recover(ProgramFolder, kUpdateInstallTag);
+    RecoverInterruptedInstall(ProgramFolder);
     if (AppName.isEmpty()) {
         Finish();
         return;
@@ -136,21 +137,23 @@ void TMf::TimerTimer(TObject*)
     running_ = true;
 
     bool failed = false;
+    // The offered version text of a package goes into place once the
+    // package is in, and goes away otherwise.
+    const auto settle = [this](TPackageKind kind, bool installed) {
+        if (!installed || !ApplyPendingVersionFile(ProgramFolder, kind)) DropPendingVersionFile(ProgramFolder, kind);
+    };
     const bool systemDone = GetSystemZip();
-    if (CancelFlag) {
-        DeleteVersionFile(QStringLiteral("system_structure.xml"));
-    } else {
-        if (!systemDone) {
-            DeleteVersionFile(QStringLiteral("system_structure.xml"));
-            failed = true;
-        }
+    settle(TPackageKind::System, installed_);
+    if (!CancelFlag) {
+        if (!systemDone) failed = true;
         if (DataFlag) {
             const bool dataDone = GetDataZip();
-            if (CancelFlag || !dataDone) DeleteVersionFile(QStringLiteral("data_structure.xml"));
+            settle(TPackageKind::Data, installed_);
             if (!CancelFlag && !dataDone) failed = true;
         }
     }
-    if (failed) MessageBox(this, kFailedText, kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
+    DropPendingVersionFile(ProgramFolder, TPackageKind::Data);
+    if (failed) MessageBox(this, busy_ ? kInstallBusyText : kFailedText, kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
     RestartMainProgram();
     Finish();
 }
@@ -168,14 +171,6 @@ void TMf::IdHTTP1WorkBegin(std::int64_t expected) { progress_.Begin(ProgressBar1
 void TMf::IdHTTP1Work(std::int64_t count) { progress_.Work(ProgressBar1, count); }
 
 void TMf::IdHTTP1WorkEnd() { ProgressBar1->SetPosition(0); }
-
-void TMf::DeleteVersionFile(const QString& name)
-{
-    const QString path = ProgramFolder + name;
-    if (FileGetAttr(path) < 0) return;
-    if (FileIsReadOnly(path)) FileSetReadOnly(path, false);
-    DeleteFile(path);
-}
 
 void TMf::RestartMainProgram()
 {

@@ -7,13 +7,15 @@
 // main form of the same name; its single instance is Mf.
 //
 // The run starts at the first timer tick after the window is shown and goes
-// once through: program package; on cancel the version file
-// "system_structure.xml" is deleted, else the data package when asked (and
-// "data_structure.xml" deleted on its cancel); the main program restarted;
-// the window closed. A package that fails without a cancel deletes its
-// version file too, so the next start offers it again, and is told in a
-// message box before the restart. The close box while the run is going acts
-// as Cancel; the window closes only after the restart.
+// once through: an install a killed run left is put back first; program
+// package; the data package when asked and the program package was not
+// cancelled; the main program restarted; the window closed. The version file
+// of a package changes only once the package is installed: the text the main
+// program left pending (update/VersionFiles.h) is moved into place then, and
+// dropped when the package was cancelled or failed, so the old version stays
+// and the next start offers the package again. A package that fails without
+// a cancel is told in a message box before the restart. The close box while
+// the run is going acts as Cancel; the window closes only after the restart.
 //
 // Transfers use the Indy request profile of platform Net, one client for the
 // run (so cookies are kept), a proxy host and port from the command line
@@ -104,7 +106,6 @@ private:
     bool GetPackage(TPackageKind kind);
     bool FetchAndInstall(TPackageKind kind, const QString& url, const QString& packagePath,
                          const QString& publicKey);
-    void DeleteVersionFile(const QString& name);
     void RestartMainProgram();
     void Finish();
 
@@ -115,6 +116,8 @@ private:
     bool running_ = false;
     bool finished_ = false;
     bool redirects_ = false;  // off until the first package has sent its HEAD
+    bool busy_ = false;       // a package found the program folder held by another install
+    bool installed_ = false;  // the last package operation installed its package
     TDownloadProgress progress_;
 };
 

@@ -34,8 +34,7 @@ QString UsableWebUserCode(const QString& code)
     if (code.size() != 8) return QString();
     for (const QChar c : code) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-        if (!ok) return QString();
+        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\') return QString();
     }
     return code;
 }

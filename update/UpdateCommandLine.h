@@ -23,6 +23,13 @@ struct TUpdateCommandLine {
     QString WebUserCode;
 };
 
+// What the program prints when it is started without a usable command line.
+inline constexpr const char* kUpdateUsageText =
+    "update: installs a newer TolvexViewer; the main program starts it when the web service offers one.\n"
+    "usage: update <application> <proxy host or X> <proxy port or X> <1 with the data package, else 0> "
+    "[<web user code>]\n"
+    "e.g.:  update TolvexViewer X X 1 ab12cd34\n";
+
 // arguments without the program's own name. Fewer than four read nothing;
 // neither does an application name that is not a plain file name (it names
 // the program restarted in the program folder).
@@ -32,7 +39,9 @@ TUpdateCommandLine ReadUpdateCommandLine(const QStringList& arguments);
 // character, not empty.
 bool IsPlainFileName(const QString& name);
 
-// The user code as it may go into a URL: 8 ASCII letters or digits, else empty.
+// The user code as it may go into a URL or a server path: 8 characters, none
+// of them a separator or a control character, else empty. Every other
+// character is percent-encoded by the transfer layer within its one segment.
 QString UsableWebUserCode(const QString& code);
 
 // The proxy port as the transfers take it: "X" or empty is none (port 0,

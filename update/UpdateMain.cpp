@@ -2,6 +2,7 @@
 // quits the application when it has closed.
 
 #include "update/Update.h"
+#include "update/UpdateCommandLine.h"
 
 #include <QApplication>
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    // Started by hand: say how the main program starts it. The run goes on
+    // as with any command line it cannot use (it only puts back what a
+    // stopped installation left, and ends).
+    if (ReadUpdateCommandLine(arguments).AppName.isEmpty()) std::fputs(kUpdateUsageText, stderr);
     TMf form(arguments);
     Mf = &form;
     form.OnFinished = [] { QCoreApplication::quit(); };

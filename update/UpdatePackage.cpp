@@ -28,6 +28,7 @@ bool TMf::GetDataZip() { return GetPackage(TPackageKind::Data); }
 
 bool TMf::GetPackage(TPackageKind kind)
 {
+    installed_ = false;
     // Cancelled before the transfer: nothing is fetched, as a fetched
     // package would be discarded.
     if (CancelFlag) return true;
@@ -91,8 +92,10 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
     if (!got || CancelFlag) return false;
     if (result.announced >= 0 && FileSize(packagePath) != result.announced) return false;
 
-    // The detached signature beside the package, then the whole file checked.
-    if (CheckPackageSignature(*http_, url, packagePath, publicKey) != TPackageSignature::Valid) return false;
+    // The signed manifest beside the package: this kind, not older than what
+    // is installed, and these very bytes.
+    if (CheckPackageSignature(*http_, url, packagePath, publicKey, kind, ProgramFolder) != TPackageSignature::Valid)
+        return false;
     if (CancelFlag) return false;
 
     if (kind == TPackageKind::Data) {
@@ -100,5 +103,8 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
         PleaseWaitPanel->Show();
         PleaseWaitPanel->Repaint();
     }
-    return InstallPackage(ProgramFolder, packagePath, kind) == TInstallResult::Installed;
+    const TInstallResult installed = InstallPackage(ProgramFolder, packagePath, kind);
+    if (installed == TInstallResult::Busy) busy_ = true;
+    installed_ = installed == TInstallResult::Installed;
+    return installed_;
 }

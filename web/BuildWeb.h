@@ -8,7 +8,8 @@
 // of present textures). BuildWebDownload.cpp: the downloads and the
 // clean-up of folders this opening made.
 //
-// Names from the service become folder and file names below "テクスチャ/"
+// Names from the service become folder and file names below the texture
+// folder of the running language (TextureRoot)
 // only when they are plain names (CatalogueNameUsable) and the path they
 // make stays inside it; names that go into addresses must pass
 // CatalogueWebFieldUsable. Anything else is left out and logged.
@@ -82,6 +83,8 @@ public:
     TGroupBox* UserGroupBox = nullptr;
     TLabel* UserIDLabel = nullptr;
     TEdit* UserNameEdit = nullptr;
+    // Below the code field while a refused key was the last one typed.
+    TLabel* UserNameHint = nullptr;
     TSpeedButton* LoginBtn = nullptr;
     TPanel* UserPanel = nullptr;
     TShape* Shape1 = nullptr;
@@ -165,7 +168,8 @@ public:
     void AllDownLoadBtnClick(TObject* Sender);
     void CancelBitBtnClick(TObject* Sender);
 
-    // The local folder "テクスチャ/" of the program folder.
+    // The texture folder of the running language in the program folder
+    // ("テクスチャ/", "texture/" or "原材/", TextureRootName).
     QString TextureRoot() const;
     // The series folder of the three boxes' selections (entry 0 without
     // one), its web path, or false when a box is empty or a name unusable.
@@ -184,3 +188,6 @@ private:
     void ProgressEnd();
     bool controlsMade_ = false;
 };
+
+// The start-up instance (each use makes its own).
+extern TBuildWebForm* BuildWebForm;

@@ -125,9 +125,10 @@ void TBuildWebForm::AllDownLoadBtnClick(TObject*)
         }
         ProgressStart(static_cast<int>(table.size()));
         for (const auto& [path, address] : table) {
-            // The record under the texture's name, as the album asks for it.
+            // The record under the texture's name with ".qs2" (the service
+            // compares names exactly; the album asks for ".QS2").
             if (Mf->HttpRequestFile(address, path)) {
-                Mf->HttpRequestFile(ChangeFileExt(address, QStringLiteral(".QS2")),
+                Mf->HttpRequestFile(ChangeFileExt(address, QStringLiteral(".qs2")),
                                     ChangeFileExt(path, QStringLiteral(".qs2")));
             }
             ProgressStep();

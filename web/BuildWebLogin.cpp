@@ -6,12 +6,16 @@
 #include "web/ReceivedList.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/ServiceSettings.h"
+#include "web/ServerNotSet.h"
 #include "web/WebState.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QSaveFile>
@@ -19,11 +23,12 @@
 
 #include <cstring>
 
+TBuildWebForm* BuildWebForm = nullptr;
+
 namespace {
 
 const QString kCaption = QStringLiteral("建材Ｗｅｂ");
 const QString kLoginError = QStringLiteral("不正なオペレーションコードのためログインできません。");
-const QString kTextureFolder = QStringLiteral("テクスチャ/");
 
 // Lines of a text file as text mode gives them: CR LF read as LF, each line
 // with its LF (the last one without, when the file does not end in one).
@@ -106,6 +111,10 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
     UserNameEdit->SetBounds(24, 40, 160, 20);
     UserNameEdit->SetPasswordChar(u'*');
     UserNameEdit->OnKeyPress = [this](TObject* s, QChar& key) { UserNameEditKeyPress(s, key); };
+    UserNameHint = new TLabel(UserGroupBox, QStringLiteral("半角数字で入力してください"));
+    UserNameHint->SetBounds(24, 62, 170, 12);
+    UserNameHint->setStyleSheet(QStringLiteral("color: #c00000;"));
+    UserNameHint->Hide();
     LoginBtn = new TSpeedButton(UserGroupBox, QStringLiteral("ログイン"));
     LoginBtn->SetBounds(60, 76, 81, 25);
     LoginBtn->OnClick = [this](TObject* s) { LoginBtnClick(s); };
@@ -202,7 +211,10 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
 
 TBuildWebForm::~TBuildWebForm() { AlbumPathName.clear(); }
 
-QString TBuildWebForm::TextureRoot() const { return FixedToStr(Mf->TolvexJExePath) + kTextureFolder; }
+QString TBuildWebForm::TextureRoot() const
+{
+    return FixedToStr(Mf->TolvexJExePath) + TextureRootName(Mf->WindowsLanguage);
+}
 
 void TBuildWebForm::FocusDummy() { DummyEdit->SetFocus(); }
 
@@ -260,20 +272,46 @@ bool TBuildWebForm::BuildWebFileWrite(const QString& code)
     if (!file.open(QIODevice::WriteOnly)) return false;
     // The code is the user's: readable by the owner alone.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(AnsiEncode(QStringLiteral("1\n") + code + u'\n'));
+    // CR LF line ends, as the program's other text files.
+    file.write(AnsiEncode(QStringLiteral("1\r\n") + code + QStringLiteral("\r\n")));
     return file.commit();
+}
+
+// The settings values the login needs and does not have: the catalogue
+// server and the scene FTP server that checks the code.
+static QStringList CatalogueServerValuesMissing(const QString& catalogueServer)
+{
+    QStringList missing;
+    if (catalogueServer.isEmpty()) missing << QStringLiteral("WebCatalogueServer=https://（サーバー名）");
+    const TServiceSettings service = ReadServiceSettings();
+    if (service.SceneFtpServer.isEmpty()) missing << QStringLiteral("WebSceneFtpServer=ftp://（サーバー名）");
+    return missing;
 }
 
 void TBuildWebForm::UserNameEditKeyPress(TObject*, QChar& Key)
 {
     const char16_t c = Key.unicode();
-    if ((c >= u'0' && c <= u'9') || c == 8 || c == 3 || c == 22 || c == 24) return;
+    if ((c >= u'0' && c <= u'9') || c == 8 || c == 3 || c == 22 || c == 24) {
+        if (UserNameHint->Visible() && c != 3) UserNameHint->Hide();
+        return;
+    }
     Key = QChar();
+    // A refused key is said so at the field, not dropped unseen.
+    UserNameHint->Show();
+    QApplication::beep();
 }
 
 void TBuildWebForm::LoginBtnClick(TObject*)
 {
     TWaitCursor wait;
+    // Without the servers no code can be checked: say what to set.
+    const QStringList missing = CatalogueServerValuesMissing(Mf->WebHttpAddrName);
+    if (!missing.isEmpty()) {
+        MessageBox(this, ServerNotSetText(QStringLiteral("建材Ｗｅｂ"), missing), kCaption,
+                   MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        FocusDummy();
+        return;
+    }
     const QString code = UserNameEdit->Text();
     // Only a code of 8 letters or digits reaches the service.
     bool accepted = OperationCodeUsable(code);
@@ -310,6 +348,7 @@ void TBuildWebForm::LoginBtnClick(TObject*)
         UserPanel->Show();
         UserLabel->SetCaption(code);
         LoginBtn->Hide();
+        UserNameHint->Hide();
         ServerModeGroupBox->Show();
         ThumbnailCheckBox->Show();
         // Below the shrunken login group, so that the code stays in sight.

@@ -117,7 +117,7 @@ void PrepareHttpRequest(TMf& mf, net::HttpClient& client)
     if (mf.ProxyMode)
         client.SetProxy({net::ProxyKind::Named, mf.ProxyHttpAdr, mf.ProxyHttpPort, mf.ProxyUserName, mf.ProxyPassword});
     else
-        client.SetProxy({net::ProxyKind::Environment});
+        client.SetProxy(net::NetProxy{});  // the environment's proxy
 }
 
 }  // namespace
@@ -192,7 +192,8 @@ bool TMf::FtpConnect()
     }
     CheckInternetProxy(ProxyMode, ProxyHttpAdr, ProxyHttpPort, ProxyFtpAdr, ProxyFtpPort, ProxyUserName,
                        ProxyPassword);
-    net::NetProxy proxy{net::ProxyKind::Direct};
+    net::NetProxy proxy;
+    proxy.kind = net::ProxyKind::Direct;
     if (ProxyMode && !ProxyFtpAdr.trimmed().isEmpty()) {
         bool portOk = true;
         const QString port = ProxyFtpPort.trimmed();

@@ -13,6 +13,8 @@
 
 #include <QLabel>
 
+TUpdateDataForm* UpdateDataForm = nullptr;
+
 
 namespace {
 
@@ -88,7 +90,8 @@ bool TUpdateDataForm::GetUpdateDataFile()
     const QString code = Mf ? UsableWebUserCode(FixedToStr(Mf->WebUserID)) : QString();
     const QString url = PackageUrl(settings.Servers, QStringLiteral("TolvexViewer"), code, TPackageKind::Data);
 
-    net::NetProxy proxy{net::ProxyKind::Direct};
+    net::NetProxy proxy;
+    proxy.kind = net::ProxyKind::Direct;
     if (Mf && Mf->ProxyMode) {
         int port = 0;
         proxy.kind = net::ProxyKind::Named;
@@ -113,9 +116,12 @@ bool TUpdateDataForm::GetUpdateDataFile()
     ProgressBar1->Hide();
     PleaseWaitPanel->Hide();
 
-    if (outcome == Outcome::Failed || outcome == Outcome::Unsigned)
-        MessageBox(this, outcome == Outcome::Unsigned ? kUnsignedText : kFailedText, kUpdateNoticeCaption,
-                   MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    if (outcome == Outcome::Failed || outcome == Outcome::Unsigned || outcome == Outcome::Busy)
+        MessageBox(this,
+                   outcome == Outcome::Unsigned ? kUnsignedText
+                   : outcome == Outcome::Busy   ? kInstallBusyText
+                                                : kFailedText,
+                   kUpdateNoticeCaption, MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return outcome == Outcome::Installed;
 }
 
@@ -166,8 +172,13 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
         return Outcome::Failed;
     }
 
-    const TPackageSignature signature = CheckPackageSignature(*IdHTTP1, url, packagePath, publicKey);
+    const TPackageSignature signature = CheckPackageSignature(*IdHTTP1, url, packagePath, publicKey,
+                                                              TPackageKind::Data, FixedToStr(Mf->TolvexJExePath));
     if (CancelFlag) return Outcome::Cancelled;
+    if (signature == TPackageSignature::Older) {
+        log(QStringLiteral("the package is older than the installed data"));
+        return Outcome::Failed;
+    }
     if (signature != TPackageSignature::Valid) {
         log(QStringLiteral("the signature is missing or does not verify"));
         return Outcome::Unsigned;
@@ -179,6 +190,10 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
     PleaseWaitPanel->Repaint();
     const TInstallResult installed = InstallDataPackage(
         FixedToStr(Mf->TolvexJExePath), packagePath, TTextureFolder::Replace);
+    if (installed == TInstallResult::Busy) {
+        log(QStringLiteral("another install holds the program folder"));
+        return Outcome::Busy;
+    }
     if (installed != TInstallResult::Installed) {
         log(QStringLiteral("the package was refused or could not be installed"));
         return Outcome::Failed;

@@ -2,8 +2,9 @@
 // The data-update notice: asks whether the data is to be updated now and,
 // when the user agrees, downloads the user's data package "data.zip" from the
 // product server with a progress bar and a Cancel button, checks it (a
-// complete transfer of the announced size, its Ed25519 signature "data.zip.sig"
-// against the key of the settings, every entry's checksum) and installs it
+// complete transfer of the announced size, its signed manifest "data.zip.sig"
+// against the key of the settings: a data package, not older than the
+// installed data, these very bytes; every entry's checksum) and installs it
 // through a staged install: the texture folder "テクスチャ" is replaced as a
 // whole and the package's other files are moved into place, only once all of
 // it is ready. On any failure the textures and every other file stay as they
@@ -41,8 +42,11 @@ public:
     std::int64_t ProgressReached() const { return progress_.Reached(); }
 
 private:
-    enum class Outcome { Installed, Cancelled, Failed, Unsigned };
+    enum class Outcome { Installed, Cancelled, Failed, Unsigned, Busy };
     Outcome FetchAndInstall(const QString& url, const QString& packagePath, const QString& publicKey);
 
     TDownloadProgress progress_;
 };
+
+// The start-up instance (each use makes its own).
+extern TUpdateDataForm* UpdateDataForm;

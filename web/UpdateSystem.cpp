@@ -2,6 +2,8 @@
 
 #include <QShowEvent>
 
+TUpdateSystemForm* UpdateSystemForm = nullptr;
+
 TUpdateNoticeForm::TUpdateNoticeForm(QWidget* owner, const QString& updateNowCaption, int updateNowWidth)
     : TForm(owner)
 {

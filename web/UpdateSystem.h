@@ -35,3 +35,6 @@ public:
     // Modal result 1 with "update now" chosen, 2 otherwise.
     void OkBtnClick(TObject* Sender);
 };
+
+// The start-up instance (each use makes its own).
+extern TUpdateSystemForm* UpdateSystemForm;

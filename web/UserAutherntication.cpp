@@ -6,17 +6,18 @@
 
 #include <algorithm>
 
+TUserAuthernticationForm* UserAuthernticationForm = nullptr;
+
 namespace {
 constexpr int kUserCodeLength = 8;
 }  // namespace
 
 bool IsAcceptableUserCode(const QString& code)
 {
-    if (code.size() != kUserCodeLength) return false;
-    return std::all_of(code.begin(), code.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-    });
+    // Typing lets only digits and lower-case letters through; a pasted code
+    // is taken as it is. Where it goes into an address or a server path it
+    // is checked and encoded there (UsableWebUserCode).
+    return code.size() == kUserCodeLength;
 }
 
 TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner)
@@ -37,6 +38,8 @@ TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner
     Label1->SetBounds(16, 29, 250, 16);
     CodeEdit = new TEdit(GroupBox1);
     CodeEdit->SetBounds(56, 48, 185, 21);
+    // The stored code is filled in: it is shown masked, as a password is.
+    CodeEdit->SetPasswordChar(u'*');
     CodeEdit->OnChange = [this](TObject* s) { CodeEditChange(s); };
     CodeEdit->OnKeyPress = [this](TObject* s, QChar& key) { CodeEditKeyPress(s, key); };
 }

@@ -18,7 +18,7 @@ class QWidget;
 // in code.
 int RunUserAuthernticationForm(QWidget* owner, const QString& caption, QString& code);
 
-// True for a code OK accepts: exactly 8 ASCII digits or letters.
+// True for a code OK accepts: exactly 8 characters.
 bool IsAcceptableUserCode(const QString& code);
 
 class TUserAuthernticationForm : public TForm {
@@ -39,3 +39,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The start-up instance (each use makes its own).
+extern TUserAuthernticationForm* UserAuthernticationForm;

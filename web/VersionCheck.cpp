@@ -27,69 +27,15 @@
 
 namespace {
 
-const QString kLinePrefix = QStringLiteral("<datastructure ");
-constexpr int kMaxValueChars = kVersionValueChars - 1;
 constexpr int kMaxTextChars = kVersionTextChars - 1;
 // A version file is a few lines; a bigger body is not one.
 constexpr std::int64_t kMaxVersionBodyBytes = 64 * 1024;
 const QString kNoProxyArgument = QStringLiteral("X");
 
-struct KnownName {
-    const char* name;
-    QString TDataStructureValues::*value;
-};
-const KnownName kNames[] = {
-    {"version=", &TDataStructureValues::Version},
-    {"lastversion=", &TDataStructureValues::LastVersion},
-    {"update=", &TDataStructureValues::Update},
-};
-
-const KnownName* NameAtStart(const QString& rest)
-{
-    for (const KnownName& known : kNames)
-        if (rest.startsWith(QLatin1String(known.name))) return &known;
-    return nullptr;
-}
-
-// One "<datastructure " line without its prefix. Every pass moves on: a
-// quoted value cuts the line behind it, a known name without its quoted
-// value reads as empty and the scan resumes at the next blank, and anything
-// else advances the position by one.
-bool ScanAttributes(QString rest, TDataStructureValues& values)
-{
-    bool found = false;
-    const KnownName* name = NameAtStart(rest);
-    qsizetype pos = name ? qsizetype(qstrlen(name->name)) : 0;
-    const auto restart = [&](qsizetype from) {
-        rest = from < rest.size() ? rest.mid(from) : QString();
-        name = NameAtStart(rest);
-        pos = name ? qsizetype(qstrlen(name->name)) : 0;
-    };
-    while (pos < rest.size()) {
-        if (rest.at(pos) == u'"') {
-            const qsizetype close = rest.indexOf(u'"', pos + 1);
-            const QString value = rest.mid(pos + 1, close < 0 ? -1 : close - pos - 1);
-            // A value after any other name is dropped.
-            if (name) values.*(name->value) = value.left(kMaxValueChars);
-            found = true;
-            restart(close < 0 ? rest.size() : close + 2);
-            continue;
-        }
-        if (name) {
-            values.*(name->value) = QString();
-            const qsizetype blank = rest.indexOf(u' ', pos);
-            restart(blank < 0 ? rest.size() : blank + 1);
-            continue;
-        }
-        ++pos;
-    }
-    if (name) values.*(name->value) = QString();
-    return found;
-}
-
 QString ProgramFolderOf(const TMf& mf) { return FixedToStr(mf.TolvexJExePath); }
 
-QString VersionFileName(int iNumber) { return iNumber == 0 ? kSystemStructureFile : kDataStructureFile; }
+TPackageKind KindOfVersionFile(int iNumber) { return iNumber == 0 ? TPackageKind::System : TPackageKind::Data; }
+QString VersionFileName(int iNumber) { return VersionFileName(KindOfVersionFile(iNumber)); }
 
 void CopyValues(const TDataStructureValues& values, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
 {
@@ -100,33 +46,10 @@ void CopyValues(const TDataStructureValues& values, char16_t* cVersion, char16_t
 
 }  // namespace
 
-bool ScanDataStructureText(const QString& text, TDataStructureValues& values)
-{
-    bool found = false;
-    const QString bounded = text.left(kMaxTextChars);
-    for (const QString& line : bounded.split(u'\n')) {
-        if (!line.startsWith(kLinePrefix)) continue;
-        if (ScanAttributes(line.mid(kLinePrefix.size()), values)) found = true;
-    }
-    return found;
-}
-
-bool ReadVersionNumber(const QString& text, int& number)
-{
-    if (text.isEmpty() || text.size() > kMaxValueChars) return false;
-    qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;
-    if (i == text.size()) return false;
-    for (qsizetype k = i; k < text.size(); ++k)
-        if (text.at(k) < u'0' || text.at(k) > u'9') return false;
-    bool ok = false;
-    number = text.toInt(&ok, 10);
-    return ok;
-}
-
 QString DataStructureUrl(const QString& productServer, const QString& userCode, const QString& fileName)
 {
     if (productServer.isEmpty()) return QString();
-    return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + userCode + u'/' + fileName;
+    return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + UsableWebUserCode(userCode) + u'/' + fileName;
 }
 
 QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const QString& proxyHost,
@@ -154,10 +77,8 @@ bool TMf::ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, 
     const bool found =
         ScanDataStructureText(FixedToStr(wcBuffer, std::size_t(kVersionTextChars)), values);
     CopyValues(values, cVersion, cLastVersion, cUpdate);
-    // The versions must be numbers; a text whose versions are not is not
-    // understood at all, so nothing of its kind is offered.
-    int number = 0;
-    return found && ReadVersionNumber(values.Version, number) && ReadVersionNumber(values.LastVersion, number);
+    // Whether the versions are numbers is for the check to decide.
+    return found;
 }
 
 bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
@@ -171,14 +92,16 @@ bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastV
     }
     CheckInternetProxy(ProxyMode, ProxyHttpAdr, ProxyHttpPort, ProxyFtpAdr, ProxyFtpPort, ProxyUserName,
                        ProxyPassword);
-    net::NetProxy proxy{net::ProxyKind::Direct};
+    net::NetProxy proxy;
+    proxy.kind = net::ProxyKind::Direct;
     if (ProxyMode) {
         int port = 0;
         if (!ReadProxyPort(ProxyHttpPort.trimmed(), port)) {
             DebugString(QStringLiteral("HttpDataStructureXml: proxy port is not a number: ") + ProxyHttpPort);
             return false;
         }
-        proxy = {net::ProxyKind::Named, ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString()};
+        proxy = {net::ProxyKind::Named, ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString(), QString(),
+                 QString()};
     }
     IdHTTP1->SetProxy(proxy);
     IdHTTP1->SetFollowRedirects(false);
@@ -210,37 +133,56 @@ bool TMf::HddDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVe
     return buffer[0] && ConvertDataStructureXml(buffer, cVersion, cLastVersion, cUpdate);
 }
 
+namespace {
+
+// As the text writer puts it: the ANSI code page, "\n" as CR LF; written to
+// a temporary file and renamed, so a failed write keeps the old copy.
+bool WriteVersionText(TMf& mf, int iNumber, const QString& path)
+{
+    QByteArray bytes = AnsiEncode(FixedToStr(mf.DataStructureBuffer[iNumber]), CurrentCodePage());
+    bytes.replace("\n", "\r\n");
+    const bool ok = WriteFileAtomic(path, bytes);
+    if (!ok) mf.DebugString(QStringLiteral("cannot write ") + path.mid(path.lastIndexOf(u'/') + 1));
+    return ok;
+}
+
+}  // namespace
+
 bool TMf::SaveDataStructureXml(int iNumber)
 {
     if (iNumber < 0 || iNumber >= kDataStructureTexts) return false;
-    // As the text writer puts it: the ANSI code page, "\n" as CR LF; written
-    // to a temporary file and renamed, so a failed write keeps the old copy.
-    QByteArray bytes = AnsiEncode(FixedToStr(DataStructureBuffer[iNumber]), CurrentCodePage());
-    bytes.replace("\n", "\r\n");
-    const bool ok = WriteFileAtomic(JoinPath(ProgramFolderOf(*this), VersionFileName(iNumber)), bytes);
-    if (!ok) DebugString(QStringLiteral("SaveDataStructureXml: cannot write ") + VersionFileName(iNumber));
-    return ok;
+    return WriteVersionText(*this, iNumber, JoinPath(ProgramFolderOf(*this), VersionFileName(iNumber)));
 }
 
 namespace {
 
-// Whether the web copy of version file iNumber is newer than the local one.
-bool NewerVersionOffered(TMf& mf, int iNumber)
+enum class VersionOffer { Current, Newer, NotANumber };
+
+// Whether both versions of a parsed version text are numbers; number
+// receives the version.
+bool VersionNumbers(const char16_t (&version)[kVersionValueChars], const char16_t (&last)[kVersionValueChars], int& number)
+{
+    int lastNumber = 0;
+    return ReadVersionNumber(FixedToStr(version), number) && ReadVersionNumber(FixedToStr(last), lastNumber);
+}
+
+// Whether the web copy of version file iNumber is newer than the local one;
+// a version of either copy that is not a number stops the whole check.
+VersionOffer NewerVersionOffered(TMf& mf, int iNumber)
 {
     char16_t webVersion[kVersionValueChars] = {};
     char16_t webLast[kVersionValueChars] = {};
     char16_t webUpdate[kVersionValueChars] = {};
-    if (!mf.HttpDataStructureXml(iNumber, webVersion, webLast, webUpdate)) return false;
+    if (!mf.HttpDataStructureXml(iNumber, webVersion, webLast, webUpdate)) return VersionOffer::Current;
     int web = 0;
-    if (!ReadVersionNumber(FixedToStr(webVersion), web)) return false;
+    if (!VersionNumbers(webVersion, webLast, web)) return VersionOffer::NotANumber;
     char16_t localVersion[kVersionValueChars] = {};
     char16_t localLast[kVersionValueChars] = {};
     char16_t localUpdate[kVersionValueChars] = {};
+    if (!mf.HddDataStructureXml(iNumber, localVersion, localLast, localUpdate)) return VersionOffer::Newer;
     int local = 0;
-    if (!mf.HddDataStructureXml(iNumber, localVersion, localLast, localUpdate) ||
-        !ReadVersionNumber(FixedToStr(localVersion), local))
-        return true;
-    return local < web;
+    if (!VersionNumbers(localVersion, localLast, local)) return VersionOffer::NotANumber;
+    return local < web ? VersionOffer::Newer : VersionOffer::Current;
 }
 
 template <typename Form>
@@ -284,8 +226,15 @@ void TMf::DisplayMainImage()
     // Only a well-formed code goes into an address or onto a command line.
     StrToFixed(WebUserID, UsableWebUserCode(FixedToStr(code)));
 
-    const bool newerData = NewerVersionOffered(*this, 1);
-    const bool newerProgram = NewerVersionOffered(*this, 0);
+    const VersionOffer data = NewerVersionOffered(*this, 1);
+    const VersionOffer program = data == VersionOffer::NotANumber ? data : NewerVersionOffered(*this, 0);
+    if (program == VersionOffer::NotANumber) {
+        // Nothing is offered, and a later call checks again.
+        DebugString(QStringLiteral("version check: a version is not a number"));
+        return;
+    }
+    const bool newerData = data == VersionOffer::Newer;
+    const bool newerProgram = program == VersionOffer::Newer;
     DebugString(QStringLiteral("version check: program %1, data %2")
                     .arg(newerProgram ? QStringLiteral("newer") : QStringLiteral("current"),
                          newerData ? QStringLiteral("newer") : QStringLiteral("current")));
@@ -293,13 +242,27 @@ void TMf::DisplayMainImage()
     if (newerProgram) {
         // A newer program, whatever the answer, means no data update in this run.
         auto form = std::make_unique<TUpdateSystemForm>(this);
-        if (ShowCentred(*this, *form) != mrCancel && StartUpdateProgram(newerData)) {
-            SaveDataStructureXml(0);
-            if (newerData) SaveDataStructureXml(1);
-            // The program ends through its normal close once control is back
-            // in the message loop (at start-up, before the window is shown).
-            TerminateRequested = true;
-            QTimer::singleShot(0, this, [this] { close(); });
+        // The offered texts wait beside the version files; the update
+        // program puts each in place once its package is installed, so a run
+        // that stops half-way leaves the old versions, offered again.
+        const QString folder = ProgramFolderOf(*this);
+        const auto offer = [&](int iNumber, bool offered) {
+            const TPackageKind kind = KindOfVersionFile(iNumber);
+            if (!offered || !WriteVersionText(*this, iNumber, PendingVersionFilePath(folder, kind)))
+                DropPendingVersionFile(folder, kind);
+        };
+        if (ShowCentred(*this, *form) != mrCancel) {
+            offer(0, true);
+            offer(1, newerData);
+            if (StartUpdateProgram(newerData)) {
+                // The program ends through its normal close once control is back
+                // in the message loop (at start-up, before the window is shown).
+                TerminateRequested = true;
+                QTimer::singleShot(0, this, [this] { close(); });
+            } else {
+                offer(0, false);
+                offer(1, false);
+            }
         }
     } else if (newerData) {
         auto form = std::make_unique<TUpdateDataForm>(this);
@@ -307,6 +270,35 @@ void TMf::DisplayMainImage()
     }
     UpdateExecuteFlag = true;
 }
+
+namespace {
+
+// Asks before a local package replaces files of the user's scenes; true when
+// none would be replaced or the user agrees.
+bool ApproveSceneReplacement(TMf& mf, const QStringList& replaced)
+{
+    // The scene folders: the working and backup sides and the top folders of
+    // the selection screen.
+    QStringList sceneFolders{QStringLiteral("ワーキング/"), QStringLiteral("バックアップ/")};
+    for (int i = 0; i < std::min(mf.TopItemsTotal, kTopFolderSlots); ++i)
+        if (!mf.TopItemsFirstDir[i].isEmpty()) sceneFolders << mf.TopItemsFirstDir[i];
+    QStringList scenes;
+    for (const QString& relative : replaced)
+        for (const QString& folder : sceneFolders)
+            if (relative.startsWith(folder, Qt::CaseInsensitive)) {
+                scenes << relative;
+                break;
+            }
+    if (scenes.isEmpty()) return true;
+    constexpr int kShown = 10;
+    QString text = QStringLiteral("update.zipには、既存の物件を上書きするファイルが%1個あります。\n").arg(scenes.size());
+    for (int i = 0; i < std::min<int>(int(scenes.size()), kShown); ++i) text += QLatin1Char('\n') + scenes.at(i);
+    if (scenes.size() > kShown) text += QStringLiteral("\nほか %1 個").arg(scenes.size() - kShown);
+    text += QStringLiteral("\n\n上書きして取り込みますか?");
+    return MessageBox(&mf, text, QStringLiteral("最新データ"), MB_YESNO | MB_ICONWARNING | MB_TOPMOST) == IDYES;
+}
+
+}  // namespace
 
 bool TMf::QueryUnzip32()
 {
@@ -322,11 +314,22 @@ bool TMf::ExecuteUnzip32()
     const QString folder = ProgramFolderOf(*this);
     const QString package = JoinPath(folder, kLocalDataPackage);
     // Checked, staged and only then moved into place; the textures stay and
-    // receive the package's files.
-    const TInstallResult result = InstallDataPackage(folder, package, TTextureFolder::Merge);
+    // receive the package's files. The unsigned package never writes the
+    // version files, and replaces a scene only when the user says so.
+    TDataPackageChecks checks;
+    checks.RefusedNames = {kSystemStructureFile, kDataStructureFile};
+    checks.ApproveReplaced = [this](const QStringList& replaced) { return ApproveSceneReplacement(*this, replaced); };
+    const TInstallResult result = InstallDataPackage(folder, package, TTextureFolder::Merge, {}, checks);
+    if (result == TInstallResult::Declined) {
+        DebugString(QStringLiteral("update.zip not imported: the user kept the scenes"));
+        return false;
+    }
     if (result != TInstallResult::Installed) {
         DebugString(QStringLiteral("update.zip not imported"));
-        MessageBox(this, QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"),
+        MessageBox(this,
+                   result == TInstallResult::Busy
+                       ? kInstallBusyText
+                       : QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"),
                    QStringLiteral("最新データ"), MB_OK | MB_ICONWARNING | MB_TOPMOST);
         return false;
     }
@@ -334,6 +337,7 @@ bool TMf::ExecuteUnzip32()
     DeleteFile(package);
     return true;
 }
+
 
 void TMf::MainImageMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y)
 {

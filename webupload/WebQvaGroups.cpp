@@ -429,7 +429,8 @@ bool TWebQvaUploadForm::LoadSceneCategoryInfo(int iNow, const UnicodeString& usD
     WebUploadLog(QStringLiteral("LSC FolderName_en=%1,SceneName_en=%2").arg(FolderName_en, SceneName_en));
 
     // A group that carries the English folder of an earlier row takes a new
-    // number, and its scenes are named after the new number from the first.
+    // number. Its first scene keeps the name made from the old digits (the
+    // server already knows it by that name); the later ones take the new.
     bool renumbered = false;
     for (int e = 0; e < SceneOverlapListBox->Count() && !renumbered; ++e) {
         const QString entry = SceneOverlapListBox->Strings(e);
@@ -447,10 +448,6 @@ bool TWebQvaUploadForm::LoadSceneCategoryInfo(int iNow, const UnicodeString& usD
                              .arg(FolderName_en));
             renumbered = true;
         }
-    }
-    if (renumbered) {
-        digits = GroupDigits(FolderName_en);
-        SceneName_en = EnglishSceneName(digits, 1);
     }
 
     XmlElement& category = categories->AddChild(QStringLiteral("category"));

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/ServiceSettings.h"
+#include "update/UpdateCommandLine.h"
 #include "web/UserAutherntication.h"
 #include "webupload/WebAccountFiles.h"
 #include "webupload/WebCopyRules.h"
@@ -114,7 +115,11 @@ void TWebQvaUploadForm::OnShowed()
         }
         code = form.UserCode;
     }
-    if (!myFtpConnect()) return;
+    if (!myFtpConnect()) {
+        // Without an upload server the dialog has nothing to offer.
+        if (ReadWebUploadSettings().FtpServer.isEmpty()) Close();
+        return;
+    }
     bool ok = false;
     {
         TWaitCursor wait;
@@ -122,7 +127,7 @@ void TWebQvaUploadForm::OnShowed()
         // pair that names a usable account; a failed login leaves no file.
         const QString folder = WebUploadProgramFolder();
         const auto staging = PrivateFolder(folder, QStringLiteral(".login"));
-        if (staging && IsAcceptableUserCode(code)) {
+        if (staging && !UsableWebUserCode(code).isEmpty()) {
             const QString base = QStringLiteral("/userid/") + code + u'/';
             const QString net = JoinPath(staging->path(), kNetFile);
             const QString web = JoinPath(staging->path(), kWebFile);
@@ -370,7 +375,7 @@ bool TWebQvaUploadForm::Upload_Qva_en(const UnicodeString& usSourceFolder, const
     {
         TWaitCursor wait;
         const QString copies = WebCopyFolder.isEmpty() ? usSourceFolder : WebCopyFolder;
-        for (const QString suffix : {QStringLiteral(".qva"), QStringLiteral(".jpg"), QStringLiteral("_thumb.jpg"),
+        for (const QString& suffix : {QStringLiteral(".qva"), QStringLiteral(".jpg"), QStringLiteral("_thumb.jpg"),
                                      QStringLiteral(".xml")}) {
             const QString local = copies + usSceneName_en + suffix;
             if (!myFtpPutFile(local, usDestFolder + u'/' + usSceneName_en + suffix)) {

@@ -60,6 +60,10 @@ TWebQvaUploadForm::TWebQvaUploadForm(QWidget* Owner) : TForm(Owner), IdFTP1(std:
     Label2 = new TLabel(this, QStringLiteral("アップロード"));
     Label2->SetBounds(332, 21, 53, 13);
     Label2->SetFont(black);
+    // The column's header takes the room its caption needs, growing to the
+    // left from the list's right edge.
+    const QSize header = Label2->sizeHint().expandedTo(Label2->size());
+    Label2->SetBounds(332 + 53 - header.width(), 21, header.width(), header.height());
     MailListBox2 = HiddenList(this);
     SceneOverlapListBox = HiddenList(this);
 
@@ -121,6 +125,8 @@ bool TWebQvaUploadForm::myFtpConnect()
     QString error;
     const auto result = IdFTP1->Connect({ProxyMode, ProxyFtpAdr, ProxyFtpPort, ProxyUserName, ProxyPassword}, error);
     if (result == TUploadFtp::ConnectResult::BadProxyPort) MessageBox(this, error, Caption(), MB_OK | MB_ICONERROR);
+    if (result == TUploadFtp::ConnectResult::NoServer)
+        MessageBox(this, WebUploadNoServerText(), Caption(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
     if (result != TUploadFtp::ConnectResult::Ok) {
         WebUploadLog(QStringLiteral("ERROR TWebQvaUploadForm::myFtpConnect()"));
         return false;

@@ -125,9 +125,9 @@ bool TWebShipUploadForm::myFtpConnect()
     ReadWebUploadProxy(ProxyMode, ProxyHttpAdr, ProxyHttpPort, ProxyFtpAdr, ProxyFtpPort, ProxyUserName,
                        ProxyPassword);
     ConnectError.clear();
-    if (IdFTP1->Connect({ProxyMode, ProxyFtpAdr, ProxyFtpPort, ProxyUserName, ProxyPassword}, ConnectError) !=
-        TUploadFtp::ConnectResult::Ok)
-        return false;
+    const auto result = IdFTP1->Connect({ProxyMode, ProxyFtpAdr, ProxyFtpPort, ProxyUserName, ProxyPassword}, ConnectError);
+    NoUploadServer = result == TUploadFtp::ConnectResult::NoServer;
+    if (result != TUploadFtp::ConnectResult::Ok) return false;
     FtpConnectFlag = true;
     return true;
 }
@@ -244,7 +244,9 @@ void TWebShipUploadForm::UploadBtnClick(TObject*)
             const QString base = QStringLiteral("/shipuser/") + ServerUserName + u'/';
             const bool uploaded = Upload_EveryoneFile(zipName, base + QStringLiteral("update.zip"));
             ProgressPanel->SetVisible(false);
-            if (!uploaded && !ConnectError.isEmpty()) {
+            if (!uploaded && NoUploadServer) {
+                message = WebUploadNoServerText();
+            } else if (!uploaded && !ConnectError.isEmpty()) {
                 message = kShipConnectFailedText.arg(ConnectError);
             } else if (!uploaded) {
                 message = kShipUploadFailedText;

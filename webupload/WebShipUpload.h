@@ -70,6 +70,8 @@ public:
     bool myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLocal);
     bool myFtpPutFile(const UnicodeString& usLocal, const UnicodeString& usRemote);
     QString ConnectError;
+    // The last connect found no upload server in the settings.
+    bool NoUploadServer = false;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Main.h"
 #include "platform/Strings.h"
+#include "web/ServerNotSet.h"
 #include "webupload/WebAccountFiles.h"
 
 #include <QFileInfo>
@@ -9,6 +10,14 @@
 void WebUploadLog(const QString& text)
 {
     if (Mf) Mf->DebugString(text);
+}
+
+QString WebUploadNoServerText()
+{
+    return ServerNotSetText(QStringLiteral("WEBアップロード"),
+                            {QStringLiteral("WebUploadFtpServer=ftp://（サーバー名）"),
+                             QStringLiteral("WebUploadFtpUser=（ユーザー名）"),
+                             QStringLiteral("WebUploadFtpPass=（パスワード）")});
 }
 
 QString WebUploadProgramFolder()

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+// The message of both dialogs when the settings name no upload server.
+QString WebUploadNoServerText();
 // One line of the program's log (TMf::DebugString), when the log is open.
 void WebUploadLog(const QString& text);
 // The program folder, ending with a separator.

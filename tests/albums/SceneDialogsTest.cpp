@@ -218,11 +218,11 @@ TEST_F(ImageCopyTest, ButtonsStandForTheSlotsWithoutTheSourceAndTheCameraOnlyWhe
         int source;
         bool camera;
         int hidden;        // the hidden button, -1 when all show
-        int mapping[9];      // button -> slot, -1 for the empty slot that chooses nothing
+        int mapping[9];    // button -> slot
     } cases[] = {
-        {3, false, 7, {0, 1, 2, 4, 5, 6, 7, 8, -1}},
-        {8, false, -1, {0, 1, 2, 3, 4, 5, 6, 7, -1}},
-        {0, true, -1, {1, 2, 3, 4, 5, 6, 7, 8, -1}},
+        {3, false, 7, {0, 1, 2, 4, 5, 6, 7, 8, 9}},
+        {8, false, -1, {0, 1, 2, 3, 4, 5, 6, 7, 9}},
+        {0, true, -1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (const Case& c : cases) {
         for (int j = 0; j < 9; ++j) {
@@ -233,15 +233,9 @@ TEST_F(ImageCopyTest, ButtonsStandForTheSlotsWithoutTheSourceAndTheCameraOnlyWhe
             if (j == c.hidden) continue;
             Choose(form, j);
             form.OKBtn->Click();
-            if (c.mapping[j] < 0) {
-                // The empty slot: no choice, the dialog stays, nothing is written.
-                EXPECT_EQ(form.DesPtn, -1);
-                EXPECT_EQ(form.ModalResult(), mrNone);
-                EXPECT_EQ(result, -7);
-                EXPECT_TRUE(IsEmptyDarkSquare(form.DesBtn[j]));
-                continue;
-            }
             EXPECT_EQ(result, c.mapping[j]) << c.source << " button " << j;
+            // Slot 9 has no picture: chosen, its button stays an empty dark square.
+            if (c.mapping[j] == 9) EXPECT_TRUE(IsEmptyDarkSquare(form.DesBtn[j]));
             EXPECT_EQ(form.ModalResult(), mrOk);
             EXPECT_TRUE(form.OKBtn->Default());
             EXPECT_FALSE(form.CancelBtn->Default());

@@ -38,13 +38,17 @@ protected:
         Mf->SetTopFolder();
         Mf->DisplaySelectImage();
     }
-    // Opens the scene-folder manager from its button and closes it with OK.
-    void RunManager()
+    // Opens the scene-folder manager from its button and closes it with OK,
+    // or with its window's close box.
+    void RunManager(bool closeBox = false)
     {
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [closeBox] {
             auto* form = dynamic_cast<TStockroomForm*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
-            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+            if (closeBox)
+                form->close();
+            else
+                QTest::mouseClick(form->OKBtn, Qt::LeftButton);
         });
         Click(Mf->StockroomBtn);
     }
@@ -151,6 +155,23 @@ TEST_F(SelectToolsTest, ManagerRescansAndChoosesTheRememberedCaptionAgain)
     Mf->SelectMode[0] = 1;
     RunManager();
     EXPECT_EQ(Mf->SelectMode[0], 1);
+}
+
+// Closed with the window's close box, the manager leaves the column alone,
+// even though a folder was moved meanwhile.
+TEST_F(SelectToolsTest, ManagerClosedByItsCloseBoxSkipsTheRescan)
+{
+    MakeFolders({QStringLiteral("A@1"), QStringLiteral("B@2"), QStringLiteral("C@3")});
+    Mf->SelectMode[0] = 2;
+    ASSERT_TRUE(QDir().rename(folder_.File(QStringLiteral("ワーキング/C@3")), folder_.File(QStringLiteral("C@3"))));
+    RunManager(true);
+    EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(Mf->TopItemsDir[0][2], QStringLiteral("C@3"));
+    EXPECT_EQ(Mf->SelectMode[0], 2);
+    EXPECT_TRUE(Mf->TimerFlag);
+    // The next rescan shows the move.
+    RunManager();
+    EXPECT_EQ(ButtonCaptions(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
 }
 
 TEST_F(SelectToolsTest, SettingsOkTakesTheUploadModesAndLogsTheSortOrder)

@@ -8,8 +8,10 @@
 #include "tests/support/DialogResponder.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QTimer>
 
 #include <functional>
@@ -228,7 +230,25 @@ TEST_F(StockroomTest, RenameGivesTheChangedSceneAndTheFolderTheirNewNames)
     WriteScene(kWork + QStringLiteral("旧@3/a@2.QVA"));
     WriteFile(kWork + QStringLiteral("旧@3/a@2.BME"), "bme");
     WriteFile(kWork + QStringLiteral("旧@3/a@2.Ptl"), "ptl");
-    WriteFile(kWork + QStringLiteral("旧@3/a@2.are"), "are");
+    // Every companion the program keeps beside a scene, in the cases found on disk.
+    // The thumbnail cache must be a picture, or the album would not list the scene.
+    QByteArray thumbnail;
+    {
+        QBuffer buffer(&thumbnail);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage(4, 3, QImage::Format_RGB888).save(&buffer, "BMP"));
+    }
+    const struct {
+        const char* onDisk;
+        const char* renamed;
+        QByteArray bytes;
+    } companions[] = {{".are", ".are", "are"},
+                      {".ESI", ".esi", "esi"},
+                      {".uni", ".uni", "uni"},
+                      {".qsi", ".QSI", "qsi"},
+                      {".PXW", ".PXW", thumbnail}};
+    for (const auto& c : companions) WriteFile(kWork + QStringLiteral("旧@3/a@2") + QLatin1String(c.onDisk), c.bytes);
+    WriteFile(kWork + QStringLiteral("旧@3/b@1.are"), "b's areas");
     WriteFile(kWork + QStringLiteral("旧@3/broken.qva"), "not a scene");
     Open();
     Choose(false, QStringLiteral("旧"));
@@ -248,7 +268,13 @@ TEST_F(StockroomTest, RenameGivesTheChangedSceneAndTheFolderTheirNewNames)
     EXPECT_TRUE(QFileInfo::exists(folder_.File(now + QStringLiteral("外観@2.qva"))));
     EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(now + QStringLiteral("外観@2.bme"))), QByteArray("bme"));
     EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(now + QStringLiteral("外観@2.ptl"))), QByteArray("ptl"));
-    EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(now + QStringLiteral("a@2.are"))), QByteArray("are"));
+    for (const auto& c : companions)
+        EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(now + QStringLiteral("外観@2") + QLatin1String(c.renamed))),
+                  c.bytes)
+            << c.onDisk;
+    EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(now + QStringLiteral("b@1.are"))), QByteArray("b's areas"));
+    for (const QString& left : QDir(folder_.File(now)).entryList(QDir::Files))
+        EXPECT_FALSE(left.startsWith(QStringLiteral("a@2"))) << left.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder_.File(now + QStringLiteral("b@1.qva"))));
     EXPECT_TRUE(QFileInfo::exists(folder_.File(now + QStringLiteral("broken.qva"))));
     EXPECT_EQ(Rows(false), QStringList{QStringLiteral("新")});
@@ -279,6 +305,8 @@ TEST_F(StockroomTest, RefusedNamesKeepTheDialogOpenAndChangeNothing)
     WriteScene(kWork + QStringLiteral("家@1/a.qva"));
     WriteScene(kWork + QStringLiteral("家@1/b.qva"));
     WriteFile(kWork + QStringLiteral("家@1/c.ptl"), "other scene's patterns");
+    WriteFile(kWork + QStringLiteral("家@1/d.ESI"), "other scene's estimate items");
+    WriteFile(kWork + QStringLiteral("家@1/e.PXW"), "other scene's thumbnails");
     ASSERT_TRUE(folder_.MakeFolder(kWork + QStringLiteral("隣@2")));
     const auto before = Tree(folder_.File(kWork));
     struct Case {
@@ -292,6 +320,8 @@ TEST_F(StockroomTest, RefusedNamesKeepTheDialogOpenAndChangeNothing)
         {u"家@1", u"a/b", u"b"},
         {u"家@1", u"", u"b"},
         {u"家@1", u"c", u"b"},          // its .ptl would replace c.ptl
+        {u"家@1", u"d", u"b"},          // a companion it lacks (.esi) is taken by another scene's
+        {u"家@1", u"a", u"e"},          // the same for the thumbnail cache
         {u"", u"a", u"b"},
         {u"..", u"a", u"b"},
         {u"隣@2", u"a", u"b"},           // the folder name is taken

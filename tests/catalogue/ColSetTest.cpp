@@ -252,6 +252,14 @@ TEST_F(ColSetTest, TypedSliderValuesAndModeSwitches)
     QTest::keyClick(r, Qt::Key_A);
     EXPECT_EQ(r->Text(), QStringLiteral("25"));
     EXPECT_EQ(form_->PenBar[0]->Left(), 25 + 17);
+    // Ctrl+A selects the number, and the next digit replaces it.
+    QTest::keyClick(r, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(r->selectedText(), QStringLiteral("25"));
+    QTest::keyClick(r, Qt::Key_7);
+    EXPECT_EQ(r->Text(), QStringLiteral("7"));
+    EXPECT_EQ(form_->ColorR, 7);
+    r->SetText(QStringLiteral("25"));
+    form_->ColorR = 25;
 
     form_->ColorR = 10, form_->ColorG = 200, form_->ColorB = 100;
     form_->ColorMode2Btn->SetChecked(true);

@@ -5,7 +5,9 @@
 #include "catalogue/PaletteExport.h"
 #include "catalogue/ColorModels.h"
 #include "files/FileAc.h"
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/StartupLogic.h"
 #include "platform/Files.h"
 #include "platform/Jpeg.h"
 #include "platform/Paths.h"
@@ -74,6 +76,7 @@ TEST_F(PaletteExportTest, OneEnabledCellGivesOneSwatchAndRecord)
     ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
     EXPECT_EQ(testsupport::Dialogs().Messages()[0].Text, QStringLiteral("データ書き出しが正常に終了しました。"));
     EXPECT_EQ(testsupport::Dialogs().Messages()[0].Caption, QStringLiteral("カラー編集"));
+    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Information);
 
     EXPECT_EQ(FilesBelow(Palette()), (QStringList{"G0/P012/12_3.QS2", "G0/P012/12_3.jpg"}));
     EXPECT_TRUE(DirectoryExists(Palette(QStringLiteral("G1"))));
@@ -99,6 +102,29 @@ TEST_F(PaletteExportTest, OneEnabledCellGivesOneSwatchAndRecord)
     EXPECT_EQ(QString::fromUtf16(name), QStringLiteral("R-12"));
     EXPECT_EQ(QString::fromUtf16(mark), QStringLiteral("艶消し"));
     EXPECT_TRUE(QString::fromUtf16(pric).isEmpty());
+}
+
+// The swatches land in the texture folder the running language reads: a
+// page pointing at "カラーパレット/G0/P012" finds them under that language.
+TEST_F(PaletteExportTest, SwatchesLandInTheTextureFolderOfTheRunningLanguage)
+{
+    const struct {
+        const char* locale;
+        const char16_t* root;
+        const char16_t* other;
+    } cases[] = {{"C.UTF-8", u"texture/", u"テクスチャ/"}, {"ja_JP.UTF-8", u"テクスチャ/", u"texture/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QDir(folder_.File(QStringLiteral("texture"))).removeRecursively();
+        QDir(folder_.File(QStringLiteral("テクスチャ"))).removeRecursively();
+        Mf->WindowsLanguage = LanguageFromLocaleName(QString::fromLatin1(c.locale));
+        form_->DataOutputBtnClick(form_->DataOutputBtn);
+        const QString page = TextureFolderPath(folder_.Path(), Mf->WindowsLanguage, QStringLiteral("カラーパレット/G0/P012"));
+        EXPECT_EQ(page, folder_.File(QString::fromUtf16(c.root) + QStringLiteral("カラーパレット/G0/P012/")));
+        EXPECT_TRUE(FileExists(page + QStringLiteral("12_3.jpg")));
+        EXPECT_TRUE(FileExists(page + QStringLiteral("12_3.QS2")));
+        EXPECT_FALSE(DirectoryExists(folder_.File(QString::fromUtf16(c.other))));
+    }
 }
 
 TEST_F(PaletteExportTest, SecondExportAfterEmptyingRemovesTheSwatchAndUsesTheWorkingNames)
@@ -142,15 +168,34 @@ TEST_F(PaletteExportTest, GroupNamesThatCannotBeFoldersAreSkippedAndReported)
     EXPECT_TRUE(FilesBelow(Palette()).isEmpty());
     ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
     const auto& m = testsupport::Dialogs().Messages()[0];
-    EXPECT_EQ(m.Icon, TMsgIcon::Error);
-    EXPECT_TRUE(m.Text.contains(QStringLiteral("3 件"))) << m.Text.toStdString();
+    EXPECT_EQ(m.Icon, TMsgIcon::Information);
+    EXPECT_EQ(m.Text, QStringLiteral("データ書き出しが正常に終了しました。\n"
+                                     "フォルダ名に使えないため書き出さなかったグループ：「..」、「/x」、「  」"));
+}
+
+// A group named with a slash is left out; the other two are exported and
+// the export is reported as finished, naming the group left out.
+TEST_F(PaletteExportTest, GroupWithASlashIsSkippedWhileTheOthersAreExported)
+{
+    StrToFixed(form_->GroupName[1], QStringLiteral("外/壁"));
+    form_->SelCol[1][0].Enable[0] = true;
+    form_->SelCol[2][0].Enable[0] = true;
+    form_->DataOutputBtnClick(form_->DataOutputBtn);
+    EXPECT_EQ(FilesBelow(Palette()), (QStringList{"G0/P012/12_3.QS2", "G0/P012/12_3.jpg", "G2/P001/1_1.QS2",
+                                                  "G2/P001/1_1.jpg"}));
+    EXPECT_FALSE(QFileInfo::exists(Palette(QStringLiteral("外"))));
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    const auto& m = testsupport::Dialogs().Messages()[0];
+    EXPECT_EQ(m.Icon, TMsgIcon::Information);
+    EXPECT_EQ(m.Text, QStringLiteral("データ書き出しが正常に終了しました。\n"
+                                     "フォルダ名に使えないため書き出さなかったグループ：「外/壁」"));
 }
 
 TEST_F(PaletteExportTest, GroupFoldersThatCannotBeMadeAreCountedNotReportedAsSuccess)
 {
     // A plain file where the colour-palette folder belongs: no group folder can be made.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("テクスチャ/カラーパレット"), "file"));
-    const PaletteExportReport report = ExportPaletteColours(folder_.Path(), form_->GroupName, form_->SelCol,
+    const PaletteExportReport report = ExportPaletteColours(folder_.Path(), 0, form_->GroupName, form_->SelCol,
                                                             form_.get(), [](const QString&) {});
     EXPECT_EQ(report.Images, 0);
     EXPECT_EQ(report.Failures, 3);

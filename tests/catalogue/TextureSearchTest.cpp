@@ -4,6 +4,7 @@
 
 #include "catalogue/SearchLogic.h"
 #include "tests/catalogue/CatalogueFixture.h"
+#include "tests/support/DialogResponder.h"
 
 #include <QTest>
 
@@ -118,6 +119,24 @@ TEST_F(SearchTest, TextureSearchWalksSubfoldersInOrderAndEndsAShortcutLoop)
     EXPECT_FALSE(Mf->FolderTransparentImage->Visible());
     EXPECT_TRUE(Mf->TreeScrollImage->Enabled());
     EXPECT_FALSE(Mf->SimSearchStopImage->Visible());
+}
+
+// A texture search without hits still shows its empty strip, and says so;
+// one with hits says nothing.
+TEST_F(SearchTest, ATextureSearchWithoutHitsSaysSo)
+{
+    MakeTextureCatalogue();
+    Search(u"レンガ"_qs);
+    ASSERT_EQ(Mf->TextureSearchCnt, 4);
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+    Search(u"大理石"_qs);
+    EXPECT_EQ(Mf->TextureSearchCnt, 0);
+    EXPECT_TRUE(Mf->NowSearchMode);
+    EXPECT_TRUE(ListedNames().isEmpty());
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    const auto& m = testsupport::Dialogs().Messages()[0];
+    EXPECT_EQ(m.Text, u"「大理石」を含むテクスチャは見つかりませんでした。"_qs);
+    EXPECT_EQ(m.Icon, TMsgIcon::Information);
 }
 
 TEST_F(SearchTest, WalkStopsWhenAskedAndKeepsItsHitLimit)

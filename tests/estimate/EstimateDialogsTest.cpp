@@ -7,6 +7,7 @@
 #include "estimate/EstimateCsv.h"
 #include "estimate/TolvexEstimateItem.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Paths.h"
 #include "platform/UiControls.h"
 #include "tests/files/FilesFixture.h"
 #include "tests/support/DialogResponder.h"
@@ -127,6 +128,46 @@ TEST_F(SettingDialogTest, OkSavesAndCancelPutsBackTheDataAsShown)
     EXPECT_STREQ(Dialog().AreaPrice[0], "9");
 }
 
+// OK on what was shown writes nothing: no area file appears beside a scene
+// that had none, and one that is there keeps its bytes; a change is written.
+TEST_F(SettingDialogTest, OkWithoutAChangeWritesNothing)
+{
+    MakeScene(2);
+    const QString file = Dialog().AreaInfoFileName();
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_FALSE(FileExists(file));
+    auto okAfter = [&](const std::function<void()>& edits) {
+        QTimer::singleShot(0, &Dialog(), [&] {
+            edits();
+            Dialog().OKBtn->Click();
+        });
+        return Dialog().ShowModal();
+    };
+    EXPECT_EQ(okAfter([] {}), mrOk);
+    EXPECT_FALSE(FileExists(file));
+    // An edit opened and left as it was is no change either.
+    EXPECT_EQ(okAfter([&] { PressAmount(0); }), mrOk);
+    EXPECT_FALSE(FileExists(file));
+
+    SetArea(1, "10");
+    ASSERT_TRUE(Dialog().SaveAreaInfoFile());
+    // Bytes after the last field, which a rewrite would drop.
+    const QByteArray kept = Read(file) + QByteArray("tail");
+    ASSERT_TRUE(WriteFileAtomic(file, kept));
+    EXPECT_EQ(okAfter([] {}), mrOk);
+    EXPECT_EQ(Read(file), kept);
+
+    EXPECT_EQ(okAfter([&] {
+                  PressArea(0);
+                  Dialog().PriceEdit->selectAll();
+                  QTest::keyClicks(Dialog().PriceEdit, QStringLiteral("25"));
+              }),
+              mrOk);
+    EXPECT_NE(Read(file), kept);
+    Dialog().LoadAreaInfoFile();
+    EXPECT_STREQ(Dialog().AreaPrice[1], "25");
+}
+
 class ItemEditorTest : public EstimateTest {
 protected:
     void Open(int count)
@@ -142,6 +183,20 @@ protected:
     TTolvexEstimateItemForm& E() { return *editor_; }
     std::unique_ptr<TTolvexEstimateItemForm> editor_;
 };
+
+// The buttons show their whole captions in the running font and stay
+// inside the dialog without covering each other.
+TEST_F(ItemEditorTest, ButtonCaptionsFit)
+{
+    Open(0);
+    const TButton* buttons[] = {E().NewItemBtn, E().DelItemBtn, E().CsvInportBtn, E().CsvExportBtn};
+    for (const TButton* b : buttons) {
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->Caption()) + 8, b->width()) << b->Caption().toStdString();
+        EXPECT_LE(b->x() + b->width(), E().width()) << b->Caption().toStdString();
+    }
+    for (std::size_t i = 0; i + 1 < std::size(buttons); ++i)
+        EXPECT_LT(buttons[i]->x() + buttons[i]->width(), buttons[i + 1]->x()) << i;
+}
 
 TEST_F(ItemEditorTest, NewItemUpToFifteen)
 {
@@ -271,8 +326,12 @@ TEST_F(ItemEditorTest, CsvImportOfOddFiles)
         E().CsvInportBtn->Click();
         EXPECT_EQ(E().ItemsCnt, c.items) << c.name;
         EXPECT_EQ(E().ListBox->Count(), c.items) << c.name;
-        if (c.items == 0) EXPECT_TRUE(E().AreaNameEdit->Text().isEmpty()) << c.name;
-        if (*c.first) EXPECT_STREQ(E().Items[0].ItemsName, c.first) << c.name;
+        if (c.items == 0) {
+            EXPECT_TRUE(E().AreaNameEdit->Text().isEmpty()) << c.name;
+        }
+        if (*c.first) {
+            EXPECT_STREQ(E().Items[0].ItemsName, c.first) << c.name;
+        }
     }
     EXPECT_EQ(QByteArray(E().Items[0].ItemsName).size(), 1);
     // A missing file changes nothing.

@@ -106,6 +106,19 @@ TEST_F(EstimateSheetTest, UntickedRowTurnsGreyAndLeavesTheSheetsTotal)
     EXPECT_EQ(Darkest(702, 610, 818, 626), 128);
 }
 
+// On the screen's sheet a part priced by the piece shows the quantity 1,
+// and a fractional area still sets its amount, as the total counts it.
+TEST_F(EstimateSheetTest, ArrangedPartWithAFractionalAreaCountsTheArea)
+{
+    MakeScene(1);
+    IncludeAll();
+    Wear(0, QStringLiteral("3500"));
+    Mf->Mesh[0]->MatArrangeMode[0] = true;
+    SetArea(0, "40.0");
+    ShowSheet();
+    EXPECT_EQ(sheet_->SheetTotal, 140000);
+}
+
 TEST_F(EstimateSheetTest, TwentyFivePartTypesLeaveNoItemRowAndTheTotalIsNeverNegative)
 {
     MakeScene(25);

@@ -41,7 +41,8 @@ TEST_F(EstimateTotalTest, OnePartTypeFollowsTheRulesOfPriceAndArea)
         {QStringLiteral("3"), "0.5", false, 2},
         {QStringLiteral("123456789"), "1", false, 1234567},
         {QStringLiteral("3500"), "40", true, 3500},
-        {QStringLiteral("3500"), "40.0", true, 3500},
+        {QStringLiteral("3500"), "40.0", true, 140000},  // a fractional area still counts
+        {QStringLiteral("3500"), "2.5", true, 8750},
         {QStringLiteral("9999999"), "999999", false, 0},
         {QStringLiteral("9999999"), "9999.9", false, 0},
         {QStringLiteral("3500"), "", false, 0},

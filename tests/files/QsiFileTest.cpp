@@ -313,7 +313,6 @@ TEST_F(QsiFileTest, BrokenFilesAreRefusedWithTheModelUnchanged)
         {"7 shadow pages", [](qsi::File& f) { f.shadows.resize(7, f.shadows[0]); }},
         {"66 shadow polygons", [](qsi::File& f) { f.shadows[0].polygons.resize(66, Square(0, 0, 5)); }},
         {"66 exterior polygons", [](qsi::File& f) { f.exterior[0].polygons.resize(66, Square(0, 0, 5)); }},
-        {"101 pictures", [](qsi::File& f) { f.pictures.resize(101, f.pictures[0]); }},
         {"101 assignments", [](qsi::File& f) { f.assignments.resize(101, f.assignments[0]); }},
         {"assignment page 40", [](qsi::File& f) { f.assignments[0].page = 39; }},  // 39 + 1 for the rear page
         {"assignment page -1", [](qsi::File& f) { f.assignments[0].page = -2; }},
@@ -347,6 +346,60 @@ TEST_F(QsiFileTest, BrokenFilesAreRefusedWithTheModelUnchanged)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(messages_[0].contains(QStringLiteral("新しいﾊﾞｰｼﾞｮﾝ")));
     EXPECT_EQ(H().HousePageCnt, 4);
+}
+
+// Pictures past the store's hundred are stepped over by their sizes; the
+// assignments after them are read as usual. Only a picture that cannot be
+// stepped over refuses the file.
+TEST_F(QsiFileTest, PicturesPastTheHundredthAreSkipped)
+{
+    for (bool embedded : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "embedded " << embedded);
+        qsi::File f = SampleHouse(2, embedded);
+        f.pictures.resize(150);
+        for (int i = 0; i < 150; ++i) {
+            qsi::Picture& pic = f.pictures[std::size_t(i)];
+            if (embedded) {
+                pic.width = 1 + i % 4;
+                pic.height = 2;
+                pic.pixels = QByteArray(int(qsi::PictureBlockBytes(pic.width, pic.height)), char(i));
+            } else {
+                pic.path = QStringLiteral("win%1.bmp").arg(i);
+                QFile file(folder_.Path() + pic.path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        messages_.clear();
+        const QByteArray whole = qsi::Encode(f);
+        ASSERT_TRUE(Load(whole));
+        EXPECT_TRUE(messages_.empty());
+        TModelHost& m = H();
+        if (embedded) {
+            ASSERT_NE(m.BInfMulti[99], nullptr);
+            EXPECT_EQ(m.BInfMulti[99]->biWidth, 4);
+            EXPECT_EQ(m.BImgMulti[99][0], 99);
+        } else {
+            EXPECT_TRUE(m.HouseWindowMatFullName[99].endsWith(QStringLiteral("win99.bmp")));
+        }
+        ASSERT_EQ(m.HouseMultiDispCnt, 3);
+        EXPECT_EQ(m.HouseMultiDispPage[0], 2);
+        EXPECT_EQ(m.HouseMultiDispMat[1], 1);
+        EXPECT_EQ(m.MeshPageCnt, 4);
+
+        qsi::File parsed;
+        ASSERT_EQ(qsi::Parse(whole, parsed), qsi::Result::Ok);
+        EXPECT_EQ(parsed.pictures.size(), 100u);
+        // Cut inside the last skipped picture.
+        EXPECT_EQ(qsi::Parse(whole.left(whole.size() - 254 - 4 - 3 * 36 - 1), parsed), qsi::Result::Invalid);
+    }
+    // An embedded picture past the hundredth with a negative size cannot be stepped over.
+    qsi::File f = SampleHouse(2, true);
+    f.pictures.resize(101, f.pictures[0]);
+    QByteArray bytes = qsi::Encode(f);
+    const qsizetype lastHead = bytes.size() - 254 - 4 - 3 * 36 - qsizetype(qsi::PictureBlockBytes(2, 2)) - 20;
+    StoreLE32(reinterpret_cast<std::uint8_t*>(bytes.data()) + lastHead, std::uint32_t(-5));
+    qsi::File parsed;
+    EXPECT_EQ(qsi::Parse(bytes, parsed), qsi::Result::Invalid);
 }
 
 TEST_F(QsiFileTest, EveryTruncationIsRefused)

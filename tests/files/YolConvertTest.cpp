@@ -310,6 +310,25 @@ TEST_F(YolConvert, NameListOnlyForLanguageTwo)
               QByteArray("\xEF\xBB\xBF" "0\r\nWall\r\nG\r\nRoof\r\n\r\nDoor@F\r\n\r\n"));
 }
 
+// The background layer is named in Shift-JIS whatever the language; the
+// Chinese code page names the parts.
+TEST_F(YolConvert, BackgroundRecordIsShiftJisInEveryLanguage)
+{
+    for (const int language : {0, 1, 2}) {
+        H().language = language;
+        SetAnsiLanguage(language);
+        ASSERT_TRUE(Convert(ThreeParts())) << language;
+        const QByteArray file = ReadAll(Scene());
+        const auto* b = reinterpret_cast<const std::uint8_t*>(file.constData());
+        const std::size_t layer = LoadLE32(b + 50);
+        ASSERT_GT(std::size_t(file.size()), layer + 50) << language;
+        EXPECT_EQ(file.mid(qsizetype(layer), 5), QByteArray("\x01\xFF\x00\x00\x00", 5)) << language;
+        EXPECT_EQ(file.mid(qsizetype(layer) + 5, 31), QByteArray("\x94\x77\x8C\x69", 4) + QByteArray(27, '\0'))
+            << language;
+    }
+    SetAnsiLanguage(0);
+}
+
 // A texture folder that would leave the texture catalogue refuses that
 // texture: nothing is copied outside, and the part has no pattern entry.
 TEST_F(YolConvert, TextureFolderStaysInsideTheCatalogue)

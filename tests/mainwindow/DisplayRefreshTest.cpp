@@ -4,6 +4,8 @@
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "common/ImageGeometry.h"
+#include "model/EngineThreads.h"
+#include "model/Layer.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "tests/support/MainFormScope.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -46,6 +49,15 @@ protected:
         Mf->SimImage = nullptr;
         image_.reset();
         form_.reset();
+    }
+    // Whether the information band shows a text: the maker's name is drawn in
+    // white around x 100 of the band; the band itself is dark.
+    bool BandInked() const
+    {
+        for (int y = kH - 24; y < kH; ++y)
+            for (int x = 60; x < 140; ++x)
+                if (At(x, y).r > 200) return true;
+        return false;
     }
     // Colour of a control pixel as red, green, blue.
     Rgb At(int x, int y) const
@@ -223,6 +235,47 @@ TEST_F(DisplayRefresh, ScaleAllFitsTheControl)
     EXPECT_EQ(image_->Top(), 0);
 }
 
+// A refresh with the view unchanged samples again only where the picture
+// changed since the last one: its box must be the box a refresh from scratch
+// makes, for reduced, one-to-one and enlarged views, smooth or not, on one
+// thread and on several.
+TEST_F(DisplayRefresh, RefreshAfterAChangeGivesTheBoxOfAFreshRefresh)
+{
+    constexpr int w = 260, h = 150;  // larger than the control: reduced views use the area mean
+    MakeImage(w, h);
+    ASSERT_TRUE(LayerForm->MakeLayer());
+    std::mt19937 rnd(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    for (std::size_t k = 0; k < Mf->BInfo->biSizeImage; ++k) Mf->BImageL[k] = BYTE(pick(0, 255));
+    const std::size_t boxBytes = Mf->BInfBox->biSizeImage;
+    auto box = [&] { return std::vector<BYTE>(Mf->BImgBox, Mf->BImgBox + boxBytes); };
+    for (const int threads : {1, 4})
+        for (const bool smooth : {false, true})
+            for (const int scale : {4000, 7700, 10000, 13000, 27000}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, smooth " << smooth << ", scale " << scale);
+                SetMeshEngineThreads(threads);
+                Mf->SimDisplayMode = smooth;
+                Mf->ScalePar = scale;
+                Mf->ImagePos[0] = pick(0, 5);
+                Mf->ImagePos[1] = pick(0, 5);
+                Mf->DisplayRefreshArea();
+                for (int change = 0; change < 5; ++change) {
+                    // A block, a single pixel or nothing, anywhere up to the edges.
+                    const int x0 = pick(0, w - 1), y0 = pick(0, h - 1);
+                    const int size = change == 4 ? -1 : change == 3 ? 0 : pick(0, 40);
+                    for (int y = y0; y <= std::min(h - 1, y0 + size); ++y)
+                        for (int x = x0; x <= std::min(w - 1, x0 + size); ++x)
+                            Mf->BImageLColorSet(x, y, pick(0, 255), pick(0, 255), pick(0, 255));
+                    Mf->DisplayRefreshArea();
+                    const std::vector<BYTE> kept = box();
+                    Mf->ForgetDisplayBox();
+                    Mf->DisplayRefreshArea();
+                    ASSERT_EQ(kept, box()) << "change " << change;
+                }
+            }
+    SetMeshEngineThreads(0);
+}
+
 TEST_F(DisplayRefresh, ScanPixelConvertsTo32BitsAndReadsRedLow)
 {
     TBitmap bitmap;
@@ -258,14 +311,6 @@ TEST_F(DisplayRefresh, BandReadsOnlyMaterialRecordsInsideTheTextureRoot)
 
     MakeImage(50, 30);
     Mf->ScalePar = 40000;
-    // The maker's name is drawn in white around x 100 of the band; the band
-    // itself is dark.
-    auto inked = [&] {
-        for (int y = kH - 24; y < kH; ++y)
-            for (int x = 60; x < 140; ++x)
-                if (At(x, y).r > 200) return true;
-        return false;
-    };
     struct Case {
         bool ground;
         const char16_t* folder;  // null: the pattern names none
@@ -293,7 +338,7 @@ TEST_F(DisplayRefresh, BandReadsOnlyMaterialRecordsInsideTheTextureRoot)
         if (c.folder) StrToFixed(c.ground ? entry.QuenzChildFolderName : entry.ChildFolderName, QString::fromUtf16(c.folder));
         StrToFixed(entry.MaterialName, QString::fromUtf16(c.name));
         Mf->DisplayImage();
-        EXPECT_EQ(inked(), c.read);
+        EXPECT_EQ(BandInked(), c.read);
     }
 }
 
@@ -309,34 +354,28 @@ TEST_F(DisplayRefresh, BandReadsTheMaterialRecordOnlyWhenTheMaterialChanges)
     Mf->MeshActivePage = 0;
     MakeImage(50, 30);
     Mf->ScalePar = 40000;
-    auto inked = [&] {
-        for (int y = kH - 24; y < kH; ++y)
-            for (int x = 60; x < 140; ++x)
-                if (At(x, y).r > 200) return true;
-        return false;
-    };
     TMfSimulationState::SETDATA& entry = Mf->Setdata[0][0][0];
     entry.MaterialReadFlag = true;
     StrToFixed(entry.MaterialName, QStringLiteral("tile.jpg"));
     Mf->DisplayImage();
-    ASSERT_TRUE(inked());
+    ASSERT_TRUE(BandInked());
 
     // Redraws of the same material do not go back to the record.
     ASSERT_TRUE(QFile::remove(program.File(QStringLiteral("pages/wall/tile.QS2"))));
     Mf->DisplayRefreshDraw();
-    EXPECT_TRUE(inked());
+    EXPECT_TRUE(BandInked());
 
     // Another material is read, and so is the first again.
     StrToFixed(entry.MaterialName, QStringLiteral("slate.jpg"));
     Mf->DisplayRefreshDraw();
-    EXPECT_TRUE(inked());
+    EXPECT_TRUE(BandInked());
     StrToFixed(entry.MaterialName, QStringLiteral("tile.jpg"));
     Mf->DisplayRefreshDraw();
-    EXPECT_FALSE(inked());
+    EXPECT_FALSE(BandInked());
 
     // A record written while its material is shown is read again.
     ASSERT_TRUE(TFileAc().SaveMatSize(nullptr, program.File(QStringLiteral("pages/wall/tile.jpg")), false, 300, 0,
                                       maker, none, none, none, none));
     Mf->DisplayRefreshDraw();
-    EXPECT_TRUE(inked());
+    EXPECT_TRUE(BandInked());
 }

@@ -169,8 +169,19 @@ TEST_F(ImageButtonsTest, StartUpFacesAndLayoutPlacement)
     const int r39 = Mf->GetPositionDisplayRatio(39);
     EXPECT_EQ(Mf->PrintLayoutSelectBtn[2][4]->Left(), 4 * r39);
     EXPECT_EQ(PixelOf(Mf->PrintLayoutSelectBtn[0][0], 0, 0), 0x373737);
-    EXPECT_EQ(Mf->PrintLayoutSelectPanel[1]->Top(),
-              r39 * 0 + Mf->GetPositionDisplayRatio(47) + Mf->GetPositionDisplayRatio(554) + Mf->DisplayTop);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Mf->PrintLayoutSelectPanel[k]->Top(), Mf->GetPositionDisplayRatio(554 + 47 * k) + Mf->DisplayTop);
+}
+
+// On a 1920 x 1080 screen the main image is 1920 x 1014: the selection rows
+// of the print screen stand at 552, 599, 645 and 692.
+TEST_F(ImageButtonsTest, PrintSelectionRowsScaleTheirWholeDesignPosition)
+{
+    Mf->SetDesignLayout(1920, 1014);
+    Mf->PlaceMainWindowControls();
+    const int tops[] = {552, 599, 645, 692};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Mf->PrintLayoutSelectPanel[k]->Top(), tops[k] + Mf->DisplayTop) << k;
+    EXPECT_EQ(Mf->DisplayTop, 0);
 }
 
 }  // namespace

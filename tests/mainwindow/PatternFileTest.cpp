@@ -180,8 +180,7 @@ TEST_F(PtlFileTest, VersionEightRoundTripsWithAndWithoutTheWindowColour)
             for (int t = 0; t < 3; ++t) {
                 SCOPED_TRACE(p * 10 + t);
                 TMfSimulationState::SETDATA e = saved[std::size_t(p * 100 + t)];
-                // A texture that is not in the page folder is not applied.
-                if (FixedToStr(e.MaterialName) == QStringLiteral("gone.bmp")) e.MaterialReadFlag = false;
+                // A texture that is not in the page folder stays chosen.
                 // Only the page named 窓 takes window settings; without a
                 // window colour its name is emptied and its colour left.
                 if (!window) {
@@ -281,7 +280,7 @@ TEST_F(PtlFileTest, OlderVersionsChangeOnlyTheMembersTheyHold)
     }
 }
 
-TEST_F(PtlFileTest, TexturesMustExistInsideTheirPageFolder)
+TEST_F(PtlFileTest, TexturesMustStayInsideTheirPageFolder)
 {
     MakePages({QStringLiteral("wall")});
     MakeTypes({{0}});
@@ -295,9 +294,9 @@ TEST_F(PtlFileTest, TexturesMustExistInsideTheirPageFolder)
     const Case cases[] = {
         {"wall.bmp", "", false, true},
         {"WALL.BMP", "", false, true},  // found whatever its case
-        {"gone.bmp", "", false, false},
+        {"gone.bmp", "", false, true},  // not there now: stays chosen
         {"tile.bmp", "sub\\", true, true},
-        {"tile.bmp", "\\", true, false},     // a bare separator is no child folder
+        {"tile.bmp", "\\", true, true},      // a bare separator is no child folder: not there, stays chosen
         {"..\\outside.bmp", "", false, false},
         {"outside.bmp", "..", true, false},
         {absolute, "", false, false},

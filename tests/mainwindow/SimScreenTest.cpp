@@ -39,7 +39,9 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,6 +117,20 @@ protected:
     }
     // A press and release on a picture button.
     void ClickButton(TImage* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
+    // Runs the program entry on the folder with one argument; the entry
+    // makes its own module forms and file access.
+    int RunEntry(const QString& argument)
+    {
+        LayerForm = nullptr;
+        MeshForm = nullptr;
+        MaskForm = nullptr;
+        PFileAc = nullptr;
+        TStartupArgs args;
+        args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+        args.Arguments = {argument};
+        args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+        return RunProgram(*qApp, args);
+    }
 
 };
 
@@ -383,6 +399,84 @@ TEST_F(SimScreenTest, RegisteredPatternsComeBackAfterReopening)
     EXPECT_TRUE(Mf->SimPtnSetFlag[3]);
 }
 
+// The texture name and read flag of every record of a pattern file, in the
+// order the file holds them.
+std::vector<std::pair<QByteArray, std::int32_t>> PatternTextureFlags(const QByteArray& file)
+{
+    constexpr int kHead = 256 + 260 + 260, kInts = 18 * 4, kText = 260;
+    std::vector<std::pair<QByteArray, std::int32_t>> out;
+    qsizetype at = 8;
+    auto i32 = [&](qsizetype pos) { return qFromLittleEndian<std::int32_t>(file.constData() + pos); };
+    while (at + kHead + kInts + 4 + kText + 4 <= file.size()) {
+        const QByteArray name = file.mid(at + 256, 260);
+        out.emplace_back(name.left(name.indexOf('\0')), i32(at + kHead));
+        qsizetype next = at + kHead + kInts + 4 + kText;
+        const bool window = i32(next) != 0;
+        next += 4 + (window ? 3 * 4 + 2 * kText : 0) + 4 + kText;
+        at = next;
+    }
+    EXPECT_EQ(at, file.size());
+    return out;
+}
+
+// The catalogue away (an unplugged drive) while the patterns are registered:
+// every texture choice is written back, the opening says once which part
+// misses which file, and with the catalogue back the textures show again.
+TEST_F(SimScreenTest, RegisteringWhileTheCatalogueIsAwayKeepsEveryTextureChoice)
+{
+    WriteDemo();
+    const QString ptl = ChangeFileExt(scene_, QStringLiteral(".ptl"));
+    const auto before = PatternTextureFlags(testsupport::ReadFileBytes(ptl));
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const auto& r) { return r.second == 1; }));
+    const QString catalogue = folder_.File(QStringLiteral("テクスチャ"));
+    ASSERT_TRUE(QDir().rename(catalogue, catalogue + QStringLiteral(".away")));
+
+    OpenDemo(false);
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Icon, TMsgIcon::Warning);
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("外壁：テクスチャ/外壁/"))) << messages[0].Text.toStdString();
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("（パターン"))) << messages[0].Text.toStdString();
+    // The frame gets a colour, then the patterns are registered.
+    ClickButton(Mf->SimTypeBtn[TypeOf(QStringLiteral("窓枠"))]);
+    ClickButton(Mf->ColorBtn);
+    ClickColourCell(0, 3);
+    ASSERT_TRUE(Mf->ImageModified);
+    testsupport::Dialogs().QueueAnswer(IDYES);
+    ClickButton(Mf->PatternRegistBtn);
+    EXPECT_FALSE(Mf->ImageModified);
+    EXPECT_EQ(messages.size(), 2u);  // the question only
+    const auto after = PatternTextureFlags(testsupport::ReadFileBytes(ptl));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].second != 1) continue;
+        EXPECT_EQ(after[i].second, 1) << i << " " << before[i].first.toStdString();
+        EXPECT_EQ(after[i].first, before[i].first) << i;
+    }
+
+    Stop();
+    ASSERT_TRUE(QDir().rename(catalogue + QStringLiteral(".away"), catalogue));
+    OpenDemo(false);
+    EXPECT_EQ(messages.size(), 2u);  // nothing missing now
+    int textured = 0;
+    for (int p = 0; p < 8; ++p) {
+        std::vector<int> types;
+        for (int t = 0; t < Mf->SimPageCnt; ++t) {
+            const TMf::SETDATA& e = Mf->Setdata[0][p][t];
+            if (e.MaterialReadFlag && !e.MaterialColorFlag) types.push_back(t);
+        }
+        if (types.empty()) continue;
+        PressPattern(p);
+        for (int t : types) {
+            SCOPED_TRACE(FixedToStr(Mf->SimTypeBtnName[t]).toStdString());
+            for (int g = 0; g < Mf->SimTypeGroupCnt[t]; ++g)
+                EXPECT_TRUE(Mf->Mesh[Mf->SimTypeReal[t][g]]->MaterialReadFlag[0]) << p;
+            ++textured;
+        }
+    }
+    EXPECT_GT(textured, 0);
+}
+
 TEST_F(SimScreenTest, SavedPicturesDecodeToTheComposite)
 {
     OpenDemo();
@@ -488,8 +582,12 @@ TEST_F(SimScreenTest, ASceneWhoseTextureFolderIsMissingShowsAnEmptyStrip)
     EXPECT_EQ(Mf->NowColTexMode, 1);
     EXPECT_EQ(Mf->ListBoxMat->Count(), 0);
     EXPECT_EQ(Mf->SearchTexPageCnt, 0);
+    // The opening said which of the wall's textures are missing; the empty
+    // strip says nothing more.
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    EXPECT_TRUE(testsupport::Dialogs().Messages()[0].Text.contains(QStringLiteral("外壁：テクスチャ/外壁/")));
     ClickTextureSlot(0);
-    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), 1u);
     // The wall's pattern textures could not be loaded: it wears nothing.
     EXPECT_FALSE(Mf->Mesh[Mf->SimTypeReal[wall][0]]->MaterialReadFlag[0]);
 }
@@ -953,6 +1051,28 @@ TEST_F(SimScreenTest, CopyButtonCopiesTheCurrentPatternOntoTheChosenOne)
     PressPattern(4);
     EXPECT_EQ(Mf->OperImagePattern, 4);
     EXPECT_EQ(CompositeBytes(), first);
+
+    // The last button stands for slot 9, which takes the settings alone.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TImageCopyForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mousePress(dialog->DesBtn[8], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseRelease(dialog->DesBtn[8], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    ClickButton(Mf->SimImageCopyBtn);
+    bool dressed = false;
+    for (int i = 0; i < Mf->MeshPageCnt; ++i) {
+        const auto& from = Mf->Setdata[Mf->SetDataNow][4][i];
+        const auto& to = Mf->Setdata[Mf->SetDataNow][9][i];
+        EXPECT_EQ(to.MaterialColorFlag, from.MaterialColorFlag) << i;
+        EXPECT_EQ(to.MaterialReadFlag, from.MaterialReadFlag) << i;
+        EXPECT_EQ(QString::fromUtf16(to.MaterialName), QString::fromUtf16(from.MaterialName)) << i;
+        dressed = dressed || from.MaterialColorFlag || from.MaterialReadFlag;
+    }
+    EXPECT_TRUE(dressed);
+    EXPECT_EQ(Mf->OperImagePattern, 4);
+    EXPECT_EQ(CompositeBytes(), first);
 }
 
 }  // namespace
@@ -1222,8 +1342,8 @@ TEST_F(SimScreenTest, YolOnTheCommandLineConvertsAndOpensTheScene)
     ASSERT_TRUE(Mf->SimPanel->Visible());
     EXPECT_EQ(Mf->NowQvaFullPathName, scene);
     ASSERT_EQ(Mf->MeshPageCnt, 3);
-    EXPECT_EQ(Mf->BInfo->biWidth, 600);
-    EXPECT_EQ(Mf->BInfo->biHeight, 400);
+    EXPECT_EQ(Mf->BInfo->biWidth, 1200);
+    EXPECT_EQ(Mf->BInfo->biHeight, 800);
     EXPECT_EQ(Mf->MaskPageCnt, 3);
     // The pattern file dresses the roof with the texture copied for it.
     QStringList types;
@@ -1232,6 +1352,48 @@ TEST_F(SimScreenTest, YolOnTheCommandLineConvertsAndOpensTheScene)
     ASSERT_GE(roof, 0) << types.join(u',').toStdString();
     EXPECT_EQ(FixedToStr(Mf->Setdata[0][0][roof].MaterialName), QStringLiteral("yol_roof.jpg"));
     EXPECT_TRUE(Mf->Setdata[0][0][roof].MaterialReadFlag);
+
+    // Each wall wears its siding in the photograph's light: near the
+    // texture's own brightness on the lit front, darker on the shaded side,
+    // never washed out to white. The part's colour is the photograph's.
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    ASSERT_EQ(Mf->SimTypeGroupCnt[wall], 2);
+    const QImage siding(folder_.Path() + QStringLiteral("テクスチャ/外壁/yol_siding.jpg"));
+    ASSERT_FALSE(siding.isNull());
+    double texture = 0;
+    for (int y = 0; y < siding.height(); ++y)
+        for (int x = 0; x < siding.width(); ++x) texture += qGray(siding.pixel(x, y));
+    texture /= double(siding.width()) * siding.height();
+    for (int k = 0; k < 2; ++k) {
+        const int page = Mf->SimTypeReal[wall][k];
+        const TMf::LAYER& l = Mf->Layer[page];
+        ASSERT_TRUE(l.PageMake && l.BInfo);
+        double shown = 0, photo[3] = {};
+        int covered = 0, white = 0;
+        for (int y = 0; y < l.BInfo->biHeight; ++y)
+            for (int x = 0; x < l.BInfo->biWidth; ++x) {
+                if (l.Table[std::size_t(y) * l.BInfo->biWidth + x] != 255) continue;
+                int r, g, b, pr, pg, pb;
+                Composite(x + l.Pos.x, y + l.Pos.y, r, g, b);
+                Photo(x + l.Pos.x, y + l.Pos.y, pr, pg, pb);
+                shown += qGray(r, g, b);
+                photo[0] += pr, photo[1] += pg, photo[2] += pb;
+                white += r >= 250 && g >= 250 && b >= 250;
+                ++covered;
+            }
+        ASSERT_GT(covered, 1000);
+        shown /= covered;
+        const QString name = FixedToStr(Mf->Mesh[page]->PageName);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_LT(white, covered / 50);
+        if (name.contains(QStringLiteral("正面"))) {
+            EXPECT_NEAR(shown, texture, 25.0);
+        } else {
+            EXPECT_LT(shown, texture - 10.0);
+        }
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(Mf->Mesh[page]->Color[c], photo[c] / covered, 12.0) << c;
+    }
     EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 }
 
@@ -1242,11 +1404,6 @@ TEST_F(SimScreenTest, YolThroughTheProgramEntryWritesTheScene)
 {
     WriteDemo();
     const QString yol = folder_.Path() + QStringLiteral("YOL/demo.YOL");
-    // The program entry makes its own module forms and file access.
-    LayerForm = nullptr;
-    MeshForm = nullptr;
-    MaskForm = nullptr;
-    PFileAc = nullptr;
     // The request to leave starts once the chooser is answered (it would
     // end the chooser's own loop) and is repeated until the program's loop
     // takes it.
@@ -1262,16 +1419,47 @@ TEST_F(SimScreenTest, YolThroughTheProgramEntryWritesTheScene)
         chooser->OKBtn->Click();
         leave.start(10);
     });
-    TStartupArgs args;
-    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
-    args.Arguments = {yol};
-    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
-    EXPECT_EQ(RunProgram(*qApp, args), 0);
+    EXPECT_EQ(RunEntry(yol), 0);
     leave.stop();
     ASSERT_FALSE(chosenFolder.isEmpty());
     EXPECT_TRUE(FileExists(chosenFolder + QStringLiteral("/demo.qva")));
     EXPECT_TRUE(FileExists(chosenFolder + QStringLiteral("/demo.ptl")));
     EXPECT_EQ(LayerForm, nullptr);
+}
+
+// A damaged scene named on the command line, through the program entry: the
+// reader's message, then the selection screen with the demo albums and its
+// controls, the scene forgotten (never the bare start picture).
+TEST_F(SimScreenTest, ADamagedSceneOnTheCommandLineLeavesTheSelectionScreen)
+{
+    WriteDemo();
+    const QString damaged = folder_.File(QStringLiteral("damaged.qva"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("damaged.qva"), testsupport::ReadFileBytes(scene_).left(300)));
+    bool selection = false, simulation = true, direct = true, buttons = false;
+    QString opened = QStringLiteral("?");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Mf || !Mf->MainPanelFlag) return;
+        if (opened == QStringLiteral("?")) {
+            selection = Mf->SelectPanel->Visible();
+            simulation = Mf->SimPanel->Visible();
+            direct = Mf->DirectSimurationMode || Mf->DirectBothMode;
+            buttons = Mf->SelectBtn[0] && Mf->SelectBtn[0]->Visible();
+            opened = Mf->NowQvaFullPathName;
+        }
+        QCoreApplication::exit(0);
+    });
+    watch.start(20);
+    EXPECT_EQ(RunEntry(damaged), 0);
+    watch.stop();
+    const auto& messages = testsupport::Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(selection);
+    EXPECT_FALSE(simulation);
+    EXPECT_FALSE(direct);
+    EXPECT_TRUE(buttons);
+    EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
 }
 
 // A YOL file with a malformed value: the message names the file and the

@@ -1,17 +1,55 @@
 #include "tests/mainwindow/MainFixture.h"
 
+#include "albums/FolderCreate.h"
 #include "albums/FolderYolSave.h"
+#include "albums/ImageCopy.h"
+#include "albums/Stockroom.h"
+#include "albums/StockroomRename.h"
+#include "catalogue/ColGroupName.h"
+#include "catalogue/ColSet.h"
+#include "catalogue/TexSet.h"
+#include "catalogue/TextureControlForm.h"
+#include "common/FileWriteQuery.h"
+#include "printsheets/Coment.h"
+#include "printsheets/ComentArrange.h"
+#include "printsheets/ComentDorsk.h"
+#include "printsheets/ComentItemEdit.h"
+#include "printsheets/ComentZarar.h"
+#include "estimate/EstimateViewer.h"
+#include "estimate/TolvexEstimate.h"
+#include "estimate/TolvexEstimateItem.h"
+#include "estimate/TolvexEstimateView.h"
 #include "mainwindow/ProgramRun.h"
+#include "mainwindow/Setting.h"
 #include "platform/Protect.h"
+#include "printsheets/PrintZenoraSel.h"
 #include "tests/support/DialogResponder.h"
+#include "web/BuildWeb.h"
+#include "web/UpdateData.h"
+#include "web/UpdateSystem.h"
+#include "web/UserAutherntication.h"
+#include "albums/WebFolder.h"
+#include "webupload/WebQvaUpload.h"
+#include "webupload/WebShipUpload.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/ZipFixture.h"
+#include "update/PackageInstall.h"
+#include "update/VersionFiles.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QVariant>
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +279,48 @@ TEST_F(MainFormTest, ProgramRunReturnsTheResultOfItsMessageLoop)
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Goodbye TolvexViewer"));
 }
 
+// Every dialog has its start-up instance while the program runs, made in
+// the fixed order after the main form and owned by it; all are freed when
+// the run ends.
+TEST_F(MainFormTest, ProgramRunMakesTheStartUpFormsInOrderAndFreesThem)
+{
+    TStartupArgs args;
+    args.ExecutablePath = folder_.File(QStringLiteral("TolvexViewer"));
+    args.AssetFolder = QStringLiteral(TOLVEX_ASSET_BUILT_DIR "/");
+    std::vector<QPointer<QObject>> made;
+    std::vector<qsizetype> order;
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [&] {
+        if (made.empty()) {
+            const std::vector<QObject*> forms = {
+                FileWriteQueryForm, FolderYolSaveForm,     FolderCreateForm,        WebFolderForm,
+                TolvexEstimateForm, TolvexEstimateItemForm, TolvexEstimateViewForm, EstimateViewerForm,
+                UserAuthernticationForm, SettingForm,      StockroomForm,           StockroomRenameForm,
+                TextureControlForm, ImageCopyForm,          ColSetForm,              TexSetForm,
+                ColGroupNameForm,   ComentForm,             ComentItemEditForm,      ComentDorskForm,
+                ComentZararForm,    ComentArrangeForm,      BuildWebForm,            WebQvaUploadForm,
+                WebShipUploadForm,  PrintZenoraSelForm,     UpdateDataForm,          UpdateSystemForm};
+            for (QObject* form : forms) {
+                made.emplace_back(form);
+                order.push_back(form ? Mf->children().indexOf(form) : -1);
+            }
+        }
+        QCoreApplication::exit(0);
+    });
+    leave.start(10);
+    EXPECT_EQ(RunProgram(*qApp, args), 0);
+    leave.stop();
+    ASSERT_EQ(made.size(), 28u);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_GE(order[i], 0) << i;
+        if (i > 0) EXPECT_GT(order[i], order[i - 1]) << i;
+        EXPECT_TRUE(made[i].isNull()) << i;
+    }
+    EXPECT_EQ(FolderCreateForm, nullptr);
+    EXPECT_EQ(ComentDorskForm, nullptr);
+    EXPECT_EQ(UpdateSystemForm, nullptr);
+}
+
 TEST_F(MainFormTest, ProgramRunFailsWhenStartUpCannotMakeItsScreenBuffer)
 {
     TStartupArgs args;
@@ -276,11 +356,13 @@ TEST_F(MainFormTest, QvaOnTheCommandLineReachesTheSimulationScreen)
     EXPECT_EQ(Mf->ListBox2->Strings(0), QStringLiteral("Front"));
     EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
     // The first tick opens it (after its wait of one to two seconds); this
-    // file is no scene, so the reader says so and the screen stays.
+    // file is no scene, so the reader says so and the selection screen
+    // takes its place.
     Mf->TimerTimer(Mf);
     EXPECT_TRUE(Mf->MainPanelFlag);
-    EXPECT_EQ(Mf->NowQvaFullPathName, scene);
-    EXPECT_FALSE(Mf->SelectPanel->Visible());
+    EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+    EXPECT_TRUE(Mf->SelectPanel->Visible());
+    EXPECT_FALSE(Mf->DirectSimurationMode);
     const std::size_t messages = testsupport::Dialogs().Messages().size();
     EXPECT_EQ(messages, 1u);
     EXPECT_FALSE(Mf->SimPanel->Visible());
@@ -426,6 +508,62 @@ TEST_F(MainFormTest, FailedScreenBufferAsksToTerminate)
     Start();
     EXPECT_TRUE(Mf->TerminateRequested);
     EXPECT_EQ(Mf->BImgBox, nullptr);
+}
+
+// A program update killed in the middle of its renames (a child process that
+// dies by SIGKILL at the chosen move): the next start of the main program puts
+// the program folder back as it was before anything else, and the version
+// file still names the old version, so the update is offered again.
+TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
+{
+    constexpr int kFiles = 30;
+    const QByteArray oldVersion = "<datastructure version=\"3\" lastversion=\"2\" update=\"a\"/>\r\n";
+    ASSERT_TRUE(folder_.WriteFile(kSystemStructureFile, oldVersion));
+    ASSERT_TRUE(folder_.WriteFile(PendingVersionFilePath(QString(), TPackageKind::System),
+                                  "<datastructure version=\"4\" lastversion=\"3\" update=\"b\"/>\r\n"));
+    std::vector<testsupport::ZipFixtureEntry> entries;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("lib/part%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(folder_.WriteFile(name, "old " + name.toUtf8()));
+        entries.push_back({name.toUtf8(), "new " + name.toUtf8()});
+    }
+    QTemporaryDir work;
+    const QString package = work.filePath(QStringLiteral("system.zip"));
+    ASSERT_TRUE(testsupport::MakeZipArchive(package, entries));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+
+    for (const int killAt : {0, 17, kFiles - 1}) {
+        SCOPED_TRACE(killAt);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallPackage(folder_.Path(), package, TPackageKind::System, [killAt](int position) {
+                if (position == killAt) ::raise(SIGKILL);
+                return TStagedMoveHook::Proceed;
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (waited.elapsed() > 60000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                FAIL() << "the install did not reach its kill point";
+            }
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_NE(testsupport::TakeSnapshot(folder_.Path()), before);
+
+        Start();
+        Stop();
+        testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+        after.remove(QStringLiteral("TolvexView.log"));
+        EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+        EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(kSystemStructureFile)), oldVersion);
+    }
 }
 
 }  // namespace

@@ -60,9 +60,13 @@ TEST(DisplayPixel, BilinearBlendsTheFourNeighbours)
     EXPECT_EQ(whole.r, 110);
     const Out quarter = Bilinear(p, 0.25, 0.5);  // 0.25 * 10 + 0.5 * 100
     EXPECT_EQ(quarter.r, 52);
-    // Last column: the missing right neighbours repeat the base pixel.
+    // Last column: the neighbours past it are read from the edge column, so
+    // (2.5, 0.5) blends only downwards, halfway from 20 to 120. Taking the
+    // base pixel for the diagonal neighbour too would give 45, a blend
+    // towards the wrong pixel.
     EXPECT_EQ(Bilinear(p, 2.5, 0.5).r, 70);
-    EXPECT_EQ(Bilinear(p, 2.9, 2.9).r, 220);  // bottom-right: the base pixel
+    EXPECT_EQ(Bilinear(p, 0.5, 2.5).r, 205);  // last row: only across, 200 to 210
+    EXPECT_EQ(Bilinear(p, 2.9, 2.9).r, 220);  // bottom-right: its own colour
 }
 
 TEST(DisplayPixel, AreaMeanWeighsBorderPixelsByTheirCoveredPart)

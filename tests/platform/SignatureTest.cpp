@@ -14,38 +14,44 @@ using testsupport::TempProgramFolder;
 struct Signed {
     TempProgramFolder folder;
     QString path;
-    QByteArray publicKey, secretKey, signature;
+    QByteArray publicKey, secretKey, manifest;
     QString keyText;
 };
 
-void MakeSigned(Signed& s, const QByteArray& content)
+void MakeSigned(Signed& s, const QByteArray& content, const QString& kind = QStringLiteral("program"),
+                int version = 7)
 {
     ASSERT_TRUE(s.folder.WriteFile(QStringLiteral("package.zip"), content));
     s.path = s.folder.File(QStringLiteral("package.zip"));
     ASSERT_TRUE(MakeSigningKeyPair(s.publicKey, s.secretKey));
-    ASSERT_TRUE(SignFile(s.path, s.secretKey, s.signature));
+    ASSERT_TRUE(SignPackageManifest(s.path, kind, version, s.secretKey, s.manifest));
     s.keyText = EncodeSigningPublicKey(s.publicKey);
 }
 
-TEST(SignatureTest, AStreamedSignatureVerifiesAndIsTheMultiPartForm)
+TEST(SignatureTest, AManifestNamesKindVersionSizeAndTheStreamedHash)
 {
     // Larger than one read block, so the stream really has several parts.
     QByteArray content(200 * 1024 + 7, '\0');
     for (int i = 0; i < content.size(); ++i) content[i] = char(i * 31 + (i >> 9));
     Signed s;
-    MakeSigned(s, content);
-    EXPECT_EQ(VerifyFileSignature(s.path, s.signature, s.keyText), TSignatureCheck::Valid);
-    EXPECT_EQ(VerifyFileSignature(s.path, s.signature, QStringLiteral("  ") + s.keyText + QStringLiteral("\n")),
+    MakeSigned(s, content, QStringLiteral("data"), 12);
+    TPackageManifest manifest;
+    EXPECT_EQ(VerifyPackageManifest(s.path, s.manifest, s.keyText, manifest), TSignatureCheck::Valid);
+    EXPECT_EQ(VerifyPackageManifest(s.path, s.manifest, QStringLiteral("  ") + s.keyText + QStringLiteral("\n"),
+                                    manifest),
               TSignatureCheck::Valid);
+    EXPECT_EQ(manifest.Kind, QStringLiteral("data"));
+    EXPECT_EQ(manifest.Version, 12);
+    EXPECT_EQ(manifest.Size, content.size());
 
-    // The same bytes signed in one piece with the multi-part state.
-    crypto_sign_state state;
-    crypto_sign_init(&state);
-    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(content.constData()), content.size());
-    QByteArray whole(64, '\0');
-    crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(whole.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(s.secretKey.constData()));
-    EXPECT_EQ(whole, s.signature);
+    // The hash is the whole file's SHA-512, and the text is what it says.
+    QByteArray whole(crypto_hash_sha512_BYTES, '\0');
+    crypto_hash_sha512(reinterpret_cast<unsigned char*>(whole.data()),
+                       reinterpret_cast<const unsigned char*>(content.constData()), content.size());
+    EXPECT_EQ(manifest.Sha512, whole);
+    EXPECT_TRUE(s.manifest.startsWith("TolvexViewer package manifest 1\nkind=data\nversion=12\nsize=" +
+                                      QByteArray::number(content.size()) + "\nsha512=" + whole.toHex() +
+                                      "\nsignature="));
 }
 
 TEST(SignatureTest, RefusesEverythingElse)
@@ -54,37 +60,61 @@ TEST(SignatureTest, RefusesEverythingElse)
     MakeSigned(s, QByteArray(5000, 'p'));
     QByteArray otherPublic, otherSecret;
     ASSERT_TRUE(MakeSigningKeyPair(otherPublic, otherSecret));
-    QByteArray flippedSig = s.signature;
-    flippedSig[10] = char(flippedSig[10] ^ 1);
+    // The manifest's text changed under its signature: another kind, another version.
+    QByteArray otherKind = s.manifest;
+    otherKind.replace("kind=program", "kind=data");
+    QByteArray otherVersion = s.manifest;
+    otherVersion.replace("version=7", "version=8");
+    QByteArray flippedSig = s.manifest;
+    const qsizetype at = flippedSig.indexOf("signature=") + 12;
+    flippedSig[at] = flippedSig[at] == 'A' ? 'B' : 'A';
+    // The bare 64-byte signature of old: no manifest.
+    QByteArray bare(64, '\0');
 
-    Signed flipped;
-    MakeSigned(flipped, QByteArray(5000, 'p'));
+    Signed changed;
+    MakeSigned(changed, QByteArray(5000, 'p'));
     QByteArray bytes(5000, 'p');
     bytes[4000] = 'q';
-    ASSERT_TRUE(flipped.folder.WriteFile(QStringLiteral("package.zip"), bytes));
+    ASSERT_TRUE(changed.folder.WriteFile(QStringLiteral("package.zip"), bytes));
+    Signed longer;
+    MakeSigned(longer, QByteArray(5000, 'p'));
+    ASSERT_TRUE(longer.folder.WriteFile(QStringLiteral("package.zip"), QByteArray(5001, 'p')));
 
     struct Case {
         const char* name;
         QString path;
-        QByteArray signature;
+        QByteArray manifest;
         QString key;
         TSignatureCheck expected;
     } cases[] = {
-        {"no key", s.path, s.signature, QString(), TSignatureCheck::NoKey},
-        {"blank key", s.path, s.signature, QStringLiteral("   "), TSignatureCheck::NoKey},
-        {"key not base64", s.path, s.signature, QStringLiteral("not*base64!"), TSignatureCheck::BadKey},
-        {"key of 31 bytes", s.path, s.signature, QString::fromLatin1(QByteArray(31, 'k').toBase64()),
+        {"no key", s.path, s.manifest, QString(), TSignatureCheck::NoKey},
+        {"blank key", s.path, s.manifest, QStringLiteral("   "), TSignatureCheck::NoKey},
+        {"key not base64", s.path, s.manifest, QStringLiteral("not*base64!"), TSignatureCheck::BadKey},
+        {"key of 31 bytes", s.path, s.manifest, QString::fromLatin1(QByteArray(31, 'k').toBase64()),
          TSignatureCheck::BadKey},
-        {"empty signature", s.path, QByteArray(), s.keyText, TSignatureCheck::BadSignature},
-        {"short signature", s.path, s.signature.left(63), s.keyText, TSignatureCheck::BadSignature},
-        {"long signature", s.path, s.signature + 'x', s.keyText, TSignatureCheck::BadSignature},
-        {"missing file", s.folder.File(QStringLiteral("none.zip")), s.signature, s.keyText,
+        {"empty manifest", s.path, QByteArray(), s.keyText, TSignatureCheck::BadSignature},
+        {"bare signature", s.path, bare, s.keyText, TSignatureCheck::BadSignature},
+        {"cut short", s.path, s.manifest.left(s.manifest.size() - 10), s.keyText, TSignatureCheck::BadSignature},
+        {"too long", s.path, s.manifest + QByteArray(5000, '\n'), s.keyText, TSignatureCheck::BadSignature},
+        {"missing file", s.folder.File(QStringLiteral("none.zip")), s.manifest, s.keyText,
          TSignatureCheck::Unreadable},
-        {"other key", s.path, s.signature, EncodeSigningPublicKey(otherPublic), TSignatureCheck::Mismatch},
-        {"flipped signature bit", s.path, flippedSig, s.keyText, TSignatureCheck::Mismatch},
-        {"flipped package byte", flipped.path, flipped.signature, flipped.keyText, TSignatureCheck::Mismatch},
+        {"other key", s.path, s.manifest, EncodeSigningPublicKey(otherPublic), TSignatureCheck::Mismatch},
+        {"kind changed", s.path, otherKind, s.keyText, TSignatureCheck::Mismatch},
+        {"version changed", s.path, otherVersion, s.keyText, TSignatureCheck::Mismatch},
+        {"flipped signature", s.path, flippedSig, s.keyText, TSignatureCheck::Mismatch},
+        {"changed package byte", changed.path, changed.manifest, changed.keyText, TSignatureCheck::Mismatch},
+        {"longer package", longer.path, longer.manifest, longer.keyText, TSignatureCheck::Mismatch},
     };
-    for (const Case& c : cases) EXPECT_EQ(VerifyFileSignature(c.path, c.signature, c.key), c.expected) << c.name;
+    for (const Case& c : cases) {
+        TPackageManifest manifest;
+        EXPECT_EQ(VerifyPackageManifest(c.path, c.manifest, c.key, manifest), c.expected) << c.name;
+        if (c.expected != TSignatureCheck::Valid) {
+            EXPECT_TRUE(manifest.Kind.isEmpty()) << c.name;
+        }
+    }
+    QByteArray unused;
+    EXPECT_FALSE(SignPackageManifest(s.path, QStringLiteral("Program"), 1, s.secretKey, unused));
+    EXPECT_FALSE(SignPackageManifest(s.path, QStringLiteral("data"), -1, s.secretKey, unused));
 }
 
 }  // namespace

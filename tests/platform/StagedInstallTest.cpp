@@ -4,11 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -197,6 +202,102 @@ TEST(StagedInstallTest, AFileWhereAFolderStandsFailsAndRollsBack)
     StageNew(install);
     EXPECT_FALSE(install.Commit());
     EXPECT_TRUE(TakeSnapshot(folder.Path()) == before);
+}
+
+}  // namespace
+
+namespace {
+
+// A staged name that is the install's own (its backup and journal, its
+// staging, its lock), at any depth and in any case, is never moved: the
+// journal stays the install's, and what a rollback reads is what it wrote.
+TEST(StagedInstallTest, RefusesTheInstallsOwnNamesAtAnyDepth)
+{
+    const QString cases[] = {QStringLiteral(".test-backup/journal"), QStringLiteral(".test-backup/old/prog"),
+                             QStringLiteral("lib/.test-staging/x"), QStringLiteral(".TEST-lock"),
+                             QStringLiteral("tex/.Test-backup/journal")};
+    for (const QString& name : cases) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(TStagedInstall::IsReservedName(name, kTag));
+        TempProgramFolder folder;
+        MakeOldFolder(folder);
+        const FolderSnapshot before = TakeSnapshot(folder.Path());
+        TStagedInstall install(folder.Path(), kTag);
+        ASSERT_TRUE(install.Begin());
+        StageNew(install);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(install.StagingFolder() + name).path()));
+        QFile staged(install.StagingFolder() + name);
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write("F\t0\tkeep.txt\n");
+        staged.close();
+        install.AddFile(name);
+        EXPECT_FALSE(install.Commit());
+        const FolderSnapshot after = TakeSnapshot(folder.Path());
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    }
+    EXPECT_FALSE(TStagedInstall::IsReservedName(QStringLiteral("tex/test-backup/a"), kTag));
+    EXPECT_FALSE(TStagedInstall::IsReservedName(QStringLiteral(".testing/a"), kTag));
+}
+
+// A journal line for a file that did not exist never removes a folder that
+// stands under that name.
+TEST(StagedInstallTest, RecoveryNeverRemovesAFolderForAFileLine)
+{
+    TempProgramFolder folder;
+    MakeOldFolder(folder);
+    const FolderSnapshot before = TakeSnapshot(folder.Path());
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-backup/journal"), "F\t0\ttex\nF\t0\tkeep.txt/x\n"));
+    ASSERT_TRUE(TStagedInstall::Recover(folder.Path(), kTag));
+    const FolderSnapshot after = TakeSnapshot(folder.Path());
+    EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+}
+
+// One install at a time: a second one waits for the lock a short while and
+// then gives up (Busy), and recovery leaves a running install's backup alone;
+// once the first has let go, the next one goes in.
+TEST(StagedInstallTest, ASecondInstallWaitsForTheFirstOrGivesUp)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(300);
+    TempProgramFolder folder;
+    MakeOldFolder(folder);
+    {
+        TStagedInstall first(folder.Path(), kTag);
+        ASSERT_TRUE(first.Begin());
+        StageNew(first);
+        // The first is in the middle of its commit: its backup is there.
+        first.MoveHook = [&](int position) {
+            if (position != 1) return TStagedMoveHook::Proceed;
+            EXPECT_TRUE(QFile::exists(TStagedInstall::BackupFolderOf(folder.Path(), kTag)));
+            TStagedInstall second(folder.Path(), kTag);
+            QElapsedTimer waited;
+            waited.start();
+            EXPECT_FALSE(second.Begin());
+            EXPECT_TRUE(second.Busy());
+            EXPECT_GE(waited.elapsed(), 250);
+            EXPECT_FALSE(TStagedInstall::Recover(folder.Path(), kTag));
+            EXPECT_TRUE(QFile::exists(TStagedInstall::BackupFolderOf(folder.Path(), kTag)));
+            return TStagedMoveHook::Proceed;
+        };
+        EXPECT_TRUE(first.Commit());
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("prog"))), "new prog");
+    EXPECT_FALSE(QFile::exists(TStagedInstall::LockFileOf(folder.Path(), kTag)));
+
+    // Let go while the next one waits: it goes in.
+    TStagedInstall::SetLockWaitMs(5000);
+    auto first = std::make_unique<TStagedInstall>(folder.Path(), kTag);
+    ASSERT_TRUE(first->Begin());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first->Discard();
+    });
+    TStagedInstall next(folder.Path(), kTag);
+    EXPECT_TRUE(next.Begin());
+    release.join();
+    next.Discard();
+    EXPECT_FALSE(QFile::exists(TStagedInstall::LockFileOf(folder.Path(), kTag)));
+    TStagedInstall::SetLockWaitMs(savedWait);
 }
 
 }  // namespace

@@ -253,6 +253,13 @@ TEST_F(EstimateSheetTest, ADamagedLogoIsLeftOutAndTheTableStays)
     const QImage page = Preview(kEstimateLayoutImage);
     EXPECT_EQ(page.pixel(80, 1754), kBlack);
     EXPECT_EQ(page.pixel(80, 2996), kBlack);
+    // On paper the logo is 36 per mille high: 244 device pixels on a page
+    // 6800 high (the preview runs it to 2 per mille above the bottom).
+    const TRect paper = EstimateLogoRect(4800, 6800, kEstimateLayoutImage, 600, 200, SheetTwin::Printer);
+    EXPECT_EQ(paper.Top, 6800 - 258);
+    EXPECT_EQ(paper.Height(), 244);
+    EXPECT_EQ(paper.Width(), 732);
+    EXPECT_EQ(EstimateLogoRect(4800, 6800, kEstimateLayoutImage, 600, 200).Height(), 245);
     // A logo of size 0 draws nothing.
     EXPECT_EQ(EstimateLogoRect(2480, 3508, kEstimateLayoutImage, 0, 200).Width(), 0);
     EXPECT_EQ(EstimateFit(0, 0, 100, 100).cx, 0);

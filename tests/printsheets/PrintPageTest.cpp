@@ -393,3 +393,45 @@ TEST_F(PrintPageTest, ThePrintedPageFollowsThePrinterPagesHeightAndSendsQuadrant
 }
 
 }  // namespace
+
+namespace {
+
+// The preview is the page scaled about six times down: a one-pixel line or
+// a short hyphen of the page, wherever it falls between the preview's
+// sampling points, still darkens the preview where it lies.
+TEST(PrintPreviewScaling, OnePixelLinesAndHyphensSurvive)
+{
+    const int pw = kPrintPageShort, ph = kPrintPageLong;
+    const int vw = 413, vh = 584;
+    struct Case {
+        const char* what;
+        QRect line;  // on the page
+    } cases[] = {
+        {"horizontal line", QRect(100, 1001, 2200, 1)},
+        {"horizontal line, next row", QRect(100, 1002, 2200, 1)},
+        {"vertical line", QRect(703, 100, 1, 3000)},
+        {"vertical line, next column", QRect(704, 100, 1, 3000)},
+        {"hyphen", QRect(1200, 2000, 14, 1)},
+        {"hyphen, next row", QRect(1200, 2003, 14, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage page(pw, ph, QImage::Format_RGB888);
+        page.fill(Qt::white);
+        for (int y = c.line.top(); y <= c.line.bottom(); ++y)
+            for (int x = c.line.left(); x <= c.line.right(); ++x) page.setPixel(x, y, qRgb(0, 0, 0));
+        const QImage preview = PreviewPageImage(page, vw, vh);
+        ASSERT_EQ(preview.size(), QSize(vw, vh));
+        // Where the line lies on the preview, give or take one pixel.
+        const QRect around(c.line.left() * vw / pw - 1, c.line.top() * vh / ph - 1, c.line.width() * vw / pw + 3,
+                           c.line.height() * vh / ph + 3);
+        int darkest = 255;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x) darkest = std::min(darkest, qGray(preview.pixel(x, y)));
+        EXPECT_LT(darkest, 240);
+        // Far from it the preview stays white.
+        EXPECT_EQ(qGray(preview.pixel(5, 5)), 255);
+    }
+}
+
+}  // namespace

@@ -443,6 +443,29 @@ TEST_F(PrintTextDialogTest, ArrangementPictureChoosesThroughThePatternCopyDialog
     EXPECT_EQ(Mf->ImageSimPtn[0], 0);
 }
 
+// The last button of the pattern-copy dialog chooses slot 9: the picture
+// shows no pattern, and OK hands the choice on.
+TEST_F(PrintTextDialogTest, SlotNineIsTakenAndStoredByOk)
+{
+    PaintPatternButton(0, TColor(RGB(200, 0, 0)));
+    Mf->ImageSimPtn[0] = 0;
+    TComentForm form(2, Mf);
+    form.show();
+    {
+        FormDriver driver([](TForm* dialog) {
+            auto* copy = dynamic_cast<TImageCopyForm*>(dialog);
+            ASSERT_NE(copy, nullptr);
+            QTest::mouseClick(copy->DesBtn[8], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QTest::mouseClick(copy->OKBtn, Qt::LeftButton);
+        });
+        form.ChooseSlotPattern(0);
+    }
+    EXPECT_EQ(form.ImageSimPtn[0], 9);
+    EXPECT_EQ(PixelOf(form.SelectBtnImage[0], 20, 20), qRgb(55, 55, 55));
+    form.OKBtn->Click();
+    EXPECT_EQ(Mf->ImageSimPtn[0], 9);
+}
+
 TEST_F(PrintTextDialogTest, BoardPanelDialogCarriesItsControls)
 {
     TComentDorskForm form(Mf);

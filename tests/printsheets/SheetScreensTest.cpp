@@ -69,6 +69,22 @@ protected:
     }
 };
 
+// All ten paper buttons and the layout-comment button side by side: none
+// covers another.
+TEST_F(SheetScreensTest, EveryPaperButtonAndTheCommentButtonStandApart)
+{
+    WriteDemo();
+    OpenScene();
+    EnterPrintScreen();
+    std::vector<TImage*> buttons{Mf->PrintLayoutFormImage};
+    for (int kind = 0; kind < 10; ++kind) buttons.push_back(PaperButton(kind));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        ASSERT_TRUE(buttons[i]->Visible()) << i;
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[j]->geometry())) << i << " and " << j;
+    }
+}
+
 TEST_F(SheetScreensTest, TheArrangementSheetIsPreviewedOnTheLandscapePageAndPrinted)
 {
     WriteDemo();

@@ -75,6 +75,7 @@ protected:
         ASSERT_TRUE(QFile::setPermissions(prog + "data/prices.CSV", kReadOnly));
         ASSERT_TRUE(WriteBytes(prog + "sub/deeper/file.bin", QByteArray("\x00\x01\x02", 3)));
         ASSERT_TRUE(WriteBytes(prog + "IMGX.DLL", "library"));
+        ASSERT_TRUE(WriteBytes(prog + "assets/TolvexViewerIcon.png", "png"));
         ASSERT_TRUE(WriteBytes(prog + ".hidden/secret.txt", "hidden"));
         ASSERT_TRUE(WriteBytes(prog + ".dotfile", "hidden"));
         ASSERT_TRUE(WriteBytes(Root("outside/stolen.txt"), "outside"));
@@ -96,6 +97,8 @@ protected:
             {"sub/deeper", "<dir>"},
             {"sub/deeper/file.bin", QByteArray("\x00\x01\x02", 3)},
             {"IMGX.DLL", "library"},
+            {"assets", "<dir>"},
+            {"assets/TolvexViewerIcon.png", "png"},
             {QStringLiteral("テクスチャ"), "<dir>"},
             {QStringLiteral("テクスチャ/木目"), "<dir>"},
             {QStringLiteral("テクスチャ/木目/oak.jpg"), "jpeg"},
@@ -113,8 +116,8 @@ protected:
         const QString program = installDir + QStringLiteral("/TolvexViewer");
         EXPECT_TRUE(QFileInfo(program).permissions() & QFile::ExeOwner);
         EXPECT_FALSE(QFileInfo(installDir + "/readme.txt").permissions() & QFile::ExeOwner);
-        EXPECT_EQ(InstForm->ProgressBar->Max(), 6);
-        EXPECT_EQ(InstForm->ProgressBar->Position(), 6);
+        EXPECT_EQ(InstForm->ProgressBar->Max(), 7);
+        EXPECT_EQ(InstForm->ProgressBar->Position(), 7);
         EXPECT_FALSE(InstForm->isVisible());
         EXPECT_EQ(Form1->PageNo, 3);
         EXPECT_TRUE(Form1->PanelPage3->Visible());
@@ -130,6 +133,8 @@ protected:
             EXPECT_EQ(DesktopValue(text, "Path"), installDir + QLatin1Char('/'));
             EXPECT_EQ(DesktopValue(text, "Comment"), program + QStringLiteral("へのショートカット"));
             EXPECT_EQ(DesktopValue(text, "Name"), QStringLiteral("TolvexViewer"));
+            // The icon of the sub-folder copied after the program.
+            EXPECT_EQ(DesktopValue(text, "Icon"), installDir + QStringLiteral("/assets/TolvexViewerIcon.png"));
             QStringList args;
             ASSERT_TRUE(SplitExecLine(DesktopValue(text, "Exec"), args));
             EXPECT_EQ(args, QStringList{program});
@@ -191,7 +196,7 @@ TEST_F(InstallTest, AFolderWithBlanksDollarsAndJapaneseStillGetsWorkingEntries)
     EXPECT_TRUE(Dialogs().Messages().empty());
 }
 
-TEST_F(InstallTest, MissingListGivesTheErrorAndTheFinishPage)
+TEST_F(InstallTest, MissingListGivesTheErrorAndKeepsTheCopyPage)
 {
     MainForm->InstallDir = Root("target");
     for (int i = 0; i < 3; ++i) QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
@@ -202,7 +207,8 @@ TEST_F(InstallTest, MissingListGivesTheErrorAndTheFinishPage)
     EXPECT_EQ(m.Icon, TMsgIcon::Error);
     EXPECT_EQ(m.Buttons, TMsgButtons::Ok);
     EXPECT_FALSE(QFileInfo::exists(Root("target")));
-    EXPECT_EQ(Form1->PageNo, 3);
+    // Nothing was installed, so the finish page is not shown.
+    EXPECT_EQ(Form1->PageNo, 2);
     EXPECT_TRUE(Form1->isVisible());
 }
 

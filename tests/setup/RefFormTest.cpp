@@ -36,14 +36,19 @@ TEST_F(RefFormTest, ShowsTheInstallFolderOrThePlaceThatHoldsIt)
 {
     EXPECT_EQ(RefForm->DirEdit->Text(), base_);
     EXPECT_EQ(RefForm->Caption(), QStringLiteral("ディレクトリの選択"));
-    // The default folder does not exist yet: the home folder is shown.
-    ScopedEnv noDataHome("XDG_DATA_HOME", QString());
+    // The proposed folder does not exist yet: the path still offers it, and
+    // the list shows the nearest folder above it (not the root of its place).
     MainForm->InstallDir = DefaultInstallDir();
+    ASSERT_EQ(MainForm->InstallDir, dataHome_ + QStringLiteral("/TolvexViewer"));
     ASSERT_FALSE(QFileInfo::exists(MainForm->InstallDir));
     RefForm->FormShow();
-    EXPECT_EQ(RefForm->DirectoryListBox->Directory(), QDir::homePath());
-    EXPECT_EQ(RefForm->DirEdit->Text(), QDir::homePath());
-    EXPECT_EQ(RefForm->DriveComboBox->Drive(), QDir::homePath());
+    EXPECT_EQ(RefForm->DirectoryListBox->Directory(), dataHome_);
+    EXPECT_EQ(RefForm->DirEdit->Text(), MainForm->InstallDir);
+    // Two levels missing: the same.
+    MainForm->InstallDir = base_ + QStringLiteral("/a/b");
+    RefForm->FormShow();
+    EXPECT_EQ(RefForm->DirectoryListBox->Directory(), base_);
+    EXPECT_EQ(RefForm->DirEdit->Text(), base_ + QStringLiteral("/a/b"));
 }
 
 TEST_F(RefFormTest, MakeDirectoryCreatesTheMissingLevelsInOrder)

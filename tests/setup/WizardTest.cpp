@@ -1,7 +1,9 @@
 #include "tests/setup/SetupFixture.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,95 @@ TEST_F(WizardTest, CancelDialogDefaultIsRetryEachTimeItIsShown)
         QTest::keyClick(CancelForm, Qt::Key_Return);
     });
     EXPECT_EQ(AskCancel(Form1), mrRetry);
+}
+
+// The installer's own way out, not a stand-in: the message loop runs until
+// the run ends by itself (a watchdog ends it otherwise). The finish button
+// ends it without a question; Cancel and the close box ask once, and 中止
+// ends it. Every further question is answered with Retry and counted.
+TEST_F(WizardTest, TheRealTerminateHandlerEndsTheRunAfterAtMostOneQuestion)
+{
+    enum class Way { Finish, CancelButton, CloseBox };
+    struct Case {
+        const char* name;
+        Way way;
+        int questions;
+    } cases[] = {
+        {"finish button after a good install", Way::Finish, 0},
+        {"Cancel on the first page, then 中止", Way::CancelButton, 1},
+        {"close box on the second page, then 中止", Way::CloseBox, 1},
+    };
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms_.reset();
+        forms_ = std::make_unique<TSetupForms>();
+        MainForm->Show();
+        MainForm->SetupDir = medium_;
+        WriteList(QString());
+        SetTerminateHandler(nullptr);
+
+        int asked = 0;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!CancelForm || !CancelForm->Modal() || !CancelForm->isVisible() || CancelForm->ModalResult() != mrNone)
+                return;
+            ++asked;
+            QTest::mouseClick(asked == 1 ? CancelForm->CancelBtn : CancelForm->RetryBtn, Qt::LeftButton);
+        });
+        answer.start();
+        QTimer::singleShot(0, [&] {
+            switch (c.way) {
+            case Way::Finish:
+                for (int i = 0; i < 4; ++i) QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+                break;
+            case Way::CancelButton: QTest::mouseClick(Form1->CancelBtn, Qt::LeftButton); break;
+            case Way::CloseBox:
+                QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+                Form1->close();
+                break;
+            }
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(4000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the run did not end by itself";
+        answer.stop();
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_FALSE(Form1->isVisible());
+        EXPECT_FALSE(MainForm->isVisible());
+    }
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+}
+
+// A failed installation is listed, and the wizard stays on the copy page
+// instead of announcing the end of the setup.
+TEST_F(WizardTest, AFailedInstallationKeepsTheCopyPage)
+{
+    // A listed folder that cannot be made: named in the message, the page stays.
+    QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+    QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+    WriteList(QStringLiteral("TolvexViewer\r\n"));
+    ASSERT_TRUE(WriteBytes(medium_ + QStringLiteral("TolvexViewer/a.txt"), "a"));
+    ASSERT_TRUE(WriteBytes(Root(QStringLiteral("blocker")), "a file where the install folder's parent must be"));
+    MainForm->InstallDir = Root(QStringLiteral("blocker/TolvexViewer"));
+    QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    EXPECT_TRUE(testsupport::Dialogs().Messages()[0].Text.contains(MainForm->InstallDir));
+    EXPECT_EQ(Form1->PageNo, 2);
+    EXPECT_EQ(VisiblePage(), 2);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Form1->CancelBtn->Visible());
+
+    // Back to a good folder: the install goes through to the finish page.
+    MainForm->InstallDir = Root(QStringLiteral("good"));
+    QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+    EXPECT_EQ(Form1->PageNo, 3);
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), 1u);
 }
 
 }  // namespace

@@ -91,8 +91,12 @@ TEST(PackageUrlTest, ChoosesServerAndFolderByTheApplicationName)
          QStringLiteral("https://product.test/tolvexj-win/tolvexviewer/AB12cd34/system.zip")},
         {"product without code", QStringLiteral("TolvexViewer"), QString(), TPackageKind::Data,
          QStringLiteral("https://product.test/tolvexj-win/tolvexviewer//data.zip")},
-        {"code not 8 letters or digits", QStringLiteral("TolvexViewer"), QStringLiteral("../x/../y"),
+        {"code with a separator", QStringLiteral("TolvexViewer"), QStringLiteral("../x/../y"),
          TPackageKind::System, QStringLiteral("https://product.test/tolvexj-win/tolvexviewer//system.zip")},
+        {"code with a backslash", QStringLiteral("TolvexViewer"), QStringLiteral("..\\x\\..y"),
+         TPackageKind::System, QStringLiteral("https://product.test/tolvexj-win/tolvexviewer//system.zip")},
+        {"code with a dash", QStringLiteral("TolvexViewer"), QStringLiteral("ABCD-123"), TPackageKind::Data,
+         QStringLiteral("https://product.test/tolvexj-win/tolvexviewer/ABCD-123/data.zip")},
         {"other case", QStringLiteral("tolvexviewer"), QStringLiteral("AB12cd34"), TPackageKind::System,
          QStringLiteral("http://maker.test:8080/tolvexj-win/tolvexviewer/system.zip")},
         {"Vuxt", QStringLiteral("Vuxt"), QStringLiteral("AB12cd34"), TPackageKind::Data,
@@ -107,6 +111,11 @@ TEST(PackageUrlTest, ChoosesServerAndFolderByTheApplicationName)
     QByteArray encoded;
     ASSERT_TRUE(net::EncodeUrl(PackageUrl(servers, QStringLiteral("My App#2"), QString(), TPackageKind::Data), encoded));
     EXPECT_EQ(encoded, "http://maker.test:8080/tolvexj-win/My%20App%232/data.zip");
+    // Any other sign of a user code stays inside its one segment.
+    ASSERT_TRUE(net::EncodeUrl(PackageUrl(servers, QStringLiteral("TolvexViewer"), QStringLiteral("A#?%D 12"),
+                                          TPackageKind::Data),
+                               encoded));
+    EXPECT_EQ(encoded, "https://product.test/tolvexj-win/tolvexviewer/A%23%3F%25D%2012/data.zip");
 }
 
 TEST(PackageUrlTest, NoUsableServerMakesNoUrl)

@@ -101,11 +101,54 @@ TEST(UpdateInstallTest, ARunStoppedAfterKMovesIsRestoredByTheNextRun)
         form.show();
         form.TimerTimer(form.Timer);
         ASSERT_TRUE(form.Finished());
-        FolderSnapshot expected = before;
-        expected.remove(QStringLiteral("system_structure.xml"));
         const FolderSnapshot after = TakeSnapshot(f.dir.Path());
-        EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
     }
+}
+
+// A data package that brings its own journal and backup copy of the main
+// program, or names a program below a folder, is refused before any move:
+// the programs stay as they are.
+TEST(UpdateInstallTest, ADataPackageCanNeitherWriteTheJournalNorNameAProgramAtAnyDepth)
+{
+    const QByteArray main = MainProgramFileName().toUtf8();
+    const std::vector<std::vector<ZipFixtureEntry>> cases = {
+        {{".update-backup/journal", "F\t1\t" + main + "\n"}, {".update-backup/old/" + main, "evil"},
+         {"info", "a file where a folder stands"}},
+        {{"info/.update-staging/x", "x"}},
+        {{Cp932(QStringLiteral("テクスチャ/外壁/")) + main, "evil"}},
+        {{"info/" + UpdateProgramFileName().toUpper().toUtf8(), "evil"}},
+    };
+    for (const auto& entries : cases) {
+        SCOPED_TRACE(entries.front().name.toStdString());
+        Fixture f;
+        ASSERT_TRUE(f.dir.WriteFile(MainProgramFileName(), "the main program"));
+        ASSERT_TRUE(MakeZipArchive(f.package, entries));
+        const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Refused);
+        const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    }
+}
+
+// While another install holds the program folder a package waits a short
+// while and is then not installed (Busy); nothing is changed.
+TEST(UpdateInstallTest, APackageWaitsForAnotherInstallAndThenGivesUp)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(200);
+    Fixture f;
+    const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+    {
+        TStagedInstall running(f.dir.Path(), kUpdateInstallTag);
+        ASSERT_TRUE(running.Begin());
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Busy);
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::System), TInstallResult::Busy);
+    }
+    const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+    EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Installed);
+    TStagedInstall::SetLockWaitMs(savedWait);
 }
 
 // The program built from update/UpdateMain.cpp, copied into a temporary
@@ -128,7 +171,7 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     ASSERT_TRUE(MakeZipArchive(package, {{"readme.txt", "new readme"}}));
     QByteArray publicKey, secretKey, signature;
     ASSERT_TRUE(MakeSigningKeyPair(publicKey, secretKey));
-    ASSERT_TRUE(SignFile(package, secretKey, signature));
+    ASSERT_TRUE(SignPackageManifest(package, QStringLiteral("program"), 1, secretKey, signature));
     QFile zip(package);
     ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
     const QString folder = QStringLiteral("tolvexj-win/tolvexviewer/AB12cd34/");
@@ -154,6 +197,7 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     ASSERT_TRUE(update.waitForFinished(30000)) << "the update program did not end by itself";
     EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(update.exitCode(), 0);
+    EXPECT_FALSE(update.readAllStandardError().contains("usage:"));
 
     QFile readme(dir.File(QStringLiteral("readme.txt")));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
@@ -165,16 +209,22 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     EXPECT_EQ(started.Arguments, QStringList{QStringLiteral("update.exe")});
 }
 
-TEST(UpdateProgramTest, TooShortACommandLineEndsByItself)
+// Started by hand, without arguments or with too few, it says on stderr how
+// it is started and ends by itself.
+TEST(UpdateProgramTest, TooShortACommandLineSaysHowItIsStartedAndEnds)
 {
-    QProcess update;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    update.setProcessEnvironment(env);
-    update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), {QStringLiteral("TolvexViewer"), QStringLiteral("X")});
-    ASSERT_TRUE(update.waitForStarted(10000));
-    ASSERT_TRUE(update.waitForFinished(15000));
-    EXPECT_EQ(update.exitCode(), 0);
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("TolvexViewer"), QStringLiteral("X")}}) {
+        QProcess update;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        update.setProcessEnvironment(env);
+        update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), arguments);
+        ASSERT_TRUE(update.waitForStarted(10000));
+        ASSERT_TRUE(update.waitForFinished(15000));
+        EXPECT_EQ(update.exitCode(), 0);
+        const QByteArray err = update.readAllStandardError();
+        EXPECT_TRUE(err.contains("usage: update <application> <proxy host or X>")) << err.constData();
+    }
 }
 
 TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
@@ -207,11 +257,21 @@ TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
     ASSERT_EQ(run({QStringLiteral("pubkey"), key}, &again), 0);
     EXPECT_EQ(again, printed);
 
-    ASSERT_EQ(run({QStringLiteral("sign"), key, package}), 0);
+    ASSERT_EQ(run({QStringLiteral("sign"), key, QStringLiteral("program"), QStringLiteral("12"), package}), 0);
     QFile sig(package + QStringLiteral(".sig"));
     ASSERT_TRUE(sig.open(QIODevice::ReadOnly));
-    EXPECT_EQ(VerifyFileSignature(package, sig.readAll(), publicKey), TSignatureCheck::Valid);
-    EXPECT_NE(run({QStringLiteral("sign"), work.path() + QStringLiteral("/none.key"), package}), 0);
+    TPackageManifest manifest;
+    EXPECT_EQ(VerifyPackageManifest(package, sig.readAll(), publicKey, manifest), TSignatureCheck::Valid);
+    EXPECT_EQ(manifest.Kind, QStringLiteral("program"));
+    EXPECT_EQ(manifest.Version, 12);
+    EXPECT_EQ(manifest.Size, 100000);
+    EXPECT_NE(run({QStringLiteral("sign"), work.path() + QStringLiteral("/none.key"), QStringLiteral("data"),
+                   QStringLiteral("1"), package}),
+              0);
+    // Without a kind and a version the tool signs nothing.
+    EXPECT_NE(run({QStringLiteral("sign"), key, package}), 0);
+    EXPECT_NE(run({QStringLiteral("sign"), key, QStringLiteral("texture"), QStringLiteral("1"), package}), 0);
+    EXPECT_NE(run({QStringLiteral("sign"), key, QStringLiteral("data"), QStringLiteral("-1"), package}), 0);
     EXPECT_NE(run({}), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "update/PackageInstall.h"
 #include "update/Update.h"
 #include "update/UpdateSettings.h"
+#include "update/VersionFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <functional>
 #include <vector>
 
+#include <sodium.h>
 #include <sys/stat.h>
 
 namespace {
@@ -70,6 +72,13 @@ unsigned ModeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
 }
 
+// The installed version texts (version 2) and the ones the main program left
+// pending for the packages it handed over (version 3).
+const QByteArray kInstalledVersion = "<datastructure version=\"2\" lastversion=\"1\" update=\"a\"/>\r\n";
+const QByteArray kOfferedVersion = "<datastructure version=\"3\" lastversion=\"2\" update=\"b\"/>\r\n";
+const QString kPendingSystem = QStringLiteral(".update-offered-system_structure.xml");
+const QString kPendingData = QStringLiteral(".update-offered-data_structure.xml");
+
 // The installed program folder before an update.
 struct Installed {
     TempProgramFolder dir;
@@ -85,8 +94,10 @@ struct Installed {
                                                                     QFile::ReadOther);
         dir.WriteFile(QStringLiteral("readme.txt"), "old readme");
         dir.WriteFile(kTextures + QStringLiteral("/外壁/old.bmp"), "old texture");
-        dir.WriteFile(QStringLiteral("system_structure.xml"), "<datastructure version=\"2\"/>");
-        dir.WriteFile(QStringLiteral("data_structure.xml"), "<datastructure version=\"2\"/>");
+        dir.WriteFile(QStringLiteral("system_structure.xml"), kInstalledVersion);
+        dir.WriteFile(QStringLiteral("data_structure.xml"), kInstalledVersion);
+        dir.WriteFile(kPendingSystem, kOfferedVersion);
+        dir.WriteFile(kPendingData, kOfferedVersion);
     }
     QString File(const QString& rel) const { return dir.File(rel); }
     bool Has(const QString& rel) const { return FileGetAttr(dir.File(rel)) >= 0; }
@@ -115,8 +126,20 @@ std::vector<ZipFixtureEntry> DataEntries()
     };
 }
 
+// A snapshot as a run that installed nothing leaves it: the pending texts gone.
+FolderSnapshot WithoutPending(FolderSnapshot snapshot)
+{
+    snapshot.remove(kPendingSystem);
+    snapshot.remove(kPendingData);
+    return snapshot;
+}
+
 struct Server {
     HttpTestServer http;
+    // The version the manifests name; the kind follows the package's name
+    // unless set here.
+    int version = 3;
+    QString kind;
     bool Start() { return http.Start(120); }
     // Publishes an archive (and its signature unless told otherwise).
     QByteArray Publish(const QString& name, const std::vector<ZipFixtureEntry>& entries,
@@ -133,7 +156,10 @@ struct Server {
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(bytes);
             f.close();
-            EXPECT_TRUE(SignFile(path, Keys().secretKey, signature));
+            const QString signedKind = !kind.isEmpty()                     ? kind
+                                       : name == QStringLiteral("system.zip") ? QStringLiteral("program")
+                                                                              : QStringLiteral("data");
+            EXPECT_TRUE(SignPackageManifest(path, signedKind, version, Keys().secretKey, signature));
         };
         if (!signAfterDamage) signBytes();
         if (damage) damage(bytes);
@@ -256,8 +282,11 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
 
     for (const char* leftover : {"system.zip", "data.zip", ".update-staging", ".update-backup"})
         EXPECT_FALSE(folder.Has(QString::fromLatin1(leftover))) << leftover;
-    EXPECT_TRUE(folder.Has(QStringLiteral("system_structure.xml")));
-    EXPECT_TRUE(folder.Has(QStringLiteral("data_structure.xml")));
+    // Both packages are in: the offered texts are the version files now.
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kOfferedVersion);
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("data_structure.xml"))), kOfferedVersion);
+    EXPECT_FALSE(folder.Has(kPendingSystem));
+    EXPECT_FALSE(folder.Has(kPendingData));
     EXPECT_EQ(r.progress, std::max(system.size(), data.size()));
     EXPECT_TRUE(r.pleaseWaitShown);
     EXPECT_TRUE(r.progressBarHidden);
@@ -281,13 +310,17 @@ TEST_F(UpdateRunTest, FollowsARedirectedGetAndInstallsWithoutALength)
         EXPECT_EQ(r.messages, 0);
         EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
         EXPECT_EQ(r.progress, c.barMoves ? system.size() : 0);
-        EXPECT_TRUE(folder.Has(QStringLiteral("system_structure.xml")));
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kOfferedVersion);
+        // No data was asked for: its offered text is dropped, its version kept.
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("data_structure.xml"))), kInstalledVersion);
+        EXPECT_FALSE(folder.Has(kPendingData));
         ExpectRestarted(folder);
     }
 }
 
-// Every failure leaves the program folder as it was, apart from the version
-// file of the failed package, tells the user and restarts the main program.
+// Every failure leaves the program folder as it was, the installed version
+// files included (so the package is offered again), drops the offered texts,
+// tells the user and restarts the main program.
 TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
 {
     auto flipLast = [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x20); };
@@ -321,6 +354,25 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         {"flipped byte under a valid signature",
          [&](Server& s, const Installed& f) {
              s.Publish(QStringLiteral("system.zip"), SystemEntries(f), flipLast, true, false);
+         }},
+        {"a signed data package served as the program package",
+         [](Server& s, const Installed& f) {
+             s.kind = QStringLiteral("data");
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+         }},
+        {"an older signed program package",
+         [](Server& s, const Installed& f) {
+             s.version = 1;
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+         }},
+        {"a bare signature of the archive, no manifest",
+         [](Server& s, const Installed& f) {
+             const QByteArray zip = s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+             QByteArray bare(crypto_sign_BYTES, '\0');
+             crypto_sign_detached(reinterpret_cast<unsigned char*>(bare.data()), nullptr,
+                                  reinterpret_cast<const unsigned char*>(zip.constData()), zip.size(),
+                                  reinterpret_cast<const unsigned char*>(Keys().secretKey.constData()));
+             s.http.WriteFile(kPackageFolder + QStringLiteral("system.zip.sig"), bare);
          }},
         {"missing signature",
          [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), {}, false); }},
@@ -363,11 +415,9 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         const RunResult r = RunUpdate(folder, Args(c.dataPackage));
         EXPECT_TRUE(r.finished);
         EXPECT_EQ(r.messages, 1);
-        const QString versionFile =
-            c.dataPackage ? QStringLiteral("data_structure.xml") : QStringLiteral("system_structure.xml");
-        EXPECT_FALSE(folder.Has(versionFile));
-        FolderSnapshot expected = before;
-        expected.remove(versionFile);
+        FolderSnapshot expected = WithoutPending(before);
+        // A program package that went in records its version.
+        if (c.dataPackage) expected[QStringLiteral("system_structure.xml")].Content = kOfferedVersion;
         const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
         EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
         ExpectRestarted(folder);
@@ -387,9 +437,7 @@ TEST_F(UpdateRunTest, TheServerDownFailsThePackage)
     const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
     const RunResult r = RunUpdate(folder, Args(false));
     EXPECT_EQ(r.messages, 1);
-    FolderSnapshot expected = before;
-    expected.remove(QStringLiteral("system_structure.xml"));
-    EXPECT_TRUE(TakeSnapshot(folder.dir.Path()) == expected);
+    EXPECT_TRUE(TakeSnapshot(folder.dir.Path()) == WithoutPending(before));
     ExpectRestarted(folder);
 }
 
@@ -401,13 +449,15 @@ TEST_F(UpdateRunTest, NoServerSetContactsNothing)
     const RunResult r = RunUpdate(folder, Args(true));
     EXPECT_EQ(r.messages, 1);
     EXPECT_TRUE(server.http.Log().isEmpty());
-    EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
-    EXPECT_FALSE(folder.Has(QStringLiteral("data_structure.xml")));
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kInstalledVersion);
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("data_structure.xml"))), kInstalledVersion);
+    EXPECT_FALSE(folder.Has(kPendingSystem));
     ExpectRestarted(folder);
 }
 
 // Cancel against a throttled server: the cancelled package's version file is
-// deleted, nothing of it is installed, the main program restarts.
+// kept and its offered text dropped, nothing of it is installed, the main
+// program restarts.
 TEST_F(UpdateRunTest, CancelDuringATransfer)
 {
     // Large enough that the throttled transfer takes seconds.
@@ -451,12 +501,8 @@ TEST_F(UpdateRunTest, CancelDuringATransfer)
         EXPECT_TRUE(pressed);
         EXPECT_TRUE(r.finished);
         EXPECT_EQ(r.messages, 0);
-        const QString versionFile = data ? QStringLiteral("data_structure.xml") : QStringLiteral("system_structure.xml");
-        const QString kept = data ? QStringLiteral("system_structure.xml") : QStringLiteral("data_structure.xml");
-        EXPECT_FALSE(folder.Has(versionFile));
-        EXPECT_TRUE(folder.Has(kept));
-        FolderSnapshot expected = before;
-        expected.remove(versionFile);
+        FolderSnapshot expected = WithoutPending(before);
+        if (data) expected[QStringLiteral("system_structure.xml")].Content = kOfferedVersion;
         const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
         EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
         if (!data)
@@ -476,8 +522,9 @@ TEST_F(UpdateRunTest, CancelBeforeTheFirstTransferAsksNothing)
     form.TimerTimer(form.Timer);
     EXPECT_TRUE(form.Finished());
     EXPECT_TRUE(server.http.Log().isEmpty());
-    EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
-    EXPECT_TRUE(folder.Has(QStringLiteral("data_structure.xml")));
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kInstalledVersion);
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("data_structure.xml"))), kInstalledVersion);
+    EXPECT_FALSE(folder.Has(kPendingSystem));
     EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "old readme");
     ExpectRestarted(folder);
 }
@@ -507,7 +554,7 @@ TEST_F(UpdateRunTest, ThroughTheProxy)
         EXPECT_EQ(r.messages, 1);
         EXPECT_TRUE(proxy.Log().isEmpty());
         EXPECT_TRUE(server.http.Log().isEmpty());
-        EXPECT_FALSE(folder.Has(QStringLiteral("system_structure.xml")));
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kInstalledVersion);
         ExpectRestarted(folder);
     }
 }

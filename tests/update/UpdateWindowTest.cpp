@@ -138,8 +138,9 @@ TEST(UpdateWindowTest, TheCloseBoxBeforeTheRunIsCancelAndStillRestarts)
     EXPECT_TRUE(form.CancelFlag);
     form.TimerTimer(form.Timer);
     EXPECT_TRUE(form.Finished());
-    // The cancelled program package is offered again; no data package was asked.
-    EXPECT_FALSE(folder.Has("system_structure.xml"));
+    // The cancelled program package keeps the installed version, so it is
+    // offered again; no data package was asked.
+    EXPECT_TRUE(folder.Has("system_structure.xml"));
     EXPECT_TRUE(folder.Has("data_structure.xml"));
     EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
     const testsupport::StandInRecord started = testsupport::WaitForStandIn(folder.record);

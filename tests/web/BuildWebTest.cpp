@@ -1,11 +1,14 @@
 #include "web/BuildWeb.h"
 
+#include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/StartupLogic.h"
 #include "web/WebState.h"
 
 #include "platform/AnsiCodec.h"
 #include "platform/Jpeg.h"
 #include "platform/Net.h"
+#include "platform/Registry.h"
 #include "platform/ServiceSettings.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/LoopbackServers.h"
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -258,7 +262,7 @@ TEST_F(BuildWebTest, LoginMemoryFile)
     char16_t buffer[128] = {};
     EXPECT_FALSE(form.BuildWebFileRead(buffer));
     ASSERT_TRUE(form.BuildWebFileWrite(QStringLiteral("12345678")));
-    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\n12345678\n"));
+    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\r\n12345678\r\n"));
     EXPECT_EQ(QFileInfo(BuildWebIniPath()).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_TRUE(form.BuildWebFileRead(buffer));
@@ -301,7 +305,21 @@ TEST_F(BuildWebTest, KeyFilterAndRefusedLogins)
         form.UserNameEditKeyPress(nullptr, key);
         EXPECT_TRUE(key.isNull());
     }
+    // Typed into the field: a refused key is said so below it, the next
+    // digit takes the hint away again.
+    form.UserNameEdit->SetText(QString());
+    QTest::keyClicks(form.UserNameEdit, QStringLiteral("1"));
+    EXPECT_FALSE(form.UserNameHint->Visible());
+    QTest::keyClicks(form.UserNameEdit, QStringLiteral("2a"));
+    EXPECT_EQ(form.UserNameEdit->Text(), QStringLiteral("12"));
+    EXPECT_TRUE(form.UserNameHint->Visible());
+    EXPECT_EQ(form.UserNameHint->Caption(), QStringLiteral("半角数字で入力してください"));
+    QTest::keyClicks(form.UserNameEdit, QStringLiteral("3"));
+    EXPECT_EQ(form.UserNameEdit->Text(), QStringLiteral("123"));
+    EXPECT_FALSE(form.UserNameHint->Visible());
+    EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
     // Too short, not sendable, or refused by the service: the error, nothing else.
+    Mf->WebHttpAddrName = QStringLiteral("http://127.0.0.1:1");
     FtpTestServer ftp;
     ASSERT_TRUE(ftp.Start());
     TServiceSettings s;
@@ -324,6 +342,70 @@ TEST_F(BuildWebTest, KeyFilterAndRefusedLogins)
     EXPECT_FALSE(QFileInfo::exists(BuildWebIniPath()));
     // The two refused before the service never reached it.
     EXPECT_EQ(ftp.CountCommand(QStringLiteral("USER")), 1);
+}
+
+// With a server missing from the settings no code can be checked: the login
+// says which values to write instead of calling the code wrong.
+TEST_F(BuildWebTest, WithoutServersTheLoginSaysWhichSettingsToWrite)
+{
+    const struct {
+        const char* what;
+        bool catalogue;
+        bool ftp;
+        QStringList named;
+        QStringList notNamed;
+    } cases[] = {
+        {"nothing set", false, false, {"WebCatalogueServer=", "WebSceneFtpServer="}, {}},
+        {"no catalogue server", false, true, {"WebCatalogueServer="}, {"WebSceneFtpServer="}},
+        {"no scene server", true, false, {"WebSceneFtpServer="}, {"WebCatalogueServer="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mf->WebHttpAddrName = c.catalogue ? QStringLiteral("http://127.0.0.1:1") : QString();
+        TServiceSettings s;
+        if (c.ftp) s.SceneFtpServer = QStringLiteral("ftp://127.0.0.1:1");
+        ASSERT_TRUE(WriteServiceSettings(s));
+        TBuildWebForm form(nullptr);
+        form.FormShow(&form);
+        form.UserNameEdit->SetText(QStringLiteral("12345678"));
+        const std::size_t before = testsupport::Dialogs().Messages().size();
+        form.LoginBtnClick(nullptr);
+        ASSERT_EQ(testsupport::Dialogs().Messages().size(), before + 1);
+        const auto& m = testsupport::Dialogs().Messages().back();
+        EXPECT_EQ(m.Caption, QStringLiteral("建材Ｗｅｂ"));
+        EXPECT_TRUE(m.Text.startsWith(QStringLiteral("建材Ｗｅｂのサーバーが設定されていません。"))) << m.Text.toStdString();
+        EXPECT_TRUE(m.Text.contains(RegistryFilePath()));
+        EXPECT_TRUE(m.Text.contains(QStringLiteral("[Software]")));
+        for (const QString& value : c.named)
+            EXPECT_TRUE(m.Text.contains(QStringLiteral("Brevant\\TolvexJ\\Infomation\\") + value)) << value.toStdString();
+        for (const QString& value : c.notNamed) EXPECT_FALSE(m.Text.contains(value)) << value.toStdString();
+        EXPECT_FALSE(form.ServerModeGroupBox->Visible());
+        EXPECT_FALSE(QFileInfo::exists(BuildWebIniPath()));
+    }
+}
+
+// The catalogue's index and series land in the texture folder the running
+// language reads ("texture/" outside Japan and China).
+TEST_F(BuildWebTest, TheCatalogueLandsInTheTextureFolderOfTheRunningLanguage)
+{
+    HttpTestServer http;
+    ASSERT_TRUE(http.Start());
+    ServeCatalogue(http, {});
+    for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        Mf->WindowsLanguage = LanguageFromLocaleName(QString::fromLatin1(locale));
+        const QString root = folder_.File(TextureRootName(Mf->WindowsLanguage));
+        EXPECT_EQ(root, folder_.File(Mf->WindowsLanguage == 1 ? QStringLiteral("texture/") : QStringLiteral("テクスチャ/")));
+        TBuildWebForm form(nullptr);
+        Connect(form);
+        EXPECT_EQ(form.IndexFileName, root + QStringLiteral("WQnet2.txt"));
+        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("WQnet2.txt")));
+        EXPECT_EQ(form.TextureRoot(), root);
+        QString local, web;
+        ASSERT_TRUE(form.SeriesFolders(local, web));
+        EXPECT_TRUE(local.startsWith(root)) << local.toStdString();
+        QDir(root).removeRecursively();
+    }
 }
 
 TEST_F(BuildWebTest, LoginShowsTheSelectionAndStoresTheCode)
@@ -351,7 +433,7 @@ TEST_F(BuildWebTest, LoginShowsTheSelectionAndStoresTheCode)
     EXPECT_FALSE(form.LoginBtn->Visible());
     EXPECT_EQ(form.UserLabel->Caption(), QStringLiteral("12345678"));
     EXPECT_EQ(form.SeriesComboBox->Text(), QStringLiteral("シリーズ1"));
-    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\n12345678\n"));
+    EXPECT_EQ(ReadFileBytes(BuildWebIniPath()), QByteArray("1\r\n12345678\r\n"));
 
     // An index that cannot be fetched: not connected, the code still stored.
     Mf->WebHttpAddrName = http.BaseUrl() + QStringLiteral("/nothing-here");
@@ -575,7 +657,8 @@ TEST_F(BuildWebTest, WholeCatalogueDownloadAsksOnceForEachMissingFile)
     ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/WQsum2.txt"),
                                "h\nroot0,x,r0.jpg\nroot1,x,r1.jpg\nroot0,x,r0.jpg\nhave,x,have.jpg\n"));
     ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r0.jpg"), "r0"));
-    ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r0.QS2"), "rec"));
+    ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r0.qs2"), "rec"));
+    ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r1.QS2"), "the album's record"));
     ASSERT_TRUE(http.WriteFile(QStringLiteral("tolvexj/texture/r1.jpg"), "r1"));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("テクスチャ/have.jpg"), "mine"));
     TBuildWebForm form(nullptr);
@@ -590,6 +673,7 @@ TEST_F(BuildWebTest, WholeCatalogueDownloadAsksOnceForEachMissingFile)
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("root0.jpg"))), QByteArray("r0"));
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("root0.qs2"))), QByteArray("rec"));
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("root1.jpg"))), QByteArray("r1"));
+    EXPECT_FALSE(QFileInfo::exists(Texture(QStringLiteral("root1.qs2"))));  // names compare exactly
     EXPECT_EQ(ReadFileBytes(Texture(QStringLiteral("have.jpg"))), QByteArray("mine"));
     EXPECT_EQ(http.Paths().filter(QStringLiteral("/r0.jpg")).size(), 1);
     // The album is back on the series.

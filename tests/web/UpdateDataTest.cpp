@@ -65,11 +65,17 @@ TEST_F(UpdateDataTest, InstallsOnlyAPackageThatItsSignatureVouchesFor)
     QByteArray flipped = good;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x01);
 
+    // The installed data, which a package may not go back behind.
+    ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, webtest::VersionText(11)));
     struct Case {
         const char* name;
         std::function<void()> arrange;
+        const char* said = "署名";
     } cases[] = {
         {"no signature", [&] { ServePackage(good, QByteArray()); }},
+        {"signed as the program package", [&] { ServePackage(good, secretKey_, QStringLiteral("program")); }},
+        {"signed as an older version than the installed data",
+         [&] { ServePackage(good, secretKey_, QStringLiteral("data"), 10); }, "データの更新を完了できませんでした"},
         {"a flipped byte under a valid signature",
          [&] {
              ServePackage(good);
@@ -92,7 +98,7 @@ TEST_F(UpdateDataTest, InstallsOnlyAPackageThatItsSignatureVouchesFor)
         const testsupport::FolderSnapshot after = TakeSnapshot(folder_.Path());
         EXPECT_EQ(after, before) << testsupport::DescribeDifference(before, after).toStdString();
         ASSERT_EQ(Dialogs().Messages().size(), messages + 1);
-        EXPECT_TRUE(Dialogs().Messages().back().Text.contains(QStringLiteral("署名")))
+        EXPECT_TRUE(Dialogs().Messages().back().Text.contains(QString::fromUtf8(c.said)))
             << Dialogs().Messages().back().Text.toStdString();
         WritePackageKey(EncodeSigningPublicKey(publicKey_));
     }

@@ -44,14 +44,15 @@ TEST(UserCodeDialog, LongerTextIsCutToEightWithTheCaretKept)
     EXPECT_EQ(form.CodeEdit->SelStart(), 6);
 }
 
-TEST(UserCodeDialog, OkTakesOnlyEightLettersOrDigits)
+// Typing filters the keys; a pasted text of 8 characters is taken as it is.
+TEST(UserCodeDialog, OkTakesAnyEightCharacters)
 {
     struct Case {
         const char16_t* text;
         bool accepted;
     } cases[] = {
-        {u"abcd1234", true}, {u"ABcd1234", true},  {u"abcd123", false}, {u"ab/d.f12", false},
-        {u"ab d1234", false}, {u"ab\u0001d1234", false}, {u"ａbcd1234", false}, {u"", false},
+        {u"abcd1234", true}, {u"ABCD-123", true}, {u"ab/d.f12", true}, {u"ab d1234", true},
+        {u"ａbcd1234", true}, {u"abcd123", false}, {u"", false},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -81,6 +82,9 @@ TEST(UserCodeDialog, TheCloseBoxGivesCancelAndLeavesTheCode)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->Caption(), QStringLiteral("TolvexViewer"));
         EXPECT_EQ(form->CodeEdit->Text(), QStringLiteral("keep1234"));
+        // The stored code is filled in masked.
+        EXPECT_EQ(form->CodeEdit->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(form->CodeEdit->displayText().contains(QStringLiteral("keep")));
         form->CodeEdit->SetText(QStringLiteral("zz99zz99"));
         form->close();
     });

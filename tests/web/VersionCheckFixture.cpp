@@ -83,13 +83,15 @@ void VersionCheckTest::Serve(const QString& name, const QByteArray& bytes)
     ASSERT_TRUE(server_.WriteFile(UserPath(name).mid(1), bytes));
 }
 
-void VersionCheckTest::ServePackage(const QByteArray& zip, const QByteArray& secretKey)
+void VersionCheckTest::ServePackage(const QByteArray& zip, const QByteArray& secretKey, const QString& kind,
+                                    int version)
 {
     Serve(QStringLiteral("data.zip"), zip);
     QFile::remove(server_.Root() + UserPath(QStringLiteral("data.zip.sig")));
     if (secretKey.isEmpty()) return;
     QByteArray signature;
-    ASSERT_TRUE(SignFile(server_.Root() + UserPath(QStringLiteral("data.zip")), secretKey, signature));
+    ASSERT_TRUE(SignPackageManifest(server_.Root() + UserPath(QStringLiteral("data.zip")), kind, version, secretKey,
+                                    signature));
     Serve(QStringLiteral("data.zip.sig"), signature);
 }
 

@@ -42,8 +42,10 @@ protected:
     // Path on the server of a file in the user's folder.
     static QString UserPath(const QString& name) { return QStringLiteral("/tolvexj-win/tolvexviewer/") + kUserCode + u'/' + name; }
     void Serve(const QString& name, const QByteArray& bytes);
-    // The package as data.zip with its signature by secretKey (none when empty).
-    void ServePackage(const QByteArray& zip, const QByteArray& secretKey);
+    // The package as data.zip with its manifest signed by secretKey (none
+    // when empty), naming kind and version.
+    void ServePackage(const QByteArray& zip, const QByteArray& secretKey, const QString& kind = QStringLiteral("data"),
+                      int version = 12);
     void ServePackage(const QByteArray& zip) { ServePackage(zip, secretKey_); }
     void WritePackageKey(const QString& publicKeyText);
     // A data package: textures below "テクスチャ/" (names in code page 932) and one file beside.

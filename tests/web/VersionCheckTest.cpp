@@ -5,6 +5,8 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/StandInProgram.h"
 #include "tests/support/ZipFixture.h"
+#include "platform/Net.h"
+#include "update/PackageInstall.h"
 #include "web/VersionCheck.h"
 
 #include <QFile>
@@ -46,20 +48,20 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
         {"no datastructure line", QStringLiteral("<?xml version=\"1.0\"?>\n<other version=\"9\"/>"), false, "", "",
          ""},
         {"two blanks lose lastversion", QStringLiteral("<datastructure version=\"12\"  lastversion=\"11\" update=\"u\""),
-         false, "12", "", "u"},
+         true, "12", "", "u"},
         {"two blanks lose update", QStringLiteral("<datastructure version=\"12\" lastversion=\"11\"  update=\"u\""),
          true, "12", "11", ""},
         {"unknown attribute skipped", QStringLiteral("<datastructure kind=\"a\" version=\"4\" lastversion=\"3\""),
          true, "4", "3", ""},
         {"values cut at 9", QStringLiteral("<datastructure version=\"1\" lastversion=\"0\" update=\"123456789012\""),
          true, "1", "0", "123456789"},
-        {"version not a number", QStringLiteral("<datastructure version=\"12a\" lastversion=\"11\""), false, "12a",
-         "11", ""},
+        {"version not a number is still found", QStringLiteral("<datastructure version=\"12a\" lastversion=\"11\""),
+         true, "12a", "11", ""},
         {"version of 12 digits", QStringLiteral("<datastructure version=\"123456789012\" lastversion=\"1\""), true,
          "123456789", "1", ""},
-        {"unquoted version does not hang", QStringLiteral("<datastructure version=12 lastversion=\"11\""), false,
+        {"unquoted version does not hang", QStringLiteral("<datastructure version=12 lastversion=\"11\""), true,
          "", "11", ""},
-        {"name at the end", QStringLiteral("<datastructure lastversion=\"1\" version="), false, "", "1", ""},
+        {"name at the end", QStringLiteral("<datastructure lastversion=\"1\" version="), true, "", "1", ""},
         {"text cut at 511", longText, true, "5", "4", "uuuuuuuuu"},
         {"line beyond 511 not read", lateLine, false, "", "", ""},
         {"empty", QString(), false, "", "", ""},
@@ -76,6 +78,27 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
         EXPECT_EQ(FixedToStr(last), QString::fromUtf8(c.lastVersion));
         EXPECT_EQ(FixedToStr(update), QString::fromUtf8(c.update));
     }
+}
+
+// A pasted user code keeps to its one segment of the version file's address
+// and is one argument of the update program.
+TEST(VersionTextTest, UserCodeStaysOneSegmentAndOneArgument)
+{
+    QByteArray encoded;
+    ASSERT_TRUE(net::EncodeUrl(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("ABCD-123"),
+                                                QStringLiteral("data_structure.xml")),
+                               encoded));
+    EXPECT_EQ(encoded, "https://p.test/tolvexj-win/tolvexviewer/ABCD-123/data_structure.xml");
+    ASSERT_TRUE(net::EncodeUrl(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("a b?c#d%"),
+                                                QStringLiteral("data_structure.xml")),
+                               encoded));
+    EXPECT_EQ(encoded, "https://p.test/tolvexj-win/tolvexviewer/a%20b%3Fc%23d%25/data_structure.xml");
+    EXPECT_EQ(DataStructureUrl(QStringLiteral("https://p.test"), QStringLiteral("ab/../cd"), QStringLiteral("f")),
+              QStringLiteral("https://p.test/tolvexj-win/tolvexviewer//f"));
+    const QStringList args =
+        UpdateProgramArguments(QStringLiteral("TolvexViewer"), false, QString(), QString(), true, QStringLiteral("AB -x 1"));
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args[4], QStringLiteral("AB -x 1"));
 }
 
 TEST(VersionTextTest, HandOverArgumentsNeverShift)
@@ -142,6 +165,20 @@ TEST_F(VersionCheckTest, OffersWhatIsNewerAndNothingWhenTheServiceFails)
         // "Not now" keeps the local copies as they were.
         EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)),
                   c.localData ? VersionText(c.localData) : QByteArray("<missing>"));
+    }
+    EXPECT_TRUE(Dialogs().Messages().empty());
+
+    // A version that is not a number, on the service or here: nothing is
+    // offered and the check is not counted as done.
+    for (const auto& [web, local] : {std::pair{QByteArray("<datastructure version=\"12a\" lastversion=\"11\"/>\n"),
+                                               VersionText(11)},
+                                     std::pair{VersionText(12), QByteArray("<datastructure version=\"11\" "
+                                                                           "lastversion=\"x\"/>\n")}}) {
+        Serve(kDataStructureFile, web);
+        ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, local));
+        Mf->UpdateExecuteFlag = false;
+        Mf->DisplayMainImage();
+        EXPECT_FALSE(Mf->UpdateExecuteFlag);
     }
     EXPECT_TRUE(Dialogs().Messages().empty());
 
@@ -221,16 +258,24 @@ TEST_F(VersionCheckTest, HandsOverToTheProgramFoldersUpdateProgram)
                                                       QStringLiteral("X"), c.newerData ? QStringLiteral("1")
                                                                                        : QStringLiteral("0"),
                                                       kUserCode}));
-            // The offered texts become the local copies, in the local code page with CR LF.
+            // The offered texts wait for their packages, in the local code
+            // page with CR LF; the local copies still say what is installed.
             QByteArray served4 = VersionText(4);
             served4.replace("\n", "\r\n");
-            EXPECT_EQ(ReadFileBytes(folder_.File(kSystemStructureFile)), served4);
+            EXPECT_EQ(ReadFileBytes(PendingVersionFilePath(folder_.Path(), TPackageKind::System)), served4);
             QByteArray served12 = VersionText(12);
             served12.replace("\n", "\r\n");
-            EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), c.newerData ? served12 : VersionText(11));
+            EXPECT_EQ(ReadFileBytes(PendingVersionFilePath(folder_.Path(), TPackageKind::Data)),
+                      c.newerData ? served12 : QByteArray("<missing>"));
+            EXPECT_EQ(ReadFileBytes(folder_.File(kSystemStructureFile)), VersionText(3));
+            EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), VersionText(11));
             EXPECT_TRUE(Mf->TerminateRequested);
+            QFile::remove(PendingVersionFilePath(folder_.Path(), TPackageKind::System));
+            QFile::remove(PendingVersionFilePath(folder_.Path(), TPackageKind::Data));
         } else {
             EXPECT_FALSE(QFile::exists(record));
+            EXPECT_FALSE(QFile::exists(PendingVersionFilePath(folder_.Path(), TPackageKind::System)));
+            EXPECT_FALSE(QFile::exists(PendingVersionFilePath(folder_.Path(), TPackageKind::Data)));
             EXPECT_EQ(ReadFileBytes(folder_.File(kSystemStructureFile)), VersionText(3));
             EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)), VersionText(11));
             EXPECT_FALSE(Mf->TerminateRequested);
@@ -305,4 +350,103 @@ TEST_F(VersionCheckTest, LocalPackageImportFromTheHiddenSpot)
     EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("テクスチャ/外壁/old.jpg"))), "old texture");
     EXPECT_TRUE(Mf->UpdateExecuteFlag);
     EXPECT_TRUE(Mf->TimerFlag);
+}
+
+// A local package carrying the install's own journal and a file named like
+// the scene folder: refused before any move, the scenes stay, and the user
+// is told that nothing changed (which is then true).
+TEST_F(VersionCheckTest, ALocalPackageCannotSteerTheRollback)
+{
+    using testsupport::Cp932;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/物件/a.qva"), "the user's scene"));
+    const QByteArray package =
+        PackageOf({{".update-backup/journal", "F\t0\t" + QStringLiteral("ワーキング").toUtf8() + "\n"},
+                   {Cp932(QStringLiteral("ワーキング")), "x"}});
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, package));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    Dialogs().QueueAnswer(IDYES);
+    Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/物件/a.qva"))), "the user's scene");
+    const testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+    EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+    ASSERT_EQ(Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(Dialogs().Messages()[1].Text, QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"));
+}
+
+// The unsigned local package may not write the version files (a version of
+// 999 would stop every later update), in whatever case.
+TEST_F(VersionCheckTest, ALocalPackageNeverWritesTheVersionFiles)
+{
+    ASSERT_TRUE(folder_.WriteFile(kSystemStructureFile, VersionText(3)));
+    ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, VersionText(11)));
+    for (const QByteArray& name : {QByteArray("system_structure.xml"), QByteArray("DATA_STRUCTURE.XML")}) {
+        SCOPED_TRACE(name.constData());
+        const size_t shown = Dialogs().Messages().size();
+        ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage,
+                                      PackageOf({{testsupport::Cp932(QStringLiteral("テクスチャ/a.bmp")), "a"}, {name, VersionText(999)}})));
+        const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+        Dialogs().QueueAnswer(IDYES);
+        Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+        EXPECT_EQ(testsupport::TakeSnapshot(folder_.Path()), before);
+        ASSERT_EQ(Dialogs().Messages().size(), shown + 2);
+        EXPECT_EQ(Dialogs().Messages()[shown + 1].Text,
+                  QStringLiteral("update.zipを取り込めませんでした。データは変更されていません。"));
+    }
+}
+
+// A local package that would replace files of a scene asks first; No keeps
+// everything, Yes imports. New scenes are added without a question.
+TEST_F(VersionCheckTest, ALocalPackageAsksBeforeReplacingAScene)
+{
+    using testsupport::Cp932;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/物件/a.qva"), "the user's scene"));
+    const QByteArray replacing = PackageOf({{Cp932(QStringLiteral("ワーキング/物件/a.qva")), "the package's scene"},
+                                            {Cp932(QStringLiteral("ワーキング/物件/b.qva")), "a new scene"}});
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, replacing));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    const auto press = [] { Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490); };
+
+    Dialogs().QueueAnswer(IDYES);
+    Dialogs().QueueAnswer(IDNO);
+    press();
+    ASSERT_EQ(Dialogs().Messages().size(), 2u);
+    EXPECT_TRUE(Dialogs().Messages()[1].Text.contains(QStringLiteral("ワーキング/物件/a.qva")));
+    EXPECT_FALSE(Dialogs().Messages()[1].Text.contains(QStringLiteral("b.qva")));
+    EXPECT_EQ(Dialogs().Messages()[1].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(testsupport::TakeSnapshot(folder_.Path()), before);
+
+    Dialogs().QueueAnswer(IDYES);
+    Dialogs().QueueAnswer(IDYES);
+    press();
+    EXPECT_EQ(Dialogs().Messages().size(), 4u);
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/物件/a.qva"))), "the package's scene");
+    EXPECT_FALSE(QFile::exists(folder_.File(kLocalDataPackage)));
+
+    // Only new scenes: one question, the import's own.
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, PackageOf({{Cp932(QStringLiteral("ワーキング/新/c.qva")), "c"}})));
+    Dialogs().QueueAnswer(IDYES);
+    press();
+    EXPECT_EQ(Dialogs().Messages().size(), 5u);
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("ワーキング/新/c.qva"))), "c");
+}
+
+// While another install holds the program folder the import waits a short
+// while, then tells the user so and changes nothing.
+TEST_F(VersionCheckTest, ALocalImportWhileAnotherInstallRunsIsRefusedWithAMessage)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(200);
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage, GoodPackage()));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    {
+        TStagedInstall running(folder_.Path(), kUpdateInstallTag);
+        ASSERT_TRUE(running.Begin());
+        Dialogs().QueueAnswer(IDYES);
+        Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+    }
+    TStagedInstall::SetLockWaitMs(savedWait);
+    ASSERT_EQ(Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(Dialogs().Messages()[1].Text, kInstallBusyText);
+    const testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+    EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
 }

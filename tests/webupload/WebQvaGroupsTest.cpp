@@ -230,7 +230,7 @@ TEST_F(WebQvaGroupsTest, RepeatedEnglishNameFollowsRowsThatSortingMoves)
     EXPECT_EQ(form_->FolderName_en, "scene00004");
     AddScene(2, QStringLiteral("A@3"), QStringLiteral("A"), QStringLiteral("11111111"), QStringLiteral("s"));
     EXPECT_EQ(form_->FolderName_en, "scene00005");
-    EXPECT_EQ(form_->SceneName_en, "file00005_01");
+    EXPECT_EQ(form_->SceneName_en, "file00004_01");  // the first scene keeps the old digits
 }
 
 TEST_F(WebQvaGroupsTest, KeepsValidWebIdsAndDrawsOthersOnEveryShowing)
@@ -316,6 +316,25 @@ TEST_F(WebQvaGroupsTest, ColumnCellsButtonFaceAndUploadButton)
     form_->DeleteSelectTypePanel();
     EXPECT_EQ(form_->SelectUploadCheckBox[0], nullptr);
     EXPECT_TRUE(form_->SelectTypeScrollBox->Content()->findChildren<TImage*>().isEmpty());
+}
+
+// The heading, the column's header and the buttons show their whole
+// captions in the running font, the heading ending before the header.
+TEST_F(WebQvaGroupsTest, CaptionsFitTheirControls)
+{
+    Group(QStringLiteral("A"), kNoneForm);
+    form_->show();
+    Show();
+    for (TLabel* label : {form_->Label1, form_->Label2}) {
+        const QFontMetrics fm(label->font());
+        EXPECT_LE(fm.horizontalAdvance(label->Caption()), label->width()) << label->Caption().toStdString();
+        EXPECT_LE(fm.height(), label->height()) << label->Caption().toStdString();
+    }
+    EXPECT_LE(form_->Label1->x() + form_->Label1->width(), form_->Label2->x());
+    EXPECT_LE(form_->Label2->x() + form_->Label2->width(), form_->width());
+    for (TButton* button : {form_->UploadBtn, form_->OkBtn})
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->Caption()) + 8, button->width())
+            << button->Caption().toStdString();
 }
 
 TEST_F(WebQvaGroupsTest, WritesWebPathFileExactly)
@@ -437,7 +456,10 @@ TEST_F(WebQvaGroupsTest, GroupKeepsTheEnglishFolderOfItsWebPathFile)
                                           {"103", "file00004_03", "z"}}}}));
 }
 
-TEST_F(WebQvaGroupsTest, RepeatedEnglishFolderIsRenumberedFromItsFirstScene)
+// The group at column position 3 whose English folder scene00004 belongs to
+// the group at position 1 becomes scene00014; its first scene keeps the old
+// digits under the new folder, its second takes the new ones.
+TEST_F(WebQvaGroupsTest, RepeatedEnglishFolderIsRenumberedAfterItsFirstScene)
 {
     Group(QStringLiteral("First"), WebPath("22222222", "scene00004"));
     Group(QStringLiteral("Copy"), WebPath("22222222", "scene00004"));
@@ -447,12 +469,13 @@ TEST_F(WebQvaGroupsTest, RepeatedEnglishFolderIsRenumberedFromItsFirstScene)
     AddScene(1, "First", "First", "22222222", "a");
     EXPECT_EQ(AddScene(3, "Copy", "Copy", "22222222", "b"), "SF");
     EXPECT_EQ(form_->FolderName_en, "scene00014");
-    EXPECT_EQ(form_->SceneName_en, "file00014_01");
+    EXPECT_EQ(form_->SceneName_en, "file00004_01");
     AddScene(3, "Copy", "Copy", "22222222", "c");
+    EXPECT_EQ(form_->SceneName_en, "file00014_02");
     EXPECT_EQ(form_->NameSerialNumber, 15);
     EXPECT_EQ(Index(), Expected("abc", {{"22222222", "scene00004", "First", {{"101", "file00004_01", "a"}}},
                                         {"22222222", "scene00014", "Copy",
-                                         {{"101", "file00014_01", "b"}, {"102", "file00014_02", "c"}}}}));
+                                         {{"101", "file00004_01", "b"}, {"102", "file00014_02", "c"}}}}));
     EXPECT_TRUE(LogLines().contains(
         QStringLiteral("LSC Scene番号を変更 NameSerialNumber=15,iNow=3,FolderName_en=scene00014")));
 }

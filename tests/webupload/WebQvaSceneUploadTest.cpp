@@ -12,6 +12,7 @@
 #include "tests/webupload/WebUploadFixture.h"
 #include "mainwindow/SimScreen.h"
 #include "webupload/WebCopyRules.h"
+#include "webupload/WebUploadCommon.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -636,6 +637,23 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
     EXPECT_FALSE(form.TextureInfoLoadFlag);
     EXPECT_EQ(responder_->Messages().size(), messagesBefore);
     EXPECT_FALSE(QFileInfo::exists(net));
+    form.hide();
+
+    // No upload server set: after the code the dialog says which settings to
+    // write, and closes.
+    UseServer(QString(), QString(), QString());
+    TWebQvaUploadForm unset(nullptr);
+    CodeDialogAnswer code(QStringLiteral("good0001"));
+    unset.show();
+    Settle(unset);
+    EXPECT_EQ(code.Asked(), 1);
+    ASSERT_EQ(responder_->Messages().size(), messagesBefore + 1);
+    const QString text = responder_->Messages().back().Text;
+    EXPECT_EQ(text, WebUploadNoServerText());
+    for (const QString& part : {QStringLiteral("WEBアップロードのサーバーが設定されていません。"), RegistryFilePath(),
+                                QStringLiteral("Brevant\\TolvexJ\\Infomation\\WebUploadFtpServer=")})
+        EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    EXPECT_FALSE(unset.isVisible());
 }
 
 TEST_F(SceneUploadTest, ARunWithoutTheTextureNameFileStopsAfterEmptyingTheIndex)

@@ -1,6 +1,7 @@
 #include "webupload/WebQvaUpload.h"
 
 #include "tests/webupload/WebUploadFixture.h"
+#include "webupload/WebUploadCommon.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -192,14 +193,17 @@ TEST_F(WebQvaUploadFtpTest, NoHostOrABadProxyPortContactsNobody)
     UseServer(QString(), server_.User(), server_.Password());
     EXPECT_FALSE(form_->myFtpConnect());
     EXPECT_TRUE(LogLines().contains(QStringLiteral("ERROR TWebQvaUploadForm::myFtpConnect()")));
+    // The user is told which settings are missing.
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_EQ(MessageTexts()[0], WebUploadNoServerText());
 
     UseServer(server_.BaseUrl(), server_.User(), server_.Password());
     WriteProxy(true, QStringLiteral("127.0.0.1"), QStringLiteral("abc"), QStringLiteral("pu"),
                QStringLiteral("proxy-secret"));
     EXPECT_FALSE(form_->myFtpConnect());
     EXPECT_FALSE(form_->FtpConnectFlag);
-    ASSERT_EQ(MessageTexts().size(), 1);
-    EXPECT_TRUE(MessageTexts()[0].contains(QStringLiteral("abc")));
+    ASSERT_EQ(MessageTexts().size(), 2);
+    EXPECT_TRUE(MessageTexts()[1].contains(QStringLiteral("abc")));
     EXPECT_TRUE(server_.Log().isEmpty());
     EXPECT_FALSE(LogBytes().contains("proxy-secret"));
 }

@@ -1,6 +1,7 @@
 #include "webupload/WebShipUpload.h"
 
 #include "tests/webupload/WebUploadFixture.h"
+#include "webupload/WebUploadCommon.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -103,12 +104,12 @@ TEST_F(WebShipUploadTest, AnEmptyFolderIsStillUploadedAndAMissingServerRecordIsS
 
 TEST_F(WebShipUploadTest, FailuresStopTheRunWithAMessage)
 {
-    // No host: nothing contacted, the run says why.
+    // No host: nothing contacted, the run says which settings are missing.
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/a.txt"), "a"));
     Run();
     ASSERT_EQ(MessageTexts().size(), 1);
-    EXPECT_TRUE(MessageTexts()[0].startsWith(QStringLiteral("WEBサーバーに接続できませんでした。")));
+    EXPECT_EQ(MessageTexts()[0], WebUploadNoServerText());
     EXPECT_TRUE(server_.Log().isEmpty());
 
     // An archive that cannot be written stops the run before any upload.

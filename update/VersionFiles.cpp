@@ -1,0 +1,125 @@
+#include "update/VersionFiles.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/Files.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kLinePrefix = QStringLiteral("<datastructure ");
+constexpr int kMaxValueChars = kVersionValueChars - 1;
+constexpr int kMaxTextChars = kVersionTextChars - 1;
+const QString kPendingPrefix = QStringLiteral(".update-offered-");
+
+struct KnownName {
+    const char* name;
+    QString TDataStructureValues::*value;
+};
+const KnownName kNames[] = {
+    {"version=", &TDataStructureValues::Version},
+    {"lastversion=", &TDataStructureValues::LastVersion},
+    {"update=", &TDataStructureValues::Update},
+};
+
+const KnownName* NameAtStart(const QString& rest)
+{
+    for (const KnownName& known : kNames)
+        if (rest.startsWith(QLatin1String(known.name))) return &known;
+    return nullptr;
+}
+
+// One "<datastructure " line without its prefix. Every pass moves on: a
+// quoted value cuts the line behind it, a known name without its quoted
+// value reads as empty and the scan resumes at the next blank, and anything
+// else advances the position by one.
+bool ScanAttributes(QString rest, TDataStructureValues& values)
+{
+    bool found = false;
+    const KnownName* name = NameAtStart(rest);
+    qsizetype pos = name ? qsizetype(qstrlen(name->name)) : 0;
+    const auto restart = [&](qsizetype from) {
+        rest = from < rest.size() ? rest.mid(from) : QString();
+        name = NameAtStart(rest);
+        pos = name ? qsizetype(qstrlen(name->name)) : 0;
+    };
+    while (pos < rest.size()) {
+        if (rest.at(pos) == u'"') {
+            const qsizetype close = rest.indexOf(u'"', pos + 1);
+            const QString value = rest.mid(pos + 1, close < 0 ? -1 : close - pos - 1);
+            // A value after any other name is dropped.
+            if (name) values.*(name->value) = value.left(kMaxValueChars);
+            found = true;
+            restart(close < 0 ? rest.size() : close + 2);
+            continue;
+        }
+        if (name) {
+            values.*(name->value) = QString();
+            const qsizetype blank = rest.indexOf(u' ', pos);
+            restart(blank < 0 ? rest.size() : blank + 1);
+            continue;
+        }
+        ++pos;
+    }
+    if (name) values.*(name->value) = QString();
+    return found;
+}
+
+}  // namespace
+
+bool ScanDataStructureText(const QString& text, TDataStructureValues& values)
+{
+    bool found = false;
+    const QString bounded = text.left(kMaxTextChars);
+    for (const QString& line : bounded.split(u'\n')) {
+        if (!line.startsWith(kLinePrefix)) continue;
+        if (ScanAttributes(line.mid(kLinePrefix.size()), values)) found = true;
+    }
+    return found;
+}
+
+bool ReadVersionNumber(const QString& text, int& number)
+{
+    if (text.isEmpty() || text.size() > kMaxValueChars) return false;
+    qsizetype i = (text.at(0) == u'-' || text.at(0) == u'+') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (qsizetype k = i; k < text.size(); ++k)
+        if (text.at(k) < u'0' || text.at(k) > u'9') return false;
+    bool ok = false;
+    number = text.toInt(&ok, 10);
+    return ok;
+}
+
+QString VersionFileName(TPackageKind kind)
+{
+    return kind == TPackageKind::System ? kSystemStructureFile : kDataStructureFile;
+}
+
+bool ReadInstalledVersion(const QString& programFolder, TPackageKind kind, int& version)
+{
+    QFile file(programFolder + VersionFileName(kind));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // A version file is a few lines; the scan reads no further than 511 characters.
+    TDataStructureValues values;
+    return ScanDataStructureText(AnsiDecode(file.read(4 * kVersionTextChars)), values) &&
+           ReadVersionNumber(values.Version, version);
+}
+
+QString PendingVersionFilePath(const QString& programFolder, TPackageKind kind)
+{
+    return programFolder + kPendingPrefix + VersionFileName(kind);
+}
+
+bool ApplyPendingVersionFile(const QString& programFolder, TPackageKind kind)
+{
+    const QString pending = PendingVersionFilePath(programFolder, kind);
+    if (FileGetAttr(pending) < 0) return false;
+    return ::rename(QFile::encodeName(pending).constData(),
+                    QFile::encodeName(programFolder + VersionFileName(kind)).constData()) == 0;
+}
+
+void DropPendingVersionFile(const QString& programFolder, TPackageKind kind)
+{
+    const QString pending = PendingVersionFilePath(programFolder, kind);
+    if (FileGetAttr(pending) >= 0) DeleteFile(pending);
+}
