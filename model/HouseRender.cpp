@@ -12,6 +12,7 @@
 #include "model/HouseRenderInternal.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
+#include "model/MeshNumeric.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
@@ -160,7 +161,7 @@ int Brightness(int x, int y)
 {
     int r = 0, g = 0, b = 0;
     ModelHost->BImageColorGet(x, y, r, g, b);
-    return int(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b));
+    return PhotoBrightness(r, g, b);
 }
 
 namespace {
@@ -612,9 +613,9 @@ void PaintPlainPolygon(int iPage, int iHead)
                 }
                 if (h.HGradFlag[iPage])
                     PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
-                const int add = Brightness(x, y) + h.HBaseColor[iPage] - 128;
-                MeshForm->SetLayerPixelColor(x, y, std::clamp(r + add, 0, 255), std::clamp(g + add, 0, 255),
-                                             std::clamp(b + add, 0, 255), 256);
+                const long long add = ShadeOffset(Brightness(x, y), h.HBaseColor[iPage]);
+                MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add), ShadeChannel(b, add),
+                                             256);
                 area.minX = std::min(area.minX, x);
                 area.maxX = std::max(area.maxX, x);
                 area.minY = std::min(area.minY, y);

@@ -4,8 +4,8 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/StartupLogic.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Language.h"
 #include "model/Layer.h"
 #include "model/ModuleForms.h"
 #include "model/Mask.h"

@@ -6,15 +6,18 @@
 #include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
 #include "model/MeHous.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <random>
 
 namespace {
@@ -165,6 +168,15 @@ TEST_F(HouseTest, BlendAndShadingByThePhotograph)
     ModelHost->HMatColor[0][3] = 128;
     Render(0);
     EXPECT_EQ(At(0, 8, 8), (Rgb{((255 * 128 + 10 * 129) >> 8) + 96, ((20 * 129) >> 8) + 96, ((30 * 129) >> 8) + 96}));
+
+    // Base colours from a damaged record at the ends of int saturate every channel.
+    ModelHost->HMatColFlag[0] = false;
+    ModelHost->HBaseColor[0] = std::numeric_limits<int>::max();
+    Render(0);
+    EXPECT_EQ(At(0, 8, 8), (Rgb{255, 255, 255}));
+    ModelHost->HBaseColor[0] = std::numeric_limits<int>::min();
+    Render(0);
+    EXPECT_EQ(At(0, 8, 8), (Rgb{0, 0, 0}));
 }
 
 TEST_F(HouseTest, ProtectedPixelsAndEmptySlotsAreNotPainted)
@@ -488,6 +500,45 @@ TEST_F(HouseTest, InformationFileReadAndWritten)
     EXPECT_TRUE(PMeHous->GetHouseInformation());
     EXPECT_EQ(h.HouseFolderCnt, 40);
     EXPECT_EQ(h.HouseExclusionName[1], QStringLiteral("窓"));
+}
+
+// A write that cannot complete (a full disk) reports false and keeps the old
+// file whole; a read-only file is replaced by a complete write.
+TEST_F(HouseTest, InformationFileIsReplacedWholeOrKept)
+{
+    MakePhoto(8, 8, 0, 0, 0);
+    MakeHouse(3);
+    TMfHouseState& h = *ModelHost;
+    const QString path = folder_.Path() + QStringLiteral("TolvexJH.txt");
+    h.HouseFolderCnt = 40;
+    for (int i = 0; i < 40; ++i) {
+        h.HouseFolderPage[i] = QStringLiteral("外壁%1").arg(i);
+        h.HouseFolderName[i] = QStringLiteral("サイディング\\%1").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    h.HouseExclusionCnt = 1;
+    h.HouseExclusionName[0] = QStringLiteral("窓");
+    ASSERT_TRUE(PMeHous->SetHouseInformation());
+    const QByteArray old = testsupport::ReadFileBytes(path);
+    ASSERT_GT(old.size(), 1024);
+    EXPECT_TRUE(old.startsWith("2\r\n40\r\n"));
+    h.HouseFolderName[0] = QStringLiteral("changed");
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.IsSet());
+        written = PMeHous->SetHouseInformation();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old);
+    EXPECT_EQ(QDir(folder_.Path()).entryList({QStringLiteral("*TolvexJH*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("TolvexJH.txt")});
+
+    ASSERT_TRUE(FileSetReadOnly(path, true));
+    ASSERT_TRUE(PMeHous->SetHouseInformation());
+    h.HouseFolderCnt = 0;
+    ASSERT_TRUE(PMeHous->GetHouseInformation());
+    EXPECT_EQ(h.HouseFolderCnt, 40);
+    EXPECT_EQ(h.HouseFolderName[0], QStringLiteral("changed"));
 }
 
 }  // namespace

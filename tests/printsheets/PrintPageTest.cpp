@@ -22,8 +22,6 @@ namespace {
 
 using testsupport::RenderPdfPage;
 
-TColor Rgb(int r, int g, int b) { return TColor(r + 256 * g + 65536 * b); }
-
 class PrintPageTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -28,8 +28,9 @@ protected:
             const QString scaled = info.absolutePath() + QStringLiteral("/") + info.completeBaseName();
             ASSERT_TRUE(QDir().mkpath(scaled));
             for (const QFileInfo& f : QDir(info.absolutePath()).entryInfoList(QDir::Files))
-                if (f.completeBaseName() == info.completeBaseName())
+                if (f.completeBaseName() == info.completeBaseName()) {
                     ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), scaled + QStringLiteral("/") + f.fileName()));
+                }
         }
         OpenScene();
     }
