@@ -313,7 +313,7 @@ TEST_F(MainFormTest, ProgramRunMakesTheStartUpFormsInOrderAndFreesThem)
     ASSERT_EQ(made.size(), 28u);
     for (std::size_t i = 0; i < made.size(); ++i) {
         EXPECT_GE(order[i], 0) << i;
-        if (i > 0) EXPECT_GT(order[i], order[i - 1]) << i;
+        if (i > 0) { EXPECT_GT(order[i], order[i - 1]) << i; }
         EXPECT_TRUE(made[i].isNull()) << i;
     }
     EXPECT_EQ(FolderCreateForm, nullptr);
