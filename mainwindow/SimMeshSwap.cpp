@@ -132,5 +132,5 @@ void TMf::SetSimMatClear(int iTag)
             MeshForm->MeshExecute();
         }
     ImageModified = true;
-    FinishRender(*this, true, true);
+    FinishRender(*this, {.show = true, .estimate = true});
 }

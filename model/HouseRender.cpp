@@ -8,9 +8,9 @@
 // pixels written are those a whole-photograph table would give.
 
 #include "common/CalcCom.h"
+#include "common/ImageGeometry.h"
 #include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
-#include "model/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
 #include "model/MeshNumeric.h"

@@ -615,7 +615,8 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
         form.hide();
         CodeDialogAnswer again(QStringLiteral("other000"));
         form.show();
-        QTest::qWait(150);
+        // The showing's login step is queued: let it run.
+        QCoreApplication::processEvents();
         EXPECT_EQ(again.Asked(), 0);
         EXPECT_TRUE(form.isVisible());
         form.hide();
@@ -724,8 +725,7 @@ protected:
     bool ShowWithColumn()
     {
         form_->show();
-        QTest::qWait(50);
-        return form_->TopItemsCnt == 3;
+        return QTest::qWaitFor([&] { return form_->TopItemsCnt == 3; }, 2000);
     }
     int Row(const QString& dir) const
     {
@@ -932,7 +932,7 @@ TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
     presser.start();
     RunAndSettle();
     presser.stop();
-    QTest::qWait(100);
+    QTRY_VERIFY(!form_->UploadRunActive());
     EXPECT_GT(presses, 0);
     EXPECT_TRUE(LogLines().filter(QStringLiteral("ERROR")).isEmpty());
     EXPECT_TRUE(form_->isVisible());
