@@ -8,6 +8,7 @@
 // result; nothing here shows a message.
 
 #include "platform/Strings.h"
+#include "platform/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
