@@ -195,11 +195,11 @@ void BinaryWriter::PutBytes(const void* src, std::size_t count)
 
 void BinaryWriter::PutZeros(std::size_t count) { buf_.append(qsizetype(count), '\0'); }
 
-void BinaryWriter::PutAnsiField(const QString& text, std::size_t bytes)
+void BinaryWriter::PutAnsiField(const QString& text, std::size_t bytes, bool keepTerminator)
 {
     const qsizetype at = buf_.size();
     buf_.resize(at + qsizetype(bytes));
-    AnsiToField(buf_.data() + at, bytes, text);
+    AnsiToField(buf_.data() + at, bytes, text, keepTerminator);
 }
 
 void BinaryWriter::PutUtf16Field(const QString& text, std::size_t bytes)
@@ -208,6 +208,16 @@ void BinaryWriter::PutUtf16Field(const QString& text, std::size_t bytes)
     buf_.resize(at + qsizetype(bytes), '\0');
     const std::size_t units = std::min(std::size_t(text.size()), bytes < 2 ? 0 : (bytes - 2) / 2);
     for (std::size_t k = 0; k < units; ++k) StoreLE16(buf_.data() + at + 2 * k, text.at(qsizetype(k)).unicode());
+}
+
+void BinaryWriter::PutUtf16Units(const char16_t* units, std::size_t capacity, std::size_t bytes)
+{
+    const qsizetype at = buf_.size();
+    buf_.resize(at + qsizetype(bytes));
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const char16_t c = i / 2 < capacity ? units[i / 2] : char16_t(0);
+        buf_[at + qsizetype(i)] = char(i % 2 == 0 ? c & 0xFF : c >> 8);
+    }
 }
 
 void BinaryWriter::PutByteField(QByteArrayView bytes, std::size_t width, bool keepTerminator)

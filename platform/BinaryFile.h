@@ -147,11 +147,15 @@ public:
     void PutF32(float v);
     void PutF64(double v);
     // Fixed-width text fields of the given width, zero-padded. ANSI text is
-    // cut on a character boundary and UTF-16 text to whole units, both so
-    // that a terminating zero remains; raw bytes keep one only when asked.
-    void PutAnsiField(const QString& text, std::size_t bytes);
+    // cut on a character boundary and UTF-16 text to whole units, so that a
+    // terminating zero remains (ANSI text and raw bytes may fill the field
+    // when keepTerminator is cleared).
+    void PutAnsiField(const QString& text, std::size_t bytes, bool keepTerminator = true);
     void PutUtf16Field(const QString& text, std::size_t bytes);
     void PutByteField(QByteArrayView bytes, std::size_t width, bool keepTerminator = true);
+    // The first bytes bytes of a wide array of capacity units (zero past
+    // it), as LoadUtf16Units reads them.
+    void PutUtf16Units(const char16_t* units, std::size_t capacity, std::size_t bytes);
 
     const QByteArray& Bytes() const { return buf_; }
     std::size_t Size() const { return std::size_t(buf_.size()); }

@@ -150,6 +150,14 @@ TEST(BinaryFile, TextFieldsKeepTheirWidth)
     EXPECT_EQ(std::u16string_view(dst, 6), std::u16string_view(u"a\0bc\0\xFFFF", 6));
     LoadUtf16Units(units, sizeof units, dst, 2);
     EXPECT_EQ(std::u16string_view(dst, 3), std::u16string_view(u"a\0b", 3));
+    // Written back the same way, zero past the array.
+    LoadUtf16Units(units, sizeof units, dst, 4);
+    BinaryWriter back;
+    back.PutUtf16Units(dst, 4, sizeof units);
+    back.PutUtf16Units(dst, 1, 4);
+    back.PutAnsiField(QStringLiteral("abcd"), 4, false);
+    EXPECT_EQ(back.Bytes(), QByteArray(reinterpret_cast<const char*>(units), sizeof units) +
+                                QByteArray("a\0\0\0abcd", 8));
 }
 
 TEST(BinaryFile, TextFieldCutByTheEndIsRefused)
