@@ -54,7 +54,8 @@ bool ReadPage(Reader& r, const File& f, Kind kind, Page& p, int& polyCount)
     if (!r.I32(polyCount)) return false;
     if (polyCount < 0 || polyCount > kHousePolygons) return false;
     if (!r.I32(p.color)) return false;
-    if (!(kind == Kind::Ordinary ? r.AnsiField(kNameBytes, p.name) : r.Utf16Field(kNameBytes, p.name))) return false;
+    const bool named = kind == Kind::Ordinary ? r.AnsiField(kNameBytes, p.name) : r.Utf16Field(kNameBytes, p.name);
+    if (!named) return false;
     if (!r.I32(p.type)) return false;
     if (!f.noFileNames && !r.Skip(kFileNameBlockBytes)) return false;
     const std::uint8_t* s = r.Take(kSettingsBytes);
