@@ -1,5 +1,6 @@
 #pragma once
-// Read first by every source of the image core (common/, model/, files/).
+// Read first by every source of the image core (common/, model/, files/) and
+// of the demo generator (tools/DemoFolder.cpp and its program).
 //
 // The core knows nothing of the main window: what it needs of the program
 // around it comes through the model host (model/ModelHost.h). The main form's

@@ -10,7 +10,7 @@
 // line end. Lines are read whole, whatever their length; each field is cut
 // to its record field on a character boundary.
 
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -11,7 +11,7 @@
 // 0, whether it came from a whole or a fractional area. An item's product
 // and the total are held at 2,147,483,647, and the total is never below 0.
 
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // TTolvexEstimateForm: the estimate data of the open scene with its two
-// files (estimate/EstimateData.h), and the setting dialog "見積設定" in which
+// files (files/EstimateData.h), and the setting dialog "見積設定" in which
 // the user enters the area of each part type and the discount and
 // foundation-work amounts.
 //
@@ -14,7 +14,7 @@
 // message too. Cancel in the dialog puts back the data as it was when the
 // dialog was shown.
 
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 #include "platform/Ui.h"
 
 class TShape;

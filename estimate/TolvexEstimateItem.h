@@ -5,7 +5,7 @@
 // items to, and imports them from, a CSV file (estimate/EstimateCsv.h)
 // through the shared file dialogs.
 
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 #include "platform/Ui.h"
 
 class TTolvexEstimateItemForm : public TForm {

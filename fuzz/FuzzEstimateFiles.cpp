@@ -5,7 +5,7 @@
 // (prefixed with the byte of their reader).
 
 #include "estimate/EstimateCsv.h"
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 #include "platform/AnsiCodec.h"
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 // look at the first 25 part types and give the items the rows that the part
 // types leave of 25.
 
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 
 #include <QString>
 

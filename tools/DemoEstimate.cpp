@@ -1,20 +1,20 @@
 #include "tools/DemoEstimate.h"
 
-#include "estimate/EstimateData.h"
-#include "mainwindow/Main.h"
+#include "files/EstimateData.h"
+#include "model/ModelHost.h"
 #include "platform/BinaryFile.h"
 #include "platform/Strings.h"
 
 #include <cstring>
 #include <memory>
 
-bool WriteDemoEstimate(const QString& scenePath)
+bool WriteDemoEstimate(const QString& scenePath, const std::vector<std::vector<int>>& partTypes)
 {
     auto data = std::make_unique<TEstimateData>();
     ResetAreaInfo(*data);
-    for (int a = 0; a < Mf->SimPageCnt && a < kEstimateRows; ++a) {
+    for (int a = 0; a < int(partTypes.size()) && a < kEstimateRows; ++a) {
         // The part type's title: its group name before the last "@", else its page name.
-        const TMf::MESH& first = *Mf->Mesh[Mf->SimTypeReal[a][0]];
+        const TMfSceneState::MESH& first = *ModelHost->Mesh[partTypes[std::size_t(a)][0]];
         QString title = FixedToStr(first.GroupName);
         if (title.lastIndexOf(u'@') > 0) title.truncate(title.lastIndexOf(u'@'));
         if (title.isEmpty()) title = FixedToStr(first.PageName);
@@ -23,5 +23,5 @@ bool WriteDemoEstimate(const QString& scenePath)
     for (bool& included : data->SimTypeFlag) included = true;
     data->InfoPriceFlag = data->InfoGroundworkFlag = true;
     return WriteFileAtomic(EstimateCompanionPath(scenePath, QStringLiteral(".are")),
-                           BuildAreaInfo(*data, Mf->SimPageCnt));
+                           BuildAreaInfo(*data, int(partTypes.size())));
 }

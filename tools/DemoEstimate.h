@@ -4,5 +4,8 @@
 
 #include <QString>
 
-// Writes the area file beside the scene for the part types in Mf.
-bool WriteDemoEstimate(const QString& scenePath);
+#include <vector>
+
+// Writes the area file beside the scene for the part types (mesh pages of
+// the running host, as DemoPartTypes lists them).
+bool WriteDemoEstimate(const QString& scenePath, const std::vector<std::vector<int>>& partTypes);

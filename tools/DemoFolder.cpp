@@ -4,14 +4,16 @@
 #include "tools/DemoEstimate.h"
 
 #include "common/BmpDecode.h"
+#include "files/EstimateData.h"
 #include "files/FileAc.h"
+#include "files/PaletteFile.h"
+#include "files/PtlFile.h"
 #include "files/TextureDirectory.h"
 #include "files/QsiFormat.h"
 #include "files/QvaFormat.h"
-#include "mainwindow/Main.h"
-#include "mainwindow/PatternFile.h"
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Files.h"
 #include "platform/BinaryFile.h"
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,14 +64,14 @@ bool WriteIfMissing(const QString& path, const std::function<bool()>& write)
 
 // ---- pictures into the image buffers -------------------------------------
 
-// The picture becomes the working image (24-bit, bottom-up) of Mf.
+// The picture becomes the working image (24-bit, bottom-up) of the host.
 bool ImageToWorking(const QImage& source)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
-    if (!Mf->MakeBInfo(image.width(), image.height())) return false;
+    if (!ModelHost->MakeBInfo(image.width(), image.height())) return false;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) Mf->BImageColorSet(x, y, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        for (int x = 0; x < image.width(); ++x) ModelHost->BImageColorSet(x, y, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
     }
     return true;
 }
@@ -380,7 +383,7 @@ bool WriteTextures(const QString& root, int side)
 {
     for (const Texture& t : Textures()) {
         // The catalogue lies where the running language's program looks for it.
-        const QString folder = root + TextureRootName(Mf->WindowsLanguage) + QString::fromUtf16(t.folder);
+        const QString folder = root + TextureRootName(ModelHost->Language()) + QString::fromUtf16(t.folder);
         if (!ForceDirectories(folder)) return false;
         const QString path = folder + QString::fromLatin1(t.file);
         // Each picture has its own seed, so that one missing file comes back
@@ -467,15 +470,15 @@ const std::array<PaletteGroup, kPaletteGroups>& Palette()
     return groups;
 }
 
-// The palette in Mf, whether or not the file is written.
-void FillPalette()
+// The palette as the file holds it; the patterns take their colours from it.
+std::unique_ptr<TPalette> DemoPalette()
 {
+    auto palette = std::make_unique<TPalette>();
     for (int g = 0; g < kPaletteGroups; ++g) {
         const PaletteGroup& group = Palette()[std::size_t(g)];
-        StrToFixed(Mf->ColorGroupName[g], QString::fromUtf16(group.name));
-        for (auto& page : Mf->SelCol[g]) page = TMf::SELCOL{};
+        StrToFixed(palette->GroupName[g], QString::fromUtf16(group.name));
         for (std::size_t p = 0; p < group.pages.size(); ++p) {
-            TMf::SELCOL& page = Mf->SelCol[g][p];
+            TPalettePage& page = palette->Pages[g][p];
             for (int c = 0; c < kPaletteCells; ++c) {
                 const PaletteColour& pc = group.pages[p][std::size_t(c)];
                 page.Enable[c] = true;
@@ -486,6 +489,7 @@ void FillPalette()
             }
         }
     }
+    return palette;
 }
 
 // ---- the house -----------------------------------------------------------------
@@ -728,16 +732,29 @@ std::vector<Part> Parts(const House& h)
     return parts;
 }
 
+// The texture folder a page or group name names (GetTextureDirectory), below
+// the demo's program folder whatever folder the host runs in: the name is
+// cut at its folder part in place; true when it had one.
+bool DemoTextureDirectory(const QString& root, char16_t* name, char16_t* folder)
+{
+    QString cut = QString::fromUtf16(name);
+    QString folderPart;
+    const bool found = SplitTextureFolder(cut, folderPart);
+    if (found) name[cut.size()] = 0;
+    StrToFixed(folder, 260, TextureFolderPath(root, ModelHost->Language(), folderPart));
+    return found;
+}
+
 // A mask page over the whole photograph, drawn by paint (255 protects).
 bool MakeMaskPage(int page, const QString& name, int W, int H, const std::function<void(QPainter&)>& paint)
 {
     if (!LayerForm->MakeMask()) return false;
-    Mf->MaskImageArea[0] = 0;
-    Mf->MaskImageArea[1] = 0;
-    Mf->MaskImageArea[2] = W - 1;
-    Mf->MaskImageArea[3] = H - 1;
+    ModelHost->MaskImageArea[0] = 0;
+    ModelHost->MaskImageArea[1] = 0;
+    ModelHost->MaskImageArea[2] = W - 1;
+    ModelHost->MaskImageArea[3] = H - 1;
     if (!LayerForm->MaskMemoryAlloc(page)) return false;
-    StrToFixed(Mf->Mask[page].PageName, name);
+    StrToFixed(ModelHost->Mask[page].PageName, name);
     QImage mask(W, H, QImage::Format_Grayscale8);
     mask.fill(0);
     QPainter p(&mask);
@@ -745,11 +762,11 @@ bool MakeMaskPage(int page, const QString& name, int W, int H, const std::functi
     p.setPen(Qt::NoPen);
     paint(p);
     p.end();
-    for (int y = 0; y < H; ++y) std::memcpy(Mf->Mask[page].Table + std::size_t(y) * W, mask.constScanLine(y), W);
+    for (int y = 0; y < H; ++y) std::memcpy(ModelHost->Mask[page].Table + std::size_t(y) * W, mask.constScanLine(y), W);
     return true;
 }
 
-bool BuildScene(const House& h, int W, int H)
+bool BuildScene(const QString& root, const House& h, int W, int H)
 {
     const QColor protect(255, 255, 255), open(0, 0, 0);
     const auto windows = [&h](const std::function<void(const Quad&)>& each) {
@@ -785,17 +802,17 @@ bool BuildScene(const House& h, int W, int H)
 
     for (const Part& part : Parts(h)) {
         if (!LayerForm->MakeMesh()) return false;
-        TMf::MESH& m = *Mf->Mesh[Mf->MeshPageCnt - 1];
+        TMfSceneState::MESH& m = *ModelHost->Mesh[ModelHost->MeshPageCnt - 1];
         StrToFixed(m.OriginalPageName, part.page);
         StrToFixed(m.GroupName, part.group);
         // The folder as the reader will find it: the page's own "@" part,
         // replaced by the group's when the group names one.
         StrToFixed(m.PageName, part.page);
-        m.AtMarkFlag = GetTextureDirectory(m.PageName, m.PageDirectory);
+        m.AtMarkFlag = DemoTextureDirectory(root, m.PageName, m.PageDirectory);
         char16_t groupCut[31];
         char16_t groupFolder[260];
         std::memcpy(groupCut, m.GroupName, sizeof groupCut);
-        if (GetTextureDirectory(groupCut, groupFolder)) std::memcpy(m.PageDirectory, groupFolder, sizeof groupFolder);
+        if (DemoTextureDirectory(root, groupCut, groupFolder)) std::memcpy(m.PageDirectory, groupFolder, sizeof groupFolder);
         m.MaskDefinePage = part.mask;
         m.Mcnt[0] = part.gridX;
         m.Mcnt[1] = part.gridY;
@@ -819,49 +836,53 @@ bool BuildScene(const House& h, int W, int H)
             for (int x = 0; x < part.gridX; ++x) {
                 const int px = std::clamp(m.Mpx[x][y], 0, W - 1), py = std::clamp(m.Mpy[x][y], 0, H - 1);
                 int r, g, b;
-                Mf->BImageColorGet(px, py, r, g, b);
+                ModelHost->BImageColorGet(px, py, r, g, b);
                 sum += (299 * r + 587 * g + 114 * b) / 1000;
                 ++count;
             }
         m.ExecuteMode = 1;
         m.BaseColor = 128 - int(count ? sum / count : 128);
     }
-    qva::RebuildPanelFromGroups(*Mf);
+    qva::RebuildPanelFromGroups(*ModelHost);
     return true;
 }
 
 // ---- patterns ----------------------------------------------------------------------
 
-void SetTexture(int pattern, int type, const char* file)
+// What each part type wears in each pattern written: the pattern file's
+// record of its pages, before it is given a page's name.
+using Wear = std::vector<std::vector<ptl::Record>>;  // [pattern][part type]
+
+void SetTexture(Wear& wear, int pattern, int type, const char* file)
 {
     if (type < 0) return;
-    TMf::SETDATA& d = Mf->Setdata[0][pattern][type];
-    d.MaterialReadFlag = true;
-    d.MaterialColorFlag = false;
-    StrToFixed(d.MaterialName, QString::fromLatin1(file));
+    ptl::Record& r = wear[std::size_t(pattern)][std::size_t(type)];
+    r.ints[ptl::kMaterialReadFlag] = 1;
+    r.ints[ptl::kMaterialColorFlag] = 0;
+    r.materialName = QString::fromLatin1(file);
 }
 
 // A colour of the palette's first group, the one the strip shows.
-void SetColour(int pattern, int type, int page, int cell)
+void SetColour(Wear& wear, const TPalette& palette, int pattern, int type, int page, int cell)
 {
     if (type < 0) return;
-    TMf::SETDATA& d = Mf->Setdata[0][pattern][type];
-    const TColor c = Mf->SelCol[0][page].Color[cell];
-    d.MaterialReadFlag = false;
-    d.MaterialColorFlag = true;
-    d.MaterialColorRGB[0] = GetRValue(COLORREF(c));
-    d.MaterialColorRGB[1] = GetGValue(COLORREF(c));
-    d.MaterialColorRGB[2] = GetBValue(COLORREF(c));
-    d.SelColGroup = 0;
-    d.SelColPage = page;
-    d.SelColNumber = cell;
+    ptl::Record& r = wear[std::size_t(pattern)][std::size_t(type)];
+    const TColor c = palette.Pages[0][page].Color[cell];
+    r.ints[ptl::kMaterialReadFlag] = 0;
+    r.ints[ptl::kMaterialColorFlag] = 1;
+    r.ints[ptl::kColorR] = GetRValue(COLORREF(c));
+    r.ints[ptl::kColorG] = GetGValue(COLORREF(c));
+    r.ints[ptl::kColorB] = GetBValue(COLORREF(c));
+    r.ints[ptl::kSelColGroup] = 0;
+    r.ints[ptl::kSelColPage] = page;
+    r.ints[ptl::kSelColNumber] = cell;
 }
 
 // The part type whose first page's title (group title, or page name) is title.
-int PartType(const char16_t* title)
+int PartType(const std::vector<std::vector<int>>& types, const char16_t* title)
 {
-    for (int k = 0; k < Mf->SimPageCnt; ++k) {
-        const TMf::MESH& m = *Mf->Mesh[Mf->SimTypeReal[k][0]];
+    for (int k = 0; k < int(types.size()); ++k) {
+        const TMfSceneState::MESH& m = *ModelHost->Mesh[types[std::size_t(k)][0]];
         QString group = FixedToStr(m.GroupName);
         const qsizetype at = group.lastIndexOf(u'@');
         if (at > 0) group.truncate(at);
@@ -875,42 +896,51 @@ int PartType(const char16_t* title)
     return -1;
 }
 
-// Four finished schemes; patterns 5 to 8 are left for the user.
-void SetPatterns()
+// The pattern file's records: four finished schemes, the other patterns left
+// for the user; every mesh page of a part type has its type's record.
+std::vector<std::vector<ptl::Record>> DemoPatterns(const TPalette& palette, const std::vector<std::vector<int>>& types)
 {
-    for (auto& pattern : Mf->Setdata[0])
-        for (auto& entry : pattern) entry = TMf::SETDATA{};
-    BuildDemoPartTypes();
-    const int wall = PartType(u"外壁"), roof = PartType(u"屋根"), trim = PartType(u"破風");
-    const int frame = PartType(u"窓枠"), door = PartType(u"玄関ドア"), base = PartType(u"基礎");
+    Wear wear(ptl::kPatternsWritten, std::vector<ptl::Record>(types.size()));
+    const int wall = PartType(types, u"外壁"), roof = PartType(types, u"屋根"), trim = PartType(types, u"破風");
+    const int frame = PartType(types, u"窓枠"), door = PartType(types, u"玄関ドア"), base = PartType(types, u"基礎");
     // 0: cream siding under a tiled roof, white trim.
-    SetTexture(0, wall, "lap_siding.jpg");
-    SetTexture(0, roof, "roof_tiles.jpg");
-    SetColour(0, trim, 0, 8);
-    SetColour(0, frame, 0, 8);
-    SetTexture(0, door, "door_oak.jpg");
-    SetTexture(0, base, "concrete.jpg");
+    SetTexture(wear, 0, wall, "lap_siding.jpg");
+    SetTexture(wear, 0, roof, "roof_tiles.jpg");
+    SetColour(wear, palette, 0, trim, 0, 8);
+    SetColour(wear, palette, 0, frame, 0, 8);
+    SetTexture(wear, 0, door, "door_oak.jpg");
+    SetTexture(wear, 0, base, "concrete.jpg");
     // 1: brick and slate with dark wood.
-    SetTexture(1, wall, "brick.jpg");
-    SetTexture(1, roof, "slate.jpg");
-    SetColour(1, trim, 5, 0);
-    SetTexture(1, frame, "bronze.jpg");
-    SetTexture(1, door, "door_walnut.jpg");
-    SetTexture(1, base, "stone.jpg");
+    SetTexture(wear, 1, wall, "brick.jpg");
+    SetTexture(wear, 1, roof, "slate.jpg");
+    SetColour(wear, palette, 1, trim, 5, 0);
+    SetTexture(wear, 1, frame, "bronze.jpg");
+    SetTexture(wear, 1, door, "door_walnut.jpg");
+    SetTexture(wear, 1, base, "stone.jpg");
     // 2: painted in colours only.
-    SetColour(2, wall, 0, 6);
-    SetColour(2, roof, 2, 5);
-    SetColour(2, trim, 0, 8);
-    SetColour(2, frame, 0, 8);
-    SetColour(2, door, 5, 0);
-    SetColour(2, base, 2, 2);
+    SetColour(wear, palette, 2, wall, 0, 6);
+    SetColour(wear, palette, 2, roof, 2, 5);
+    SetColour(wear, palette, 2, trim, 0, 8);
+    SetColour(wear, palette, 2, frame, 0, 8);
+    SetColour(wear, palette, 2, door, 5, 0);
+    SetColour(wear, palette, 2, base, 2, 2);
     // 3: stucco under a metal roof.
-    SetTexture(3, wall, "stucco.bmp");
-    SetTexture(3, roof, "metal_roof.jpg");
-    SetTexture(3, trim, "wood.jpg");
-    SetTexture(3, frame, "aluminium.jpg");
-    SetTexture(3, door, "door_oak.jpg");
-    SetTexture(3, base, "concrete.jpg");
+    SetTexture(wear, 3, wall, "stucco.bmp");
+    SetTexture(wear, 3, roof, "metal_roof.jpg");
+    SetTexture(wear, 3, trim, "wood.jpg");
+    SetTexture(wear, 3, frame, "aluminium.jpg");
+    SetTexture(wear, 3, door, "door_oak.jpg");
+    SetTexture(wear, 3, base, "concrete.jpg");
+
+    std::vector<std::vector<ptl::Record>> patterns(ptl::kPatternsWritten);
+    for (std::size_t p = 0; p < patterns.size(); ++p)
+        for (std::size_t k = 0; k < types.size(); ++k)
+            for (const int page : types[k]) {
+                ptl::Record record = wear[p][k];
+                record.pageName = FixedToStr(ModelHost->Mesh[page]->PageName);
+                patterns[p].push_back(std::move(record));
+            }
+    return patterns;
 }
 
 struct DemoScene {
@@ -938,7 +968,8 @@ std::vector<DemoScene> Scenes()
     };
 }
 
-bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOptions& options, QString& scene)
+bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOptions& options,
+                const TPalette& palette, QString& scene)
 {
     const int W = options.photoWidth;
     const int H = options.photoHeight;
@@ -948,7 +979,7 @@ bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOpti
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
     if (!ImageToWorking(DrawPhoto(W, H, house, demo.style))) return false;
-    if (!BuildScene(house, W, H)) {
+    if (!BuildScene(root, house, W, H)) {
         qWarning("MakeDemoFolder: no memory for the scene");
         return false;
     }
@@ -957,10 +988,11 @@ bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOpti
     scene = folder + QString::fromUtf16(demo.file);
     if (!WriteIfMissing(scene, [&] { return PFileAc->QVASaveToFile(scene); })) return false;
     const QString patterns = ChangeFileExt(scene, QStringLiteral(".ptl"));
-    SetPatterns();
-    if (!WriteIfMissing(patterns, [&] { return SavePatternFile(*Mf, patterns); })) return false;
+    const std::vector<std::vector<int>> types = DemoPartTypes();
+    if (!WriteIfMissing(patterns, [&] { return WriteFileAtomic(patterns, ptl::Encode(DemoPatterns(palette, types))); }))
+        return false;
     const QString areas = ChangeFileExt(scene, QStringLiteral(".are"));
-    return WriteIfMissing(areas, [&] { return WriteDemoEstimate(scene); });
+    return WriteIfMissing(areas, [&] { return WriteDemoEstimate(scene, types); });
 }
 
 // ---- the house-mode scene --------------------------------------------------
@@ -1325,12 +1357,12 @@ bool WriteYolDemo(const QString& root, const DemoFolderOptions& options)
 }
 }  // namespace
 
-void BuildDemoPartTypes()
+std::vector<std::vector<int>> DemoPartTypes()
 {
-    Mf->SimPageCnt = 0;
+    std::vector<std::vector<int>> types;
     std::vector<QString> titles;
-    for (int i = 0; i < Mf->MeshPageCnt; ++i) {
-        QString title = FixedToStr(Mf->Mesh[i]->GroupName);
+    for (int i = 0; i < ModelHost->MeshPageCnt; ++i) {
+        QString title = FixedToStr(ModelHost->Mesh[i]->GroupName);
         const qsizetype at = title.lastIndexOf(u'@');
         if (at > 0) title.truncate(at);
         int k = -1;
@@ -1338,13 +1370,14 @@ void BuildDemoPartTypes()
             for (int t = 0; t < int(titles.size()); ++t)
                 if (titles[t] == title) k = t;
         if (k < 0) {
-            k = Mf->SimPageCnt++;
+            k = int(types.size());
+            types.emplace_back();
             titles.push_back(title.isEmpty() ? QString() : title);
-            Mf->SimTypeGroupCnt[k] = 0;
         }
-        Mf->SimTypeReal[k][Mf->SimTypeGroupCnt[k]++] = i;
-        Mf->Mesh[i]->GroupNumber = k;
+        types[std::size_t(k)].push_back(i);
+        ModelHost->Mesh[i]->GroupNumber = k;
     }
+    return types;
 }
 
 namespace {
@@ -1432,8 +1465,7 @@ bool WritePrintLogos(const QString& root)
 QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& options)
 {
     const QString root = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
-    StrToFixed(Mf->TolvexJExePath, root);
-    Mf->MeshUnevenSize = qva::kStandardUnevenSize;
+    ModelHost->MeshUnevenSize = qva::kStandardUnevenSize;
     // The savers write the layer composite when there are layers: a scene
     // still open must not reach the textures.
     LayerForm->InitLayer();
@@ -1441,14 +1473,13 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     LayerForm->InitMesh();
     LayerForm->InitMeshX();
     if (!WriteTextures(root, options.textureSide)) return {};
-    FillPalette();
-    if (!WriteIfMissing(root + QStringLiteral("TolvexView.col"),
-                        [&] { return Mf->SavePalette(root + QStringLiteral("TolvexView.col")); }))
-        return {};
+    const std::unique_ptr<TPalette> palette = DemoPalette();
+    const QString paletteFile = root + QStringLiteral("TolvexView.col");
+    if (!WriteIfMissing(paletteFile, [&] { return WritePaletteFile(paletteFile, *palette); })) return {};
     QString first;
     for (const DemoScene& demo : Scenes()) {
         QString scene;
-        if (!WriteScene(root, demo, options, scene)) return {};
+        if (!WriteScene(root, demo, options, *palette, scene)) return {};
         if (first.isEmpty()) first = scene;
     }
     // The scene-folder manager's backup side starts empty.

@@ -3,7 +3,7 @@
 
 #include "tests/estimate/EstimateFixture.h"
 
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "tests/files/FilesFixture.h"

@@ -16,6 +16,9 @@
 #include <QImage>
 #include <QMap>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class DemoFolderTest : public SceneTestOn<testsupport::MainFormScope> {
@@ -55,6 +58,16 @@ protected:
             files.insert(path, f.readAll());
         }
         return files;
+    }
+    // The demo's part types as the simulation screen's table of the main form.
+    static void SetDemoPartTypes()
+    {
+        const std::vector<std::vector<int>> types = DemoPartTypes();
+        Mf->SimPageCnt = int(types.size());
+        for (std::size_t k = 0; k < types.size(); ++k) {
+            Mf->SimTypeGroupCnt[k] = int(types[k].size());
+            std::copy(types[k].begin(), types[k].end(), Mf->SimTypeReal[k]);
+        }
     }
     bool Open(const QString& scene)
     {
@@ -122,7 +135,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     EXPECT_EQ(Mf->SelCol[1][0].Name[3], QString::fromUtf16(u"テラコッタ"));
     EXPECT_EQ(Mf->SelCol[0][0].Mark[0], QStringLiteral("DW-101"));
 
-    BuildDemoPartTypes();
+    SetDemoPartTypes();
     for (auto& pattern : Mf->Setdata[0])
         for (auto& entry : pattern) entry = TMf::SETDATA{};
     ASSERT_TRUE(LoadPatternFile(*Mf, ChangeFileExt(scene, QStringLiteral(".ptl"))));
@@ -221,7 +234,7 @@ TEST_F(DemoFolderTest, ScenesOfTheAlbumHaveThumbnailsAndEveryPartTypeHasTextures
         EXPECT_GT(thumbnail.width(), 0);
 
         ASSERT_TRUE(Open(scene));
-        BuildDemoPartTypes();
+        SetDemoPartTypes();
         EXPECT_EQ(Mf->SimPageCnt, 6);
         for (int k = 0; k < Mf->SimPageCnt; ++k) {
             const TMf::MESH& m = *Mf->Mesh[Mf->SimTypeReal[k][0]];
@@ -241,7 +254,7 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
 
     // The user registers a pattern of the scene ...
     ASSERT_TRUE(Open(scene));
-    BuildDemoPartTypes();
+    SetDemoPartTypes();
     const QString ptl = ChangeFileExt(scene, QStringLiteral(".ptl"));
     ASSERT_TRUE(LoadPatternFile(*Mf, ptl));
     TMf::SETDATA& entry = Mf->Setdata[0][6][0];

@@ -1,4 +1,4 @@
-#include "estimate/EstimateData.h"
+#include "files/EstimateData.h"
 
 #include "common/FileCom.h"
 #include "platform/AnsiCodec.h"
