@@ -3,48 +3,19 @@
 
 #include "files/QsiFormat.h"
 
-#include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace qsi {
 
 namespace {
 
-constexpr int kSettingsBytes = 56;
-constexpr int kPageTailBytes = 205;
-constexpr int kShadowTailBytes = 242;
-
-int ShadowValues(int version) { return version == 2 ? 5 : 3; }
-
-QString Utf16Field(const std::uint8_t* p, int bytes)
-{
-    QString s;
-    for (int k = 0; k + 1 < bytes; k += 2) {
-        const char16_t c = char16_t(LoadLE16(p + k));
-        if (c == 0) break;
-        s.append(QChar(c));
-    }
-    return s;
-}
-
-void PutUtf16Field(BinaryWriter& w, const QString& s, int bytes)
-{
-    QByteArray field(bytes, '\0');
-    const int units = std::min<int>(int(s.size()), (bytes - 2) / 2);
-    for (int k = 0; k < units; ++k) StoreLE16(field.data() + 2 * k, s.at(k).unicode());
-    w.PutBytes(field.constData(), std::size_t(bytes));
-}
-
-void PutAnsiField(BinaryWriter& w, const QByteArray& s, int bytes)
-{
-    QByteArray field(bytes, '\0');
-    std::memcpy(field.data(), s.constData(), std::size_t(std::min<int>(int(s.size()), bytes - 1)));
-    w.PutBytes(field.constData(), std::size_t(bytes));
-}
+using page::kPageTailBytes;
+using page::kSettingsBytes;
+using page::kShadowTailBytes;
+static_assert(page::kGradColours == kHouseGradLevels && ShadowValues(2) == kHouseShadowValues);
 
 class Reader {
 public:
@@ -65,6 +36,9 @@ public:
     }
     bool Skip(long long n) { return n >= 0 && std::uint64_t(n) <= r_.Remaining() && r_.Skip(std::size_t(n)); }
     const std::uint8_t* Take(int n) { return r_.Take(std::size_t(n)); }
+    bool AnsiField(int n, QString& v) { return r_.ReadAnsiField(std::size_t(n), v); }
+    bool Utf16Field(int n, QString& v) { return r_.ReadUtf16Field(std::size_t(n), v); }
+    bool ByteField(int n, QByteArray& v) { return r_.ReadByteField(std::size_t(n), v); }
     std::size_t Remaining() const { return r_.Remaining(); }
 
 private:
@@ -80,27 +54,25 @@ bool ReadPage(Reader& r, const File& f, Kind kind, Page& p, int& polyCount)
     if (!r.I32(polyCount)) return false;
     if (polyCount < 0 || polyCount > kHousePolygons) return false;
     if (!r.I32(p.color)) return false;
-    const std::uint8_t* name = r.Take(kNameBytes);
-    if (!name) return false;
-    p.name = kind == Kind::Ordinary ? AnsiDecodeField(reinterpret_cast<const char*>(name), kNameBytes)
-                                    : Utf16Field(name, kNameBytes);
+    const bool named = kind == Kind::Ordinary ? r.AnsiField(kNameBytes, p.name) : r.Utf16Field(kNameBytes, p.name);
+    if (!named) return false;
     if (!r.I32(p.type)) return false;
     if (!f.noFileNames && !r.Skip(kFileNameBlockBytes)) return false;
     const std::uint8_t* s = r.Take(kSettingsBytes);
     if (!s) return false;
     auto at = [s](int o) { return int(std::int32_t(LoadLE32(s + o))); };
-    p.matAuto = at(0);
-    p.grad = at(4) != 0;
-    p.side = at(8) != 0;
-    p.matCol = at(12) != 0;
-    p.shadow = at(16) != 0;
-    p.matOffset[0] = at(28);
-    p.matOffset[1] = at(32);
-    p.cntX10 = at(36);
-    p.cntY10 = at(40);
-    p.gradNumber = at(44);
-    p.gradType = at(48);
-    p.gradDirection = at(52);
+    p.matAuto = at(page::kMatAuto);
+    p.grad = at(page::kGrad) != 0;
+    p.side = at(page::kSide) != 0;
+    p.matCol = at(page::kMatCol) != 0;
+    p.shadow = at(page::kShadow) != 0;
+    p.matOffset[0] = at(page::kMatOffset);
+    p.matOffset[1] = at(page::kMatOffset + 4);
+    p.cntX10 = at(page::kCntX10);
+    p.cntY10 = at(page::kCntY10);
+    p.gradNumber = at(page::kGradNumber);
+    p.gradType = at(page::kGradType);
+    p.gradDirection = at(page::kGradDirection);
     for (int& v : p.gradColor)
         if (!r.I32(v)) return false;
     for (int& v : p.sidePos)
@@ -111,13 +83,9 @@ bool ReadPage(Reader& r, const File& f, Kind kind, Page& p, int& polyCount)
     for (int k = 0; k < ShadowValues(f.version); ++k)
         if (!r.I32(p.shadowSize[k])) return false;
     if (!r.I32(p.shadowSun) || !r.Flag(p.sideMethod)) return false;
-    const std::uint8_t* group = r.Take(kNameBytes);
-    if (!group) return false;
-    if (kind == Kind::Ordinary) {
-        p.group = QByteArray(reinterpret_cast<const char*>(group), kNameBytes);
-        const qsizetype zero = p.group.indexOf('\0');
-        if (zero >= 0) p.group.truncate(zero);
-    }
+    QByteArray group;
+    if (!r.ByteField(kNameBytes, group)) return false;
+    if (kind == Kind::Ordinary) p.group = group;
     if (!r.I32(p.baseColor) || !r.I32(p.executeMode)) return false;
     if (kind == Kind::Ordinary) {
         const std::uint8_t* ground = r.Take(2);
@@ -147,8 +115,8 @@ bool SkipPicture(Reader& r, Page* p)
 {
     const std::uint8_t* head = r.Take(kPictureHeadBytes);
     if (!head) return false;
-    const int w = int(std::int32_t(LoadLE32(head)));
-    const int h = int(std::int32_t(LoadLE32(head + 4)));
+    const int w = int(std::int32_t(LoadLE32(head + picture::kWidth)));
+    const int h = int(std::int32_t(LoadLE32(head + picture::kHeight)));
     const long long bytes = PictureBlockBytes(w, h);
     if (bytes < 0 || !r.Skip(bytes)) return false;
     if (p) {
@@ -163,19 +131,27 @@ void PutPage(BinaryWriter& w, const File& f, Kind kind, const Page& p)
 {
     w.PutI32(std::int32_t(p.polygons.size()));
     w.PutI32(p.color);
-    if (kind == Kind::Ordinary) {
-        QByteArray name(kNameBytes, '\0');
-        AnsiToField(name.data(), kNameBytes, p.name);
-        w.PutBytes(name.constData(), kNameBytes);
-    } else {
-        PutUtf16Field(w, p.name, kNameBytes);
-    }
+    if (kind == Kind::Ordinary)
+        w.PutAnsiField(p.name, kNameBytes);
+    else
+        w.PutUtf16Field(p.name, kNameBytes);
     w.PutI32(p.type);
     if (!f.noFileNames) w.PutZeros(kFileNameBlockBytes);
-    const int settings[14] = {p.matAuto,      p.grad,         p.side,       p.matCol, p.shadow,   0,
-                              0,            p.matOffset[0], p.matOffset[1], p.cntX10, p.cntY10, p.gradNumber,
-                              p.gradType,   p.gradDirection};
-    for (int v : settings) w.PutI32(v);
+    char settings[kSettingsBytes] = {};
+    auto put = [&settings](int o, int v) { StoreLE32(settings + o, std::uint32_t(v)); };
+    put(page::kMatAuto, p.matAuto);
+    put(page::kGrad, p.grad);
+    put(page::kSide, p.side);
+    put(page::kMatCol, p.matCol);
+    put(page::kShadow, p.shadow);
+    put(page::kMatOffset, p.matOffset[0]);
+    put(page::kMatOffset + 4, p.matOffset[1]);
+    put(page::kCntX10, p.cntX10);
+    put(page::kCntY10, p.cntY10);
+    put(page::kGradNumber, p.gradNumber);
+    put(page::kGradType, p.gradType);
+    put(page::kGradDirection, p.gradDirection);
+    w.PutBytes(settings, kSettingsBytes);
     for (int v : p.gradColor) w.PutI32(v);
     for (int v : p.sidePos) w.PutI32(v);
     w.PutI32(p.sideColor);
@@ -184,7 +160,7 @@ void PutPage(BinaryWriter& w, const File& f, Kind kind, const Page& p)
     for (int k = 0; k < ShadowValues(f.version); ++k) w.PutI32(p.shadowSize[k]);
     w.PutI32(p.shadowSun);
     w.PutI32(p.sideMethod ? 1 : 0);
-    PutAnsiField(w, kind == Kind::Ordinary ? p.group : QByteArray(), kNameBytes);
+    w.PutByteField(kind == Kind::Ordinary ? p.group : QByteArray(), kNameBytes);
     w.PutI32(p.baseColor);
     w.PutI32(p.executeMode);
     w.PutU16(std::uint16_t(kind == Kind::Ordinary ? p.groundSelect : 0));
@@ -202,9 +178,10 @@ void PutPolygons(BinaryWriter& w, const Page& p)
 
 void PutPictureHead(BinaryWriter& w, int width, int height)
 {
-    w.PutI32(width);
-    w.PutI32(height);
-    w.PutZeros(12);
+    char head[kPictureHeadBytes] = {};
+    StoreLE32(head + picture::kWidth, std::uint32_t(width));
+    StoreLE32(head + picture::kHeight, std::uint32_t(height));
+    w.PutBytes(head, kPictureHeadBytes);
 }
 
 bool HasPoints(const Page& p)
@@ -230,19 +207,18 @@ Result Parse(const QByteArray& bytes, File& f)
     Reader r(bytes);
     const std::uint8_t* head = r.Take(kHeaderBytes);
     if (!head) return Result::Invalid;
-    f.letter = char(head[0]);
-    f.version = int(head[1]) - '0';
+    namespace hd = header;
+    f.letter = char(head[hd::kLetter]);
+    f.version = int(head[hd::kVersion]) - '0';
     if (f.version > 2) return Result::NewerVersion;
     if (f.version < 0) return Result::Invalid;
-    f.baseDot = int(std::int32_t(LoadLE32(head + 2)));
-    f.len = int(std::int32_t(LoadLE32(head + 6)));
-    f.point[0] = int(std::int32_t(LoadLE32(head + 10)));
-    f.point[1] = int(std::int32_t(LoadLE32(head + 14)));
-    f.keyboard = QByteArray(reinterpret_cast<const char*>(head + 18), 10);
-    const qsizetype zero = f.keyboard.indexOf('\0');
-    if (zero >= 0) f.keyboard.truncate(zero);
-    f.noFileNames = LoadLE16(head + 28) != 0;
-    f.sash = LoadLE32(head + 46) != 0;
+    f.baseDot = int(std::int32_t(LoadLE32(head + hd::kBaseDot)));
+    f.len = int(std::int32_t(LoadLE32(head + hd::kLen)));
+    f.point[0] = int(std::int32_t(LoadLE32(head + hd::kPoint)));
+    f.point[1] = int(std::int32_t(LoadLE32(head + hd::kPoint + 4)));
+    f.keyboard = LoadByteField(head + hd::kKeyboard, hd::kKeyboardBytes);
+    f.noFileNames = LoadLE16(head + hd::kNoFileNames) != 0;
+    f.sash = LoadLE32(head + hd::kSash) != 0;
     // Calibration: every pixel position divides by these.
     if (f.baseDot <= 0 || f.len / f.baseDot * f.baseDot <= 0) return Result::Invalid;
     if (f.version >= 1) {
@@ -284,9 +260,7 @@ Result Parse(const QByteArray& bytes, File& f)
         Page& p = f.shadows[std::size_t(i)];
         int& n = shadowPolys[std::size_t(i)];
         if (!r.I32(n) || n < 0 || n > kHousePolygons || !r.Skip(4)) return Result::Invalid;
-        const std::uint8_t* name = r.Take(kNameBytes);
-        if (!name) return Result::Invalid;
-        p.name = Utf16Field(name, kNameBytes);
+        if (!r.Utf16Field(kNameBytes, p.name)) return Result::Invalid;
         if (!r.I32(p.type)) return Result::Invalid;
         for (int k = 0; k < ShadowValues(f.version); ++k)
             if (!r.I32(p.shadowSize[k])) return Result::Invalid;
@@ -302,15 +276,13 @@ Result Parse(const QByteArray& bytes, File& f)
     f.pictures.resize(std::size_t(std::min(pictureCnt, kHousePictures)));
     for (Picture& pic : f.pictures) {
         if (!f.noFileNames) {
-            const std::uint8_t* path = r.Take(kPicturePathBytes);
-            if (!path) return Result::Invalid;
-            pic.path = Utf16Field(path, kPicturePathBytes);
+            if (!r.Utf16Field(kPicturePathBytes, pic.path)) return Result::Invalid;
             continue;
         }
         const std::uint8_t* ph = r.Take(kPictureHeadBytes);
         if (!ph) return Result::Invalid;
-        pic.width = int(std::int32_t(LoadLE32(ph)));
-        pic.height = int(std::int32_t(LoadLE32(ph + 4)));
+        pic.width = int(std::int32_t(LoadLE32(ph + picture::kWidth)));
+        pic.height = int(std::int32_t(LoadLE32(ph + picture::kHeight)));
         const long long block = PictureBlockBytes(pic.width, pic.height);
         if (block < 0 || std::uint64_t(block) > r.Remaining()) return Result::Invalid;
         const std::uint8_t* px = r.Take(int(block));
@@ -327,9 +299,9 @@ Result Parse(const QByteArray& bytes, File& f)
     for (Assignment& a : f.assignments) {
         const std::uint8_t* rec = r.Take(kAssignmentBytes);
         if (!rec) return Result::Invalid;
-        a.page = int(std::int32_t(LoadLE32(rec)));
-        a.head = int(std::int32_t(LoadLE32(rec + 4)));
-        a.picture = int(std::int32_t(LoadLE32(rec + 8)));
+        a.page = int(std::int32_t(LoadLE32(rec + assignment::kPage)));
+        a.head = int(std::int32_t(LoadLE32(rec + assignment::kHead)));
+        a.picture = int(std::int32_t(LoadLE32(rec + assignment::kPicture)));
     }
     if (!r.Skip(kHeaderBytes)) return Result::Invalid;
     return Result::Ok;
@@ -385,23 +357,19 @@ QByteArray Encode(const File& f)
 {
     BinaryWriter w;
     QByteArray head(kHeaderBytes, '\0');
-    head[0] = f.letter;
-    head[1] = char('0' + f.version);
-    StoreLE32(head.data() + 2, std::uint32_t(f.baseDot));
-    StoreLE32(head.data() + 6, std::uint32_t(f.len));
-    StoreLE32(head.data() + 10, std::uint32_t(f.point[0]));
-    StoreLE32(head.data() + 14, std::uint32_t(f.point[1]));
-    std::memcpy(head.data() + 18, f.keyboard.constData(), std::size_t(std::min<qsizetype>(f.keyboard.size(), 9)));
-    StoreLE16(head.data() + 28, f.noFileNames ? 1 : 0);
-    StoreLE32(head.data() + 46, f.sash ? 1 : 0);
+    namespace hd = header;
+    head[hd::kLetter] = f.letter;
+    head[hd::kVersion] = char('0' + f.version);
+    StoreLE32(head.data() + hd::kBaseDot, std::uint32_t(f.baseDot));
+    StoreLE32(head.data() + hd::kLen, std::uint32_t(f.len));
+    StoreLE32(head.data() + hd::kPoint, std::uint32_t(f.point[0]));
+    StoreLE32(head.data() + hd::kPoint + 4, std::uint32_t(f.point[1]));
+    StoreByteField(head.data() + hd::kKeyboard, hd::kKeyboardBytes, f.keyboard);
+    StoreLE16(head.data() + hd::kNoFileNames, f.noFileNames ? 1 : 0);
+    StoreLE32(head.data() + hd::kSash, f.sash ? 1 : 0);
     w.PutBytes(head.constData(), kHeaderBytes);
     if (f.version >= 1) {
-        for (const QByteArray* block : {&f.user, &f.corp}) {
-            QByteArray field(kNameBlockBytes, '\0');
-            std::memcpy(field.data(), block->constData(),
-                        std::size_t(std::min<qsizetype>(block->size(), kNameBlockBytes)));
-            w.PutBytes(field.constData(), kNameBlockBytes);
-        }
+        for (const QByteArray* block : {&f.user, &f.corp}) w.PutByteField(*block, kNameBlockBytes, false);
     }
     w.PutI32(std::int32_t(f.pages.size()));
     for (const Page& p : f.pages) PutPage(w, f, Kind::Ordinary, p);
@@ -421,7 +389,7 @@ QByteArray Encode(const File& f)
     for (const Page& p : f.shadows) {
         w.PutI32(std::int32_t(p.polygons.size()));
         w.PutI32(0);
-        PutUtf16Field(w, p.name, kNameBytes);
+        w.PutUtf16Field(p.name, kNameBytes);
         w.PutI32(p.type);
         for (int k = 0; k < ShadowValues(f.version); ++k) w.PutI32(p.shadowSize[k]);
         w.PutZeros(kShadowTailBytes);
@@ -431,7 +399,7 @@ QByteArray Encode(const File& f)
     w.PutI32(std::int32_t(f.pictures.size()));
     for (const Picture& pic : f.pictures) {
         if (!f.noFileNames) {
-            PutUtf16Field(w, pic.path, kPicturePathBytes);
+            w.PutUtf16Field(pic.path, kPicturePathBytes);
             continue;
         }
         PutPictureHead(w, pic.width, pic.height);
@@ -441,10 +409,11 @@ QByteArray Encode(const File& f)
     }
     w.PutI32(std::int32_t(f.assignments.size()));
     for (const Assignment& a : f.assignments) {
-        w.PutI32(a.page);
-        w.PutI32(a.head);
-        w.PutI32(a.picture);
-        w.PutZeros(kAssignmentBytes - 12);
+        char rec[kAssignmentBytes] = {};
+        StoreLE32(rec + assignment::kPage, std::uint32_t(a.page));
+        StoreLE32(rec + assignment::kHead, std::uint32_t(a.head));
+        StoreLE32(rec + assignment::kPicture, std::uint32_t(a.picture));
+        w.PutBytes(rec, kAssignmentBytes);
     }
     w.PutZeros(kHeaderBytes);
     return w.Bytes();

@@ -5,7 +5,7 @@
 // to slot 0, assignment page numbers renumbered), and a writer of the same
 // layout (used by the demo generator and the tests' fixtures).
 //
-// Layout (little-endian): a 254-byte header (version "0", "1" or "2",
+// Layout (little-endian; the offsets are in QsiLayout.h): a 254-byte header (version "0", "1" or "2",
 // calibration, no-file-names flag, sash mode); for versions 1 and 2 the user
 // and firm names (128 bytes each); the pages and their polygons (with the
 // no-file-names flag each page's polygons are followed by a picture flag and
@@ -13,6 +13,7 @@
 // the shadow section; the pictures (UTF-16 paths or embedded 24-bit blocks);
 // the assignments of pictures to polygons; 254 closing bytes.
 
+#include "files/QsiLayout.h"
 #include "model/HouseState.h"
 
 #include <QByteArray>
@@ -22,13 +23,6 @@
 
 namespace qsi {
 
-inline constexpr int kHeaderBytes = 254;
-inline constexpr int kNameBlockBytes = 128;
-inline constexpr int kFileNameBlockBytes = 776;
-inline constexpr int kNameBytes = 31;
-inline constexpr int kPicturePathBytes = 260;
-inline constexpr int kPictureHeadBytes = 20;
-inline constexpr int kAssignmentBytes = 36;
 inline constexpr int kMaxOrdinaryPages = kHouseShadowFirst;  // slots 0..33
 inline constexpr int kExteriorLimit = 14;  // exterior pages are read only up to this many pages
 

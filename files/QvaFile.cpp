@@ -15,12 +15,12 @@
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
-#include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -33,20 +33,6 @@ namespace ml = qva::mesh;
 
 std::int32_t I32(const std::uint8_t* p) { return std::int32_t(LoadLE32(p)); }
 int U16(const std::uint8_t* p) { return LoadLE16(p); }
-
-QString AnsiField(const std::uint8_t* p, std::size_t size)
-{
-    return AnsiDecodeField(reinterpret_cast<const char*>(p), size);
-}
-
-// UTF-16LE bytes into a fixed wide field, zero-filled first; an odd byte
-// count leaves the low byte of the last unit (the stored material name).
-void Utf16Field(const std::uint8_t* p, std::size_t bytes, char16_t* dst, std::size_t capacity)
-{
-    std::memset(dst, 0, capacity * sizeof(char16_t));
-    for (std::size_t i = 0; i < bytes && i / 2 < capacity; i += 2)
-        dst[i / 2] = i + 1 < bytes ? char16_t(LoadLE16(p + i)) : char16_t(p[i]);
-}
 
 // A checked skip of a count formed in 64 bits.
 bool Skip64(BinaryReader& r, std::int64_t count)
@@ -122,7 +108,7 @@ bool SceneReader::ReadLayers()
         const std::uint8_t* table = Take64(r, tableBytes);
         const std::uint8_t* pixels = table ? Take64(r, pixelBytes) : nullptr;
         if (!pixels) return false;
-        const QString name = UpperCase(ZenToHanText(AnsiField(rec + qva::layer::kName, qva::kShortNameSize)));
+        const QString name = UpperCase(ZenToHanText(LoadAnsiField(rec + qva::layer::kName, qva::kShortNameSize)));
         if (name != QStringLiteral("BME")) continue;
         if (!mf.MakeBInfoM(W, H)) continue;
         mf.BmeFileExistence = true;
@@ -188,7 +174,7 @@ bool SceneReader::ReadMasks()
         if (!LayerForm->MakeMask() || !LayerForm->MaskMemoryAlloc(i)) return false;
         TModelHost::MASK& mask = mf.Mask[i];
         mask.ColorNumber = colour;
-        StrToFixed(mask.PageName, AnsiField(rec + qva::mask::kName, qva::kShortNameSize));
+        StrToFixed(mask.PageName, LoadAnsiField(rec + qva::mask::kName, qva::kShortNameSize));
         const std::uint8_t* table = r.Take(std::size_t(stored));
         if (!table) return false;
         if (!exists || !mask.PageMake || !mask.Table) continue;
@@ -239,7 +225,7 @@ bool SceneReader::ReadMeshHead(MESH* m, bool alternate, int& side, int& kites)
     if (m->ExecuteClar <= 0) m->ExecuteClar = 256;
     if (!alternate) m->LayerDefinePage = I32(head + f::kLayerLink);
     if (v >= 10) {
-        StrToFixed(m->GroupName, AnsiField(head + f::kGroupName, qva::kShortNameSize));
+        StrToFixed(m->GroupName, LoadAnsiField(head + f::kGroupName, qva::kShortNameSize));
         if (!alternate) {
             char16_t folder[260];
             if (GetTextureDirectory(m->GroupName, folder)) std::memcpy(m->PageDirectory, folder, sizeof folder);
@@ -321,11 +307,11 @@ bool SceneReader::ReadSlot(MESH* m, int j, int side)
     if (!r.ReadI32(readFlag)) return false;
     const std::uint8_t* texture = r.Take(ml::kTextureNameSize);
     if (!texture) return false;
-    if (m) Utf16Field(texture, ml::kTextureNameSize, m->TextureName[j], 260);
+    if (m) LoadUtf16Units(texture, ml::kTextureNameSize, m->TextureName[j], std::size(m->TextureName[j]));
     if (v >= 13) {
         const std::uint8_t* material = r.Take(ml::kMaterialNameSize);
         if (!material || !r.Skip(ml::kMaterialSpareSize)) return false;
-        if (m) Utf16Field(material, ml::kMaterialNameSize, m->MaterialName[j], 257);
+        if (m) LoadUtf16Units(material, ml::kMaterialNameSize, m->MaterialName[j], std::size(m->MaterialName[j]));
     }
     const std::uint8_t* p = r.Take(ml::kParamSize);
     if (!p) return false;
@@ -474,7 +460,7 @@ bool SceneReader::ReadMeshes()
         if (!nameField) return false;
         const bool shown = lead[ml::kShown] != 0;
         const int maskLink = I32(lead + ml::kMaskLink);
-        const QString full = AnsiField(nameField, nameBytes);
+        const QString full = LoadAnsiField(nameField, nameBytes);
         char16_t cut[257];
         char16_t folder[260];
         StrToFixed(cut, full);
@@ -530,7 +516,7 @@ bool SceneReader::ReadPanel(std::int64_t panelStart)
             t.Kind = I32(row + f::kKind);
             t.FolderShow = I32(row + f::kFolderShow) != 0;
             t.FolderPlusMinus = I32(row + f::kFolderPlusMinus) != 0;
-            StrToFixed(t.FolderName, AnsiField(row + f::kFolderName, qva::kShortNameSize));
+            StrToFixed(t.FolderName, LoadAnsiField(row + f::kFolderName, qva::kShortNameSize));
         }
     } else {
         usable = false;

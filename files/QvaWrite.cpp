@@ -22,29 +22,12 @@
 #include <QStringList>
 
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace qva {
 namespace {
 using MESH = TModelHost::MESH;
-
-void PutAnsi(BinaryWriter& w, const QString& text, std::size_t size)
-{
-    std::vector<char> field(size);
-    AnsiToField(field.data(), size, text, false);
-    w.PutBytes(field.data(), size);
-}
-
-// The first `bytes` bytes of a wide field in UTF-16LE.
-void PutUtf16(BinaryWriter& w, const char16_t* text, std::size_t capacity, std::size_t bytes)
-{
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const std::size_t unit = i / 2;
-        const char16_t c = unit < capacity ? text[unit] : 0;
-        w.PutU8(std::uint8_t(i % 2 == 0 ? c & 0xFF : c >> 8));
-    }
-}
 
 // Writes an int32 or u16 at a fixed offset of a record buffer.
 void Set32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) { StoreLE32(b.data() + at, std::uint32_t(v)); }
@@ -53,9 +36,7 @@ void Set16(std::vector<std::uint8_t>& b, std::size_t at, int v) { StoreLE16(b.da
 void SetAnsi(std::vector<std::uint8_t>& b, std::size_t at, const QString& text, std::size_t size,
              CodePage cp = CurrentCodePage())
 {
-    std::vector<char> field(size);
-    AnsiToField(field.data(), size, text, false, cp);
-    std::memcpy(b.data() + at, field.data(), size);
+    AnsiToField(reinterpret_cast<char*>(b.data() + at), size, text, false, cp);
 }
 
 std::int32_t Scaled(double value, double by) { return std::int32_t(std::trunc(value * by)); }
@@ -149,11 +130,11 @@ void PutSlot(BinaryWriter& w, const TModelHost& mf, const MESH& m, int j, int v,
 {
     w.PutI32(m.MaterialReadFlag[j] ? 1 : 0);
     if (keepNames)
-        PutUtf16(w, m.TextureName[j], 260, mesh::kTextureNameSize);
+        w.PutUtf16Units(m.TextureName[j], std::size(m.TextureName[j]), mesh::kTextureNameSize);
     else
         w.PutZeros(mesh::kTextureNameSize);
     if (v >= 13) {
-        PutUtf16(w, m.MaterialName[j], 257, mesh::kMaterialNameSize);
+        w.PutUtf16Units(m.MaterialName[j], std::size(m.MaterialName[j]), mesh::kMaterialNameSize);
         w.PutZeros(mesh::kMaterialSpareSize);
     }
     PutSlotParams(w, m, j);
@@ -234,7 +215,7 @@ void PutMeshRecord(BinaryWriter& w, const TModelHost& mf, const MESH& m, int v, 
 {
     w.PutU8(m.PageShow ? 1 : 0);
     w.PutI32(m.MaskDefinePage);
-    PutAnsi(w, StoredMeshName(m), std::size_t(mesh::NameSize(v)));
+    w.PutAnsiField(StoredMeshName(m), std::size_t(mesh::NameSize(v)), false);
     PutMeshHead(w, mf, m, v);
     if (v >= 12) PutMix(w, m);
     for (int j = 0; j < kMaterialSlots; ++j) PutSlot(w, mf, m, j, v, keepNames);

@@ -14,12 +14,12 @@
 #include "common/FileWriteQuery.h"
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
+#include "files/PtlLayout.h"
 #include "files/QvaFormat.h"
 #include "files/TextureDirectory.h"
 #include "files/YolReader.h"
 #include "model/ModelHost.h"
 #include "model/Layer.h"
-#include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -36,11 +36,12 @@
 namespace {
 
 constexpr int kSceneVersion = 14;
-constexpr char kPatternVersion = '5';
+constexpr int kPatternVersion = 5;
 constexpr int kPatterns = 10;
-constexpr int kPatternPartBytes = 256;
-constexpr int kPatternTextBytes = 260;
-constexpr int kPatternValueInts = 14;  // MaterialReadFlag first, ChildFolderFlag ninth
+constexpr int kPatternPartBytes = ptl::layout::NameBytes(kPatternVersion);
+constexpr int kPatternTextBytes = ptl::layout::kTextBytes;
+// MaterialReadFlag first, ChildFolderFlag ninth.
+constexpr int kPatternValueInts = ptl::layout::IntBlockInts(kPatternVersion);
 constexpr int kPageNameUnits = 256;
 constexpr int kShortNameUnits = 30;
 constexpr int kPathUnits = 259;
@@ -249,27 +250,20 @@ bool ConvertPart(TFileAc& fileAc, const TYolPart& part, const QString& yolFolder
     return true;
 }
 
-void PutAnsiField(BinaryWriter& w, const QString& text, int bytes)
-{
-    QByteArray field(bytes, '\0');
-    AnsiToField(field.data(), std::size_t(bytes), text);
-    w.PutBytes(field.constData(), std::size_t(bytes));
-}
-
 // The pattern file: every entry in each of the ten patterns, each naming its
 // texture by file name and child folder.
 QByteArray PatternFileBytes(const std::vector<PatternEntry>& entries)
 {
     BinaryWriter w;
-    w.PutU8(std::uint8_t('P'));
-    w.PutU8(std::uint8_t(kPatternVersion));
-    w.PutZeros(2);
+    w.PutU8(std::uint8_t(ptl::layout::kMagicByte));
+    w.PutU8(std::uint8_t('0' + kPatternVersion));
+    w.PutZeros(ptl::layout::kRecordCount - 2);
     w.PutI32(std::int32_t(entries.size()));
     for (int pattern = 0; pattern < kPatterns; ++pattern) {
         for (const PatternEntry& e : entries) {
-            PutAnsiField(w, e.partName, kPatternPartBytes);
-            PutAnsiField(w, e.textureFile, kPatternTextBytes);
-            PutAnsiField(w, e.childFolder, kPatternTextBytes);
+            w.PutAnsiField(e.partName, kPatternPartBytes);
+            w.PutAnsiField(e.textureFile, kPatternTextBytes);
+            w.PutAnsiField(e.childFolder, kPatternTextBytes);
             for (int i = 0; i < kPatternValueInts; ++i)
                 w.PutI32(i == 0 ? 1 : (i == 8 && !e.childFolder.isEmpty() ? 1 : 0));
             w.PutI32(0);  // no window colour

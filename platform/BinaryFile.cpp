@@ -1,10 +1,12 @@
 #include "platform/BinaryFile.h"
 
+#include "platform/AnsiCodec.h"
 #include "platform/Paths.h"
 
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -42,6 +44,45 @@ bool ReadField(BinaryReader& r, T& v)
 }
 }  // namespace
 
+QString LoadAnsiField(const std::uint8_t* p, std::size_t bytes)
+{
+    return AnsiDecodeField(reinterpret_cast<const char*>(p), bytes);
+}
+
+QString LoadUtf16Field(const std::uint8_t* p, std::size_t bytes)
+{
+    QString s;
+    for (std::size_t k = 0; k + 1 < bytes; k += 2) {
+        const char16_t c = char16_t(LoadLE16(p + k));
+        if (c == 0) break;
+        s.append(QChar(c));
+    }
+    return s;
+}
+
+QByteArray LoadByteField(const std::uint8_t* p, std::size_t bytes)
+{
+    std::size_t n = 0;
+    while (n < bytes && p[n] != 0) ++n;
+    return QByteArray(reinterpret_cast<const char*>(p), qsizetype(n));
+}
+
+void LoadUtf16Units(const std::uint8_t* p, std::size_t bytes, char16_t* dst, std::size_t capacity)
+{
+    std::fill_n(dst, capacity, char16_t(0));
+    for (std::size_t i = 0; i < bytes && i / 2 < capacity; i += 2)
+        dst[i / 2] = i + 1 < bytes ? char16_t(LoadLE16(p + i)) : char16_t(p[i]);
+}
+
+void StoreByteField(char* dst, std::size_t width, QByteArrayView bytes, bool keepTerminator)
+{
+    if (width == 0) return;
+    std::memset(dst, 0, width);
+    const std::size_t room = keepTerminator ? width - 1 : width;
+    const std::size_t n = std::min(std::size_t(bytes.size()), room);
+    if (n) std::memcpy(dst, bytes.data(), n);
+}
+
 bool BinaryReader::Seek(std::size_t position)
 {
     if (position > size_) return false;
@@ -69,6 +110,30 @@ bool BinaryReader::ReadBytes(void* dst, std::size_t count)
     const std::uint8_t* p = Take(count);
     if (!p) return false;
     if (count) std::memcpy(dst, p, count);
+    return true;
+}
+
+bool BinaryReader::ReadAnsiField(std::size_t bytes, QString& v)
+{
+    const std::uint8_t* p = Take(bytes);
+    if (!p) return false;
+    v = LoadAnsiField(p, bytes);
+    return true;
+}
+
+bool BinaryReader::ReadUtf16Field(std::size_t bytes, QString& v)
+{
+    const std::uint8_t* p = Take(bytes);
+    if (!p) return false;
+    v = LoadUtf16Field(p, bytes);
+    return true;
+}
+
+bool BinaryReader::ReadByteField(std::size_t bytes, QByteArray& v)
+{
+    const std::uint8_t* p = Take(bytes);
+    if (!p) return false;
+    v = LoadByteField(p, bytes);
     return true;
 }
 
@@ -129,6 +194,38 @@ void BinaryWriter::PutBytes(const void* src, std::size_t count)
 }
 
 void BinaryWriter::PutZeros(std::size_t count) { buf_.append(qsizetype(count), '\0'); }
+
+void BinaryWriter::PutAnsiField(const QString& text, std::size_t bytes, bool keepTerminator)
+{
+    const qsizetype at = buf_.size();
+    buf_.resize(at + qsizetype(bytes));
+    AnsiToField(buf_.data() + at, bytes, text, keepTerminator);
+}
+
+void BinaryWriter::PutUtf16Field(const QString& text, std::size_t bytes)
+{
+    const qsizetype at = buf_.size();
+    buf_.resize(at + qsizetype(bytes), '\0');
+    const std::size_t units = std::min(std::size_t(text.size()), bytes < 2 ? 0 : (bytes - 2) / 2);
+    for (std::size_t k = 0; k < units; ++k) StoreLE16(buf_.data() + at + 2 * k, text.at(qsizetype(k)).unicode());
+}
+
+void BinaryWriter::PutUtf16Units(const char16_t* units, std::size_t capacity, std::size_t bytes)
+{
+    const qsizetype at = buf_.size();
+    buf_.resize(at + qsizetype(bytes));
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const char16_t c = i / 2 < capacity ? units[i / 2] : char16_t(0);
+        buf_[at + qsizetype(i)] = char(i % 2 == 0 ? c & 0xFF : c >> 8);
+    }
+}
+
+void BinaryWriter::PutByteField(QByteArrayView bytes, std::size_t width, bool keepTerminator)
+{
+    const qsizetype at = buf_.size();
+    buf_.resize(at + qsizetype(width));
+    StoreByteField(buf_.data() + at, width, bytes, keepTerminator);
+}
 
 void BinaryWriter::PutU8(std::uint8_t v) { buf_.append(char(v)); }
 

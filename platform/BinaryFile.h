@@ -1,6 +1,6 @@
 #pragma once
 // BinaryFile: little-endian fixed-layout records, read and written field by
-// field.
+// field; fixed-width text fields among them.
 //
 // Stands in for: the class library's file and memory streams as the file
 // readers use them (Read of a fixed number of bytes, Position, Size).
@@ -14,6 +14,7 @@
 // place inside an existing file.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
@@ -50,6 +51,24 @@ inline std::uint32_t LoadLE32(const char* p) { return LoadLE32(reinterpret_cast<
 inline void StoreLE16(char* p, std::uint16_t v) { StoreLE16(reinterpret_cast<std::uint8_t*>(p), v); }
 inline void StoreLE32(char* p, std::uint32_t v) { StoreLE32(reinterpret_cast<std::uint8_t*>(p), v); }
 
+// Fixed-width text fields: a field takes its full width in the record and is
+// zero-padded; its text ends at the first zero, or at the field's end when
+// the text fills it. ANSI fields are in the running code page
+// (platform/AnsiCodec.h); UTF-16 fields hold little-endian units, and an odd
+// last byte belongs to no unit. Like the loads above, these take the caller's
+// word that the bytes are there.
+QString LoadAnsiField(const std::uint8_t* p, std::size_t bytes);
+QString LoadUtf16Field(const std::uint8_t* p, std::size_t bytes);
+// The bytes before the first zero, undecoded.
+QByteArray LoadByteField(const std::uint8_t* p, std::size_t bytes);
+// Every unit of the field into a wide array of capacity units, which is
+// zero-filled first (the units after a terminator are kept; an odd last byte
+// becomes the low byte of a last unit).
+void LoadUtf16Units(const std::uint8_t* p, std::size_t bytes, char16_t* dst, std::size_t capacity);
+// Bytes into a zero-filled field of width bytes, cut to leave a terminating
+// zero when keepTerminator is set.
+void StoreByteField(char* dst, std::size_t width, QByteArrayView bytes, bool keepTerminator = true);
+
 class BinaryReader {
 public:
     BinaryReader() = default;
@@ -79,6 +98,11 @@ public:
     bool ReadI64(std::int64_t& v);
     bool ReadF32(float& v);
     bool ReadF64(double& v);
+    // Fixed-width text fields (see LoadAnsiField): the whole width is taken,
+    // or nothing when the buffer ends inside the field.
+    bool ReadAnsiField(std::size_t bytes, QString& v);
+    bool ReadUtf16Field(std::size_t bytes, QString& v);
+    bool ReadByteField(std::size_t bytes, QByteArray& v);
 
 private:
     const std::uint8_t* data_ = nullptr;
@@ -122,6 +146,16 @@ public:
     void PutI64(std::int64_t v) { PutU64(std::uint64_t(v)); }
     void PutF32(float v);
     void PutF64(double v);
+    // Fixed-width text fields of the given width, zero-padded. ANSI text is
+    // cut on a character boundary and UTF-16 text to whole units, so that a
+    // terminating zero remains (ANSI text and raw bytes may fill the field
+    // when keepTerminator is cleared).
+    void PutAnsiField(const QString& text, std::size_t bytes, bool keepTerminator = true);
+    void PutUtf16Field(const QString& text, std::size_t bytes);
+    void PutByteField(QByteArrayView bytes, std::size_t width, bool keepTerminator = true);
+    // The first bytes bytes of a wide array of capacity units (zero past
+    // it), as LoadUtf16Units reads them.
+    void PutUtf16Units(const char16_t* units, std::size_t capacity, std::size_t bytes);
 
     const QByteArray& Bytes() const { return buf_; }
     std::size_t Size() const { return std::size_t(buf_.size()); }

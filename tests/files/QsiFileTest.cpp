@@ -69,6 +69,10 @@ qsi::Page PlainPage(const QString& name, int seed)
     return p;
 }
 
+// Bytes after the last picture of a sample house: the assignment count, its
+// three assignments and the closing block.
+constexpr qsizetype kAfterPictures = 4 + 3 * qsi::kAssignmentBytes + qsi::kHeaderBytes;
+
 // A house of two pages, a front and a rear exterior page, one shadow page,
 // two pictures and three assignments.
 qsi::File SampleHouse(int version, bool embedded)
@@ -373,9 +377,9 @@ TEST_F(QsiFileTest, HugePictureSizesAreRefusedWithoutOverflow)
 
     const QByteArray whole = qsi::Encode(SampleHouse(2, true));
     // The second picture's head (3 x 2) and its pixels of 0x41.
-    QByteArray head(20, '\0');
-    StoreLE32(reinterpret_cast<std::uint8_t*>(head.data()), 3);
-    StoreLE32(reinterpret_cast<std::uint8_t*>(head.data()) + 4, 2);
+    QByteArray head(qsi::kPictureHeadBytes, '\0');
+    StoreLE32(head.data() + qsi::picture::kWidth, 3);
+    StoreLE32(head.data() + qsi::picture::kHeight, 2);
     const qsizetype at = whole.indexOf(head + QByteArray(26, char(0x41)));
     ASSERT_GT(at, 0);
     const struct {
@@ -384,8 +388,8 @@ TEST_F(QsiFileTest, HugePictureSizesAreRefusedWithoutOverflow)
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         QByteArray bytes = whole;
-        StoreLE32(reinterpret_cast<std::uint8_t*>(bytes.data() + at), std::uint32_t(size.width));
-        StoreLE32(reinterpret_cast<std::uint8_t*>(bytes.data() + at + 4), std::uint32_t(size.height));
+        StoreLE32(bytes.data() + at + qsi::picture::kWidth, std::uint32_t(size.width));
+        StoreLE32(bytes.data() + at + qsi::picture::kHeight, std::uint32_t(size.height));
         qsi::File f;
         EXPECT_EQ(qsi::Parse(bytes, f), qsi::Result::Invalid);
     }
@@ -433,13 +437,14 @@ TEST_F(QsiFileTest, PicturesPastTheHundredthAreSkipped)
         ASSERT_EQ(qsi::Parse(whole, parsed), qsi::Result::Ok);
         EXPECT_EQ(parsed.pictures.size(), 100u);
         // Cut inside the last skipped picture.
-        EXPECT_EQ(qsi::Parse(whole.left(whole.size() - 254 - 4 - 3 * 36 - 1), parsed), qsi::Result::Invalid);
+        EXPECT_EQ(qsi::Parse(whole.left(whole.size() - kAfterPictures - 1), parsed), qsi::Result::Invalid);
     }
     // An embedded picture past the hundredth with a negative size cannot be stepped over.
     qsi::File f = SampleHouse(2, true);
     f.pictures.resize(101, f.pictures[0]);
     QByteArray bytes = qsi::Encode(f);
-    const qsizetype lastHead = bytes.size() - 254 - 4 - 3 * 36 - qsizetype(qsi::PictureBlockBytes(2, 2)) - 20;
+    const qsizetype lastHead =
+        bytes.size() - kAfterPictures - qsizetype(qsi::PictureBlockBytes(2, 2)) - qsi::kPictureHeadBytes;
     StoreLE32(reinterpret_cast<std::uint8_t*>(bytes.data()) + lastHead, std::uint32_t(-5));
     qsi::File parsed;
     EXPECT_EQ(qsi::Parse(bytes, parsed), qsi::Result::Invalid);
@@ -457,7 +462,7 @@ TEST_F(QsiFileTest, EveryTruncationIsRefused)
     // Through the reader once, at the start of the picture section.
     ASSERT_TRUE(Load(qsi::Encode(SampleHouse(2, false))));
     const QByteArray whole = qsi::Encode(SampleHouse(2, false));
-    EXPECT_FALSE(Load(whole.left(whole.size() - 254 - 4 - 3 * 36 - 10)));
+    EXPECT_FALSE(Load(whole.left(whole.size() - kAfterPictures - 10)));
     EXPECT_EQ(H().HousePageCnt, 4);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/files/FilesFixture.h"
 #include "mainwindow/PatternFile.h"
+#include "files/PtlLayout.h"
 #include "tests/support/MainFormScope.h"
 
 #include "platform/Files.h"
@@ -29,27 +30,27 @@ struct Rec {
 // The record in the layout of the given version, from the version table.
 QByteArray Encode(int version, const Rec& r)
 {
+    using namespace ptl::layout;
     QByteArray b;
-    PutField(b, r.name, version <= 2 ? 30 : 256);
-    PutField(b, r.material, 260);
-    if (version >= 1) PutField(b, r.child, 260);
-    const int ints = version <= 1 ? 9 : (version <= 5 ? 14 : 18);
-    for (int i = 0; i < ints; ++i) Put32(b, r.ints[std::size_t(i)]);
+    PutField(b, r.name, NameBytes(version));
+    PutField(b, r.material, kTextBytes);
+    if (version >= 1) PutField(b, r.child, kTextBytes);
+    for (int i = 0; i < IntBlockInts(version); ++i) Put32(b, r.ints[std::size_t(i)]);
     if (version >= 8) {
         Put32(b, r.panelFlag);
-        PutField(b, r.panelName, 260);
+        PutField(b, r.panelName, kTextBytes);
     }
     if (version >= 4) {
         Put32(b, r.windowFlag);
         if (r.windowFlag) {
             for (int c : r.windowColor) Put32(b, c);
-            PutField(b, r.windowDir, 260);
-            PutField(b, r.windowName, 260);
+            PutField(b, r.windowDir, kTextBytes);
+            PutField(b, r.windowName, kTextBytes);
         }
     }
     if (version >= 5) {
         Put32(b, r.quenzFlag);
-        PutField(b, r.quenzName, 260);
+        PutField(b, r.quenzName, kTextBytes);
     }
     return b;
 }
@@ -57,9 +58,9 @@ QByteArray Encode(int version, const Rec& r)
 QByteArray PtlFile(int version, int count, const QList<QByteArray>& blocks)
 {
     QByteArray b;
-    b.append('P');
+    b.append(ptl::layout::kMagicByte);
     b.append(char('0' + version));
-    b.append(2, '\0');
+    b.append(ptl::layout::kRecordCount - 2, '\0');
     Put32(b, count);
     for (const QByteArray& block : blocks) b.append(block);
     return b;
@@ -207,7 +208,7 @@ TEST_F(PtlFileTest, RecordCountMatchesTheRecordsOfEachBlock)
     const QByteArray file = ReadAll(ptl_);
     BinaryReader r(file);
     std::int32_t count = 0;
-    r.Skip(4);
+    r.Skip(ptl::layout::kRecordCount);
     r.ReadI32(count);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(file.size(), 8 + 10 * 3 * 1380);
@@ -374,7 +375,7 @@ TEST_F(PtlFileTest, TruncatedForeignAndMissingFiles)
     }
     const QByteArray full = PtlFile(8, 1, blocks);
     // Cut inside the fourth block: three patterns are applied.
-    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), full.left(8 + 3 * 1380 + 700)));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), full.left(ptl::layout::kHeadBytes + 3 * ptl::layout::RecordBytes(8, false) + 700)));
     EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     EXPECT_EQ(Entry(2, 0).MaterialColorRGB[0], 102);
     EXPECT_EQ(Entry(3, 0).MaterialColorRGB[0], 0);
@@ -385,11 +386,11 @@ TEST_F(PtlFileTest, TruncatedForeignAndMissingFiles)
 
     ClearPatterns();
     QByteArray foreign = full;
-    foreign[1] = '9';
+    foreign[ptl::layout::kVersion] = '9';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), foreign));
     EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
-    foreign[0] = 'Q';
-    foreign[1] = '8';
+    foreign[ptl::layout::kMagic] = 'Q';
+    foreign[ptl::layout::kVersion] = '8';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), foreign));
     EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 0);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -86,6 +89,98 @@ TEST(BinaryFile, ReadPastEndFailsAndLeavesValue)
         EXPECT_FALSE(r.ReadU8(v8));
         EXPECT_EQ(v8, 9);
     }
+}
+
+// Fixed-width text fields: padded to their width, cut so that a terminator
+// remains, read back up to the terminator or the full width.
+TEST(BinaryFile, TextFieldsKeepTheirWidth)
+{
+    BinaryWriter w;
+    w.PutAnsiField(QStringLiteral("ab"), 5);
+    w.PutAnsiField(QStringLiteral("abcdef"), 4);
+    w.PutUtf16Field(QStringLiteral(u"窓x"), 7);
+    w.PutUtf16Field(QStringLiteral("abcd"), 7);
+    w.PutByteField("xyz", 3);
+    w.PutByteField("xyz", 3, false);
+    w.PutUtf16Field(QStringLiteral("a"), 1);
+    w.PutU8(0xEE);
+    const QByteArray want("ab\0\0\0"
+                          "abc\0"
+                          "\x93\x7ax\0\0\0\0"
+                          "a\0b\0\0\0\0"
+                          "xy\0"
+                          "xyz"
+                          "\0"
+                          "\xEE",
+                          5 + 4 + 7 + 7 + 3 + 3 + 1 + 1);
+    EXPECT_EQ(w.Bytes().toHex(), want.toHex());
+
+    BinaryReader r(w.Bytes());
+    QString a1, a2, u1, u2, u3;
+    QByteArray b1, b2;
+    ASSERT_TRUE(r.ReadAnsiField(5, a1) && r.ReadAnsiField(4, a2) && r.ReadUtf16Field(7, u1) &&
+                r.ReadUtf16Field(7, u2) && r.ReadByteField(3, b1) && r.ReadByteField(3, b2) &&
+                r.ReadUtf16Field(1, u3));
+    EXPECT_EQ(a1, QStringLiteral("ab"));
+    EXPECT_EQ(a2, QStringLiteral("abc"));
+    EXPECT_EQ(u1, QStringLiteral(u"窓x"));
+    EXPECT_EQ(u2, QStringLiteral("ab"));
+    EXPECT_EQ(b1, QByteArray("xy"));
+    EXPECT_EQ(b2, QByteArray("xyz"));  // the full width, no terminator
+    EXPECT_EQ(u3, QString());
+    std::uint8_t next = 0;
+    ASSERT_TRUE(r.ReadU8(next));
+    EXPECT_EQ(next, 0xEE);
+
+    // Fields filled to their width end at the width.
+    const QByteArray full("abcdw\0x\0", 8);
+    BinaryReader f(full);
+    QString ansi, wide;
+    ASSERT_TRUE(f.ReadAnsiField(4, ansi) && f.ReadUtf16Field(4, wide));
+    EXPECT_EQ(ansi, QStringLiteral("abcd"));
+    EXPECT_EQ(wide, QStringLiteral("wx"));
+    EXPECT_EQ(LoadByteField(reinterpret_cast<const std::uint8_t*>(full.constData()), 4), QByteArray("abcd"));
+
+    // Wide arrays take every unit, also after a terminator; an odd last byte
+    // is a unit of its own, and the array's capacity bounds the copy.
+    const std::uint8_t units[] = {'a', 0, 0, 0, 'b', 0, 'c'};
+    char16_t dst[6];
+    std::fill(std::begin(dst), std::end(dst), char16_t(0xFFFF));
+    LoadUtf16Units(units, sizeof units, dst, 5);
+    EXPECT_EQ(std::u16string_view(dst, 6), std::u16string_view(u"a\0bc\0\xFFFF", 6));
+    LoadUtf16Units(units, sizeof units, dst, 2);
+    EXPECT_EQ(std::u16string_view(dst, 3), std::u16string_view(u"a\0b", 3));
+    // Written back the same way, zero past the array.
+    LoadUtf16Units(units, sizeof units, dst, 4);
+    BinaryWriter back;
+    back.PutUtf16Units(dst, 4, sizeof units);
+    back.PutUtf16Units(dst, 1, 4);
+    back.PutAnsiField(QStringLiteral("abcd"), 4, false);
+    EXPECT_EQ(back.Bytes(), QByteArray(reinterpret_cast<const char*>(units), sizeof units) +
+                                QByteArray("a\0\0\0abcd", 8));
+}
+
+TEST(BinaryFile, TextFieldCutByTheEndIsRefused)
+{
+    // An exactly sized heap block: ASan flags any read past it.
+    constexpr std::size_t kSize = 6;
+    auto block = std::make_unique<std::uint8_t[]>(kSize);
+    std::memset(block.get(), 'q', kSize);
+    BinaryReader r(block.get(), kSize);
+    ASSERT_TRUE(r.Skip(1));
+    QString text = QStringLiteral("kept");
+    QByteArray bytes("kept");
+    EXPECT_FALSE(r.ReadAnsiField(kSize, text));
+    EXPECT_FALSE(r.ReadUtf16Field(kSize, text));
+    EXPECT_FALSE(r.ReadByteField(kSize, bytes));
+    EXPECT_FALSE(r.ReadAnsiField(std::size_t(-1), text));
+    EXPECT_EQ(text, QStringLiteral("kept"));
+    EXPECT_EQ(bytes, QByteArray("kept"));
+    EXPECT_EQ(r.Position(), 1u);
+    // The field that ends with the buffer is read whole.
+    EXPECT_TRUE(r.ReadByteField(kSize - 1, bytes));
+    EXPECT_EQ(bytes, QByteArray("qqqqq"));
+    EXPECT_TRUE(r.AtEnd());
 }
 
 TEST(BinaryFile, OpensFilesAndAtomicWriteKeepsOldOnFailure)
