@@ -107,7 +107,7 @@ long long ReceivedFtpSize(TMf& mf, const QString& ftpName)
     const std::int64_t size = mf.IdFTP1->Size(ftpName.toLatin1(), result);
     if (size < -1) {
         mf.FtpConnectFlag = mf.IdFTP1->Connected();
-        mf.DebugString(QStringLiteral("FTP size: ") + result.ErrorText());
+        mf.DebugString(QStringLiteral("FTP size: ") + TransferTextForLog(mf, result.ErrorText()));
     }
     return size;
 }

@@ -5,7 +5,9 @@
 // The archive is unpacked into a staging folder first (the Zip module keeps
 // every entry inside it); when one of its files already lies in the target
 // folder the overwrite question asks first, and a "いいえ" leaves the folder
-// as it was.
+// as it was. The staged files then replace the folder's as one step: all of
+// them arrive or none does, and an archive that cannot be unpacked or put in
+// place is reported to the user.
 
 #include "albums/ReceivedList.h"
 #include "albums/ReceivedShared.h"
@@ -14,6 +16,7 @@
 #include "common/FileCom.h"
 #include "common/FileWriteQuery.h"
 #include "common/WaitCursor.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
@@ -37,15 +40,23 @@ QString NewStagingFolder(const QString& programFolder)
     return {};
 }
 
+void ReportUnpackFailure(TMf& mf, const ZipError& error)
+{
+    mf.DebugString(QStringLiteral("received scene: ") + error.Text());
+    MessageBox(&mf, QStringLiteral("受信したシーンを展開できませんでした。\nフォルダは変更されていません。"), mf.DialogName,
+               MB_OK | MB_ICONERROR | MB_TOPMOST);
+}
+
 // Unpacks archive into target; false when nothing was changed in target
-// (a refused archive, or an existing file the user chose to keep).
+// (a refused archive, a failed move, or an existing file the user chose to
+// keep).
 bool UnpackReceivedScene(TMf& mf, const QString& archive, const QString& target)
 {
     const QString staging = NewStagingFolder(FixedToStr(mf.TolvexJExePath));
     if (staging.isEmpty()) return false;
     ZipError error;
     if (!ExtractZipToFolder(archive, staging, error)) {
-        mf.DebugString(QStringLiteral("received scene: ") + error.Text());
+        ReportUnpackFailure(mf, error);
         return false;
     }
     // Every file the archive would replace is asked about first.
@@ -60,23 +71,12 @@ bool UnpackReceivedScene(TMf& mf, const QString& archive, const QString& target)
         }
         return WalkStep::Continue;
     });
-    if (keep) {
-        DeleteTree(staging);
-        return false;
-    }
-    // A read-only scene file of the same name is replaced once the user said so.
-    WalkFolder(staging, [&](const FileEntry& entry, int) {
-        if (entry.isDirectory) return WalkStep::Continue;
-        const QString existing = target + entry.path.mid(stagingRoot.size());
-        if (QFileInfo::exists(existing) && FileIsReadOnly(existing)) FileSetReadOnly(existing, false);
-        return WalkStep::Continue;
-    });
-    if (!CommitStagedFolder(staging, target, error)) {
-        mf.DebugString(QStringLiteral("received scene: ") + error.Text());
-        DeleteTree(staging);
-        return false;
-    }
-    return true;
+    // A read-only scene file of the same name is replaced by the rename
+    // once the user said so; the old one keeps its mode if the move fails.
+    const bool moved = !keep && CommitStagedFolder(staging, target, error);
+    DeleteTree(staging);
+    if (!keep && !moved) ReportUnpackFailure(mf, error);
+    return moved;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The house renderer on a generated 3000 x 2000 photograph: time per covered
-// pixel and the renderer's peak working memory for
+// The house renderer on a generated 3000 x 2000 photograph, on the engine's
+// threads (TOLVEX_ENGINE_THREADS=1 for one): time per covered pixel and the
+// renderer's peak working memory for
 //   (a) a 30-page house (23 plain pages with textures, bands and gradations,
 //       6 window pictures on a window page, one interior page), the whole
-//       pattern rendered page after page;
+//       pattern rendered page after page (the interior and window tables
+//       kept from the first render on);
 //   (b) one plain textured page whose polygons cover 1 % of the photograph,
 //   (c) the same covering 40 % (goal: (b) costs at most 5 % of (c) in time
 //       and memory).
@@ -56,6 +58,7 @@ struct House {
     }
     ~House()
     {
+        houserender::ForgetKeptTables();  // the next case starts without them
         LayerForm->InitLayer();
         LayerForm->InitMesh();
         for (int i = 0; i < kHousePictures; ++i) {

@@ -7,7 +7,9 @@
 //   (e) a pattern of 12 parts covering the photo, rendered one after another.
 // The "Whole" variants run the whole-photo frame for comparison. The second
 // argument is the number of the engine's threads: 1, or 0 for all the
-// machine's (TOLVEX_ENGINE_THREADS can fix that number).
+// machine's (TOLVEX_ENGINE_THREADS can fix that number). The label names the
+// kernels: the instruction set of the vector kernels, or "scalar" with
+// TOLVEX_ENGINE_SIMD=0.
 
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
@@ -15,6 +17,7 @@
 #include "model/EngineThreads.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
+#include "model/MeshSimd.h"
 #include "platform/Memory.h"
 
 #include <benchmark/benchmark.h>
@@ -115,6 +118,8 @@ void Report(benchmark::State& state, long covered)
     state.counters["time_per_px"] =
         benchmark::Counter(double(covered), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_MB"] = double(MeshEnginePeakMemory()) / 1e6;
+    const std::vector<std::int64_t> targets = meshsimd::Targets();
+    state.SetLabel(meshsimd::Enabled() && !targets.empty() ? meshsimd::TargetName(targets.front()) : "scalar");
 }
 
 void RunPages(benchmark::State& state, Scene& s, const std::vector<int>& pages, MeshEngineFrame frame)

@@ -7,6 +7,7 @@
 
 #include "files/FileAc.h"
 #include "platform/Graphics.h"
+#include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
@@ -207,7 +208,7 @@ void TMf::DrawTextureStrip(TBitmap& strip, const StripGeometry& g, const WornMat
     QString folder;
     if (SimTypeNow >= 0 && SimTypeNow < kFolderTreeTypes) folder = FolderClickName[SimTypeNow] + kPathSeparator;
     if (windowPage)
-        folder = FixedToStr(TolvexJExePath) + QString::fromUtf16(u"テクスチャ/窓カラー/");
+        folder = FixedToStr(TolvexJExePath) + kWindowColorFolderName;
     if (!NowSearchMode) GetTextureFile(folder);
 
     const int n = ListBoxMat->Count();

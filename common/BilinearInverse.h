@@ -128,6 +128,13 @@ public:
         return true;
     }
 
+    // The terms that do not depend on the point, for forms of Convert that
+    // invert several points at once with the same operations.
+    struct Constants {
+        double ax0, ay0, d1x, d1y, d2x, d2y, d3x, d3y, a, c12, c21, f;
+    };
+    Constants Terms() const { return Constants{ax0_, ay0_, d1x_, d1y_, d2x_, d2y_, d3x_, d3y_, a_, c12_, c21_, f_}; }
+
 private:
     static double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace qsi {
 
@@ -216,7 +217,11 @@ bool HasPoints(const Page& p)
 long long PictureBlockBytes(int width, int height)
 {
     if (width < 0 || height < 0) return -1;
-    return (3LL * width + 3) / 4 * 4 * height + 2;
+    // A row of at most 3 * (2^31 - 1) + 3 bytes fits; the product with the
+    // height may not, and is checked before it is formed.
+    const long long row = (3LL * width + 3) / 4 * 4;
+    if (height > 0 && row > (std::numeric_limits<long long>::max() - 2) / height) return -1;
+    return row * height + 2;
 }
 
 Result Parse(const QByteArray& bytes, File& f)

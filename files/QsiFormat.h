@@ -98,7 +98,8 @@ struct Arranged {
 
 enum class Result { Ok, Invalid, NewerVersion };
 
-// Picture block bytes of a width x height 24-bit picture; -1 when negative.
+// Picture block bytes of a width x height 24-bit picture; -1 when a size is
+// negative or the count does not fit a long long.
 long long PictureBlockBytes(int width, int height);
 // Reads bytes into file; Invalid for anything short, out of limits or
 // inconsistent, NewerVersion above version 2.

@@ -3,14 +3,13 @@
 #include "files/TextureDirectory.h"
 
 #include "mainwindow/Main.h"
+#include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 
 QString TextureRootName(int windowsLanguage)
 {
-    if (windowsLanguage == 1) return QStringLiteral("texture/");
-    if (windowsLanguage == 2) return QString::fromUtf16(u"原材/");
-    return QString::fromUtf16(u"テクスチャ/");
+    return TextureCatalogueFolderName(windowsLanguage) + kPathSeparator;
 }
 
 bool SplitTextureFolder(QString& name, QString& folderPart)

@@ -10,7 +10,8 @@
 
 #include <QString>
 
-// "テクスチャ/" (0), "texture/" (1), "原材/" (2), with a trailing separator.
+// The language's texture catalogue folder (platform TextureCatalogueFolderName:
+// "テクスチャ/" (0), "texture/" (1), "原材/" (2)) with a trailing separator.
 QString TextureRootName(int windowsLanguage);
 // Splits name at its last "@" at index 1 or later: name keeps the text
 // before it, folderPart receives the text after it; false (both unchanged

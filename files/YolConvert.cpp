@@ -59,14 +59,27 @@ void Log(const QString& text)
     if (Mf) Mf->DebugString(text);
 }
 
-// A path of the YOL file ("903" or "706") as a native, clean path: stored
-// separators turned native and a relative name joined to the YOL file's folder.
+// The photograph's path of the YOL file ("903") as a native, clean path:
+// stored separators turned native and a relative name joined to the YOL
+// file's folder.
 QString CanonicalSource(const QString& stored, const QString& yolFolder)
 {
     QString path = PathFromStored(stored);
     if (path.isEmpty()) return QString();
     if (!QDir::isAbsolutePath(path)) path = JoinPath(yolFolder, path);
     return QDir::cleanPath(path);
+}
+
+// The texture to copy for a "706" value: only a value with a backslash is
+// copied, and only from inside the YOL file's folder (an absolute path, a
+// drive letter or a ".." component is refused). False when nothing is
+// copied; refused is set when the value was refused rather than bare.
+bool TextureSource(const QString& stored, const QString& yolFolder, QString& source, bool& refused)
+{
+    refused = false;
+    if (!stored.contains(u'\\')) return false;
+    refused = !ConfinePath(yolFolder, stored, source);
+    return !refused;
 }
 
 // The last component of a stored path ("\" or "/" separated).
@@ -202,7 +215,12 @@ bool ConvertPart(TFileAc& fileAc, const TYolPart& part, const QString& yolFolder
             Log(QStringLiteral("ConvertYolToQvaFile: texture outside the texture folder refused: ") +
                 part.textureFolder + u'\\' + fileName);
         } else {
-            CopyTexture(CanonicalSource(part.textureFile, yolFolder), target);
+            QString source;
+            bool refused = false;
+            if (TextureSource(part.textureFile, yolFolder, source, refused))
+                CopyTexture(source, target);
+            else if (refused)
+                Log(QStringLiteral("ConvertYolToQvaFile: texture outside the YOL folder refused: ") + part.textureFile);
             // The entry names the part as the opened scene does: the scene
             // reader moves the folder after "@" out of the page name, and the
             // pattern reader matches what is left.

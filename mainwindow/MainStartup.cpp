@@ -15,6 +15,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Language.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/ServiceSettings.h"
@@ -287,7 +288,7 @@ void TMf::SetStartupDefaults()
     ZararWebPassword.clear();
     PrintVuxtKind = 0;
     PrintVuxtDisplay = true;
-    GroundPanelFolderName = QStringLiteral("テクスチャ/下地材/");
+    GroundPanelFolderName = kGroundPanelFolderName;
     TopItemsTotal = 2;
     TopItemsFirstDir[0] = QStringLiteral("ワーキング/");
 }

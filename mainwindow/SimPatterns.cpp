@@ -9,6 +9,7 @@
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
+#include "model/EngineThreads.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
 #include "platform/Dialogs.h"
@@ -132,7 +133,7 @@ void TMf::StoreCurrentPatternImage()
     if (OperImagePattern < 0 || OperImagePattern >= 8 || !BInfo) return;
     const BYTE* source = BImageL ? BImageL : BImage;
     if (!source || !BImagePattern[OperImagePattern]) return;
-    std::memcpy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
+    meshengine::ParallelCopy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
 }
 
 void FinishRender(TMf& mf, bool show, bool estimate)

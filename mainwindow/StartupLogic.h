@@ -1,7 +1,8 @@
 #pragma once
 // Pure steps of the start-up sequence, testable without a window: the
-// program folder, the user-interface language, the command line, the title
-// of a command-line scene, and the fit of the design picture.
+// program folder, the command line, the title of a command-line scene, and
+// the fit of the design picture. The user-interface language is settled by
+// platform/Language.h.
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,6 @@
 QString RunningExecutablePath();
 // The folder part of the executable's path with its trailing "/".
 QString ProgramFolderFromExecutable(const QString& exePath);
-
-// The language from a locale name such as "ja_JP.UTF-8": territory Japan 0,
-// People's Republic of China 2, anything else 1 (the locale's territory
-// stands in for the system's country name).
-int LanguageFromLocaleName(const QString& localeName);
-// The same for the running locale (LC_ALL, LC_MESSAGES, LANG).
-int SystemWindowsLanguage();
 
 // The command-line arguments (without the program) joined with one blank
 // each: a path with blanks that was split into several arguments is put

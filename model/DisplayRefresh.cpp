@@ -11,14 +11,16 @@
 #include "platform/Ui.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr BYTE kBoxGrey = 80;
 constexpr TColor kMarginColour = 0x505050;
 constexpr TColor kHintColour = 0xFFFFFF;
-constexpr int kTile = 100;
 constexpr int kMatTextChars = 101;
 
 struct HintTexts {
@@ -81,12 +83,59 @@ void TModelHost::SetScaleAll()
     view->SetTop(0);
 }
 
+namespace {
+// What the display box was last made from: the sampling's parameters and a
+// copy of the source picture as it was then. A refresh with the same
+// parameters samples again only the box pixels whose source pixels changed
+// since; the others would come out the same.
+struct ShownBox {
+    const TModelHost* host = nullptr;
+    const BYTE* box = nullptr;
+    const BYTE* source = nullptr;
+    int boxW = 0, boxH = 0, w = 0, h = 0, scale = 0, pos0 = 0, pos1 = 0, ctrlW = 0, ctrlH = 0;
+    bool smooth = false;
+    bool SameSampling(const ShownBox& o) const
+    {
+        return host == o.host && box == o.box && source == o.source && boxW == o.boxW && boxH == o.boxH &&
+               w == o.w && h == o.h && scale == o.scale && pos0 == o.pos0 && pos1 == o.pos1 &&
+               ctrlW == o.ctrlW && ctrlH == o.ctrlH && smooth == o.smooth;
+    }
+};
+ShownBox g_shown;
+bool g_shownValid = false;
+std::vector<BYTE> g_shownCopy;
+
+constexpr int kBand = 16;
+
+// The first and last byte in which rows a and b (of n bytes) differ; false
+// when they are the same.
+bool ChangedSpan(const BYTE* a, const BYTE* b, std::size_t n, std::size_t& first, std::size_t& last)
+{
+    if (std::memcmp(a, b, n) == 0) return false;
+    first = 0;
+    while (a[first] == b[first]) ++first;
+    last = n - 1;
+    while (a[last] == b[last]) --last;
+    return true;
+}
+}  // namespace
+
+void TModelHost::ForgetDisplayBox()
+{
+    if (g_shown.host != this) return;
+    g_shownValid = false;
+    std::vector<BYTE>().swap(g_shownCopy);
+}
+
 void TModelHost::DisplayRefreshArea()
 {
     if (!BInfBox || !BImgBox) return;
-    std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
     TImage* view = ViewImage();
-    if (!BInfo || !BImage || !view || ScalePar <= 0) return;
+    if (!BInfo || !BImage || !view || ScalePar <= 0) {
+        g_shownValid = false;
+        std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
+        return;
+    }
 
     const int w = BInfo->biWidth;
     const int h = BInfo->biHeight;
@@ -96,7 +145,11 @@ void TModelHost::DisplayRefreshArea()
     const std::size_t iLineGet = std::size_t(BitmapStride(w));
     const int ctrlW = view->Width();
     const int ctrlH = view->Height();
-    if (ctrlW <= 0 || ctrlH <= 0) return;
+    if (ctrlW <= 0 || ctrlH <= 0) {
+        g_shownValid = false;
+        std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
+        return;
+    }
 
     int iReadWidth = int(std::int64_t(w) * kScaleOne / ScalePar);
     if (iReadWidth > w) iReadWidth = w;
@@ -109,23 +162,75 @@ void TModelHost::DisplayRefreshArea()
     const bool smooth = layered && SmoothDisplay();
     const BYTE* source = layered ? BImageL : BImage;
 
+    const ShownBox now{this, BImgBox, source, boxW, boxH, w, h, ScalePar, ImagePos[0], ImagePos[1], ctrlW, ctrlH,
+                       smooth};
+    const std::size_t rowBytes = std::size_t(w) * 3;
+    // Per picture row, the first and last column changed since the box was
+    // made; -1 for an unchanged row. Empty: every pixel is sampled.
+    std::vector<int> changedFrom, changedTo;
+    const bool again = g_shownValid && g_shown.SameSampling(now) && g_shownCopy.size() == iLineGet * std::size_t(h);
+    if (again) {
+        changedFrom.assign(std::size_t(h), -1);
+        changedTo.assign(std::size_t(h), -1);
+        std::atomic<bool> any{false};
+        meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
+            for (int y = band * kBand; y < h && y < (band + 1) * kBand; ++y) {
+                const std::size_t at = std::size_t(h - y - 1) * iLineGet;
+                std::size_t first = 0, last = 0;
+                if (!ChangedSpan(source + at, g_shownCopy.data() + at, rowBytes, first, last)) continue;
+                std::memcpy(g_shownCopy.data() + at + first, source + at + first, last - first + 1);
+                changedFrom[std::size_t(y)] = int(first / 3);
+                changedTo[std::size_t(y)] = int(last / 3);
+                any = true;
+            }
+        });
+        if (!any) return;
+    } else {
+        std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
+        g_shownValid = false;
+        g_shownCopy.resize(iLineGet * std::size_t(h));
+        meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
+            const int y0 = band * kBand, y1 = std::min(h, y0 + kBand);
+            const std::size_t at = std::size_t(h - y1) * iLineGet;
+            std::memcpy(g_shownCopy.data() + at, source + at, std::size_t(y1 - y0) * iLineGet);
+        });
+        g_shown = now;
+        g_shownValid = true;
+    }
+    // A box pixel reads the source from its own position up to its
+    // footprint's size on (at most one more in each direction).
+    const int reachX = int(dRatX) + 2;
+    const int reachY = int(dRatY) + 2;
+
     // The box is as large as the screen; a control cannot show more. Its
     // rows are independent: bands of them on the engine's threads.
     const int rows = std::min(ctrlH, boxH);
-    constexpr int kBand = 16;
     meshengine::ParallelTasks((rows + kBand - 1) / kBand, [&](int band, int) {
         for (int iY = band * kBand; iY < rows && iY < (band + 1) * kBand; ++iY) {
             const std::int64_t iYY = std::int64_t(ImagePos[1]) + iY;
             std::size_t iPos = std::size_t(boxH - iY - 1) * iLine;
             const std::int64_t iGetY = iYY * kScaleOne / ScalePar;
             if (iGetY < 0 || iGetY >= h) continue;
+            // The source columns that changed under this box row.
+            std::int64_t fromX = 0, toX = w;
+            if (again) {
+                fromX = w;
+                toX = -1;
+                for (std::int64_t y = std::max<std::int64_t>(iGetY - 1, 0); y <= std::min<std::int64_t>(iGetY + reachY, h - 1);
+                     ++y) {
+                    if (changedFrom[std::size_t(y)] < 0) continue;
+                    fromX = std::min<std::int64_t>(fromX, changedFrom[std::size_t(y)] - reachX);
+                    toX = std::max<std::int64_t>(toX, changedTo[std::size_t(y)] + 1);
+                }
+                if (fromX > toX) continue;
+            }
             const double dGetY = double(iYY * kScaleOne) / ScalePar;
             const std::size_t iGetL = std::size_t(h - iGetY - 1) * iLineGet;
             for (int iX = 0; iX < ctrlW && iX < boxW; ++iX) {
                 const std::int64_t iXX = std::int64_t(ImagePos[0]) + iX;
                 const std::int64_t iGetX = iXX * kScaleOne / ScalePar;
-                if (iGetX >= w) break;
-                if (iGetX < 0) {
+                if (iGetX >= w || iGetX > toX) break;
+                if (iGetX < 0 || iGetX < fromX) {
                     iPos += 3;
                     continue;
                 }
@@ -173,14 +278,24 @@ void TModelHost::DisplayRefreshDraw()
     canvas->Brush.Color = kMarginColour;
     canvas->FillRect(Rect(0, 0, ctrlW, ctrlH));
 
+    // The box's pixel (x, y) goes to (x + left, y + top) of the picture, as
+    // drawing it in one piece would put it; the picture is 32-bit.
+    const int boxW = BInfBox->biWidth;
     const int boxH = BInfBox->biHeight;
-    for (int y = 0; y < ctrlH; y += kTile) {
-        const int th = std::min(kTile, ctrlH - y);
-        for (int x = 0; x < ctrlW; x += kTile) {
-            const int tw = std::min(kTile, ctrlW - x);
-            StretchDIBits(canvas, x + left, y + top, tw, th, x, boxH - (y + th), tw, th,
-                          BImgBox, BInfBox);
-        }
+    const std::size_t boxLine = std::size_t(BitmapStride(boxW));
+    const int x0 = std::max(0, -left), x1 = std::min({ctrlW, boxW, ctrlW - left});
+    const int y0 = std::max(0, -top), y1 = std::min({ctrlH, boxH, ctrlH - top});
+    if (x0 < x1 && y0 < y1) {
+        std::vector<BYTE*> lines(std::size_t(y1 - y0));
+        for (int y = y0; y < y1; ++y) lines[std::size_t(y - y0)] = picture->ScanLine(y + top);
+        meshengine::ParallelTasks((y1 - y0 + kBand - 1) / kBand, [&](int band, int) {
+            for (int y = y0 + band * kBand; y < y1 && y < y0 + (band + 1) * kBand; ++y) {
+                const BYTE* src = BImgBox + std::size_t(boxH - 1 - y) * boxLine + std::size_t(x0) * 3;
+                auto* dst = reinterpret_cast<std::uint32_t*>(lines[std::size_t(y - y0)]) + (x0 + left);
+                for (int x = x0; x < x1; ++x, src += 3)
+                    *dst++ = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+            }
+        });
     }
 
     const HintTexts texts = CurrentHintTexts(*this);

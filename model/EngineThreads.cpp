@@ -3,6 +3,7 @@
 #include "model/EngineThreads.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -153,6 +154,21 @@ void ParallelTasks(int tasks, const std::function<void(int, int)>& task)
         ~Done() { flag.store(false); }
     } done{running};
     ThePool().Run(tasks, threads - 1, task);
+}
+
+void ParallelCopy(void* destination, const void* source, std::size_t bytes)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    if (bytes <= kPiece) {
+        if (bytes > 0) std::memcpy(destination, source, bytes);
+        return;
+    }
+    const int pieces = int((bytes + kPiece - 1) / kPiece);
+    ParallelTasks(pieces, [&](int piece, int) {
+        const std::size_t at = std::size_t(piece) * kPiece;
+        std::memcpy(static_cast<char*>(destination) + at, static_cast<const char*>(source) + at,
+                    std::min(kPiece, bytes - at));
+    });
 }
 
 }  // namespace meshengine

@@ -6,6 +6,7 @@
 // SetMeshEngineThreads overrides it, 1 meaning everything runs on the
 // calling thread.
 
+#include <cstddef>
 #include <functional>
 
 namespace meshengine {
@@ -18,6 +19,8 @@ int EngineThreadCount();
 // scratch memory of its own thread. The caller's thread takes part. Jobs do
 // not nest.
 void ParallelTasks(int tasks, const std::function<void(int task, int slot)>& task);
+// memcpy of a large block, in pieces on the engine's threads.
+void ParallelCopy(void* destination, const void* source, std::size_t bytes);
 
 }  // namespace meshengine
 

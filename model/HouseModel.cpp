@@ -3,6 +3,8 @@
 
 #include "model/MeHous.h"
 #include "model/ModelHost.h"
+#include "platform/AnsiCodec.h"
+#include "platform/BinaryFile.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -66,24 +68,20 @@ bool TMeHous::SetHouseInformation()
 {
     const TMfHouseState& h = *ModelHost;
     const QString path = InformationPath();
-    if (FileExists(path) && FileIsReadOnly(path)) {
-        FileSetReadOnly(path, false);
-        DeleteFile(path);
-    }
-    TextFile f;
-    if (!f.OpenWrite(path)) return false;
-    f.Write(QStringLiteral("2\n"));
+    // The text as the text writer puts it: in the ANSI code page, "\n" as CR LF.
+    QString text = QStringLiteral("2\n");
     const int folders = std::clamp(h.HouseFolderCnt, 0, kHouseFolders);
-    f.Write(QString::number(h.HouseFolderCnt) + QStringLiteral("\n"));
-    for (int i = 0; i < folders; ++i) {
-        f.Write(h.HouseFolderPage[i] + QStringLiteral("\n"));
-        f.Write(h.HouseFolderName[i] + QStringLiteral("\n"));
-    }
+    text += QString::number(h.HouseFolderCnt) + u'\n';
+    for (int i = 0; i < folders; ++i) text += h.HouseFolderPage[i] + u'\n' + h.HouseFolderName[i] + u'\n';
     const int texts = std::clamp(h.HouseExclusionCnt, 0, kHouseExclusions);
-    f.Write(QString::number(h.HouseExclusionCnt) + QStringLiteral("\n"));
-    for (int j = 0; j < texts; ++j) f.Write(h.HouseExclusionName[j] + QStringLiteral("\n"));
-    f.Close();
-    return true;
+    text += QString::number(h.HouseExclusionCnt) + u'\n';
+    for (int j = 0; j < texts; ++j) text += h.HouseExclusionName[j] + u'\n';
+    QByteArray bytes = AnsiEncode(text);
+    bytes.replace("\n", "\r\n");
+    // A read-only file is replaced as well; a failed write keeps the old
+    // file whole and reports false.
+    if (FileExists(path) && FileIsReadOnly(path)) FileSetReadOnly(path, false);
+    return WriteFileAtomic(path, bytes);
 }
 
 void TMeHous::SetMeshPageDirectory()

@@ -8,16 +8,23 @@
 // pixels written are those a whole-photograph table would give.
 
 #include "common/CalcCom.h"
+#include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
+#include "model/MeshNumeric.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
+#include "platform/Paths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace houserender {
@@ -154,8 +161,77 @@ int Brightness(int x, int y)
 {
     int r = 0, g = 0, b = 0;
     ModelHost->BImageColorGet(x, y, r, g, b);
-    return int(0.299f * float(r) + 0.587f * float(g) + 0.114f * float(b));
+    return PhotoBrightness(r, g, b);
 }
+
+namespace {
+
+// Pictures that picture pages read from files, kept decoded while the file
+// stays as it was (the same name, path, size and time of change).
+struct KeptPicture {
+    QString name;
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> bits;
+};
+constexpr std::size_t kKeptPictures = 16;
+std::vector<KeptPicture> g_keptPictures;
+
+bool SameFile(const KeptPicture& kept, const QString& path, const QFileInfo& info)
+{
+    return kept.path == path && kept.size == info.size() && kept.modified == info.lastModified();
+}
+
+// MaterialOpen of a picture page's file into slot 0 of the active page.
+bool OpenPictureFile(TMfSceneState::MESH& m, const QString& name)
+{
+    const TModelHost& h = *ModelHost;
+    QString path;
+    const bool found = h.HouseProjectMode && ResolveExisting(name, path);
+    const QFileInfo info(path);
+    if (found && info.isFile()) {
+        for (const KeptPicture& kept : g_keptPictures) {
+            if (kept.name != name || !SameFile(kept, path, info)) continue;
+            // What opening the file gives, without reading it again.
+            m.MaterialReadFlag[0] = false;
+            m.GhostMode = false;
+            if (!MeshForm->MakeBInfMat(0, kept.width, kept.height) ||
+                m.BInfMat[0]->biSizeImage != kept.bits.size())
+                break;
+            StrToFixed(m.TextureName[0], name);
+            std::memcpy(m.BImgMat[0], kept.bits.data(), kept.bits.size());
+            m.MaterialReadFlag[0] = true;
+            m.MaterialColorFlag[0] = false;
+            return true;
+        }
+    }
+    if (!MeshForm->MaterialOpen(0, name)) return false;
+    if (!found || !info.isFile() || !m.BInfMat[0] || !m.BImgMat[0]) return true;
+    // A window page whose file could not be read wears the house's window
+    // picture instead: that is not the file's picture.
+    const LPBITMAPINFOHEADER multi = h.BInfMulti[0];
+    if (multi && h.BImgMulti[0] && multi->biWidth == m.BInfMat[0]->biWidth &&
+        multi->biHeight == m.BInfMat[0]->biHeight &&
+        std::memcmp(h.BImgMulti[0], m.BImgMat[0], std::min(multi->biSizeImage, m.BInfMat[0]->biSizeImage)) == 0)
+        return true;
+    if (g_keptPictures.size() >= kKeptPictures) g_keptPictures.erase(g_keptPictures.begin());
+    KeptPicture kept;
+    kept.name = name;
+    kept.path = path;
+    kept.size = info.size();
+    kept.modified = info.lastModified();
+    kept.width = m.BInfMat[0]->biWidth;
+    kept.height = m.BInfMat[0]->biHeight;
+    kept.bits.assign(m.BImgMat[0], m.BImgMat[0] + m.BInfMat[0]->biSizeImage);
+    std::erase_if(g_keptPictures, [&](const KeptPicture& k) { return k.name == name; });
+    g_keptPictures.push_back(std::move(kept));
+    return true;
+}
+
+}  // namespace
 
 bool LoadAssignedPicture(int iPage, int p)
 {
@@ -163,7 +239,7 @@ bool LoadAssignedPicture(int iPage, int p)
     if (iPage < 0 || iPage >= kMaxMeshPages || !h.Mesh[iPage] || p < 0 || p >= kHousePictures) return false;
     h.MeshActivePage = iPage;
     TMfSceneState::MESH& m = *h.Mesh[iPage];
-    if (!h.HouseWindowMatFullName[p].isEmpty()) return MeshForm->MaterialOpen(0, h.HouseWindowMatFullName[p]);
+    if (!h.HouseWindowMatFullName[p].isEmpty()) return OpenPictureFile(m, h.HouseWindowMatFullName[p]);
     if (!h.BInfMulti[p] || !h.BImgMulti[p]) return false;
     if (!MeshForm->MakeBInfMat(0, h.BInfMulti[p]->biWidth, h.BInfMulti[p]->biHeight)) return false;
     std::memcpy(m.BImgMat[0], h.BImgMulti[p], std::min(h.BInfMulti[p]->biSizeImage, m.BInfMat[0]->biSizeImage));
@@ -178,6 +254,93 @@ bool IsNamed(int iPage, const char16_t* name)
 }
 
 }  // namespace houserender
+
+namespace {
+
+// Slot 0 of a page's material, read as BImgMatColorGet and
+// GetConvertPixelClar read it, with the lookups done once.
+struct MaterialTexels {
+    const BYTE* bits = nullptr;
+    int W = 0;
+    int H = 0;
+    std::size_t stride = 0;
+    bool areaMean = false;
+
+    explicit MaterialTexels(int iPage)
+    {
+        const TModelHost& h = *ModelHost;
+        areaMean = h.AreaMeanMode();
+        if (iPage < 0 || iPage >= kMaxMeshPages || !h.Mesh[iPage]) return;
+        const TMfSceneState::MESH& m = *h.Mesh[iPage];
+        if (!m.BInfMat[0] || !m.BImgMat[0]) return;
+        bits = m.BImgMat[0];
+        W = m.BInfMat[0]->biWidth;
+        H = m.BInfMat[0]->biHeight;
+        stride = std::size_t((3 * W + 3) / 4) * 4;
+    }
+    void Get(int X, int Y, int& iR, int& iG, int& iB) const
+    {
+        if (!bits || X < 0 || Y < 0 || X >= W || Y >= H) return;
+        const BYTE* p = bits + std::size_t(H - 1 - Y) * stride + std::size_t(3) * X;
+        iR = p[2];
+        iG = p[1];
+        iB = p[0];
+    }
+    // What a sample takes from one of its coordinates d on a tile side of
+    // size: the nearest texel, and for the area mean the two texels the
+    // pixel's square reaches with the overlap on each, wrapping over the
+    // tile's edges.
+    struct Axis {
+        int nearest = 0;
+        int atMin = 0;
+        int atMax = 0;
+        double fromMin = 0;  // centre - (d - 0.5)
+        double toMax = 0;    // (d + 0.5) - centre
+    };
+    static Axis MakeAxis(double d, int size)
+    {
+        Axis a;
+        a.nearest = int(d);
+        if (a.nearest < 0) a.nearest = size - 1;
+        if (a.nearest > size - 1) a.nearest = 0;
+        const double lo = d - 0.5, hi = d + 0.5, centre = std::trunc(d + 0.5);
+        auto wrap = [&](double v) { return v < 0 ? double(size - 1) : (int(v) > size - 1 ? 0.0 : v); };
+        a.atMin = int(wrap(lo));
+        a.atMax = int(wrap(hi));
+        a.fromMin = centre - lo;
+        a.toMax = hi - centre;
+        return a;
+    }
+    // The texel at (x, y) of the tile: the nearest, or with the area mean the
+    // four around it weighted by their overlap with the pixel's square.
+    void Sample(const Axis& x, const Axis& y, int& iSetR, int& iSetG, int& iSetB) const
+    {
+        if (!areaMean) {
+            Get(x.nearest, y.nearest, iSetR, iSetG, iSetB);
+            return;
+        }
+        const double a[4] = {x.toMax * y.fromMin, x.fromMin * y.fromMin, x.fromMin * y.toMax, x.toMax * y.toMax};
+        const int px[4] = {x.atMax, x.atMin, x.atMin, x.atMax};
+        const int py[4] = {y.atMin, y.atMin, y.atMax, y.atMax};
+        double r = 0, g = 0, b = 0;
+        for (int i = 0; i < 4; ++i) {
+            int sr = 0, sg = 0, sb = 0;
+            Get(px[i], py[i], sr, sg, sb);
+            r += a[i] * sr;
+            g += a[i] * sg;
+            b += a[i] * sb;
+        }
+        iSetR = int(r + 0.5);
+        iSetG = int(g + 0.5);
+        iSetB = int(b + 0.5);
+    }
+    void Sample(int iSizX, int iSizY, double dGetX, double dGetY, int& iSetR, int& iSetG, int& iSetB) const
+    {
+        Sample(MakeAxis(dGetX, iSizX), MakeAxis(dGetY, iSizY), iSetR, iSetG, iSetB);
+    }
+};
+
+}  // namespace
 
 using namespace houserender;
 
@@ -218,6 +381,61 @@ bool NamedPagesTable(const char16_t* name, Table& t)
         }
     }
     return true;
+}
+
+// What a named-pages table is made from: the photograph's size and, page by
+// page, the pixel points of each polygon of the pages of that name.
+std::vector<int> NamedPagesKey(const char16_t* name)
+{
+    const TModelHost& h = *ModelHost;
+    std::vector<int> key{h.BInfo->biWidth, h.BInfo->biHeight};
+    for (int g = 0; g < kHousePages; ++g) {
+        if (!IsNamed(g, name)) continue;
+        for (int k = 0; k < h.HousePolygons(g); ++k) {
+            std::vector<int> xs, ys;
+            if (!PagePixels(g, k, xs, ys)) continue;
+            key.insert(key.end(), {g, k, int(xs.size())});
+            key.insert(key.end(), xs.begin(), xs.end());
+            key.insert(key.end(), ys.begin(), ys.end());
+        }
+    }
+    return key;
+}
+
+// The interior and window tables kept between renders: made again only when
+// what they are made from changed.
+struct KeptTable {
+    std::vector<int> key;
+    std::optional<Table> table;
+};
+KeptTable g_keptTables[2];
+
+}  // namespace
+
+void houserender::ForgetKeptTables()
+{
+    for (KeptTable& kept : g_keptTables) {
+        kept.table.reset();
+        kept.key.clear();
+    }
+    g_keptPictures.clear();
+}
+
+namespace {
+
+const Table* KeptNamedPagesTable(int which, const char16_t* name)
+{
+    KeptTable& kept = g_keptTables[which];
+    std::vector<int> key = NamedPagesKey(name);
+    if (kept.table && kept.key == key) return &*kept.table;
+    kept.table.reset();
+    kept.key.clear();
+    if (!NamedPagesTable(name, kept.table.emplace())) {
+        kept.table.reset();
+        return nullptr;
+    }
+    kept.key = std::move(key);
+    return &*kept.table;
 }
 
 int Scaled(int baseDot, int value, int len)
@@ -347,36 +565,70 @@ void PaintPlainPolygon(int iPage, int iHead)
         cy = h.HMatCntY[iPage];
     }
 
-    for (int y = cy0; y <= cy1; ++y) {
-        for (int x = cx0; x <= cx1; ++x) {
-            if (IsProtected(x, y) || !inside(x, y)) continue;
-            int r = 0, g = 0, b = 0;
-            if (mode == 0 || mode == 1) {
-                double mx = double(std::int64_t(x - box.minX - ox) * W) * cx / lenX;
-                double my = double(std::int64_t(box.maxY - y - oy) * H) * cy / lenY;
-                if (mx < 0) mx = W + std::fmod(mx, double(W));
-                if (my < 0) my = H + std::fmod(my, double(H));
-                const double gx = mx - W * std::trunc(mx / W);
-                const double gy = H - (my - H * std::trunc(my / H));
-                PMeHous->GetConvertPixelClar(iPage, W, H, gx, gy, x, y, r, g, b);
-            } else {
-                int gx = (x - box.minX - ox) % W;
-                int gy = (y - box.minY - oy) % H;
-                if (gx < 0) gx += W;
-                if (gy < 0) gy += H;
-                PMeHous->BImgMatColorGet(iPage, gx, gy, r, g, b);
-            }
-            if (h.HMatColFlag[iPage]) {
-                r = (cr * s + r * sx) >> 8;
-                g = (cg * s + g * sx) >> 8;
-                b = (cb * s + b * sx) >> 8;
-            }
-            if (h.HGradFlag[iPage]) PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
-            const int add = Brightness(x, y) + h.HBaseColor[iPage] - 128;
-            PMeHous->SetLayerPixelColor(x, y, std::clamp(r + add, 0, 255), std::clamp(g + add, 0, 255),
-                                        std::clamp(b + add, 0, 255));
-        }
+    // A pixel reads the photograph and the page and writes only itself:
+    // bands of rows on the engine's threads, each keeping the box of what
+    // it painted for the undo area.
+    const MaterialTexels texels(iPage);
+    // The tile position of a pixel is the column's across and the row's down.
+    const bool tiled = mode == 0 || mode == 1;
+    auto tileX = [&](int x) {
+        double mx = double(std::int64_t(x - box.minX - ox) * W) * cx / lenX;
+        if (mx < 0) mx = W + std::fmod(mx, double(W));
+        return MaterialTexels::MakeAxis(mx - W * std::trunc(mx / W), W);
+    };
+    auto tileY = [&](int y) {
+        double my = double(std::int64_t(box.maxY - y - oy) * H) * cy / lenY;
+        if (my < 0) my = H + std::fmod(my, double(H));
+        return MaterialTexels::MakeAxis(H - (my - H * std::trunc(my / H)), H);
+    };
+    std::vector<MaterialTexels::Axis> columns;
+    if (tiled) {
+        columns.resize(std::size_t(cx1 - cx0 + 1));
+        for (int x = cx0; x <= cx1; ++x) columns[std::size_t(x - cx0)] = tileX(x);
     }
+    constexpr int kBand = 8;
+    const int bands = (cy1 - cy0 + 1 + kBand - 1) / kBand;
+    std::vector<Box> painted(static_cast<std::size_t>(bands));
+    meshengine::ParallelTasks(bands, [&](int band, int) {
+        Box area;
+        const int bandEnd = std::min(cy1, cy0 + (band + 1) * kBand - 1);
+        for (int y = cy0 + band * kBand; y <= bandEnd; ++y) {
+            const MaterialTexels::Axis row = tiled ? tileY(y) : MaterialTexels::Axis{};
+            for (int x = cx0; x <= cx1; ++x) {
+                if (IsProtected(x, y) || !inside(x, y)) continue;
+                int r = 0, g = 0, b = 0;
+                if (tiled) {
+                    texels.Sample(columns[std::size_t(x - cx0)], row, r, g, b);
+                } else {
+                    int gx = (x - box.minX - ox) % W;
+                    int gy = (y - box.minY - oy) % H;
+                    if (gx < 0) gx += W;
+                    if (gy < 0) gy += H;
+                    texels.Get(gx, gy, r, g, b);
+                }
+                if (h.HMatColFlag[iPage]) {
+                    r = (cr * s + r * sx) >> 8;
+                    g = (cg * s + g * sx) >> 8;
+                    b = (cb * s + b * sx) >> 8;
+                }
+                if (h.HGradFlag[iPage])
+                    PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
+                const long long add = ShadeOffset(Brightness(x, y), h.HBaseColor[iPage]);
+                MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add), ShadeChannel(b, add),
+                                             256);
+                area.minX = std::min(area.minX, x);
+                area.maxX = std::max(area.maxX, x);
+                area.minY = std::min(area.minY, y);
+                area.maxY = std::max(area.maxY, y);
+            }
+        }
+        painted[std::size_t(band)] = area;
+    });
+    for (const Box& area : painted)
+        if (area.minX <= area.maxX) {
+            h.SetImageUndoArea(area.minX, area.minY);
+            h.SetImageUndoArea(area.maxX, area.maxY);
+        }
 
     if (!h.HSideFlag[iPage]) return;
     if (h.HMatColFlag[iPage]) {
@@ -438,15 +690,26 @@ void TMeHous::MeshExecute(int iPage)
     // costs what its own polygons cover.
     const bool pictures =
         CurrentHouseFrame() == HouseFrame::Whole || (iPage >= 0 && iPage < kHousePages && h.HType[iPage] != 0);
-    Table interior;
-    if (pictures && !NamedPagesTable(u"インテリア", interior)) {
+    const Table* interior = nullptr;
+    if (pictures && !(interior = KeptNamedPagesTable(0, u"インテリア"))) {
         ShowOutOfMemory(false);
         return;
     }
-    Table window;
-    if (pictures && !NamedPagesTable(u"窓", window)) {
+    const Table* window = nullptr;
+    if (pictures && !(window = KeptNamedPagesTable(1, u"窓"))) {
         ShowOutOfMemory(true);
         return;
+    }
+    // An interior page clears the window table where a window's picture is
+    // white: it works on a copy, so the kept table stays as made.
+    Table windowCopy;
+    if (window && iPage >= 0 && IsNamed(iPage, u"インテリア")) {
+        if (!windowCopy.Make(window->x0, window->y0, window->x0 + window->w - 1, window->y0 + window->h - 1)) {
+            ShowOutOfMemory(true);
+            return;
+        }
+        std::memcpy(windowCopy.data, window->data, std::size_t(window->w) * std::size_t(window->h));
+        window = &windowCopy;
     }
     h.LayerActivePage = iPage;
     if (iPage < 0) return;
@@ -454,7 +717,7 @@ void TMeHous::MeshExecute(int iPage)
     if (h.LayerActiveTable)
         std::memset(h.LayerActiveTable, 0, std::size_t(h.BInfo->biWidth) * std::size_t(h.BInfo->biHeight));
     h.InitImageUndoArea();
-    MeshExecutePrivateModule(iPage, interior.data, window.data);
+    MeshExecutePrivateModule(iPage, interior ? interior->data : nullptr, window ? window->data : nullptr);
     LayerForm->LayerMemoryAlloc(h.LayerActivePage, false);
     LayerForm->ActiveToImage();
 }
@@ -507,52 +770,13 @@ void TMeHous::PolygonScanLine(int iPage, int iHead, int iY, int& iCnt, int* iPtX
 
 void TMeHous::BImgMatColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
 {
-    const TModelHost& h = *ModelHost;
-    if (iPage < 0 || iPage >= kMaxMeshPages || !h.Mesh[iPage]) return;
-    const TMfSceneState::MESH& m = *h.Mesh[iPage];
-    if (!m.BInfMat[0] || !m.BImgMat[0]) return;
-    const int W = m.BInfMat[0]->biWidth;
-    const int H = m.BInfMat[0]->biHeight;
-    if (X < 0 || Y < 0 || X >= W || Y >= H) return;
-    const std::size_t stride = std::size_t((3 * W + 3) / 4) * 4;
-    const BYTE* p = m.BImgMat[0] + std::size_t(H - 1 - Y) * stride + std::size_t(3) * X;
-    iR = p[2];
-    iG = p[1];
-    iB = p[0];
+    MaterialTexels(iPage).Get(X, Y, iR, iG, iB);
 }
 
 void TMeHous::GetConvertPixelClar(int iPage, int iSizX, int iSizY, double dGetX, double dGetY, int, int, int& iSetR,
                                   int& iSetG, int& iSetB)
 {
-    const int W = iSizX, H = iSizY;
-    if (!ModelHost->AreaMeanMode()) {
-        int gx = int(dGetX), gy = int(dGetY);
-        if (gx < 0) gx = W - 1;
-        if (gy < 0) gy = H - 1;
-        if (gx > W - 1) gx = 0;
-        if (gy > H - 1) gy = 0;
-        BImgMatColorGet(iPage, gx, gy, iSetR, iSetG, iSetB);
-        return;
-    }
-    const double minX = dGetX - 0.5, maxX = dGetX + 0.5, cenX = std::trunc(dGetX + 0.5);
-    const double minY = dGetY - 0.5, maxY = dGetY + 0.5, cenY = std::trunc(dGetY + 0.5);
-    const double a[4] = {(maxX - cenX) * (cenY - minY), (cenX - minX) * (cenY - minY), (cenX - minX) * (maxY - cenY),
-                         (maxX - cenX) * (maxY - cenY)};
-    auto wrapX = [&](double v) { return v < 0 ? double(W - 1) : (int(v) > W - 1 ? 0.0 : v); };
-    auto wrapY = [&](double v) { return v < 0 ? double(H - 1) : (int(v) > H - 1 ? 0.0 : v); };
-    const double px[4] = {wrapX(maxX), wrapX(minX), wrapX(minX), wrapX(maxX)};
-    const double py[4] = {wrapY(minY), wrapY(minY), wrapY(maxY), wrapY(maxY)};
-    double r = 0, g = 0, b = 0;
-    for (int i = 0; i < 4; ++i) {
-        int sr = 0, sg = 0, sb = 0;
-        BImgMatColorGet(iPage, int(px[i]), int(py[i]), sr, sg, sb);
-        r += a[i] * sr;
-        g += a[i] * sg;
-        b += a[i] * sb;
-    }
-    iSetR = int(r + 0.5);
-    iSetG = int(g + 0.5);
-    iSetB = int(b + 0.5);
+    MaterialTexels(iPage).Sample(iSizX, iSizY, dGetX, dGetY, iSetR, iSetG, iSetB);
 }
 
 void TMeHous::SetLayerPixelColor(int iX, int iY, int iR, int iG, int iB)

@@ -44,6 +44,10 @@ enum class HouseFrame { Bounded, Whole };
 void SetHouseFrame(HouseFrame frame);
 HouseFrame CurrentHouseFrame();
 
+// Drops the interior and window tables and the pictures read from files
+// kept between renders; the next render makes and reads them again.
+void ForgetKeptTables();
+
 // Working memory of the renderer's tables: what is held now and the most
 // held at once since the last reset (for the benchmark).
 std::size_t HouseRendererPeakMemory();

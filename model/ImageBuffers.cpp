@@ -70,6 +70,7 @@ bool TModelHost::MakeBInfBox()
         width = size.width();
         height = size.height();
     }
+    ForgetDisplayBox();
     FreeBitmapInfo(BInfBox);
     MemRelease(BImgBox);
     if (!BitmapSizeUsable(width, height)) return false;
@@ -134,6 +135,7 @@ void TModelHost::FreeImageBuffers()
     FreeBitmapInfo(BInfoW);
     MemRelease(BImageW);
     for (BYTE*& block : BImagePattern) MemRelease(block);
+    ForgetDisplayBox();
     FreeBitmapInfo(BInfBox);
     MemRelease(BImgBox);
     MemRelease(BLayerActive);

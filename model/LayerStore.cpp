@@ -245,9 +245,9 @@ void TLayerForm::ImageToActive()
 void TLayerForm::DisplayImage()
 {
     if (!ModelHost->BInfo || !ModelHost->BImage || !ModelHost->BImageL) return;
-    ModelHost->BImageToBImageL();
     const int W = ImageWidth();
     const int H = ImageHeight();
+    const std::size_t stride = std::size_t(BitmapStride(W));
 
     auto shownPage = [](int k) -> const TMfSceneState::LAYER* {
         const int p = ModelHost->Layer[k].PageFront;
@@ -256,11 +256,16 @@ void TLayerForm::DisplayImage()
         return layer.PageShow && LayerUsable(layer) ? &layer : nullptr;
     };
 
-    // Every pixel takes the pages in their order; rows are independent, so
-    // bands of them go to the engine's threads.
+    // Every pixel starts from the photograph and takes the pages in their
+    // order; rows are independent, so bands of them go to the engine's threads.
     constexpr int kBand = 32;
     meshengine::ParallelTasks((H + kBand - 1) / kBand, [&](int band, int) {
         const int yFrom = band * kBand, yTo = std::min(H, yFrom + kBand) - 1;
+        const std::size_t rowsAt = std::size_t(H - 1 - yTo) * stride;
+        // The band of the top rows (the last in memory) takes the spare bytes after them too.
+        const std::size_t rowsEnd =
+            yFrom == 0 ? std::size_t(ModelHost->BInfo->biSizeImage) : std::size_t(H - yFrom) * stride;
+        std::memcpy(ModelHost->BImageL + rowsAt, ModelHost->BImage + rowsAt, rowsEnd - rowsAt);
         for (int k = 0; k < ModelHost->LayerPageCnt; ++k) {
             const TMfSceneState::LAYER* layer = shownPage(k);
             if (!layer) continue;

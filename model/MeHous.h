@@ -21,8 +21,8 @@ public:
     // Reads "TolvexJH.txt" of the program folder; false (members unchanged)
     // when it does not exist or cannot be opened.
     bool GetHouseInformation();
-    // Writes the folder entries and part-type texts back; false when the
-    // file cannot be created.
+    // Writes the folder entries and part-type texts back, replacing the file
+    // as a whole; false when it cannot be written (the old file is kept).
     bool SetHouseInformation();
     // Every mesh page's texture folder from the folder entries (the last
     // entry whose prefix starts the page or group name wins).

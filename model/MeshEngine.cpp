@@ -32,6 +32,7 @@
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "model/MeshPixelKernels.h"
+#include "model/MeshSimd.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
 
@@ -241,7 +242,8 @@ Frame RunFrame(TMfSceneState::MESH& m, int p, int w, int h)
 // runs of eight equal sub-samples, where no gap can be, are passed at once.
 void CloseSingleGaps(BYTE* row, int last)
 {
-    int x = 0;
+    // Step x decides position x + 1; the vector kernels decide the first ones.
+    int x = meshsimd::Enabled() && last > 0 ? meshsimd::CloseGaps(row, last) - 1 : 0;
     while (x < last) {
         if (x + 7 < last) {
             std::uint64_t word;
@@ -337,7 +339,15 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
         for (int y = 0; y < rows; ++y) {
             BYTE* const e = E + std::size_t(by + y) * f.w;
             const BYTE* const s0 = table + std::size_t(4 * y) * t.width;
-            for (int x = 0; x < f.w; ++x) {
+            // Pixels wholly inside or outside in groups by the vector kernels,
+            // a group with a pixel on the edge here.
+            const bool vector = meshsimd::Enabled();
+            for (int x = 0, stop = 0; x < f.w; ++x) {
+                if (vector && x == stop) {
+                    x = meshsimd::CoverWhole(e, s0, std::size_t(t.width), x, f.w);
+                    stop = x + 16;
+                    if (x >= f.w) break;
+                }
                 // Four sub-samples of each of the four rows; a pixel wholly
                 // inside or outside (the most) needs no sum.
                 std::uint32_t q[4];
@@ -544,6 +554,15 @@ void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src
     const FreshBlendTable& blend = FreshBlend();
     static const BYTE kNoSource[3] = {0, 0, 0};
     const int baseColor = m.BaseColor;
+    // Full coverage lays the colour unchanged over a fresh pixel; the vector
+    // kernels take those pixels where the shade's sum stays far inside int.
+    static const bool fullIsSame = [] {
+        const FreshBlendTable& t = FreshBlend();
+        for (int c = 0; c < 256; ++c)
+            if (t.value[256][c] != c) return false;
+        return true;
+    }();
+    const bool vector = meshsimd::Enabled() && fullIsSame && clar == 256 && baseColor > -(1 << 24) && baseColor < (1 << 24);
     for (int y = ry0; y <= ry1; ++y) {
         BYTE* const dstRow = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride;
         BYTE* const tableRow = ModelHost->LayerActiveTable + std::size_t(y) * w;
@@ -554,15 +573,10 @@ void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src
             const int a = (clar * (t + 1)) >> 8;
             if (shade) {
                 const BYTE* p = photoRow + std::size_t(x) * 3;
-                const int pr = p[2], pg = p[1], pb = p[0];
-                float bf = 0.299f * float(pr);
-                bf = bf + 0.587f * float(pg);
-                bf = bf + 0.114f * float(pb);
-                const int bri = int(bf);
-                const long long add = (long long)bri + baseColor - 128;
-                R = int(std::clamp<long long>(R + add, 0, 255));
-                G = int(std::clamp<long long>(G + add, 0, 255));
-                B = int(std::clamp<long long>(B + add, 0, 255));
+                const long long add = ShadeOffset(PhotoBrightness(p[2], p[1], p[0]), baseColor);
+                R = ShadeChannel(R, add);
+                G = ShadeChannel(G, add);
+                B = ShadeChannel(B, add);
             }
             BYTE* dst = dstRow + std::size_t(x) * 3;
             if (a <= 0) {
@@ -590,7 +604,20 @@ void CompositeRows(const TMfSceneState::MESH& m, const Frame& f, const BYTE* src
         outside(rx0, std::min(rx1, in0 - 1));
         const BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * workStride;
         const BYTE* const exeRow = ModelHost->MeshExeTable + std::size_t(y - f.y0) * f.w;
-        for (int x = in0; x <= in1; ++x) put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
+        int x = in0;
+        while (x <= in1) {
+            if (vector) {
+                // Pixels of full coverage in groups by the vector kernels.
+                const std::size_t i = std::size_t(x - f.x0);
+                const meshsimd::CompositeRun run{workRow + 3 * i, exeRow + i,
+                                                 shade ? photoRow + 3 * std::size_t(x) : nullptr,
+                                                 dstRow + 3 * std::size_t(x), tableRow + x, clar, baseColor};
+                x += meshsimd::CompositeFull(run, in1 - x + 1);
+                if (x > in1) break;
+            }
+            for (const int stop = std::min(in1, x + 15); x <= stop; ++x)
+                put(x, workRow + std::size_t(x - f.x0) * 3, exeRow[x - f.x0]);
+        }
         outside(std::max(rx0, in1 + 1), rx1);
     }
 }
@@ -802,14 +829,10 @@ void TMeshForm::MeshExecute()
                     if (shade) {
                         int pr, pg, pb;
                         ModelHost->BImageColorGet(x, y, pr, pg, pb);
-                        float bf = 0.299f * float(pr);
-                        bf = bf + 0.587f * float(pg);
-                        bf = bf + 0.114f * float(pb);
-                        const int bri = int(bf);
-                        const long long add = (long long)bri + m.BaseColor - 128;
-                        R = int(std::clamp<long long>(R + add, 0, 255));
-                        G = int(std::clamp<long long>(G + add, 0, 255));
-                        B = int(std::clamp<long long>(B + add, 0, 255));
+                        const long long add = ShadeOffset(PhotoBrightness(pr, pg, pb), m.BaseColor);
+                        R = ShadeChannel(R, add);
+                        G = ShadeChannel(G, add);
+                        B = ShadeChannel(B, add);
                     }
                     BYTE* dst = ModelHost->BLayerActive + std::size_t(h - 1 - y) * stride + std::size_t(x) * 3;
                     ModelHost->LayerActiveTable[std::size_t(y) * w + x] = 0;
@@ -940,6 +963,14 @@ struct PassSetup {
     // clarity, so the pass needs neither the cell position nor the fetch.
     bool plain = false;
     int plainR = 0, plainG = 0, plainB = 0;
+    // The vector kernels take the textured pixels of the pass: the pass's
+    // part of their constants (the cell's part is added per span).
+    bool vector = false;
+    meshsimd::TexturedRow row{};
+    // ... and lay them where the sums stay inside int.
+    bool vectorLay = false;
+    // The vector kernels fill the fresh pixels of a plain colour.
+    bool vectorPlain = false;
 
     int Edge(int x, int y) const
     {
@@ -1138,11 +1169,30 @@ void PaintPlainPixels(const PassSetup& p, const PlainRow& r, int from, int to, c
 template <bool kProtect, bool kSoft, bool kEdge>
 void PaintPlainPart(const PassSetup& p, const PlainRow& r, int from, int to, const int (&tone)[3], const int (&raw)[3])
 {
-    if (from > to) return;
-    if (p.mapOver)
-        PaintPlainPixels<kProtect, kSoft, kEdge, true>(p, r, from, to, tone, raw);
-    else
-        PaintPlainPixels<kProtect, kSoft, kEdge, false>(p, r, from, to, tone, raw);
+    auto scalar = [&](int a, int b) {
+        if (p.mapOver)
+            PaintPlainPixels<kProtect, kSoft, kEdge, true>(p, r, a, b, tone, raw);
+        else
+            PaintPlainPixels<kProtect, kSoft, kEdge, false>(p, r, a, b, tone, raw);
+    };
+    if (kProtect || kSoft || !p.vectorPlain) {
+        if (from <= to) scalar(from, to);
+        return;
+    }
+    // Unprotected pixels: fresh ones in groups by the vector kernels, a
+    // group they leave (earlier paint to blend over) here.
+    int x = from;
+    while (x <= to) {
+        const std::size_t i = std::size_t(x - r.frameX0);
+        const meshsimd::PlainRun run{r.exe + i, r.pix + i, r.work + 3 * i, kEdge ? r.edge + (x - r.edgeX0) : nullptr,
+                                     p.E != nullptr, p.mapOver, int(p.baseClar), BYTE(tone[0]), BYTE(tone[1]),
+                                     BYTE(tone[2])};
+        x += meshsimd::FillPlain(run, 0, to - x);
+        if (x > to) break;
+        const int stop = std::min(to, x + 15);
+        scalar(x, stop);
+        x = stop + 1;
+    }
 }
 
 template <bool kProtect>
@@ -1198,6 +1248,126 @@ void PaintSpanPlain(const PassSetup& p, int y, int left, int right)
     PaintPlainProtected<false>(p, r, std::max(left, in1), right, edge0, edge1, tone, raw);
 }
 
+// The rows of the run's tables, the work image, the protection and the
+// edge coverage that a span of row y of a pass paints.
+struct SpanRows {
+    SpanRows(const PassSetup& p, int y)
+    {
+        const Frame& f = p.f;
+        const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
+        exe = p.exeTable + rowQ;
+        pix = p.pixTable + rowQ;
+        work = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
+        protect = p.protect.Row(y);
+        const Frame& ef = p.ef;
+        edge = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
+        edgeX0 = ef.x0;
+        edgeX1 = ef.x0 + ef.w;
+    }
+    BYTE* exe;
+    BYTE* pix;
+    BYTE* work;
+    const BYTE* protect;
+    const BYTE* edge;
+    int edgeX0, edgeX1;
+};
+
+// Lays the fetched colour (R, G, B) of clarity cov at pixel x with the
+// clarity a the pass and the protection give: the edge coverage, the shadow,
+// the over-paint of earlier paint of the run and the tone correction.
+inline void LayTexel(const PassSetup& p, const SpanRows& rows, int x, long long a, int R, int G, int B, int cov)
+{
+    const Frame& f = p.f;
+    a = (a * cov) >> 8;
+    if (p.E) {
+        const int ev = (rows.edge && x >= rows.edgeX0 && x < rows.edgeX1) ? rows.edge[x - rows.edgeX0] : 0;
+        a = (a * (ev + 1)) >> 8;
+    }
+    int ai = int(std::clamp<long long>(a, 1, 256));
+    if (p.bShadowFlag) R = G = B = 0;
+    BYTE* px = rows.work + std::size_t(x - f.x0) * 3;
+    const int old = rows.exe[x - f.x0];
+    if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
+    CorrectTone(p.m, R, G, B);
+    px[0] = BYTE(B);
+    px[1] = BYTE(G);
+    px[2] = BYTE(R);
+    rows.exe[x - f.x0] = BYTE(ai - 1);
+    rows.pix[x - f.x0] = 1;
+}
+
+// The footprint ratios and material positions the vector kernels take:
+// far inside the range where the footprint's texel numbers stay exact.
+constexpr double kVectorRange = double(1 << 20);
+
+// PaintSpanKernels through the vector kernels: the pixels to paint are
+// gathered in batches, inverted and fetched together, then laid in order.
+// Returns the pixel from which the scalar form goes on: right + 1 when all
+// are painted, the first of a batch with a pixel that has no position of
+// its own (it takes the carried one), left for a footprint out of range.
+int PaintSpanVector(const PassSetup& p, const CellMap& c, PassCarry& carry, const SpanRows& rows, int y, int left,
+                    int right, RowWatch* watch)
+{
+    if (!(carry.ratioX < kVectorRange) || !(carry.ratioY < kVectorRange)) return left;
+    meshsimd::TexturedRow row = p.row;
+    const BilinearCell::Constants k = c.inverse.Terms();
+    row.ax0 = k.ax0;
+    row.ay0 = k.ay0;
+    row.d1x = k.d1x;
+    row.d1y = k.d1y;
+    row.d2x = k.d2x;
+    row.d2y = k.d2y;
+    row.d3x = k.d3x;
+    row.d3y = k.d3y;
+    row.a = k.a;
+    row.c12 = k.c12;
+    row.c21 = k.c21;
+    row.f = k.f;
+    row.y = y;
+    row.X0 = c.X0;
+    row.dX = c.dX;
+    row.Y0 = c.Y0;
+    row.dY = c.dY;
+    row.ratioX = carry.ratioX;
+    row.ratioY = carry.ratioY;
+    const Frame& f = p.f;
+    meshsimd::TexelBatch batch;
+    const meshsimd::LayRun lay{rows.exe, rows.pix, rows.work, f.x0, rows.edge, rows.edgeX0, rows.edgeX1, p.E != nullptr,
+                               int(p.baseClar), p.soft.bits != nullptr, p.bShadowFlag,
+                               {p.m.CorrectionBlue, p.m.CorrectionGreen, p.m.CorrectionRed, p.m.CorrectionBright}};
+    auto layBatch = [&]() {
+        if (batch.n == 0) return true;
+        if (!meshsimd::FetchTexels(row, batch)) return false;
+        // Neighbours on fresh pixels in groups by the vector kernels, a group
+        // they leave (a blend over earlier paint, a gap) here.
+        int i = 0;
+        while (i < batch.n) {
+            if (p.vectorLay) i = meshsimd::LayTexels(lay, batch, i);
+            for (const int stop = std::min(batch.n, i + 16); i < stop; ++i) {
+                long long a = p.baseClar;
+                if (p.soft.bits) a = (a * (256 - batch.mk[i])) >> 8;
+                if (!batch.ok[i]) continue;
+                LayTexel(p, rows, batch.x[i], a, batch.r[i], batch.g[i], batch.b[i], batch.clar[i]);
+            }
+        }
+        // Every pixel found a position; the last one's is carried on.
+        carry.u = batch.u[batch.n - 1];
+        carry.v = batch.v[batch.n - 1];
+        if (watch) watch->found = true;
+        batch.n = 0;
+        return true;
+    };
+    for (int x = left; x <= right; ++x) {
+        const int mk = p.protect.At(rows.protect, x);
+        if (mk >= 255) continue;
+        if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
+        batch.x[batch.n] = x;
+        batch.mk[batch.n] = mk;
+        if (++batch.n == meshsimd::kBatch && !layBatch()) return batch.x[0];
+    }
+    return layBatch() ? right + 1 : batch.x[0];
+}
+
 // Paints pixels left..right of row y of a cell through the kernels: one row
 // of the run's tables, the pass's constants, no calls per pixel but the fetch.
 void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, int y, int left, int right,
@@ -1208,21 +1378,15 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         PaintSpanPlain(p, y, left, right);
         return;
     }
+    const SpanRows rows(p, y);
+    const int from = p.vector ? PaintSpanVector(p, c, carry, rows, y, left, right, watch) : left;
     const Frame& f = p.f;
-    const std::size_t rowQ = std::size_t(y - f.y0) * f.w;
-    BYTE* const exeRow = p.exeTable + rowQ;
-    BYTE* const pixRow = p.pixTable + rowQ;
-    BYTE* const workRow = ModelHost->BImageW + std::size_t(f.h - 1 - (y - f.y0)) * p.workStride;
-    const BYTE* const protectRow = p.protect.Row(y);
-    const Frame& ef = p.ef;
-    const BYTE* const edgeRow = (p.E && y >= ef.y0 && y < ef.y0 + ef.h) ? p.E + std::size_t(y - ef.y0) * ef.w : nullptr;
-    const int edgeX0 = ef.x0, edgeX1 = ef.x0 + ef.w;
     double& u = carry.u;
     double& v = carry.v;
-    for (int x = left; x <= right; ++x) {
-        const int mk = p.protect.At(protectRow, x);
+    for (int x = from; x <= right; ++x) {
+        const int mk = p.protect.At(rows.protect, x);
         if (mk >= 255) continue;
-        if (!p.mapOver && pixRow[x - f.x0] != 0) continue;
+        if (!p.mapOver && rows.pix[x - f.x0] != 0) continue;
         const bool placed = c.inverse.Convert(x, y, u, v);
         if (watch) {
             if (placed) {
@@ -1246,22 +1410,7 @@ void PaintSpanKernels(const PassSetup& p, const CellMap& c, PassCarry& carry, in
         if (!p.fetch.Fetch(tx, ty, grad, cx, cy, qx, qy, u, v, p.MW, p.MH, c.uneX, c.uneY, carry.ratioX, carry.ratioY,
                            p.arrange, R, G, B, cov))
             continue;
-        a = (a * cov) >> 8;
-        if (p.E) {
-            const int ev = (edgeRow && x >= edgeX0 && x < edgeX1) ? edgeRow[x - edgeX0] : 0;
-            a = (a * (ev + 1)) >> 8;
-        }
-        int ai = int(std::clamp<long long>(a, 1, 256));
-        if (p.bShadowFlag) R = G = B = 0;
-        BYTE* px = workRow + std::size_t(x - f.x0) * 3;
-        const int old = exeRow[x - f.x0];
-        if (old > 0) ai = OverPaint(R, G, B, px[2], px[1], px[0], ai, old);
-        CorrectTone(p.m, R, G, B);
-        px[0] = BYTE(B);
-        px[1] = BYTE(G);
-        px[2] = BYTE(R);
-        exeRow[x - f.x0] = BYTE(ai - 1);
-        pixRow[x - f.x0] = 1;
+        LayTexel(p, rows, x, a, R, G, B, cov);
     }
 }
 
@@ -1626,6 +1775,34 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     p.plain = p.kernels && p.fetch.PlainColour(p.plainR, p.plainG, p.plainB) &&
               (!p.fetch.TakesAreaMean() ||
                (!p.arrange && std::fabs(p.MW) < 1e15 && std::fabs(p.MH) < 1e15));
+
+    if (p.kernels && !p.plain && meshsimd::Enabled() && !p.turn.Turns() && !p.arrange &&
+        std::fabs(p.MW) < kVectorRange && std::fabs(p.MH) < kVectorRange) {
+        if (const MaterialPlane* plane = p.fetch.VectorPlane()) {
+            p.vector = true;
+            meshsimd::TexturedRow& r = p.row;
+            r.tolLow = TCalcCom::kTolRootLow;
+            r.tolHigh = TCalcCom::kTolRootHigh;
+            r.pow2W = p.pow2W;
+            r.pow2H = p.pow2H;
+            r.wrapX = p.wrapX;
+            r.wrapY = p.wrapY;
+            r.invW = p.invW;
+            r.invH = p.invH;
+            r.dW = p.dW;
+            r.dH = p.dH;
+            r.areaMean = p.fetch.TakesAreaMean();
+            r.bits = plane->bits;
+            r.W = plane->width;
+            r.H = plane->height;
+            r.stride = int(plane->stride);
+        }
+    }
+
+    p.vectorPlain = p.plain && meshsimd::Enabled() && p.baseClar >= 0 && p.baseClar <= 256;
+    auto small = [](int k) { return k > -(1 << 24) && k < (1 << 24); };
+    p.vectorLay = p.vector && p.baseClar >= 0 && p.baseClar <= 256 && small(m.CorrectionBlue) &&
+                  small(m.CorrectionGreen) && small(m.CorrectionRed) && small(m.CorrectionBright);
 
     const int xCnt = g.cnt0;
     const int yCnt = g.cnt1;

@@ -179,6 +179,7 @@ struct MaterialPlane {
     int width = 0;
     int height = 0;
     std::size_t stride = 0;
+    std::size_t bytes = 0;  // the block's size
     const BYTE* At(int x, int y) const
     {
         return bits + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3;
@@ -198,6 +199,7 @@ public:
             planes_[s].width = info->biWidth;
             planes_[s].height = info->biHeight;
             planes_[s].stride = std::size_t(BitmapStride(info->biWidth));
+            planes_[s].bytes = info->biSizeImage;
         }
         W_ = planes_[0].width;
         H_ = planes_[0].height;
@@ -395,6 +397,20 @@ public:
     }
     bool TakesAreaMean() const { return appro_; }
 
+    // The material of slot 0 when the fetch is the plain sum over it that
+    // the vector kernels do: no tile turn, mix, gradation or relief, more
+    // than one colour (one colour takes the plain path), and a block small
+    // enough for 32-bit offsets with a byte to spare after its last texel
+    // (the kernels read texels as 32-bit words).
+    const MaterialPlane* VectorPlane() const
+    {
+        const MaterialPlane& p = planes_[0];
+        if (!p.bits || p.width <= 0 || p.height <= 0 || random_ || mix_ || grad_ || uneven_ || uniform_) return nullptr;
+        const std::size_t used = p.stride * std::size_t(p.height);
+        if (p.bytes <= used || p.bytes >= (std::size_t(1) << 31)) return nullptr;
+        return &p;
+    }
+
 private:
     // Whether every texel of the plane is one colour (a plain-colour material is one texel).
     static bool UniformColour(const MaterialPlane& p, int& r, int& g, int& b)
@@ -442,23 +458,16 @@ private:
     void Shift(int gradOffset, int unevenOffset, int& R, int& G, int& B) const
     {
         if (grad_) {
-            R = std::clamp(R + gradOffset, 0, 255);
-            G = std::clamp(G + gradOffset, 0, 255);
-            B = std::clamp(B + gradOffset, 0, 255);
+            R = ShiftChannel(R, gradOffset);
+            G = ShiftChannel(G, gradOffset);
+            B = ShiftChannel(B, gradOffset);
         }
         if (uneven_) {
-            auto apply = [&](int& v) {
-                v += unevenOffset;
-                if (v >= 256) v = 255;
-                if (v < 0) v = 0;
-            };
-            apply(R);
-            apply(G);
-            apply(B);
+            R = ShiftChannel(R, unevenOffset);
+            G = ShiftChannel(G, unevenOffset);
+            B = ShiftChannel(B, unevenOffset);
         }
     }
-
-
 
     // SetUnevenPixel's offset.
     int UnevenOffset(double dPitX, double dPitY, const int* iUneAreaX, const int* iUneAreaY) const

@@ -90,9 +90,9 @@ void TMeshForm::SetGraduationPixel(int iPage, int iGraCol, double dCnvX, double 
     if (!m.GradFlag[k]) return;
     const int offset = meshengine::GradationOffset(m.GradType[k], m.GradColor[k][0], m.GradColor[k][1], iGraCol, dCnvX,
                                                    dCnvY, dMatCntW, dMatCntH);
-    iR = std::clamp(iR + offset, 0, 255);
-    iG = std::clamp(iG + offset, 0, 255);
-    iB = std::clamp(iB + offset, 0, 255);
+    iR = ShiftChannel(iR, offset);
+    iG = ShiftChannel(iG, offset);
+    iB = ShiftChannel(iB, offset);
 }
 
 void TMeshForm::SetUnevenPixel(int iPage, double dPitX, double dPitY, int* iUneAreaX, int* iUneAreaY, int& iR,
@@ -104,12 +104,7 @@ void TMeshForm::SetUnevenPixel(int iPage, double dPitX, double dPitY, int* iUneA
     const int U = ModelHost->MeshUnevenSize;
     if (U <= 0) return;
     const int offset = MeshUnevenValue(m, k, meshengine::UnevenIndex(dPitX, dPitY, iUneAreaX, iUneAreaY, U)) - 128;
-    auto apply = [&](int& v) {
-        v += offset;
-        if (v >= 256) v = 255;
-        if (v < 0) v = 0;
-    };
-    apply(iR);
-    apply(iG);
-    apply(iB);
+    iR = ShiftChannel(iR, offset);
+    iG = ShiftChannel(iG, offset);
+    iB = ShiftChannel(iB, offset);
 }

@@ -96,7 +96,11 @@ public:
     void SetScaleAll();
     // Size of the simulation image control (0 x 0 without one).
     void ViewSize(int& iWidth, int& iHeight) const;
+    // Samples the visible part into the display box; with the same view as
+    // the last time, only where the picture changed since.
     void DisplayRefreshArea();
+    // The display box is made or freed: the next refresh samples it whole.
+    void ForgetDisplayBox();
     void DisplayRefreshDraw();
     void DisplayImage();
     void SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor);

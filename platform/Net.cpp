@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -133,6 +134,13 @@ struct Transfer {
     std::int64_t sent = 0;
     const ProgressFn* uploadProgress = nullptr;
     std::int64_t lastSentReported = -1;
+    // Redirects being followed: whether the current request went over
+    // https, the status of the response whose headers arrive, and whether a
+    // redirect from https to http ended the transfer.
+    bool followRedirects = false;
+    bool secure = false;
+    int status = 0;
+    bool redirectRefused = false;
 };
 
 size_t ReadBody(char* data, size_t size, size_t count, void* user)
@@ -172,10 +180,42 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-size_t HeaderSeen(char*, size_t size, size_t count, void* user)
+// The scheme of a Location value in lower case, or empty for a reference
+// relative to the current address (which keeps its scheme).
+QByteArray LocationScheme(const QByteArray& location)
 {
-    static_cast<Transfer*>(user)->lastActivity.restart();
-    return size * count;
+    qsizetype i = 0;
+    while (i < location.size() && (std::isalnum(static_cast<unsigned char>(location[i])) || location[i] == '+' ||
+                                   location[i] == '-' || location[i] == '.'))
+        ++i;
+    if (i == 0 || i >= location.size() || location[i] != ':' || !std::isalpha(static_cast<unsigned char>(location[0])))
+        return {};
+    return location.left(i).toLower();
+}
+
+// Every response header line. While redirects are followed, a redirect from
+// an https address to anything but https ends the transfer: libcurl checks
+// the schemes of a redirect only against the list it allows for all of them.
+size_t HeaderSeen(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    t->lastActivity.restart();
+    const size_t n = size * count;
+    if (!t->followRedirects) return n;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        t->status = parts.size() > 1 ? parts[1].toInt() : 0;
+    } else if (t->status >= 300 && t->status < 400 && line.size() > 9 && qstrnicmp(line.constData(), "location:", 9) == 0) {
+        const QByteArray scheme = LocationScheme(line.mid(9).trimmed());
+        const bool secure = scheme.isEmpty() ? t->secure : scheme == "https";
+        if (t->secure && !secure) {
+            t->redirectRefused = true;
+            return 0;
+        }
+        t->secure = secure;
+    }
+    return n;
 }
 
 int XferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
@@ -296,6 +336,7 @@ CURLcode RunTransfer(CURLM* multi, CURL* easy, Transfer& t, const NetTimeouts& t
 NetStatus StatusOfCode(CURLcode code, const Transfer& t, bool idleExpired)
 {
     if (t.cancelled) return NetStatus::Cancelled;
+    if (t.redirectRefused) return NetStatus::HttpError;
     if (t.tooLarge) return NetStatus::TooLarge;
     if (t.writeFailed || t.readFailed) return NetStatus::LocalFileError;
     if (idleExpired) return NetStatus::Timeout;
@@ -517,12 +558,16 @@ static bool PerformHttp(HttpClient& client, CURL* easy, CURLM* multi, bool& busy
     t.file = file.get();
     t.progress = &progress;
     t.cancelFlag = &cancelFlag;
+    t.followRedirects = follow;
+    t.secure = scheme == QLatin1String("https");
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Options that a previous call of this client set stay unless reset here.
+    // A redirect never leaves https for http (checked for each redirect as
+    // its headers arrive, since an http address may lead to https first).
     curl_easy_setopt(easy, CURLOPT_URL, encoded.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, t.secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOBODY, call.kind == HttpCall::Head ? 1L : 0L);
@@ -563,7 +608,10 @@ static bool PerformHttp(HttpClient& client, CURL* easy, CURLM* multi, bool& busy
         }
     } else {
         result.received = t.received;
-        if (result.status != NetStatus::Cancelled) result.detail += QStringLiteral(": ") + CurlDetail(code, errorBuffer);
+        if (t.redirectRefused)
+            result.detail += QStringLiteral(": a redirect from https to http is not followed");
+        else if (result.status != NetStatus::Cancelled)
+            result.detail += QStringLiteral(": ") + CurlDetail(code, errorBuffer);
     }
     if (result.status == NetStatus::Ok && call.acceptBody && *call.acceptBody && !(*call.acceptBody)(t.head))
         result.status = NetStatus::Rejected;

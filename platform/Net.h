@@ -192,7 +192,8 @@ public:
     // Adds or replaces a request header ("Accept", "text/html").
     void SetHeader(const QByteArray& name, const QByteArray& value);
     // Redirects (3xx with Location) are followed only when set; otherwise a
-    // redirect is a final non-2xx status and fails.
+    // redirect is a final non-2xx status and fails. A redirect from https to
+    // anything else is never followed: it fails as HttpError with its status.
     void SetFollowRedirects(bool follow) { followRedirects_ = follow; }
     bool FollowRedirects() const { return followRedirects_; }
 

@@ -3,7 +3,6 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 
 #include <sodium.h>
@@ -90,7 +89,7 @@ bool CreateKeyExclusive(const QByteArray& target, const Key& key)
 bool CreateKey()
 {
     const QString folder = ProgramConfigFolder();
-    if (!QDir().mkpath(folder)) return false;
+    if (!MakeProgramConfigFolder()) return false;
     QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.TolvexJ.key.XXXXXX"));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return false;

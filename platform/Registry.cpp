@@ -1,10 +1,14 @@
 #include "platform/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,28 @@ QString ProgramConfigFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/Brevant");
+}
+
+bool MakeProgramConfigFolder()
+{
+    const QString folder = QDir::cleanPath(ProgramConfigFolder());
+    QStringList missing;
+    for (QString up = folder; !QFileInfo::exists(up);) {
+        missing.prepend(up);
+        const QString parent = QFileInfo(up).absolutePath();
+        if (parent == up) break;
+        up = parent;
+    }
+    // The umask may narrow mkdir's mode further; chmod sets it exactly.
+    for (const QString& path : missing) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0700) != 0 || ::chmod(name.constData(), 0700) != 0) return false;
+    }
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st{};
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) return ::chmod(name.constData(), 0700) == 0;
+    return true;
 }
 
 QString RegistryFilePath() { return ProgramConfigFolder() + QStringLiteral("/TolvexJ.ini"); }
@@ -239,7 +265,7 @@ bool TRegistry::Flush(const std::function<void(QSettings&)>& change)
     // A QSettings object keeps its first error and decides once whether its
     // file is writable, so every write goes through a fresh one; the reading
     // object is renewed afterwards so that it sees the file as written.
-    QDir().mkpath(ProgramConfigFolder());
+    MakeProgramConfigFolder();
     bool ok = false;
     {
         auto writer = OpenHive();
@@ -249,6 +275,11 @@ bool TRegistry::Flush(const std::function<void(QSettings&)>& change)
             ok = writer->status() == QSettings::NoError;
         }
     }
+    // The file is written with the umask's mode; the settings are the user's alone.
+    const QByteArray file = QFile::encodeName(RegistryFilePath());
+    struct stat st{};
+    if (ok && ::stat(file.constData(), &st) == 0 && (st.st_mode & 07777) != 0600)
+        ok = ::chmod(file.constData(), 0600) == 0;
     settings_ = OpenHive();
     return ok;
 }

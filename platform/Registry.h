@@ -20,7 +20,8 @@
 // Nothing throws. A missing key, a missing value or a value of the other type
 // reads as 0 or as the empty string; the Try* readers say which happened.
 // Every write is flushed to the file at once and returns false when the file
-// cannot be written.
+// cannot be written. The folder is made with mode 0700 and the file kept at
+// mode 0600, whatever the umask.
 //
 // One read-only key is answered from the desktop environment instead of the
 // file: "\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
@@ -53,7 +54,13 @@ enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 // ($XDG_CONFIG_HOME/Brevant, or ~/.config/Brevant), without a trailing "/".
 // Read from the environment on every call.
 QString ProgramConfigFolder();
-// The INI file that holds the current user's keys.
+// Makes ProgramConfigFolder(), and any missing folder above it, with mode
+// 0700 whatever the umask; the program's own folder, when it exists with a
+// wider mode, is narrowed to 0700 (the settings choose what the update
+// program installs, so no other user may change them). False when it
+// cannot be made.
+bool MakeProgramConfigFolder();
+// The INI file that holds the current user's keys; written with mode 0600.
 QString RegistryFilePath();
 // The user's desktop folder (XDG user directory), without a trailing "/";
 // empty when there is none.

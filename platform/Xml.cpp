@@ -5,9 +5,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cstring>
+#include <optional>
 #include <utility>
 
 XmlElement::XmlElement(QString name, QString text) : Name(std::move(name)), Text(std::move(text)) {}
@@ -77,6 +80,85 @@ void XmlElement::ClearChildren()
     children_.clear();
 }
 
+namespace {
+
+char16_t UnitAt(QByteArrayView text, qsizetype i) { return char16_t(static_cast<unsigned char>(text[i])); }
+char16_t UnitAt(QStringView text, qsizetype i) { return text[i].unicode(); }
+
+// False when a start tag of text holds more than kXmlMaxAttributes
+// attributes. Every "=" outside a quoted value of a start tag begins an
+// attribute's value; comments, CDATA sections, processing instructions,
+// declarations and end tags are stepped over. One pass, each unit looked at
+// a bounded number of times. Input that is not well formed may be counted
+// wrongly here; the reader refuses it anyway.
+template <typename View>
+bool AttributesWithinBound(View text)
+{
+    const qsizetype n = text.size();
+    const auto startsAt = [&](qsizetype i, const char* s) {
+        for (; *s; ++s, ++i)
+            if (i >= n || UnitAt(text, i) != char16_t(*s))
+                return false;
+        return true;
+    };
+    // The index after the next occurrence of end at or after i, or n.
+    const auto skipPast = [&](qsizetype i, const char* end) {
+        const qsizetype length = qsizetype(std::strlen(end));
+        for (; i + length <= n; ++i)
+            if (startsAt(i, end))
+                return i + length;
+        return n;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (UnitAt(text, i) != u'<') {
+            ++i;
+        } else if (startsAt(i, "<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (startsAt(i, "<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (startsAt(i, "<?")) {
+            i = skipPast(i + 2, "?>");
+        } else if (startsAt(i, "<!") || startsAt(i, "</")) {
+            i = skipPast(i + 2, ">");
+        } else {
+            int count = 0;
+            char16_t quote = 0;
+            for (++i; i < n; ++i) {
+                const char16_t c = UnitAt(text, i);
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'=') {
+                    if (++count > kXmlMaxAttributes)
+                        return false;
+                } else if (c == u'>' || c == u'<') {
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The bound checked on the characters of bytes: ASCII-compatible encodings
+// (UTF-8, the code pages) are scanned as bytes, UTF-16 and UTF-32 input is
+// decoded first, since its units' bytes could look like markup.
+bool DocumentAttributesWithinBound(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
+    if (!encoding || *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Latin1 ||
+        *encoding == QStringConverter::System)
+        return AttributesWithinBound(QByteArrayView(bytes));
+    QStringDecoder decoder(*encoding);
+    const QString text = decoder.decode(bytes);
+    return AttributesWithinBound(QStringView(text));
+}
+
+}  // namespace
+
 XmlDocument::XmlDocument() = default;
 XmlDocument::~XmlDocument() = default;
 
@@ -125,6 +207,10 @@ bool XmlDocument::LoadFromBytes(const QByteArray& bytes)
         error_ = QStringLiteral("document too large");
         return false;
     }
+    if (!DocumentAttributesWithinBound(bytes)) {
+        error_ = QStringLiteral("an element has more than %1 attributes").arg(kXmlMaxAttributes);
+        return false;
+    }
     QXmlStreamReader reader(bytes);
     std::unique_ptr<XmlElement> root;
     std::vector<XmlElement*> open;  // the elements being read, innermost last
@@ -150,9 +236,11 @@ bool XmlDocument::LoadFromBytes(const QByteArray& bytes)
             } else {
                 element = &open.back()->AddChild(reader.qualifiedName().toString());
             }
+            // The reader refuses an element that repeats an attribute name.
             const QXmlStreamAttributes attributes = reader.attributes();
+            element->attributes_.reserve(attributes.size());
             for (const QXmlStreamAttribute& a : attributes)
-                element->SetAttribute(a.qualifiedName().toString(), a.value().toString());
+                element->attributes_.append({a.qualifiedName().toString(), a.value().toString()});
             open.push_back(element);
             break;
         }

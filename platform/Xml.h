@@ -25,8 +25,14 @@
 // only counted among the top-level nodes), node types other than elements,
 // DOM-style interfaces. Refused on loading, as malformed: a DTD (these
 // files never carry one, and refusing it keeps entity tricks out), entity
-// references other than XML's own, nesting deeper than kXmlMaxDepth and
-// input longer than kXmlMaxBytes. No function throws.
+// references other than XML's own, nesting deeper than kXmlMaxDepth, an
+// element with more than kXmlMaxAttributes attributes and input longer than
+// kXmlMaxBytes. No function throws.
+//
+// Loading takes time in proportion to the input: the attribute bound is
+// checked by a scan of the bytes before the reader sees them, because the
+// reader's own check for repeated attribute names compares every attribute
+// of an element with every other one.
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +44,7 @@
 
 inline constexpr int kXmlMaxDepth = 256;
 inline constexpr qint64 kXmlMaxBytes = 64ll * 1024 * 1024;
+inline constexpr int kXmlMaxAttributes = 256;
 
 class XmlElement {
 public:
@@ -66,6 +73,7 @@ public:
     void ClearChildren();
 
 private:
+    friend class XmlDocument;  // a loaded element's attributes are unique already
     QList<QPair<QString, QString>> attributes_;
     std::vector<std::unique_ptr<XmlElement>> children_;
 };

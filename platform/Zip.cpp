@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -162,7 +163,19 @@ bool ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry>& entries
     return true;
 }
 
-bool WriteEntry(zip_t* za, const Entry& e, const QString& root, int serial, ZipError& error)
+// A new folder named prefix + six random characters, mode 0700; false when
+// none can be made.
+bool MakePrivateFolder(const QString& prefix, QString& folder)
+{
+    QByteArray name = QFile::encodeName(prefix) + "XXXXXX";
+    if (!::mkdtemp(name.data())) return false;
+    folder = QFile::decodeName(name);
+    return true;
+}
+
+// Writes entry e below root through a file of the private folder parts
+// (named by serial), which no entry can name, and renames it into place.
+bool WriteEntry(zip_t* za, const Entry& e, const QString& root, const QString& parts, int serial, ZipError& error)
 {
     const QString target = root + u'/' + e.relative;
     if (e.folder) {
@@ -182,9 +195,9 @@ bool WriteEntry(zip_t* za, const Entry& e, const QString& root, int serial, ZipE
         error = {e.relative, QStringLiteral("cannot read: ") + QString::fromUtf8(zip_strerror(za))};
         return false;
     }
-    const QString temp = info.absolutePath() + QStringLiteral("/.unzip-%1.part").arg(serial);
+    const QString temp = parts + QStringLiteral("/%1").arg(serial);
     QFile out(temp);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!ok) error = {e.relative, QStringLiteral("cannot write: ") + out.errorString()};
     std::vector<char> block(1 << 16);
     zip_uint64_t written = 0;
@@ -330,27 +343,61 @@ bool ExtractZipToFolder(const QString& archivePath, const QString& stagingFolder
         error = {QString(), QStringLiteral("cannot create the staging folder: ") + root};
         return false;
     }
+    // Files are written beside the staging folder, on its file system, in a
+    // folder of their own, and renamed into the staging folder when complete.
+    QString parts;
+    if (!MakePrivateFolder(root + QStringLiteral(".part-"), parts)) {
+        QDir(root).removeRecursively();
+        error = {QString(), QStringLiteral("cannot create a folder beside the staging folder: ") + root};
+        return false;
+    }
     int serial = 0;
+    bool ok = true;
     for (const Entry& e : entries) {
-        if (!WriteEntry(za.get(), e, root, ++serial, error)) {
-            QDir(root).removeRecursively();
-            return false;
+        if (!WriteEntry(za.get(), e, root, parts, ++serial, error)) {
+            ok = false;
+            break;
         }
     }
-    return true;
+    QDir(parts).removeRecursively();
+    if (!ok) QDir(root).removeRecursively();
+    return ok;
 }
 
-bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error)
+namespace {
+
+struct CommitMove {
+    QString relative;
+    bool replaced = false;  // an old file of that name was kept in the backup
+    bool moved = false;     // the new file is in place
+};
+
+// Puts target back as it was before moves: each replaced file from the
+// backup, each added file removed, then the folders made for them.
+void UndoCommit(const QString& to, const QString& backup, const std::vector<CommitMove>& moves,
+                const QStringList& madeFolders)
+{
+    for (std::size_t i = moves.size(); i-- > 0;) {
+        const QByteArray dst = QFile::encodeName(to + u'/' + moves[i].relative);
+        const QByteArray kept = QFile::encodeName(backup + u'/' + QString::number(i));
+        if (moves[i].replaced)
+            std::rename(kept.constData(), dst.constData());
+        else if (moves[i].moved)
+            ::unlink(dst.constData());
+    }
+    for (auto f = madeFolders.crbegin(); f != madeFolders.crend(); ++f) ::rmdir(QFile::encodeName(*f).constData());
+}
+
+}  // namespace
+
+bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error,
+                        const std::function<bool(const QString& relative)>& beforeMove)
 {
     error = ZipError();
     const QString from = QFileInfo(stagingFolder).absoluteFilePath();
     const QString to = QFileInfo(targetFolder).absoluteFilePath();
     if (!QFileInfo(from).isDir() || QFileInfo(from).isSymLink()) {
         error = {QString(), QStringLiteral("no staging folder: ") + from};
-        return false;
-    }
-    if (!QDir().mkpath(to)) {
-        error = {QString(), QStringLiteral("cannot create the folder: ") + to};
         return false;
     }
     const QDir base(from);
@@ -365,25 +412,96 @@ bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolde
         else
             files << rel;
     }
+    // Parents before their children.
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.count(u'/') < b.count(u'/'); });
+
+    // Everything that would stop a move is looked for before anything moves.
+    const QFileInfo target(to);
+    if (target.exists() && !target.isDir()) {
+        error = {QString(), QStringLiteral("not a folder: ") + to};
+        return false;
+    }
     for (const QString& rel : folders) {
-        if (!QDir().mkpath(to + u'/' + rel)) {
-            error = {rel, QStringLiteral("cannot create the folder")};
+        const QFileInfo dst(to + u'/' + rel);
+        if ((dst.exists() || dst.isSymLink()) && !dst.isDir()) {
+            error = {rel, QStringLiteral("a file of that name is in the way")};
             return false;
         }
     }
     for (const QString& rel : files) {
-        const QString dst = to + u'/' + rel;
-        if (QFileInfo(dst).isDir() && !QFileInfo(dst).isSymLink()) {
+        const QFileInfo dst(to + u'/' + rel);
+        if (dst.isDir() && !dst.isSymLink()) {
             error = {rel, QStringLiteral("a folder of that name is in the way")};
             return false;
         }
-        if (std::rename(QFile::encodeName(from + u'/' + rel).constData(), QFile::encodeName(dst).constData()) != 0) {
-            error = {rel, QStringLiteral("cannot move into place")};
-            return false;
+    }
+
+    // Replaced files are kept in a private folder beside the staging folder
+    // until every move has been made.
+    QString backup;
+    if (!MakePrivateFolder(from + QStringLiteral(".old-"), backup)) {
+        error = {QString(), QStringLiteral("cannot create a folder beside the staging folder: ") + from};
+        return false;
+    }
+    QStringList madeFolders;
+    std::vector<CommitMove> moves;
+    moves.reserve(std::size_t(files.size()));
+    bool ok = true;
+    const auto makeFolder = [&](const QString& path) {
+        if (QFileInfo(path).isDir()) return true;
+        if (::mkdir(QFile::encodeName(path).constData(), 0755) != 0) return false;
+        madeFolders << path;
+        return true;
+    };
+    // The target's missing parents are made like the folders inside it.
+    QStringList missing;
+    for (QString up = to; !QFileInfo(up).exists() && !QFileInfo(up).isSymLink(); up = QFileInfo(up).absolutePath()) {
+        if (up == QFileInfo(up).absolutePath()) break;
+        missing.prepend(up);
+    }
+    for (const QString& path : missing) {
+        if (!makeFolder(path)) {
+            error = {QString(), QStringLiteral("cannot create the folder: ") + path};
+            ok = false;
+            break;
         }
     }
-    QDir(from).removeRecursively();
-    return true;
+    for (int i = 0; ok && i < folders.size(); ++i) {
+        if (!makeFolder(to + u'/' + folders[i])) {
+            error = {folders[i], QStringLiteral("cannot create the folder")};
+            ok = false;
+        }
+    }
+    for (int i = 0; ok && i < files.size(); ++i) {
+        const QString& rel = files[i];
+        const QByteArray src = QFile::encodeName(from + u'/' + rel);
+        const QByteArray dst = QFile::encodeName(to + u'/' + rel);
+        const QByteArray kept = QFile::encodeName(backup + u'/' + QString::number(i));
+        CommitMove move{rel};
+        struct stat st{};
+        if (::lstat(dst.constData(), &st) == 0) {
+            // A link keeps the old file under its name until the rename
+            // replaces it; without hard links it moves into the backup.
+            if (::link(dst.constData(), kept.constData()) != 0 && std::rename(dst.constData(), kept.constData()) != 0) {
+                error = {rel, QStringLiteral("cannot keep the file it replaces")};
+                ok = false;
+                break;
+            }
+            move.replaced = true;
+        }
+        moves.push_back(move);
+        if ((beforeMove && !beforeMove(rel)) || std::rename(src.constData(), dst.constData()) != 0) {
+            error = {rel, QStringLiteral("cannot move into place")};
+            ok = false;
+            break;
+        }
+        moves.back().moved = true;
+    }
+    if (!ok) UndoCommit(to, backup, moves, madeFolders);
+    QDir(backup).removeRecursively();
+    if (ok) QDir(from).removeRecursively();
+    return ok;
 }
 
 namespace {

@@ -14,8 +14,9 @@
 //   more than ZipLimits::maxEntries entries, or of more uncompressed bytes
 //   than ZipLimits::maxTotalBytes or the free space of the target's file
 //   system. All of this is checked before anything is written.
-// - Every entry's CRC-32 is verified. Each file is written through a
-//   temporary name and renamed, with mode 0644 whatever the archive says;
+// - Every entry's CRC-32 is verified. Each file is written in a private
+//   folder beside the staging folder (so no entry can name the partial file)
+//   and renamed into place, with mode 0644 whatever the archive says;
 //   folders get mode 0755.
 // - ExtractZipToFolder writes into a staging folder that the caller names
 //   and that must not exist yet (place it beside the final data, on the same
@@ -73,10 +74,15 @@ bool ExtractZipToFolder(const QString& archivePath, const QString& stagingFolder
 
 // Moves everything below stagingFolder into targetFolder (made when
 // missing), replacing files of the same relative path by rename, then
-// removes stagingFolder. Both must lie on one file system. False, with the
-// path that failed in error, when a move fails; what was moved stays moved
-// and the rest stays in the staging folder.
-bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error);
+// removes stagingFolder. Both must lie on one file system. All or nothing:
+// a file where the staging folder has a folder, or a folder where it has a
+// file, fails it before anything moves; a move that fails puts back every
+// file already replaced or added and removes the folders made, so the
+// target holds what it held before. False then, with the path that failed in
+// error, and the staging folder is left to the caller. beforeMove, when
+// set, is asked before each file's move and fails it by answering false.
+bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error,
+                        const std::function<bool(const QString& relative)>& beforeMove = {});
 
 class ZipWriter {
 public:

@@ -1,10 +1,11 @@
-// MakeDemoFolder <programFolder>/ : writes the demo scene, palette and
-// texture catalogue into the program folder.
+// MakeDemoFolder <programFolder>/ [WIDTHxHEIGHT] : writes the demo scene,
+// palette and texture catalogue into the program folder, the photograph at
+// the given size (2400x1600 when none is given).
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/StartupLogic.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Language.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
@@ -21,8 +22,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: MakeDemoFolder <programFolder>/\n");
+    DemoFolderOptions options;
+    bool sized = args.size() == 2;
+    if (args.size() == 3) {
+        const QStringList wh = args[2].split(u'x');
+        bool okW = false, okH = false;
+        if (wh.size() == 2) {
+            options.photoWidth = wh[0].toInt(&okW);
+            options.photoHeight = wh[1].toInt(&okH);
+        }
+        sized = okW && okH && options.photoWidth >= 64 && options.photoHeight >= 64 &&
+                options.photoWidth <= 20000 && options.photoHeight <= 20000;
+    }
+    if (args.size() < 2 || args.size() > 3 || !sized) {
+        std::fprintf(stderr, "usage: MakeDemoFolder <programFolder>/ [WIDTHxHEIGHT]\n");
         return 2;
     }
     auto mf = std::make_unique<TMf>();
@@ -36,7 +49,7 @@ int main(int argc, char** argv)
     LayerForm = &layerForm;
     MeshForm = &meshForm;
     MaskForm = &maskForm;
-    const QString scene = MakeDemoFolder(args[1]);
+    const QString scene = MakeDemoFolder(args[1], options);
     layerForm.InitLayer();
     layerForm.InitMesh();
     layerForm.InitMeshX();

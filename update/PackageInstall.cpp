@@ -1,7 +1,9 @@
 #include "update/PackageInstall.h"
 
 #include "platform/Files.h"
+#include "platform/Language.h"
 #include "platform/Net.h"
+#include "platform/Paths.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Signature.h"
 #include "platform/Zip.h"
@@ -103,6 +105,39 @@ bool ExtractIntoStaging(TStagedInstall& install, const QString& packagePath, TIn
     return true;
 }
 
+// The package carries its textures in kTextureFolderName; the program reads
+// the catalogue from the language's folder and the ground panels and window
+// colours from below "テクスチャ" in every language. Moves the staged
+// catalogue (everything in the package's texture folder but those two
+// folders) into the language's folder, also staged, and lists, relative, the
+// staged folders the package's textures now fill (each replaces its old copy
+// as a whole under TTextureFolder::Replace). Refused when the package names
+// the language's folder itself as well; MoveFailed when a move fails.
+bool PlaceStagedTextures(const QString& root, int windowsLanguage, QStringList& folders, TInstallResult& result)
+{
+    const QString carried = root + kTextureFolderName;
+    if (FileGetAttr(carried) < 0) return true;
+    const QString catalogue = TextureCatalogueFolderName(windowsLanguage);
+    if (catalogue == kTextureFolderName) {
+        folders << kTextureFolderName;
+        return true;
+    }
+    if (FileGetAttr(root + catalogue) >= 0) {
+        result = TInstallResult::Refused;
+        return false;
+    }
+    const QStringList everyLanguage = {kGroundPanelFolderName, kWindowColorFolderName};
+    bool moved = CreateDir(root + catalogue);
+    folders << catalogue;
+    for (const FileEntry& entry : ListFolder(carried)) {
+        const QString relative = kTextureFolderName + kPathSeparator + entry.name;
+        if (entry.isDirectory && everyLanguage.contains(relative + kPathSeparator)) folders << relative;
+        else if (moved) moved = RenameFile(entry.path, root + catalogue + kPathSeparator + entry.name);
+    }
+    if (!moved) result = TInstallResult::MoveFailed;
+    return moved;
+}
+
 bool SetMode(const QString& path, unsigned mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -111,10 +146,10 @@ bool SetMode(const QString& path, unsigned mode)
 }  // namespace
 
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
-                              const std::function<TStagedMoveHook(int)>& moveHook)
+                              int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook)
 {
     if (kind == TPackageKind::Data)
-        return InstallDataPackage(programFolder, packagePath, TTextureFolder::Replace, moveHook);
+        return InstallDataPackage(programFolder, packagePath, TTextureFolder::Replace, windowsLanguage, moveHook);
     TStagedInstall install(programFolder, kUpdateInstallTag);
     TInstallResult staged = TInstallResult::Installed;
     if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
@@ -137,7 +172,7 @@ TInstallResult InstallPackage(const QString& programFolder, const QString& packa
 }
 
 TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
-                                  const std::function<TStagedMoveHook(int)>& moveHook,
+                                  int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook,
                                   const TDataPackageChecks& checks)
 {
     TStagedInstall install(programFolder, kUpdateInstallTag);
@@ -150,7 +185,13 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
         install.Discard();
         return TInstallResult::Refused;
     }
-    const bool replaceTextures = textures == TTextureFolder::Replace && FileGetAttr(root + kTextureFolderName) >= 0;
+    QStringList textureFolders;
+    TInstallResult placed = TInstallResult::Installed;
+    if (!PlaceStagedTextures(root, windowsLanguage, textureFolders, placed)) {
+        install.Discard();
+        return placed;
+    }
+    const bool replaceTextures = textures == TTextureFolder::Replace;
     QStringList replaced;
     bool refused = false;
     WalkFolder(root, [&](const FileEntry& entry, int) {
@@ -158,7 +199,7 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
         for (const QString& name : checks.RefusedNames)
             if (relative.compare(name, Qt::CaseInsensitive) == 0) refused = true;
         if (refused) return WalkStep::Stop;
-        if (replaceTextures && relative == kTextureFolderName) return WalkStep::SkipFolder;
+        if (replaceTextures && textureFolders.contains(relative)) return WalkStep::SkipFolder;
         if (!entry.isDirectory && FileGetAttr(programFolder + relative) >= 0) replaced << relative;
         return WalkStep::Continue;
     });
@@ -170,7 +211,8 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
         install.Discard();
         return TInstallResult::Declined;
     }
-    if (replaceTextures) install.AddFolder(kTextureFolderName);
+    if (replaceTextures)
+        for (const QString& folder : textureFolders) install.AddFolder(folder);
     install.AddStagedFiles();
     install.MoveHook = moveHook;
     return install.Commit() ? TInstallResult::Installed : TInstallResult::MoveFailed;

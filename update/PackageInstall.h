@@ -11,13 +11,20 @@
 //   executable, every other file keeps only the execute bits its Unix mode in
 //   the archive carries (mode 0644 otherwise);
 // - the data package: may not name the programs' files at any depth
-//   (compared without regard to case) and writes nothing executable; its texture folder
-//   "テクスチャ" replaces the old one as a whole, the old one staying until the
-//   new one is in place. A data package without that folder leaves the
-//   textures as they are.
+//   (compared without regard to case) and writes nothing executable; it
+//   carries its textures in "テクスチャ" whatever the language, and they go
+//   to the running language's catalogue folder (platform/Language.h:
+//   "テクスチャ", "texture" or "原材"), except its ground panels ("下地材")
+//   and window colours ("窓カラー"), which stay below "テクスチャ" as the
+//   program reads them there in every language. Each of those folders that
+//   the package fills replaces the old one as a whole, the old one staying
+//   until the new one is in place; nothing else of the program folder's
+//   texture folders is touched. A data package without "テクスチャ" leaves the
+//   textures as they are; one that also names the language's own folder (in
+//   a language other than 0) is refused.
 // - a data package imported into the texture folder instead (the local
-//   package "update.zip"): its files join or replace the textures one by one
-//   and the texture folder is not replaced as a whole.
+//   package "update.zip"): its files, placed the same way, join or replace
+//   the textures one by one and no texture folder is replaced as a whole.
 // A data package never writes a program or a shared library ("*.so",
 // "*.so.*"), whatever the case and folder. No package may carry a name the
 // staged install keeps for itself (a part beginning with ".update-", such as
@@ -25,6 +32,7 @@
 // Staging and backup folders never remain; one install at a time holds the
 // program folder (Busy when another does beyond the short wait).
 
+#include "platform/Language.h"
 #include "platform/StagedInstall.h"
 #include "update/PackageUrl.h"
 
@@ -39,8 +47,8 @@ class HttpClient;
 // Tag of the staging and backup folders inside the program folder.
 inline const QString kUpdateInstallTag = QStringLiteral("update");
 
-// The texture catalogue's folder in the program folder.
-inline const QString kTextureFolderName = QStringLiteral("テクスチャ");
+// The folder a data package carries its textures in, in every language.
+inline const QString kTextureFolderName = kJapaneseTextureFolderName;
 
 // Busy: another install holds the program folder (see TStagedInstall).
 // Declined: the caller's check of what would be replaced said no.
@@ -53,10 +61,11 @@ inline const QString kInstallBusyText =
 // How a data package treats the texture folder it carries.
 enum class TTextureFolder { Replace, Merge };
 
-// programFolder with a trailing "/". moveHook, for tests, is handed to the
+// programFolder with a trailing "/"; windowsLanguage (platform/Language.h)
+// places a data package's textures. moveHook, for tests, is handed to the
 // staged install.
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
-                              const std::function<TStagedMoveHook(int)>& moveHook = {});
+                              int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook = {});
 
 // What a caller asks of a data package beyond the rules above.
 struct TDataPackageChecks {
@@ -71,7 +80,7 @@ struct TDataPackageChecks {
 
 // The data package with the texture folder replaced or merged.
 TInstallResult InstallDataPackage(const QString& programFolder, const QString& packagePath, TTextureFolder textures,
-                                  const std::function<TStagedMoveHook(int)>& moveHook = {},
+                                  int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook = {},
                                   const TDataPackageChecks& checks = {});
 
 enum class TPackageSignature { Valid, NoKey, Missing, Invalid, WrongKind, Older };

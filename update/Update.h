@@ -26,6 +26,7 @@
 //
 // The update program logs nothing and keeps no password.
 
+#include "platform/Language.h"
 #include "platform/Ui.h"
 #include "update/PackageUrl.h"
 #include "update/UpdateNotice.h"
@@ -95,6 +96,9 @@ public:
     QString ProxyPortText;
     bool DataFlag = false;
     QString WebUserCode;
+    // The language of the locale the program runs in, as the main program
+    // settles it: the data package's textures go to its catalogue folder.
+    int WindowsLanguage = SystemWindowsLanguage();
 
 protected:
     void showEvent(QShowEvent* event) override;

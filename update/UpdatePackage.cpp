@@ -103,7 +103,7 @@ bool TMf::FetchAndInstall(TPackageKind kind, const QString& url, const QString& 
         PleaseWaitPanel->Show();
         PleaseWaitPanel->Repaint();
     }
-    const TInstallResult installed = InstallPackage(ProgramFolder, packagePath, kind);
+    const TInstallResult installed = InstallPackage(ProgramFolder, packagePath, kind, WindowsLanguage);
     if (installed == TInstallResult::Busy) busy_ = true;
     installed_ = installed == TInstallResult::Installed;
     return installed_;

@@ -27,18 +27,18 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
 // Transfer errors name the address, and the addresses of the user's folders
 // on the service carry the web user code: the log never shows it.
-QString ForLog(const TMf& mf, const QString& text)
+QString TransferTextForLog(const TMfWebState& web, const QString& text)
 {
     static const QRegularExpression userFolder(QStringLiteral("/userid/[^/\\s]+"));
     QString masked = text;
     masked.replace(userFolder, QStringLiteral("/userid/********"));
-    masked = MaskedUserCode(masked, FixedToStr(mf.WebUserID));
-    return MaskedUserCode(masked, mf.WebUserFolder);
+    masked = MaskedUserCode(masked, FixedToStr(web.WebUserID));
+    return MaskedUserCode(masked, web.WebUserFolder);
 }
+
+namespace {
 
 // Bytes received so far by the counted transfer (reset by status 60).
 std::uint32_t dwTemp = 0;
@@ -143,7 +143,7 @@ bool TMf::HttpRequestFile(const UnicodeString& usUrl, const UnicodeString& usPat
     net::NetResult result;
     // A body beginning "<!" is the service's error page, whatever the status.
     const bool ok = client.GetFile(usUrl, target, result, [](const QByteArray& head) { return !head.startsWith("<!"); });
-    if (!ok) DebugString(QStringLiteral("HttpRequestFile: ") + ForLog(*this, result.ErrorText()));
+    if (!ok) DebugString(QStringLiteral("HttpRequestFile: ") + TransferTextForLog(*this, result.ErrorText()));
     return ok;
 }
 
@@ -164,7 +164,7 @@ bool TMf::HttpRequestData(const UnicodeString& usUrl, char16_t* wBuffer, unsigne
     // Nothing past the capacity and one block is ever used.
     const bool ok = client.Get(usUrl, body, result, capacity + kDataBlock);
     if (!ok && result.status != net::NetStatus::TooLarge) {
-        DebugString(QStringLiteral("HttpRequestData: ") + ForLog(*this, result.ErrorText()));
+        DebugString(QStringLiteral("HttpRequestData: ") + TransferTextForLog(*this, result.ErrorText()));
         return false;
     }
     // The body counts in blocks of 2,000 bytes; the block that would reach
@@ -211,7 +211,7 @@ bool TMf::FtpConnect()
     IdFTP1->SetProxy(proxy);
     net::NetResult result;
     if (!IdFTP1->Connect(service.SceneFtpServer, service.SceneFtpUser, service.SceneFtpPassword, result)) {
-        DebugString(QStringLiteral("FtpConnect: ") + ForLog(*this, result.ErrorText()));
+        DebugString(QStringLiteral("FtpConnect: ") + TransferTextForLog(*this, result.ErrorText()));
         return false;
     }
     FtpConnectFlag = true;
@@ -243,7 +243,7 @@ bool TMf::myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLoc
     if (size < -1) {
         // The session ended with the error; the next FtpConnect connects again.
         FtpConnectFlag = IdFTP1->Connected();
-        DebugString(QStringLiteral("myFtpGetFile: ") + ForLog(*this, result.ErrorText()));
+        DebugString(QStringLiteral("myFtpGetFile: ") + TransferTextForLog(*this, result.ErrorText()));
         return false;
     }
     if (size <= 0) return false;
@@ -268,7 +268,7 @@ bool TMf::myFtpGetFile(const UnicodeString& usRemote, const UnicodeString& usLoc
     if (ok) report(result.received);
     if (!ok) {
         FtpConnectFlag = IdFTP1->Connected();
-        DebugString(QStringLiteral("myFtpGetFile: ") + ForLog(*this, result.ErrorText()));
+        DebugString(QStringLiteral("myFtpGetFile: ") + TransferTextForLog(*this, result.ErrorText()));
     }
     return ok;
 }

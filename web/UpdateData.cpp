@@ -189,7 +189,7 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
     PleaseWaitPanel->raise();
     PleaseWaitPanel->Repaint();
     const TInstallResult installed = InstallDataPackage(
-        FixedToStr(Mf->TolvexJExePath), packagePath, TTextureFolder::Replace);
+        FixedToStr(Mf->TolvexJExePath), packagePath, TTextureFolder::Replace, Mf->WindowsLanguage);
     if (installed == TInstallResult::Busy) {
         log(QStringLiteral("another install holds the program folder"));
         return Outcome::Busy;

@@ -319,7 +319,8 @@ bool TMf::ExecuteUnzip32()
     TDataPackageChecks checks;
     checks.RefusedNames = {kSystemStructureFile, kDataStructureFile};
     checks.ApproveReplaced = [this](const QStringList& replaced) { return ApproveSceneReplacement(*this, replaced); };
-    const TInstallResult result = InstallDataPackage(folder, package, TTextureFolder::Merge, {}, checks);
+    const TInstallResult result =
+        InstallDataPackage(folder, package, TTextureFolder::Merge, WindowsLanguage, {}, checks);
     if (result == TInstallResult::Declined) {
         DebugString(QStringLiteral("update.zip not imported: the user kept the scenes"));
         return false;

@@ -31,6 +31,10 @@ struct TMfWebState {
     std::unique_ptr<net::HttpClient> IdHTTP1 = std::make_unique<net::HttpClient>(net::RequestProfile::Indy);
 };
 
+// text (a transfer's error, which names the address) with the user's
+// folder on the service and the web user code masked, for the log.
+QString TransferTextForLog(const TMfWebState& web, const QString& text);
+
 // The context record of a transfer that reports progress through
 // MyInetCallback; dwFrom 100 marks the download of received data.
 struct STATUSCALLBACK {

@@ -176,6 +176,8 @@ TEST_F(ReceivedSceneTest, AHostileArchiveAMissingArchiveOrACancelChangeNothing)
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_FALSE(FileExists(Shelf("house01.qva")));
     EXPECT_FALSE(FileExists(Shelf("house01.zip")));
+    ASSERT_EQ(Dialogs().Messages().size(), 1u) << "a refused archive is reported";
+    EXPECT_TRUE(Dialogs().Messages()[0].Text.contains(QStringLiteral("展開できませんでした")));
 
     // An empty archive on the service: nothing is fetched, no panel stays.
     ASSERT_TRUE(ftp_.WriteFile(Remote("house01.zip"), QByteArray()));
@@ -192,6 +194,55 @@ TEST_F(ReceivedSceneTest, AHostileArchiveAMissingArchiveOrACancelChangeNothing)
     EXPECT_EQ(Retrieved("house01.zip"), 1);
     const testsupport::FolderSnapshot after = snapshot();
     EXPECT_EQ(before, after) << testsupport::DescribeDifference(before, after).toStdString();
+}
+
+// An archive that cannot be put in place as a whole (its last file has the
+// name of a folder in the scene folder) changes nothing, not even the scene
+// the user agreed to replace, and the user is told.
+TEST_F(ReceivedSceneTest, AnArchiveArrivesWholeOrNotAtAll)
+{
+    Login();
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("ワーキング/棚A/house01.qva"), "mine"));
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/棚A/zz")));
+    std::vector<testsupport::ZipFixtureEntry> entries{{"house01.qva", scene_}};
+    for (int i = 0; i < 18; ++i) entries.push_back({"add" + QByteArray::number(i) + ".txt", "x"});
+    entries.push_back({"zz", "a file where a folder is"});
+    ServeArchive(entries);
+    const auto snapshot = [this] {
+        testsupport::FolderSnapshot s = testsupport::TakeSnapshot(folder_.Path());
+        s.remove(QStringLiteral("TolvexView.log"));
+        return s;
+    };
+    const testsupport::FolderSnapshot before = snapshot();
+    Mf->SelectImageNumber = 0;
+    Answer(0, 0, true);
+    Mf->DisplaySimImage();
+    EXPECT_EQ(questions_, 2) << "the scene and the name of the folder";
+    EXPECT_EQ(Retrieved("house01.zip"), 1);
+    const testsupport::FolderSnapshot after = snapshot();
+    EXPECT_EQ(before, after) << testsupport::DescribeDifference(before, after).toStdString();
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(Dialogs().Messages()[0].Text,
+              QStringLiteral("受信したシーンを展開できませんでした。\nフォルダは変更されていません。"));
+    EXPECT_EQ(Dialogs().Messages()[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(Mf->Caption(), Mf->DialogName);
+}
+
+// A size query that fails on a lost connection is logged with the user's
+// folder on the service masked.
+TEST_F(ReceivedSceneTest, AFailedSizeQueryKeepsTheUserCodeOutOfTheLog)
+{
+    Login();
+    ASSERT_TRUE(Mf->FtpConnectFlag);
+    ftp_.Stop();
+    Mf->SelectImageNumber = 0;
+    Answer(0, 0);
+    Mf->DisplaySimImage();
+    EXPECT_FALSE(FileExists(Shelf("house01.qva")));
+    const QStringList sizeLines = LogLines().filter(QStringLiteral("FTP size: "));
+    ASSERT_EQ(sizeLines.size(), 1) << LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(sizeLines[0].contains(QStringLiteral("/userid/********"))) << sizeLines[0].toStdString();
+    for (const QString& line : LogLines()) EXPECT_FALSE(line.contains(QLatin1String(kCode))) << line.toStdString();
 }
 
 TEST_F(ReceivedSceneTest, FromACdTheArchiveIsCopiedAndUnpacked)

@@ -15,9 +15,6 @@
 
 #include <memory>
 
-#include <csignal>
-
-#include <sys/resource.h>
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -50,33 +47,7 @@ protected:
     TFileAc fileAc_;
 };
 
-// While it lives, every write past `bytes` into any file fails (for root as
-// well), as on a full disk; the limit before it comes back afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        if (::getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (!set_) return;
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool IsSet() const { return set_; }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = SIG_DFL;
-    bool set_ = false;
-};
+using testsupport::FileSizeLimit;
 
 // Little-endian field writers for generated fixtures.
 inline void Put32(QByteArray& b, std::int32_t v)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 bool ResolveHousePicture(const QString& stored, const QString& sceneFolder, const QString& textureRoot,
@@ -348,6 +349,48 @@ TEST_F(QsiFileTest, BrokenFilesAreRefusedWithTheModelUnchanged)
     EXPECT_EQ(Mf->HousePageCnt, 4);
 }
 
+// Picture sizes up to 2^31 - 1 are counted without overflow: a size whose
+// block cannot be counted, or that the file does not hold, refuses the file.
+TEST_F(QsiFileTest, HugePictureSizesAreRefusedWithoutOverflow)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        int width, height;
+        long long bytes;
+    } blocks[] = {
+        {0, 0, 2},
+        {1, 1, 6},
+        {3, 2, 26},
+        {kMax, 0, 2},
+        {kMax, 1, 6442450946},
+        {1, kMax, 4LL * kMax + 2},
+        {kMax, 1 << 30, 6442450944LL * (1 << 30) + 2},
+        {kMax, kMax, -1},
+        {-1, 5, -1},
+    };
+    for (const auto& b : blocks)
+        EXPECT_EQ(qsi::PictureBlockBytes(b.width, b.height), b.bytes) << b.width << " x " << b.height;
+
+    const QByteArray whole = qsi::Encode(SampleHouse(2, true));
+    // The second picture's head (3 x 2) and its pixels of 0x41.
+    QByteArray head(20, '\0');
+    StoreLE32(reinterpret_cast<std::uint8_t*>(head.data()), 3);
+    StoreLE32(reinterpret_cast<std::uint8_t*>(head.data()) + 4, 2);
+    const qsizetype at = whole.indexOf(head + QByteArray(26, char(0x41)));
+    ASSERT_GT(at, 0);
+    const struct {
+        int width, height;
+    } sizes[] = {{kMax, kMax}, {kMax, 2}, {2, kMax}, {kMax, 1 << 30}, {1 << 30, kMax}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        QByteArray bytes = whole;
+        StoreLE32(reinterpret_cast<std::uint8_t*>(bytes.data() + at), std::uint32_t(size.width));
+        StoreLE32(reinterpret_cast<std::uint8_t*>(bytes.data() + at + 4), std::uint32_t(size.height));
+        qsi::File f;
+        EXPECT_EQ(qsi::Parse(bytes, f), qsi::Result::Invalid);
+    }
+}
+
 // Pictures past the store's hundred are stepped over by their sizes; the
 // assignments after them are read as usual. Only a picture that cannot be
 // stepped over refuses the file.
@@ -478,7 +521,9 @@ TEST_F(QsiFileTest, PicturePathsStayInsideTheirRoots)
         QString resolved;
         const bool ok = ResolveHousePicture(c.stored, scene, textures, resolved);
         EXPECT_EQ(ok, !c.expected.isEmpty());
-        if (ok) EXPECT_EQ(resolved, c.expected);
+        if (ok) {
+            EXPECT_EQ(resolved, c.expected);
+        }
     }
     // Through the reader: a refused path leaves an empty entry and no embedded picture.
     qsi::File f = SampleHouse(2, false);

@@ -224,8 +224,9 @@ TEST_F(YolConvert, PanelRowsFollowTheGroups)
 }
 
 // A BMP whose header does not have the file's size, or a missing
-// photograph, gives a white picture of that size; a bare texture name is
-// taken from the YOL file's folder. A file without a polygon converts nothing.
+// photograph, gives a white picture of that size; a texture value without a
+// backslash is not copied, though the part still gets its pattern entry. A
+// file without a polygon converts nothing.
 TEST_F(YolConvert, PhotographFallbacksAndBareNames)
 {
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("yol/plain.jpg"), "plain texture"));
@@ -242,7 +243,10 @@ TEST_F(YolConvert, PhotographFallbacksAndBareNames)
         Mf->BImageColorGet(20, 15, r, g, b);
         EXPECT_EQ(r + g + b, 3 * 255) << photo;
     }
-    EXPECT_EQ(ReadAll(folder_.File(kTextureRoot + QStringLiteral("F/C/plain.jpg"))), QByteArray("plain texture"));
+    EXPECT_FALSE(QFileInfo::exists(folder_.File(kTextureRoot + QStringLiteral("F/C/plain.jpg"))));
+    const QByteArray ptl = ReadAll(folder_.File(QStringLiteral("out/demo.ptl")));
+    ASSERT_GE(ptl.size(), 8);
+    EXPECT_EQ(LoadLE32(reinterpret_cast<const std::uint8_t*>(ptl.constData()) + 4), 1u);
 
     QFile::remove(Scene());
     EXPECT_FALSE(Convert({{"  0", "SECTION"}, {"  2", "ENTITIES"}, {"901", "40"}, {"902", "30"}}));
@@ -345,6 +349,42 @@ TEST_F(YolConvert, TextureFolderStaysInsideTheCatalogue)
     EXPECT_FALSE(QFileInfo::exists(folder_.File(QStringLiteral("evil"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil/door.jpg")));
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(folder_.Path() + QStringLiteral("../evil"))));
+}
+
+// The texture copied into the catalogue comes from the YOL file's folder or
+// below it: an absolute path, a drive letter or a climb with ".." copies
+// nothing (the part keeps its pattern entry), a path below the folder is copied.
+TEST_F(YolConvert, TextureSourceStaysInsideTheYolFolder)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("secret.jpg"), "the user's file"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("yol/tex/sub/deep.jpg"), "deep texture"));
+    const QString caught = folder_.File(kTextureRoot + QStringLiteral("F/C/secret.jpg"));
+    const QString absolute = PathToStored(folder_.File(QStringLiteral("secret.jpg")));
+    const struct {
+        QString value;
+        const char* copied;  // the catalogue file expected, or nullptr
+    } cases[] = {
+        {QStringLiteral("..\\secret.jpg"), nullptr},
+        {QStringLiteral("tex\\..\\..\\secret.jpg"), nullptr},
+        {absolute, nullptr},
+        {QStringLiteral("C:\\x\\secret.jpg"), nullptr},
+        {QStringLiteral("\\\\host\\share\\secret.jpg"), nullptr},
+        {QStringLiteral(".\\tex\\sub\\deep.jpg"), "F/C/deep.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        Pairs pairs = ThreeParts();
+        for (auto& [code, v] : pairs)
+            if (code == "706") v = AnsiEncode(c.value, CodePage::CP932);
+        ASSERT_TRUE(Convert(pairs));
+        EXPECT_FALSE(QFileInfo::exists(caught));
+        if (c.copied) {
+            EXPECT_EQ(ReadAll(folder_.File(kTextureRoot + QLatin1String(c.copied))), QByteArray("deep texture"));
+        }
+        const QByteArray ptl = ReadAll(folder_.File(QStringLiteral("out/demo.ptl")));
+        ASSERT_GE(ptl.size(), 8);
+        EXPECT_EQ(LoadLE32(reinterpret_cast<const std::uint8_t*>(ptl.constData()) + 4), 1u);
+    }
 }
 
 // A read-only texture in the catalogue is replaced only when the user agrees.

@@ -11,17 +11,6 @@ TEST(StartupLogic, ProgramFolderKeepsItsTrailingSeparator)
     EXPECT_TRUE(RunningExecutablePath().startsWith(u'/'));
 }
 
-TEST(StartupLogic, LanguageFollowsTheLocalesTerritory)
-{
-    const std::pair<const char*, int> cases[] = {
-        {"ja_JP.UTF-8", 0}, {"ja_JP", 0},  {"zh_CN.GBK", 2}, {"zh_CN.UTF-8@pinyin", 2},
-        {"zh_TW.UTF-8", 1}, {"en_US", 1},  {"C", 1},         {"POSIX", 1},
-        {"en_JP.UTF-8", 0}, {"", 1},
-    };
-    for (const auto& [name, language] : cases)
-        EXPECT_EQ(LanguageFromLocaleName(QString::fromLatin1(name)), language) << name;
-}
-
 TEST(StartupLogic, CommandLineSceneTitleComesFromTheFileName)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -537,7 +537,7 @@ TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            InstallPackage(folder_.Path(), package, TPackageKind::System, [killAt](int position) {
+            InstallPackage(folder_.Path(), package, TPackageKind::System, 0, [killAt](int position) {
                 if (position == killAt) ::raise(SIGKILL);
                 return TStagedMoveHook::Proceed;
             });

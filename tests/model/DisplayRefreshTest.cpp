@@ -3,7 +3,9 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
+#include "model/EngineThreads.h"
 #include "model/ImageGeometry.h"
+#include "model/Layer.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "tests/support/MainFormScope.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -219,6 +222,47 @@ TEST_F(DisplayRefresh, ScaleAllFitsTheControl)
     EXPECT_EQ(Mf->ScalePar, 1865);
     EXPECT_EQ(image_->Left(), 0);
     EXPECT_EQ(image_->Top(), 0);
+}
+
+// A refresh with the view unchanged samples again only where the picture
+// changed since the last one: its box must be the box a refresh from scratch
+// makes, for reduced, one-to-one and enlarged views, smooth or not, on one
+// thread and on several.
+TEST_F(DisplayRefresh, RefreshAfterAChangeGivesTheBoxOfAFreshRefresh)
+{
+    constexpr int w = 260, h = 150;  // larger than the control: reduced views use the area mean
+    MakeImage(w, h);
+    ASSERT_TRUE(LayerForm->MakeLayer());
+    std::mt19937 rnd(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    for (std::size_t k = 0; k < Mf->BInfo->biSizeImage; ++k) Mf->BImageL[k] = BYTE(pick(0, 255));
+    const std::size_t boxBytes = Mf->BInfBox->biSizeImage;
+    auto box = [&] { return std::vector<BYTE>(Mf->BImgBox, Mf->BImgBox + boxBytes); };
+    for (const int threads : {1, 4})
+        for (const bool smooth : {false, true})
+            for (const int scale : {4000, 7700, 10000, 13000, 27000}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, smooth " << smooth << ", scale " << scale);
+                SetMeshEngineThreads(threads);
+                Mf->SimDisplayMode = smooth;
+                Mf->ScalePar = scale;
+                Mf->ImagePos[0] = pick(0, 5);
+                Mf->ImagePos[1] = pick(0, 5);
+                Mf->DisplayRefreshArea();
+                for (int change = 0; change < 5; ++change) {
+                    // A block, a single pixel or nothing, anywhere up to the edges.
+                    const int x0 = pick(0, w - 1), y0 = pick(0, h - 1);
+                    const int size = change == 4 ? -1 : change == 3 ? 0 : pick(0, 40);
+                    for (int y = y0; y <= std::min(h - 1, y0 + size); ++y)
+                        for (int x = x0; x <= std::min(w - 1, x0 + size); ++x)
+                            Mf->BImageLColorSet(x, y, pick(0, 255), pick(0, 255), pick(0, 255));
+                    Mf->DisplayRefreshArea();
+                    const std::vector<BYTE> kept = box();
+                    Mf->ForgetDisplayBox();
+                    Mf->DisplayRefreshArea();
+                    ASSERT_EQ(kept, box()) << "change " << change;
+                }
+            }
+    SetMeshEngineThreads(0);
 }
 
 TEST_F(DisplayRefresh, ScanPixelConvertsTo32BitsAndReadsRedLow)

@@ -3,15 +3,21 @@
 
 #include "tests/model/EngineFixture.h"
 
+#include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
 #include "model/MeHous.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <random>
 
 namespace {
@@ -162,6 +168,15 @@ TEST_F(HouseTest, BlendAndShadingByThePhotograph)
     ModelHost->HMatColor[0][3] = 128;
     Render(0);
     EXPECT_EQ(At(0, 8, 8), (Rgb{((255 * 128 + 10 * 129) >> 8) + 96, ((20 * 129) >> 8) + 96, ((30 * 129) >> 8) + 96}));
+
+    // Base colours from a damaged record at the ends of int saturate every channel.
+    ModelHost->HMatColFlag[0] = false;
+    ModelHost->HBaseColor[0] = std::numeric_limits<int>::max();
+    Render(0);
+    EXPECT_EQ(At(0, 8, 8), (Rgb{255, 255, 255}));
+    ModelHost->HBaseColor[0] = std::numeric_limits<int>::min();
+    Render(0);
+    EXPECT_EQ(At(0, 8, 8), (Rgb{0, 0, 0}));
 }
 
 TEST_F(HouseTest, ProtectedPixelsAndEmptySlotsAreNotPainted)
@@ -305,6 +320,52 @@ TEST_F(HouseTest, InteriorIsSeenOnlyThroughWindowsInFront)
     EXPECT_FALSE(Painted(0, 25, 25));
 }
 
+// A window picture read from a file is kept between renders while the file
+// stays the same: a second render paints what the first did, and a changed
+// file is read again.
+TEST_F(HouseTest, WindowPictureFromAFileIsReadAgainWhenTheFileChanges)
+{
+    MakePhoto(64, 64, 0, 0, 0);
+    MakeHouse(1);
+    TMfHouseState& h = *ModelHost;
+    h.HousePageName[0] = QStringLiteral("窓");
+    h.HType[0] = 1;
+    h.HExecuteMode[0] = 1;
+    SetColour(0, 9, 9, 9);
+    AddRect(0, 20, 20, 30, 30);
+    const QString file = folder_.Path() + QStringLiteral("WINDOW.BMP");
+    auto writePicture = [&](QColor sash, int seconds) {
+        QImage picture(3, 1, QImage::Format_RGB888);
+        picture.setPixelColor(0, 0, QColor(255, 255, 255));
+        picture.setPixelColor(1, 0, QColor(144, 207, 253));
+        picture.setPixelColor(2, 0, sash);
+        ASSERT_TRUE(picture.save(file, "BMP"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 + seconds), QFileDevice::FileModificationTime));
+    };
+    writePicture(QColor(0, 85, 254), 0);
+    h.HouseWindowMatFullName[0] = file;
+    h.HouseMultiDispCnt = 1;
+    h.HouseMultiDispPage[0] = 0, h.HouseMultiDispHead[0] = 0, h.HouseMultiDispMat[0] = 0;
+    houserender::ForgetKeptTables();
+    Render(0);
+    EXPECT_EQ(At(0, 28, 25), (Rgb{0, 85, 254}));
+    EXPECT_FALSE(Painted(0, 21, 25));
+    // The kept picture: the same pixels.
+    std::vector<Rgb> first;
+    for (int x = 18; x <= 32; ++x) first.push_back(Painted(0, x, 25) ? At(0, x, 25) : Rgb{-1, -1, -1});
+    Render(0);
+    std::vector<Rgb> second;
+    for (int x = 18; x <= 32; ++x) second.push_back(Painted(0, x, 25) ? At(0, x, 25) : Rgb{-1, -1, -1});
+    EXPECT_EQ(second, first);
+    // The file changes: the render shows the new picture.
+    writePicture(QColor(10, 20, 30), 5);
+    Render(0);
+    EXPECT_EQ(At(0, 28, 25), (Rgb{10, 20, 30}));
+    houserender::ForgetKeptTables();
+}
+
 TEST_F(HouseTest, HitTestFrontToBackWithPickFlags)
 {
     MakePhoto(64, 64, 0, 0, 0);
@@ -441,6 +502,45 @@ TEST_F(HouseTest, InformationFileReadAndWritten)
     EXPECT_EQ(h.HouseExclusionName[1], QStringLiteral("窓"));
 }
 
+// A write that cannot complete (a full disk) reports false and keeps the old
+// file whole; a read-only file is replaced by a complete write.
+TEST_F(HouseTest, InformationFileIsReplacedWholeOrKept)
+{
+    MakePhoto(8, 8, 0, 0, 0);
+    MakeHouse(3);
+    TMfHouseState& h = *ModelHost;
+    const QString path = folder_.Path() + QStringLiteral("TolvexJH.txt");
+    h.HouseFolderCnt = 40;
+    for (int i = 0; i < 40; ++i) {
+        h.HouseFolderPage[i] = QStringLiteral("外壁%1").arg(i);
+        h.HouseFolderName[i] = QStringLiteral("サイディング\\%1").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    h.HouseExclusionCnt = 1;
+    h.HouseExclusionName[0] = QStringLiteral("窓");
+    ASSERT_TRUE(PMeHous->SetHouseInformation());
+    const QByteArray old = testsupport::ReadFileBytes(path);
+    ASSERT_GT(old.size(), 1024);
+    EXPECT_TRUE(old.startsWith("2\r\n40\r\n"));
+    h.HouseFolderName[0] = QStringLiteral("changed");
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.IsSet());
+        written = PMeHous->SetHouseInformation();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old);
+    EXPECT_EQ(QDir(folder_.Path()).entryList({QStringLiteral("*TolvexJH*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("TolvexJH.txt")});
+
+    ASSERT_TRUE(FileSetReadOnly(path, true));
+    ASSERT_TRUE(PMeHous->SetHouseInformation());
+    h.HouseFolderCnt = 0;
+    ASSERT_TRUE(PMeHous->GetHouseInformation());
+    EXPECT_EQ(h.HouseFolderCnt, 40);
+    EXPECT_EQ(h.HouseFolderName[0], QStringLiteral("changed"));
+}
+
 }  // namespace
 
 namespace {
@@ -516,7 +616,9 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
         if (!ModelHost->MaskTable) ModelHost->MaskTable = static_cast<BYTE*>(MemAlloc(std::size_t(w) * h));
         for (int k = 0; k < w * h; ++k) ModelHost->MaskTable[k] = pick(0, 30) == 0;
 
-        auto renderAll = [&](houserender::HouseFrame frame) {
+        // fresh: every page makes its interior and window tables anew.
+        auto renderAll = [&](houserender::HouseFrame frame, int threads = 1, bool fresh = true) {
+            SetMeshEngineThreads(threads);
             houserender::SetHouseFrame(frame);
             std::vector<int> out;
             for (int g = 0; g < pages; ++g) {
@@ -526,7 +628,10 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
                     r = int(tex() % 256), gg = int(tex() % 256), b = int(tex() % 256);
                 });
             }
-            for (int g = 0; g < pages; ++g) Render(g);
+            for (int g = 0; g < pages; ++g) {
+                if (fresh) houserender::ForgetKeptTables();
+                Render(g);
+            }
             for (int g = 0; g < pages; ++g)
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
@@ -538,12 +643,20 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
                         }
                     }
             houserender::SetHouseFrame(houserender::HouseFrame::Bounded);
+            SetMeshEngineThreads(0);
             return out;
         };
         const std::vector<int> bounded = renderAll(houserender::HouseFrame::Bounded);
         const std::vector<int> whole = renderAll(houserender::HouseFrame::Whole);
         EXPECT_EQ(bounded, whole);
         EXPECT_GT(std::count_if(bounded.begin(), bounded.end(), [](int v) { return v != 0; }), 100);
+        // Tables kept from the renders before and rows on several threads.
+        EXPECT_EQ(renderAll(houserender::HouseFrame::Bounded, 4, false), bounded);
+        // The polygons move after the tables were kept: they are made again.
+        for (int g = 0; g < pages; ++g)
+            for (int k = 0; k < m.HousePolygonPoints(g, 0); ++k) m.HousePoint(g, 0, k)[0] += 3 * unit;
+        const std::vector<int> moved = renderAll(houserender::HouseFrame::Bounded, 4, false);
+        EXPECT_EQ(moved, renderAll(houserender::HouseFrame::Bounded));
     }
 }
 

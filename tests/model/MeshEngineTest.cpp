@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "model/MeshPixelKernels.h"
+#include "model/MeshSimd.h"
 
 #include <cmath>
 #include <cstring>
@@ -456,17 +457,32 @@ LayerSnapshot Snapshot(int p)
 // `collapse`, corners of cells are moved onto their neighbours, so that
 // cells become triangles or lines, whose inversion fails at some points and
 // takes the position carried from earlier pixels.
+//
+// With `plainFetch`, the scenes are those the vector kernels take (textured,
+// no tile turns, mix, gradation, relief or arrangement, mostly): the bounded
+// frame runs once with the scalar kernels and once on every instruction set
+// the vector kernels were built for that this processor runs.
 class RandomSceneTest : public EngineTest {
 protected:
-    void Run(bool collapse);
+    void Run(bool collapse, bool plainFetch = false);
+    void TearDown() override
+    {
+        meshsimd::SetEnabled(true);
+        meshsimd::UseTarget(0);
+        EngineTest::TearDown();
+    }
 };
 
 TEST_F(RandomSceneTest, BoundedFrameAndBandsGiveTheSameLayersAsTheWholePhoto) { Run(false); }
 
 TEST_F(RandomSceneTest, CellsWithoutPositionsCarryTheSameAcrossBands) { Run(true); }
 
-void RandomSceneTest::Run(bool collapse)
+TEST_F(RandomSceneTest, VectorKernelsGiveTheSameLayersAsTheScalarOnEveryInstructionSet) { Run(false, true); }
+
+void RandomSceneTest::Run(bool collapse, bool plainFetch)
 {
+    meshsimd::ResetFetchedPixels();
+    const std::vector<std::int64_t> targets = meshsimd::Targets();
     std::mt19937 variant(collapse ? 4711 : 815);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(variant); };
     ResetMeshEngineSerialBands();
@@ -587,6 +603,16 @@ void RandomSceneTest::Run(bool collapse)
         m.CorrectionRed = rnd(-30, 30);
         m.CorrectionBright = rnd(-30, 30);
         Host().areaMeanMode = rnd(0, 3) != 0;
+        if (plainFetch && rnd(0, 7) != 0) {
+            // What the vector kernels take; now and then a scene they leave.
+            if (material == 2) SetTexture(0, rnd(2, 9), rnd(1, 7), texel);
+            m.MixFlag = false;
+            m.RandomFlag[0] = false;
+            m.GradFlag[0] = false;
+            m.UnevenFlag[0] = false;
+            m.MatArrangeMode[0] = false;
+            m.MeshRotateMode[0] = rnd(0, 1) ? 0 : 8;
+        }
         m.MaskEdgeWaterMode = 0;
         m.MaskDefinePage = -1;
         if (rnd(0, 2) == 0) {
@@ -603,19 +629,32 @@ void RandomSceneTest::Run(bool collapse)
         // rows on four threads; the machine's threads and bands.
         const int bandRows = pick(1, 6);
         LayerSnapshot result[4];
-        for (int form = 0; form < 4; ++form) {
-            SCOPED_TRACE(form);
-            if (!keepOld) LayerForm->LayerMemoryFree(0);
-            SetMeshEngineFrame(form == 0 ? MeshEngineFrame::Whole : MeshEngineFrame::Bounded);
-            SetMeshEngineThreads(form == 1 ? 1 : form == 2 ? 4 : 0);
-            SetMeshEngineBandRows(form == 2 ? bandRows : 0);
-            Render(0);
-            result[form] = Snapshot(0);
-            ASSERT_TRUE(result[0] == result[form]);
+        // Without plainFetch the vector kernels run on the best instruction
+        // set; with it the bounded forms run with the scalar kernels, then
+        // on every instruction set.
+        const int runs = plainFetch ? 1 + int(targets.size()) : 1;
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(run);
+            meshsimd::SetEnabled(!plainFetch || run > 0);
+            if (plainFetch && run > 0) meshsimd::UseTarget(targets[std::size_t(run - 1)]);
+            for (int form = run == 0 ? 0 : 1; form < 4; ++form) {
+                SCOPED_TRACE(form);
+                if (!keepOld) LayerForm->LayerMemoryFree(0);
+                SetMeshEngineFrame(form == 0 ? MeshEngineFrame::Whole : MeshEngineFrame::Bounded);
+                SetMeshEngineThreads(form == 1 ? 1 : form == 2 ? 4 : 0);
+                SetMeshEngineBandRows(form == 2 ? bandRows : 0);
+                Render(0);
+                result[form] = Snapshot(0);
+                ASSERT_TRUE(result[0] == result[form]);
+            }
         }
         differing += result[0].made;
     }
     EXPECT_GT(differing, 100);  // most scenes made a layer page to compare
+    // The vector kernels took a good part of the pixels.
+    if (plainFetch) {
+        EXPECT_GT(meshsimd::FetchedPixels(), 20000);
+    }
     // The collapsed cells did make bands that had to be painted in order.
     if (collapse) {
         EXPECT_GT(MeshEngineSerialBands(), 0);

@@ -7,6 +7,7 @@ list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/PathsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderMoveTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LanguageTest.cpp
 )
 list(APPEND PLATFORM_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/StagedInstallTest.cpp

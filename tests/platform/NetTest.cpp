@@ -492,6 +492,67 @@ TEST(LoopbackServers, EndWhenTheirTestProgramEndsOrTheirTimeRunsOut)
     EXPECT_FALSE(byStop.Running());
 }
 
+// A followed redirect never takes an https address to http, whether the
+// transfer began on https or an http address led to https first; https to
+// https and http to https are followed. The http server is never asked.
+TEST_F(NetTest, RedirectsNeverLeaveHttpsForHttp)
+{
+    HttpTestServer plain, secure;
+    ASSERT_TRUE(plain.Start());
+    ASSERT_TRUE(secure.StartTls());
+    ASSERT_TRUE(plain.WriteFile(QStringLiteral("files/a.txt"), "plain body"));
+    ASSERT_TRUE(secure.WriteFile(QStringLiteral("files/a.txt"), "secure body"));
+    SetTrustedCaFile(secure.CaFile());
+    const auto to = [](const QString& url) {
+        return QStringLiteral("/_fault/redirectto/") + QString::fromLatin1(url.toUtf8().toHex());
+    };
+    const QString plainFile = plain.BaseUrl() + QStringLiteral("/files/a.txt");
+    const QString secureFile = secure.BaseUrl() + QStringLiteral("/files/a.txt");
+    const QString target = dir_.filePath(QStringLiteral("a.txt"));
+    const QString refused[] = {
+        secure.BaseUrl() + to(plainFile),
+        secure.BaseUrl() + to(QStringLiteral("HTTP://127.0.0.1:%1/files/a.txt").arg(plain.Port())),
+        plain.BaseUrl() + to(secure.BaseUrl() + to(plainFile)),
+        secure.BaseUrl() + to(secure.BaseUrl() + to(plainFile)),
+    };
+    for (const QString& url : refused) {
+        SCOPED_TRACE(url.toStdString());
+        HttpClient client;
+        client.SetProxy({ProxyKind::Direct, {}, {}, {}, {}});
+        client.SetFollowRedirects(true);
+        QByteArray body;
+        NetResult r;
+        EXPECT_FALSE(client.Get(url, body, r));
+        EXPECT_EQ(r.status, NetStatus::HttpError) << r.ErrorText().toStdString();
+        EXPECT_EQ(r.httpCode, 302);
+        EXPECT_TRUE(body.isEmpty());
+        EXPECT_FALSE(client.GetFile(url, target, r));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_FALSE(plain.Paths().contains(QStringLiteral("/files/a.txt")));
+
+    const struct {
+        QString url;
+        QByteArray body;
+    } followed[] = {
+        {secure.BaseUrl() + QStringLiteral("/_fault/redirect/files/a.txt"), "secure body"},
+        {secure.BaseUrl() + to(QStringLiteral("//127.0.0.1:%1/files/a.txt").arg(secure.Port())), "secure body"},
+        {plain.BaseUrl() + to(secureFile), "secure body"},
+        {plain.BaseUrl() + to(plainFile), "plain body"},
+    };
+    for (const auto& c : followed) {
+        SCOPED_TRACE(c.url.toStdString());
+        HttpClient client;
+        client.SetProxy({ProxyKind::Direct, {}, {}, {}, {}});
+        client.SetFollowRedirects(true);
+        QByteArray body;
+        NetResult r;
+        EXPECT_TRUE(client.Get(c.url, body, r)) << r.ErrorText().toStdString();
+        EXPECT_EQ(body, c.body);
+    }
+    SetTrustedCaFile(QString());
+}
+
 TEST_F(NetTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
 {
     HttpTestServer server;

@@ -1,3 +1,4 @@
+#include "platform/Protect.h"
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
 
@@ -5,6 +6,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +36,57 @@ TEST_F(Registry, MissingKeyAndValuesReadAsZeroOrEmpty)
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("MeshApproMode")), 0);
     EXPECT_EQ(reg.ReadString(QStringLiteral("IntenetProxyUser")), QString());
     EXPECT_EQ(reg.GetDataType(QStringLiteral("IntenetProxyUser")), rdUnknown);
+}
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// The settings choose what the update program installs: under any umask
+// their folder is the user's alone (0700) and the file and the key 0600; a
+// folder and file left wider by an earlier run are narrowed at the next write.
+TEST_F(Registry, SettingsAreTheUsersAloneWhateverTheUmask)
+{
+    const mode_t previous = ::umask(0);
+    const QString config = QFileInfo(ProgramConfigFolder()).absolutePath();
+    const QString parentless = config + QStringLiteral("/fresh");
+    const QByteArray mine = qgetenv("XDG_CONFIG_HOME");
+    // A configuration folder that does not exist yet either.
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(parentless).constData(), 1);
+    bool written = false, key = false;
+    {
+        TRegistry reg;
+        written = reg.OpenKey(kKey, true) && reg.WriteString(QStringLiteral("UpdatePackagePublicKey"), QStringLiteral("k"));
+        QString stored;
+        key = ProtectString(QStringLiteral("secret"), stored);
+    }
+    const unsigned parentMode = ModeOf(parentless), folderMode = ModeOf(ProgramConfigFolder()),
+                   fileMode = ModeOf(RegistryFilePath()), keyMode = ModeOf(ProtectKeyFilePath());
+    QDir(parentless).removeRecursively();
+    setenv("XDG_CONFIG_HOME", mine.constData(), 1);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(key);
+    EXPECT_EQ(parentMode, 0700u);
+    EXPECT_EQ(folderMode, 0700u);
+    EXPECT_EQ(fileMode, 0600u);
+    EXPECT_EQ(keyMode, 0600u);
+
+    ASSERT_TRUE(QDir().mkpath(ProgramConfigFolder()));
+    ASSERT_TRUE(::chmod(QFile::encodeName(ProgramConfigFolder()).constData(), 0777) == 0);
+    {
+        QFile wide(RegistryFilePath());
+        ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(::chmod(QFile::encodeName(RegistryFilePath()).constData(), 0666) == 0);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    EXPECT_TRUE(reg.WriteInteger(QStringLiteral("MeshApproMode"), 1));
+    ::umask(previous);
+    EXPECT_EQ(ModeOf(ProgramConfigFolder()), 0700u);
+    EXPECT_EQ(ModeOf(RegistryFilePath()), 0600u);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("MeshApproMode")), 1);
 }
 
 TEST_F(Registry, WrittenValuesReadBackWithTheirTypesInANewSession)

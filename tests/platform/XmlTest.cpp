@@ -171,6 +171,39 @@ TEST(Xml, LoadsMaximumDepth)
     EXPECT_TRUE(doc.LoadFromBytes(deep));
 }
 
+// An element with as many attributes as allowed loads with every one in
+// order; one more refuses the document, also in UTF-16 and when the tag
+// hides behind comments, CDATA and quoted ">" and "=". Markup-like text and
+// values do not count.
+TEST(Xml, BoundsTheAttributesOfAnElement)
+{
+    const auto element = [](int attributes, const QByteArray& value = "v") {
+        QByteArray tag = "<e";
+        for (int i = 0; i < attributes; ++i) tag += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+        return tag + "/>";
+    };
+    const QByteArray wrap = "<?xml version=\"1.0\"?><!-- <x a=1 b=2> --><r><![CDATA[<c d=e>]]>t=u ";
+    {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromBytes(wrap + element(kXmlMaxAttributes, "x>y=z") + "</r>")) << doc.ErrorText().toStdString();
+        const XmlElement* e = doc.Root()->Child(0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->Attributes().size(), kXmlMaxAttributes);
+        EXPECT_EQ(e->Attributes().back().first, QStringLiteral("a%1").arg(kXmlMaxAttributes - 1));
+        EXPECT_EQ(e->Attribute("a0"), "x>y=z");
+    }
+    const QString tooMany = QString::fromLatin1(wrap + element(kXmlMaxAttributes + 1) + "</r>");
+    QByteArray utf16 = "\xFF\xFE";
+    utf16.append(reinterpret_cast<const char*>(tooMany.utf16()), tooMany.size() * 2);
+    for (const QByteArray& bytes : {tooMany.toUtf8(), utf16, element(100000)}) {
+        XmlDocument doc;
+        doc.SetRoot("kept");
+        EXPECT_FALSE(doc.LoadFromBytes(bytes));
+        EXPECT_TRUE(doc.ErrorText().contains(QStringLiteral("attributes"))) << doc.ErrorText().toStdString();
+        EXPECT_EQ(doc.Root()->Name, "kept");
+    }
+}
+
 TEST(Xml, FileErrorsReportFalseAndKeepThePreviousFile)
 {
     TempProgramFolder folder;

@@ -1,4 +1,5 @@
 #include "platform/Zip.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipFixture.h"
 
@@ -217,6 +218,88 @@ TEST(Zip, CommitMovesAStagedTreeOverTheTarget)
     EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/keep/new.txt")), QByteArray("new"));
     EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/keep/other.txt")), QByteArray("other"));
     EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+// Partial files are written where no entry can name them: entries named
+// like them arrive whole, and nothing else is left beside the staging folder.
+TEST(Zip, EntriesNamedLikePartialFilesArriveWhole)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("p.zip"));
+    ASSERT_TRUE(MakeArchive(archive, {{".unzip-2.part", "first"},
+                                      {"x.txt", "second"},
+                                      {"sub/.unzip-4.part", "third"},
+                                      {"sub/y.txt", "fourth"},
+                                      {"1", "fifth"},
+                                      {"2", "sixth"}}));
+    const QString staging = dir.filePath(QStringLiteral("stage"));
+    ZipError error;
+    ASSERT_TRUE(ExtractZipToFolder(archive, staging, error)) << error.Text().toStdString();
+    const std::pair<const char*, const char*> expected[] = {{".unzip-2.part", "first"}, {"x.txt", "second"},
+                                                            {"sub/.unzip-4.part", "third"}, {"sub/y.txt", "fourth"},
+                                                            {"1", "fifth"},                 {"2", "sixth"}};
+    for (const auto& [name, content] : expected)
+        EXPECT_EQ(testsupport::ReadFileBytes(staging + u'/' + QLatin1String(name)), QByteArray(content)) << name;
+    EXPECT_EQ(Tree(staging), (QStringList{".unzip-2.part", "1", "2", "sub", "sub/.unzip-4.part", "sub/y.txt", "x.txt"}));
+    EXPECT_EQ(Tree(dir.path()).filter(QStringLiteral("stage")), (QStringList{"stage", "stage/.unzip-2.part", "stage/1",
+                                                                             "stage/2", "stage/sub",
+                                                                             "stage/sub/.unzip-4.part",
+                                                                             "stage/sub/y.txt", "stage/x.txt"}));
+}
+
+// A commit moves everything or nothing: a file that meets a folder of its
+// name, or a folder that meets a file, stops it before anything moves; a
+// move that fails half-way puts back every file replaced or added and
+// removes the folders made for them.
+TEST(Zip, CommitIsAllOrNothing)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("scenes"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/ワーキング/棚")));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/old")));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(target + QStringLiteral("/a.qva"), "mine"));
+    ASSERT_TRUE(write(target + QStringLiteral("/ワーキング/棚/b.qva"), "kept"));
+    ASSERT_TRUE(write(target + QStringLiteral("/old/c.txt"), "old"));
+    ASSERT_TRUE(write(target + QStringLiteral("/plain"), "a file"));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(target);
+
+    std::vector<FixtureEntry> common = {{"a.qva", "theirs"}, {"old/c.txt", "new"}, {"fresh/deep/d.txt", "d"}};
+    for (int i = 0; i < 18; ++i) common.push_back({"add" + QByteArray::number(i) + ".txt", "x"});
+    struct Case {
+        const char* name;
+        std::vector<FixtureEntry> extra;
+        int failAt;  // the move that fails (-1: none)
+    } cases[] = {
+        {"a file where a folder is", {{testsupport::Cp932(QStringLiteral("ワーキング")), "file"}}, -1},
+        {"a folder where a file is", {{"plain/e.txt", "e"}}, -1},
+        {"a move that fails first", {}, 0},
+        {"a move that fails last", {}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FixtureEntry> entries = common;
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        const QString archive = dir.filePath(QStringLiteral("p.zip"));
+        QFile::remove(archive);
+        ASSERT_TRUE(MakeArchive(archive, entries));
+        const QString staging = dir.filePath(QStringLiteral("stage"));
+        QDir(staging).removeRecursively();
+        ZipError error;
+        ASSERT_TRUE(ExtractZipToFolder(archive, staging, error)) << error.Text().toStdString();
+        int moves = 0;
+        EXPECT_FALSE(CommitStagedFolder(staging, target, error, [&](const QString&) { return moves++ != c.failAt; }));
+        EXPECT_FALSE(error.Text().isEmpty());
+        if (c.failAt < 0) {
+            EXPECT_EQ(moves, 0) << "nothing moves";
+        }
+        const testsupport::FolderSnapshot after = testsupport::TakeSnapshot(target);
+        EXPECT_EQ(before, after) << testsupport::DescribeDifference(before, after).toStdString();
+        EXPECT_EQ(Tree(dir.path()).filter(QStringLiteral(".old-")), QStringList());
+    }
 }
 
 TEST(ZipWriter, WritesDeflatedRawNamesAndReportsEveryEntryAndByte)

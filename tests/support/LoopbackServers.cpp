@@ -127,6 +127,49 @@ void LoopbackServer::ClearLog() const
     if (f.exists()) f.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
+namespace {
+
+bool RunOpenssl(const QStringList& args)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), args);
+    if (openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
+        return true;
+    ADD_FAILURE() << "openssl " << args.join(u' ').toStdString() << ": " << openssl.readAll().toStdString();
+    return false;
+}
+
+// A CA made for this run (caFile) and a certificate for 127.0.0.1 that it
+// signed (certFile, keyFile), all in work.
+bool MakeCaSignedCertificate(const QTemporaryDir& work, const QString& caFile, const QString& certFile,
+                             const QString& keyFile)
+{
+    const QString caKey = work.filePath(QStringLiteral("ca.key"));
+    const QString request = work.filePath(QStringLiteral("server.csr"));
+    const QString extensions = work.filePath(QStringLiteral("server.ext"));
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    if (!WriteBelow(work.path(), QStringLiteral("server.ext"),
+                    "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n"))
+        return false;
+    return RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                      QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), caFile,
+                                  QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=Loopback test CA"), QStringLiteral("-addext"),
+                                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
+           RunOpenssl(QStringList{QStringLiteral("req")} + ec +
+                      QStringList{QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), request,
+                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
+           RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                       QStringLiteral("-CA"), caFile, QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"),
+                       QStringLiteral("-out"), certFile, QStringLiteral("-days"), QStringLiteral("1"),
+                       QStringLiteral("-extfile"), extensions});
+}
+
+}  // namespace
+
 HttpTestServer::HttpTestServer()
 {
     work_ = std::make_unique<QTemporaryDir>();
@@ -153,6 +196,18 @@ bool HttpTestServer::StartUntrustedTls(int lifetimeSeconds)
         ADD_FAILURE() << "openssl could not make a certificate";
         return false;
     }
+    tls_ = true;
+    return Launch(QStringLiteral("http_server.py"),
+                  {QStringLiteral("--root"), root_, QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key},
+                  lifetimeSeconds);
+}
+
+bool HttpTestServer::StartTls(int lifetimeSeconds)
+{
+    caFile_ = work_->filePath(QStringLiteral("ca.pem"));
+    const QString cert = work_->filePath(QStringLiteral("cert.pem"));
+    const QString key = work_->filePath(QStringLiteral("key.pem"));
+    if (!MakeCaSignedCertificate(*work_, caFile_, cert, key)) return false;
     tls_ = true;
     return Launch(QStringLiteral("http_server.py"),
                   {QStringLiteral("--root"), root_, QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key},
@@ -230,48 +285,12 @@ bool WebFtpTestServer::Start(int lifetimeSeconds)
     return Launch(QStringLiteral("webftp_server.py"), args, lifetimeSeconds);
 }
 
-namespace {
-
-bool RunOpenssl(const QStringList& args)
-{
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), args);
-    if (openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
-        return true;
-    ADD_FAILURE() << "openssl " << args.join(u' ').toStdString() << ": " << openssl.readAll().toStdString();
-    return false;
-}
-
-}  // namespace
-
 bool WebFtpTestServer::StartTls(int lifetimeSeconds)
 {
-    const QString caKey = work_->filePath(QStringLiteral("ca.key"));
-    const QString request = work_->filePath(QStringLiteral("server.csr"));
-    const QString extensions = work_->filePath(QStringLiteral("server.ext"));
     caFile_ = work_->filePath(QStringLiteral("ca.pem"));
     certFile_ = work_->filePath(QStringLiteral("cert.pem"));
     keyFile_ = work_->filePath(QStringLiteral("key.pem"));
-    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    if (!WriteBelow(work_->path(), QStringLiteral("server.ext"),
-                    "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n"))
-        return false;
-    if (!RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                    QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), caFile_,
-                                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                                QStringLiteral("/CN=Loopback test CA"), QStringLiteral("-addext"),
-                                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) ||
-        !RunOpenssl(QStringList{QStringLiteral("req")} + ec +
-                    QStringList{QStringLiteral("-keyout"), keyFile_, QStringLiteral("-out"), request,
-                                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) ||
-        !RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
-                     QStringLiteral("-CA"), caFile_, QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"),
-                     QStringLiteral("-out"), certFile_, QStringLiteral("-days"), QStringLiteral("1"),
-                     QStringLiteral("-extfile"), extensions}))
-        return false;
+    if (!MakeCaSignedCertificate(*work_, caFile_, certFile_, keyFile_)) return false;
     tls_ = true;
     return Start(lifetimeSeconds);
 }

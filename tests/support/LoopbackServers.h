@@ -14,7 +14,8 @@
 // "/_fault/stall/<sent>", "/_fault/redirect/<path>",
 // "/_fault/slow/<bytes>/<ms>/<path>", "/_fault/blocks/<a,b,c>/<path>",
 // "/_fault/status/<code>", "/_fault/getredirect/<path>" (HEAD answered,
-// GET redirected), "/_fault/nolength/<path>", "/_fault/cookie/<path>".
+// GET redirected), "/_fault/nolength/<path>", "/_fault/cookie/<path>",
+// "/_fault/redirectto/<hex>" (a 302 to the URL whose UTF-8 bytes are <hex>).
 // Any other path is a file below Root().
 //
 // FTP: an account made per run (User(), Password()); a SIZE or RETR of a file
@@ -67,6 +68,11 @@ public:
     // The same server over https with a self-signed certificate made for
     // this run (by openssl), which a verifying client refuses.
     bool StartUntrustedTls(int lifetimeSeconds = 300);
+    // The same server over https with a certificate for 127.0.0.1 signed by
+    // a CA made for this run: trusted by a client that takes CaFile() as its
+    // CA store (net::SetTrustedCaFile).
+    bool StartTls(int lifetimeSeconds = 300);
+    QString CaFile() const { return caFile_; }
     // Folder whose files are served; write fixtures here.
     QString Root() const { return root_; }
     bool WriteFile(const QString& relative, const QByteArray& bytes) const;
@@ -81,6 +87,7 @@ public:
 
 private:
     QString root_;
+    QString caFile_;
     bool tls_ = false;
 };
 

@@ -8,7 +8,39 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace testsupport {
+
+// While it lives, every write past `bytes` into any file fails (for root as
+// well), as on a full disk; the limit before it comes back afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (!set_) return;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool set_ = false;
+};
 
 // A temporary program folder (kept with a trailing separator, as the program
 // keeps its own) that disappears with the object.

@@ -60,7 +60,7 @@ TEST(UpdateInstallTest, AMoveFailureAtAnyPositionLeavesTheFolderAsItWas)
         const FolderSnapshot before = TakeSnapshot(f.dir.Path());
         int calls = 0;
         const TInstallResult result =
-            InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, [&](int position) {
+            InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, 0, [&](int position) {
                 ++calls;
                 return position == failAt ? TStagedMoveHook::Fail : TStagedMoveHook::Proceed;
             });
@@ -72,7 +72,7 @@ TEST(UpdateInstallTest, AMoveFailureAtAnyPositionLeavesTheFolderAsItWas)
     // Without a failure the same package goes in whole.
     Fixture f;
     int calls = 0;
-    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, [&](int) {
+    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, 0, [&](int) {
                   ++calls;
                   return TStagedMoveHook::Proceed;
               }),
@@ -88,7 +88,7 @@ TEST(UpdateInstallTest, ARunStoppedAfterKMovesIsRestoredByTheNextRun)
         SCOPED_TRACE(stopAt);
         Fixture f;
         const FolderSnapshot before = TakeSnapshot(f.dir.Path());
-        InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, [&](int position) {
+        InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, 0, [&](int position) {
             return position == stopAt ? TStagedMoveHook::Abandon : TStagedMoveHook::Proceed;
         });
         ASSERT_NE(TakeSnapshot(f.dir.Path()), before);
@@ -125,7 +125,103 @@ TEST(UpdateInstallTest, ADataPackageCanNeitherWriteTheJournalNorNameAProgramAtAn
         ASSERT_TRUE(f.dir.WriteFile(MainProgramFileName(), "the main program"));
         ASSERT_TRUE(MakeZipArchive(f.package, entries));
         const FolderSnapshot before = TakeSnapshot(f.dir.Path());
-        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Refused);
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, 0), TInstallResult::Refused);
+        const FolderSnapshot after = TakeSnapshot(f.dir.Path());
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+    }
+}
+
+// The files below a folder, relative and sorted.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList names;
+    const FolderSnapshot snapshot = TakeSnapshot(folder);
+    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it)
+        if (it->Kind == 'f') names << it.key();
+    return names;
+}
+
+// A data package carries its textures in "テクスチャ"; they land in the
+// catalogue folder of the language the install runs in, but the ground
+// panels stay below "テクスチャ", where every language reads them. Replace
+// puts each folder the package fills in place whole and leaves every other
+// texture folder alone; Merge adds the files one by one.
+TEST(UpdateInstallTest, ADataPackagesTexturesGoToTheLanguagesCatalogue)
+{
+    const QStringList before = {
+        QStringLiteral("palette.col"),
+        QStringLiteral("texture/外壁/old.bmp"),
+        QStringLiteral("テクスチャ/下地材/old-board.bmp"),
+        QStringLiteral("テクスチャ/外壁/old.bmp"),
+        QStringLiteral("テクスチャ/窓カラー/old-window.bmp"),
+        QStringLiteral("原材/外壁/old.bmp"),
+    };
+    struct Case {
+        int language;
+        TTextureFolder textures;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {0, TTextureFolder::Replace,
+         {QStringLiteral("palette.col"), QStringLiteral("texture/外壁/old.bmp"),
+          QStringLiteral("テクスチャ/カラーパレット/g/p.bmp"), QStringLiteral("テクスチャ/下地材/board.bmp"),
+          QStringLiteral("テクスチャ/外壁/a.bmp"), QStringLiteral("原材/外壁/old.bmp")}},
+        {1, TTextureFolder::Replace,
+         {QStringLiteral("palette.col"), QStringLiteral("texture/カラーパレット/g/p.bmp"),
+          QStringLiteral("texture/外壁/a.bmp"), QStringLiteral("テクスチャ/下地材/board.bmp"),
+          QStringLiteral("テクスチャ/外壁/old.bmp"), QStringLiteral("テクスチャ/窓カラー/old-window.bmp"),
+          QStringLiteral("原材/外壁/old.bmp")}},
+        {2, TTextureFolder::Replace,
+         {QStringLiteral("palette.col"), QStringLiteral("texture/外壁/old.bmp"),
+          QStringLiteral("テクスチャ/下地材/board.bmp"), QStringLiteral("テクスチャ/外壁/old.bmp"),
+          QStringLiteral("テクスチャ/窓カラー/old-window.bmp"), QStringLiteral("原材/カラーパレット/g/p.bmp"),
+          QStringLiteral("原材/外壁/a.bmp")}},
+        {0, TTextureFolder::Merge,
+         {QStringLiteral("palette.col"), QStringLiteral("texture/外壁/old.bmp"),
+          QStringLiteral("テクスチャ/カラーパレット/g/p.bmp"), QStringLiteral("テクスチャ/下地材/board.bmp"),
+          QStringLiteral("テクスチャ/下地材/old-board.bmp"), QStringLiteral("テクスチャ/外壁/a.bmp"),
+          QStringLiteral("テクスチャ/外壁/old.bmp"), QStringLiteral("テクスチャ/窓カラー/old-window.bmp"),
+          QStringLiteral("原材/外壁/old.bmp")}},
+        {1, TTextureFolder::Merge,
+         {QStringLiteral("palette.col"), QStringLiteral("texture/カラーパレット/g/p.bmp"),
+          QStringLiteral("texture/外壁/a.bmp"), QStringLiteral("texture/外壁/old.bmp"),
+          QStringLiteral("テクスチャ/下地材/board.bmp"), QStringLiteral("テクスチャ/下地材/old-board.bmp"),
+          QStringLiteral("テクスチャ/外壁/old.bmp"), QStringLiteral("テクスチャ/窓カラー/old-window.bmp"),
+          QStringLiteral("原材/外壁/old.bmp")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language
+                                        << (c.textures == TTextureFolder::Replace ? " replace" : " merge"));
+        TempProgramFolder dir;
+        for (const QString& name : before) ASSERT_TRUE(dir.WriteFile(name, "old"));
+        QTemporaryDir work;
+        const QString package = work.path() + QStringLiteral("/data.zip");
+        ASSERT_TRUE(MakeZipArchive(package, {
+                                                {Cp932(QStringLiteral("テクスチャ/外壁/a.bmp")), "a"},
+                                                {Cp932(QStringLiteral("テクスチャ/カラーパレット/g/p.bmp")), "p"},
+                                                {Cp932(QStringLiteral("テクスチャ/下地材/board.bmp")), "board"},
+                                                {"palette.col", "new palette"},
+                                            }));
+        EXPECT_EQ(InstallDataPackage(dir.Path(), package, c.textures, c.language), TInstallResult::Installed);
+        EXPECT_EQ(FilesBelow(dir.Path()).join(u'\n').toStdString(), c.after.join(u'\n').toStdString());
+        EXPECT_EQ(ReadFileBytes(dir.File(TextureCatalogueFolderName(c.language) + QStringLiteral("/外壁/a.bmp"))),
+                  "a");
+        EXPECT_EQ(ReadFileBytes(dir.File(QStringLiteral("palette.col"))), "new palette");
+    }
+}
+
+// A package that names the language's own catalogue folder beside
+// "テクスチャ" would fill that folder twice: it is refused, nothing moved.
+TEST(UpdateInstallTest, ADataPackageWithTheLanguagesFolderAsWellIsRefused)
+{
+    for (const TTextureFolder textures : {TTextureFolder::Replace, TTextureFolder::Merge}) {
+        Fixture f;
+        ASSERT_TRUE(MakeZipArchive(f.package, {
+                                                  {Cp932(QStringLiteral("テクスチャ/外壁/a.bmp")), "a"},
+                                                  {"texture/a.bmp", "a"},
+                                              }));
+        const FolderSnapshot before = TakeSnapshot(f.dir.Path());
+        EXPECT_EQ(InstallDataPackage(f.dir.Path(), f.package, textures, 1), TInstallResult::Refused);
         const FolderSnapshot after = TakeSnapshot(f.dir.Path());
         EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
     }
@@ -142,12 +238,12 @@ TEST(UpdateInstallTest, APackageWaitsForAnotherInstallAndThenGivesUp)
     {
         TStagedInstall running(f.dir.Path(), kUpdateInstallTag);
         ASSERT_TRUE(running.Begin());
-        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Busy);
-        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::System), TInstallResult::Busy);
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, 0), TInstallResult::Busy);
+        EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::System, 0), TInstallResult::Busy);
     }
     const FolderSnapshot after = TakeSnapshot(f.dir.Path());
     EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
-    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data), TInstallResult::Installed);
+    EXPECT_EQ(InstallPackage(f.dir.Path(), f.package, TPackageKind::Data, 0), TInstallResult::Installed);
     TStagedInstall::SetLockWaitMs(savedWait);
 }
 

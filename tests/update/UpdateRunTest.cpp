@@ -191,11 +191,16 @@ struct RunResult {
     int messages = 0;
 };
 
+// For RunUpdate: the form keeps the language it took from the locale.
+constexpr int kLocaleLanguage = -1;
+
+// The runs take language 0 unless told otherwise.
 RunResult RunUpdate(const Installed& folder, const QStringList& args,
-              const std::function<void(TMf&)>& during = {})
+              const std::function<void(TMf&)>& during = {}, int language = 0)
 {
     const size_t before = Dialogs().Messages().size();
     TMf form(args, folder.dir.Path());
+    if (language != kLocaleLanguage) form.WindowsLanguage = language;
     form.Timer->SetEnabled(false);
     form.show();
     QTimer poll;
@@ -292,6 +297,32 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
     EXPECT_TRUE(r.progressBarHidden);
     // The new main program from the package was the one started.
     ExpectRestarted(folder);
+}
+
+// The update program places the data package's textures by the locale it
+// runs in, where the main program started in that locale reads them.
+TEST_F(UpdateRunTest, TheDataPackagesTexturesGoToTheLocalesCatalogue)
+{
+    const QByteArray savedLocale = qgetenv("LC_ALL");
+    const bool hadLocale = qEnvironmentVariableIsSet("LC_ALL");
+    const std::pair<const char*, QString> cases[] = {{"C.UTF-8", QStringLiteral("texture")},
+                                                     {"ja_JP.UTF-8", kTextures}};
+    for (const auto& [locale, catalogue] : cases) {
+        SCOPED_TRACE(locale);
+        qputenv("LC_ALL", locale);
+        Installed folder;
+        server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+        server.Publish(QStringLiteral("data.zip"), DataEntries());
+        const RunResult r = RunUpdate(folder, Args(true), {}, kLocaleLanguage);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(ReadFileBytes(folder.File(catalogue + QStringLiteral("/外壁/a.bmp"))), "texture a");
+        EXPECT_EQ(ReadFileBytes(folder.File(catalogue + QStringLiteral("/屋根/b.bmp"))), "texture b");
+        // The other language's catalogue is left as it was.
+        EXPECT_EQ(folder.Has(kTextures + QStringLiteral("/外壁/old.bmp")), catalogue != kTextures);
+        ExpectRestarted(folder);
+    }
+    if (hadLocale) qputenv("LC_ALL", savedLocale);
+    else qunsetenv("LC_ALL");
 }
 
 TEST_F(UpdateRunTest, FollowsARedirectedGetAndInstallsWithoutALength)

@@ -2,11 +2,11 @@
 
 #include "files/TextureDirectory.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/StartupLogic.h"
 #include "web/WebState.h"
 
 #include "platform/AnsiCodec.h"
 #include "platform/Jpeg.h"
+#include "platform/Language.h"
 #include "platform/Net.h"
 #include "platform/Registry.h"
 #include "platform/ServiceSettings.h"

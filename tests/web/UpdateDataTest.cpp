@@ -1,5 +1,6 @@
 #include "tests/web/VersionCheckFixture.h"
 
+#include "files/TextureDirectory.h"
 #include "mainwindow/StartupArgs.h"
 #include "platform/Signature.h"
 #include "tests/support/DialogResponder.h"
@@ -45,10 +46,11 @@ protected:
         });
         return form.ShowModal();
     }
-    QStringList TextureFiles() const
+    // The files below folder, by default the running language's catalogue.
+    QStringList TextureFiles(const QString& folder = TextureRootName(Mf->WindowsLanguage)) const
     {
         QStringList names;
-        const testsupport::FolderSnapshot textures = TakeSnapshot(folder_.File(QStringLiteral("テクスチャ/")));
+        const testsupport::FolderSnapshot textures = TakeSnapshot(folder_.File(folder));
         for (auto it = textures.cbegin(); it != textures.cend(); ++it)
             if (it->Kind == 'f') names << it.key();
         return names;
@@ -248,6 +250,33 @@ TEST_F(UpdateDataTest, StartUpOffersNewerDataAndTheNoticeInstallsIt)
     EXPECT_EQ(Mf->NowMode, 0);
     Mf->FormDestroy(Mf);
     SetStartupArgs(TStartupArgs());
+}
+
+// In a locale that is neither Japanese nor Chinese the catalogue is
+// "texture/": the data update replaces that folder with the package's
+// textures and the local package adds to it; "テクスチャ/" stays as it was.
+TEST_F(UpdateDataTest, TheTexturesGoToTheRunningLanguagesCatalogue)
+{
+    Mf->WindowsLanguage = 1;
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("texture/外壁/old.jpg"), "old"));
+    const QStringList japanese = {QStringLiteral("keep.bmp"), QStringLiteral("外壁/old.jpg")};
+    ServePackage(GoodPackage());
+    TUpdateDataForm form(Mf);
+    EXPECT_EQ(RunUpdateNow(form), mrOk);
+    EXPECT_EQ(TextureFiles(QStringLiteral("texture/")),
+              (QStringList{QStringLiteral("外壁/新しい壁.jpg"), QStringLiteral("屋根/瓦.jpg")}));
+    EXPECT_EQ(TextureFiles(QStringLiteral("テクスチャ/")), japanese);
+
+    ASSERT_TRUE(folder_.WriteFile(kLocalDataPackage,
+                                  PackageOf({{Cp932(QStringLiteral("テクスチャ/外壁/追加.jpg")), "added"}})));
+    Dialogs().QueueAnswer(IDYES);
+    Mf->MainImageMouseDown(Mf->SelectBackImage, mbLeft, TShiftState(), 200, 490);
+    EXPECT_FALSE(QFile::exists(folder_.File(kLocalDataPackage)));
+    EXPECT_EQ(TextureFiles(QStringLiteral("texture/")),
+              (QStringList{QStringLiteral("外壁/新しい壁.jpg"), QStringLiteral("外壁/追加.jpg"),
+                           QStringLiteral("屋根/瓦.jpg")}));
+    EXPECT_EQ(ReadFileBytes(folder_.File(QStringLiteral("texture/外壁/追加.jpg"))), "added");
+    EXPECT_EQ(TextureFiles(QStringLiteral("テクスチャ/")), japanese);
 }
 
 // The addresses in transfer errors carry the user code; the log never does.

@@ -8,6 +8,7 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/short/<n>/<sent>   announces n bytes, sends <sent>, closes
   /_fault/stall/<sent>       announces 1 MB, sends <sent> bytes, then stalls
   /_fault/redirect/<path>    302 to /<path>
+  /_fault/redirectto/<hex>   302 to the address whose UTF-8 bytes are <hex>
   /_fault/slow/<bytes>/<ms>/<path>   the file <path> in blocks of <bytes> every <ms>
   /_fault/blocks/<a,b,c>/<path>      the file <path> in blocks of these sizes, 50 ms apart
   /_fault/status/<code>      that status with a short text body
@@ -21,7 +22,8 @@ so a client with fixed paths meets the faults too; redirects of such a
 request lead to /_fault/plain/<path>.
   /_fault/setcookie/<value>  200 setting the cookie "session"
 With --tls-cert and --tls-key it speaks https (a self-signed certificate
-that no client trusts). HEAD is answered apart: headers only, the length the GET would send.
+that no client trusts, or one signed by a CA made for the run). HEAD is
+answered apart: headers only, the length the GET would send.
 """
 
 import json
@@ -131,6 +133,13 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_body(int(parts[1]), b"status", "text/plain", head=head)
         if kind in ("getredirect", "nolength", "cookie", "plain"):
             return self.file_variant(kind, "/".join(parts[1:]), head)
+        if kind == "redirectto":
+            # 302 to an address given in hexadecimal, so that it may be any URL
+            self.send_response(302)
+            self.send_header("Location", bytes.fromhex(parts[1]).decode("utf-8"))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if kind == "redirect":
             self.send_response(302)
             self.send_header("Location", self.redirect_target("/".join(parts[1:])))
