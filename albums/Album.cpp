@@ -8,7 +8,7 @@
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/Strings.h"

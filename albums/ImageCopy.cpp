@@ -106,12 +106,8 @@ void TImageCopyForm::FormShow(TObject*)
             DesBtn[j] = new TImage(DesPanel);
             DesBtn[j]->SetBounds(43 * j, 0, kButtonSize, kButtonSize);
             DesBtn[j]->Tag = j;
-            DesBtn[j]->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-                DesBtnMouseDown(s, b, sh, x, y);
-            };
-            DesBtn[j]->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-                DesBtnMouseUp(s, b, sh, x, y);
-            };
+            DesBtn[j]->OnMouseDown = std::bind_front(&TImageCopyForm::DesBtnMouseDown, this);
+            DesBtn[j]->OnMouseUp = std::bind_front(&TImageCopyForm::DesBtnMouseUp, this);
             DesBtn[j]->Show();
         }
         FillButton(DesBtn[j]);

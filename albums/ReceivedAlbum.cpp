@@ -5,7 +5,7 @@
 // the damaged-file caption and nothing is fetched or written for it.
 
 #include "albums/AlbumSlots.h"
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 #include "albums/ReceivedShared.h"
 #include "mainwindow/Main.h"
 

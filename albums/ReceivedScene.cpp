@@ -9,7 +9,7 @@
 // them arrive or none does, and an archive that cannot be unpacked or put in
 // place is reported to the user.
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 #include "albums/ReceivedShared.h"
 #include "mainwindow/Main.h"
 
@@ -20,7 +20,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -49,25 +49,15 @@ void TMf::AttachSelectScreenEvents()
     // The arrows are pictures the strip copies, never shown themselves.
     ScrollTopImage->Hide();
     ScrollBottomImage->Hide();
-    SelectTypeScrollImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SelectTypeScrollImageMouseDown(s, b, sh, x, y);
-    };
-    SelectTypeScrollImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
-        SelectTypeScrollImageMouseMove(s, sh, x, y);
-    };
-    SelectTypeScrollImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SelectTypeScrollImageMouseUp(s, b, sh, x, y);
-    };
-    SelectTypeScrollBar->OnScroll = [this](TObject* s, TScrollCode code, int& pos) {
-        SelectTypeScrollBarScroll(s, code, pos);
-    };
+    SelectTypeScrollImage->OnMouseDown = std::bind_front(&TMf::SelectTypeScrollImageMouseDown, this);
+    SelectTypeScrollImage->OnMouseMove = std::bind_front(&TMf::SelectTypeScrollImageMouseMove, this);
+    SelectTypeScrollImage->OnMouseUp = std::bind_front(&TMf::SelectTypeScrollImageMouseUp, this);
+    SelectTypeScrollBar->OnScroll = std::bind_front(&TMf::SelectTypeScrollBarScroll, this);
     int tag = 0;
     for (const AlbumSlot& slot : AlbumSlots(*this)) {
         slot.image->Tag = tag++;
         slot.image->SetStretch(true);
-        slot.image->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SelectImageMouseDown(s, b, sh, x, y);
-        };
+        slot.image->OnMouseDown = std::bind_front(&TMf::SelectImageMouseDown, this);
         slot.image->OnDblClick = [this](TObject* s) { SelectImageDblClick(s); };
         slot.label->setAlignment(Qt::AlignCenter);
         TFont font;

@@ -84,18 +84,10 @@ TStockroomForm::TStockroomForm(QWidget* Owner) : TForm(Owner)
     Backup2WorkingBtn = Action(this, 344);
     RenameBtn = Action(this, 556);
     DeleteBtn = Action(this, 628);
-    Working2BackupBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        Working2BackupBtnMouseDown(s, b, sh, x, y);
-    };
-    Backup2WorkingBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        Backup2WorkingBtnMouseDown(s, b, sh, x, y);
-    };
-    RenameBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        RenameBtnMouseDown(s, b, sh, x, y);
-    };
-    DeleteBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        DeleteBtnMouseDown(s, b, sh, x, y);
-    };
+    Working2BackupBtn->OnMouseDown = std::bind_front(&TStockroomForm::Working2BackupBtnMouseDown, this);
+    Backup2WorkingBtn->OnMouseDown = std::bind_front(&TStockroomForm::Backup2WorkingBtnMouseDown, this);
+    RenameBtn->OnMouseDown = std::bind_front(&TStockroomForm::RenameBtnMouseDown, this);
+    DeleteBtn->OnMouseDown = std::bind_front(&TStockroomForm::DeleteBtnMouseDown, this);
     DummyEdit = new TEdit(this);
     DummyEdit->SetBounds(295, 712, 51, 20);
     OKBtn = new TButton(this, QStringLiteral("OK"));

@@ -2,7 +2,7 @@
 // delete button of the saved-image albums. Both belong to album modes the
 // selection screen never selects itself; they work when shown.
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 #include "mainwindow/Main.h"
 
 #include "common/FileCom.h"
@@ -50,25 +50,13 @@ QStringList RemovableVolumeRoots()
 void TMf::AttachWebLoginEvents()
 {
     OpeCodeEdit->OnKeyPress = [this](TObject* s, QChar& key) { OpeCodeEditKeyPress(s, key); };
-    OpeLoginImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        OpeLoginImageMouseDown(s, b, sh, x, y);
-    };
-    OpeLoginImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        OpeLoginImageMouseUp(s, b, sh, x, y);
-    };
+    OpeLoginImage->OnMouseDown = std::bind_front(&TMf::OpeLoginImageMouseDown, this);
+    OpeLoginImage->OnMouseUp = std::bind_front(&TMf::OpeLoginImageMouseUp, this);
     CdDriveComboBox->OnClick = [this](TObject* s) { CdDriveComboBoxClick(s); };
-    CdDisplayImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        CdDisplayImageMouseDown(s, b, sh, x, y);
-    };
-    CdDisplayImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        CdDisplayImageMouseUp(s, b, sh, x, y);
-    };
-    FileDeleteBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        FileDeleteBtnMouseDown(s, b, sh, x, y);
-    };
-    FileDeleteBtn->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        FileDeleteBtnMouseUp(s, b, sh, x, y);
-    };
+    CdDisplayImage->OnMouseDown = std::bind_front(&TMf::CdDisplayImageMouseDown, this);
+    CdDisplayImage->OnMouseUp = std::bind_front(&TMf::CdDisplayImageMouseUp, this);
+    FileDeleteBtn->OnMouseDown = std::bind_front(&TMf::FileDeleteBtnMouseDown, this);
+    FileDeleteBtn->OnMouseUp = std::bind_front(&TMf::FileDeleteBtnMouseUp, this);
     // The panel's design: 200 x 177, the code field and its login button
     // above, the drive chooser and its button below.
     SelectWebPanel->SetColor(0x685019);

@@ -5,6 +5,7 @@
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/Files.h"
@@ -23,17 +24,12 @@ constexpr int kScenes = 200;
 struct AlbumFolder {
     QTemporaryDir dir;
     std::unique_ptr<TMf> mf;
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
+    TModuleForms forms;
 
     AlbumFolder()
     {
         mf = std::make_unique<TMf>();
         Mf = mf.get();
-        LayerForm = &layerForm;
-        MeshForm = &meshForm;
-        MaskForm = &maskForm;
         const QString root = dir.path() + QStringLiteral("/");
         StrToFixed(Mf->TolvexJExePath, root);
         Mf->DisplayRatio = 1.0;
@@ -51,15 +47,9 @@ struct AlbumFolder {
     }
     ~AlbumFolder()
     {
-        layerForm.InitLayer();
-        layerForm.InitMesh();
-        layerForm.InitMeshX();
-        layerForm.InitMask();
+        forms.FreePages();
         Mf->FreeImageBuffers();
         Mf = nullptr;
-        LayerForm = nullptr;
-        MeshForm = nullptr;
-        MaskForm = nullptr;
     }
 };
 

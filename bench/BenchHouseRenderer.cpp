@@ -11,8 +11,9 @@
 
 #include "mainwindow/Main.h"
 #include "model/HouseRenderInternal.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/MeHous.h"
 #include "model/Mesh.h"
@@ -32,9 +33,7 @@ constexpr int kH = 2000;
 
 struct House {
     std::unique_ptr<TMf> mf;
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
+    TModuleForms forms;
     long covered = 0;
 
     House()
@@ -44,9 +43,6 @@ struct House {
         Mf->ScalePar = 10000;
         Mf->MeshApproMode = true;
         Mf->MaskActivePage = -1;
-        LayerForm = &layerForm;
-        MeshForm = &meshForm;
-        MaskForm = &maskForm;
         Mf->HouseArea = static_cast<int*>(MemAlloc(kHouseAreaBytes));
         Mf->HouseProjectMode = true;
         Mf->HouseDistanceBaseDot = 1;

@@ -20,6 +20,7 @@
 #include "mainwindow/StartupArgs.h"
 #include "model/EngineThreads.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "tools/DemoFolder.h"
@@ -113,18 +114,13 @@ private:
 struct Form {
     QTemporaryDir folder;
     std::unique_ptr<TMf> mf;
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
+    TModuleForms forms;
     TFileAc fileAc;
     QString scene;
     std::unique_ptr<PaintWatch> watch;
 
     explicit Form(bool large)
     {
-        LayerForm = &layerForm;
-        MeshForm = &meshForm;
-        MaskForm = &maskForm;
         PFileAc = &fileAc;
         const QString root = folder.path() + QStringLiteral("/");
         // The demo generator writes through a started form; the scene opens in a second one.
@@ -171,9 +167,6 @@ struct Form {
     ~Form()
     {
         Stop();
-        LayerForm = nullptr;
-        MeshForm = nullptr;
-        MaskForm = nullptr;
         PFileAc = nullptr;
     }
     bool Ready() const { return !scene.isEmpty() && Mf && Mf->SimPanel->Visible(); }

@@ -13,6 +13,7 @@
 
 #include "mainwindow/Main.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/EngineThreads.h"
 #include "model/Mesh.h"
@@ -34,9 +35,7 @@ constexpr int kH = 2000;
 
 struct Scene {
     std::unique_ptr<TMf> mf;
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
+    TModuleForms forms;
 
     Scene()
     {
@@ -47,9 +46,6 @@ struct Scene {
         Mf->MeshUnevenSize = 180;
         Mf->MeshApproMode = true;  // the default of the simulation screen
         Mf->MaskActivePage = -1;
-        LayerForm = &layerForm;
-        MeshForm = &meshForm;
-        MaskForm = &maskForm;
         Mf->MakeBInfo(kW, kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)

@@ -103,9 +103,7 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
     PenColorShape->SetBounds(35, 306, 35, 33);
     ColorChangeImage = new TImage(this);
     ColorChangeImage->SetBounds(72, 309, 12, 12);
-    ColorChangeImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        ColorChangeImageMouseDown(s, b, sh, x, y);
-    };
+    ColorChangeImage->OnMouseDown = std::bind_front(&TColSetForm::ColorChangeImageMouseDown, this);
     ColorSliderPanel = new TPanel(this);
     ColorSliderPanel->setFrameShape(QFrame::NoFrame);
     ColorSliderPanel->SetBounds(94, 303, 323, 62);
@@ -214,9 +212,7 @@ void TColSetForm::FormShow(TObject*)
     grid->Canvas()->Brush.Style = bsSolid;
     grid->Canvas()->FillRect(Rect(0, 0, kGridWidth, kGridHeight));
     grid->Canvas()->Font.Color = clBlack;
-    ColorImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        ColorImageMouseDown(s, b, sh, x, y);
-    };
+    ColorImage->OnMouseDown = std::bind_front(&TColSetForm::ColorImageMouseDown, this);
     ColorImage->Show();
 
     for (int g = 0; g < kPaletteGroups; ++g) OperNumber[g] = -1;

@@ -3,28 +3,29 @@
 // Filled by the palette file reader and edited by the palette editor; the
 // display refresh reads them for its information band.
 
+#include "files/PaletteFile.h"
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
 
-inline constexpr int kPaletteGroups = 3;
-inline constexpr int kPalettePages = 210;
-inline constexpr int kPaletteCells = 9;
-
 struct TMfPaletteState {
     // One colour page of the palette: nine cells.
-    struct SELCOL {
-        bool Enable[kPaletteCells] = {};
-        TColor Color[kPaletteCells] = {};  // red in the low byte
-        UnicodeString Name[kPaletteCells];
-        UnicodeString Mark[kPaletteCells];
-        UnicodeString Info[kPaletteCells];
-    };
+    using SELCOL = TPalettePage;
 
     SELCOL SelCol[kPaletteGroups][kPalettePages];
-    char16_t ColorGroupName[kPaletteGroups][30] = {};
+    char16_t ColorGroupName[kPaletteGroups][kPaletteGroupNameUnits] = {};
     UnicodeString GroundPanelFolderName;
-    // Colour-sheet number table; filled only by TFileAc::LoadColorSheetFile.
-    int ColorSheetNumber[33][33][33] = {};
+    // Colour-sheet number table (ReadColorSheetFile).
+    TColorSheetTable ColorSheetNumber = {};
+
+    // The palette file into SelCol and ColorGroupName (catalogue/PaletteApply.cpp);
+    // false only when the file does not exist.
+    bool LoadPalette(const QString& path);
+    // SelCol and ColorGroupName into the palette file; false (old file kept)
+    // when it cannot be written.
+    bool SavePalette(const QString& path) const;
+    // The palette as the strip holds it, and a palette value put in its place.
+    std::unique_ptr<TPalette> CurrentPalette() const;
+    void ApplyPalette(const TPalette& palette);
 
     // Set by the strip while the pointer rests on one of its cells.
     bool ColorTextureHintFlag = false;

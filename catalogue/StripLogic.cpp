@@ -2,7 +2,7 @@
 
 #include "catalogue/StripLogic.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Strings.h"
 
 #include <algorithm>

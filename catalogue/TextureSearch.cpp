@@ -5,7 +5,7 @@
 #include "catalogue/SearchLogic.h"
 #include "catalogue/StripLogic.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/ZenHan.h"
+#include "common/ZenHan.h"
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
@@ -237,30 +237,14 @@ void TMf::SearchTexExpress(UnicodeString maker, UnicodeString name, UnicodeStrin
 
 void TMf::AttachTreeAndSearchEvents()
 {
-    FolderImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        FolderImageMouseDown(s, b, sh, x, y);
-    };
-    TreeScrollImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        TreeScrollImageMouseDown(s, b, sh, x, y);
-    };
-    TreeScrollImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
-        TreeScrollImageMouseMove(s, sh, x, y);
-    };
-    TreeScrollImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        TreeScrollImageMouseUp(s, b, sh, x, y);
-    };
-    SimSearchColorImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimSearchColorImageMouseDown(s, b, sh, x, y);
-    };
-    SimSearchTextureImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimSearchTextureImageMouseDown(s, b, sh, x, y);
-    };
-    SimSearchGoImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimSearchGoImageMouseDown(s, b, sh, x, y);
-    };
-    SimSearchStopImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimSearchStopImageMouseDown(s, b, sh, x, y);
-    };
+    FolderImage->OnMouseDown = std::bind_front(&TMf::FolderImageMouseDown, this);
+    TreeScrollImage->OnMouseDown = std::bind_front(&TMf::TreeScrollImageMouseDown, this);
+    TreeScrollImage->OnMouseMove = std::bind_front(&TMf::TreeScrollImageMouseMove, this);
+    TreeScrollImage->OnMouseUp = std::bind_front(&TMf::TreeScrollImageMouseUp, this);
+    SimSearchColorImage->OnMouseDown = std::bind_front(&TMf::SimSearchColorImageMouseDown, this);
+    SimSearchTextureImage->OnMouseDown = std::bind_front(&TMf::SimSearchTextureImageMouseDown, this);
+    SimSearchGoImage->OnMouseDown = std::bind_front(&TMf::SimSearchGoImageMouseDown, this);
+    SimSearchStopImage->OnMouseDown = std::bind_front(&TMf::SimSearchStopImageMouseDown, this);
     // Enter in the search field runs the search as the button does.
     QObject::connect(SimSearchEdit, &QLineEdit::returnPressed, this,
                      [this] { SimSearchGoImageMouseDown(nullptr, mbLeft, TShiftState(), 0, 0); });

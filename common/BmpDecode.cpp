@@ -2,7 +2,7 @@
 
 #include "common/BmpDecode.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "estimate/TolvexEstimateView.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/ZenHan.h"
+#include "common/ZenHan.h"
 #include "platform/Paths.h"
 
 #include <QByteArray>

@@ -189,17 +189,13 @@ void TTolvexEstimateForm::MakeRow(int i, bool fixed)
     name->Tag = shape->Tag = label->Tag = i;
     back->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { PanelMouseDown(s, b, sh, x, y); };
     if (fixed) {
-        shape->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            PriceBtn2MouseDown(s, b, sh, x, y);
-        };
+        shape->OnMouseDown = std::bind_front(&TTolvexEstimateForm::PriceBtn2MouseDown, this);
         SimTypeBtn2[i] = name;
         PriceBtn2[i] = back;
         PriceShape2[i] = shape;
         PriceLabel2[i] = label;
     } else {
-        shape->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            PriceBtnMouseDown(s, b, sh, x, y);
-        };
+        shape->OnMouseDown = std::bind_front(&TTolvexEstimateForm::PriceBtnMouseDown, this);
         name->Hide();
         shape->Hide();
         label->Hide();

@@ -229,9 +229,7 @@ void TTolvexEstimateItemForm::RegistrationBtnClick(TObject*)
 
 QString TTolvexEstimateItemForm::AskCsvFile(bool save)
 {
-    QString proposed = Mf ? Mf->NowQvaFullPathName : QString();
-    const qsizetype dot = proposed.lastIndexOf(u'.');
-    if (dot >= 0) proposed.truncate(dot);
+    const QString proposed = Mf ? ChangeFileExt(Mf->NowQvaFullPathName, QString()) : QString();
     TFileDialogRequest request;
     request.Kind = save ? TFileDialogKind::Save : TFileDialogKind::Open;
     request.Owner = this;

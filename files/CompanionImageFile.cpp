@@ -13,7 +13,7 @@
 #include "common/BmpDecode.h"
 #include "files/FileAc.h"
 #include "files/QvaFormat.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/BinaryFile.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
@@ -48,11 +48,11 @@ BYTE* LoadCompanion(const QString& usFileName, int iQvaWidth, int iQvaHeight)
     if (h.bits > 32 || h.offBits < 0 || width < 0 || height < 0 || width != iQvaWidth || height != iQvaHeight)
         return nullptr;
     // The working image must be the picture the companion image covers.
-    if (!Mf->BInfo || !Mf->BImage || Mf->BInfo->biWidth != width || Mf->BInfo->biHeight != height) return nullptr;
-    const std::size_t blockSize = Mf->BInfo->biSizeImage;
+    if (!ModelHost->BInfo || !ModelHost->BImage || ModelHost->BInfo->biWidth != width || ModelHost->BInfo->biHeight != height) return nullptr;
+    const std::size_t blockSize = ModelHost->BInfo->biSizeImage;
     BYTE* block = static_cast<BYTE*>(MemAlloc(blockSize));
     if (!block) return nullptr;
-    std::memcpy(block, Mf->BImage, blockSize);
+    std::memcpy(block, ModelHost->BImage, blockSize);
     if (!DecodeCompanion(file, h, block, blockSize)) {
         MemFree(block);
         return nullptr;
@@ -77,13 +77,13 @@ bool TFileAc::BMELoadFromFile(UnicodeString usFileName, int iQvaWidth, int iQvaH
 {
     BYTE* decoded = LoadCompanion(usFileName, iQvaWidth, iQvaHeight);
     if (!decoded) return false;
-    if (!Mf->MakeBInfoM(iQvaWidth, iQvaHeight)) {
+    if (!ModelHost->MakeBInfoM(iQvaWidth, iQvaHeight)) {
         MemFree(decoded);
         return false;
     }
-    std::memcpy(Mf->BImageM, Mf->BImage, Mf->BInfo->biSizeImage);
-    MemFree(Mf->BImage);
-    Mf->BImage = decoded;
+    std::memcpy(ModelHost->BImageM, ModelHost->BImage, ModelHost->BInfo->biSizeImage);
+    MemFree(ModelHost->BImage);
+    ModelHost->BImage = decoded;
     return true;
 }
 
@@ -91,7 +91,7 @@ bool TFileAc::BME2LoadFromFile(UnicodeString usFileName, int iQvaWidth, int iQva
 {
     BYTE* decoded = LoadCompanion(usFileName, iQvaWidth, iQvaHeight);
     if (!decoded) return false;
-    MemFree(Mf->BImage);
-    Mf->BImage = decoded;
+    MemFree(ModelHost->BImage);
+    ModelHost->BImage = decoded;
     return true;
 }

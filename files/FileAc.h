@@ -14,7 +14,7 @@ class TForm;
 class TBitmap;
 class TImage;
 
-// Units of the web user code buffer (TMf::WebUserID): 10 and a terminator.
+// Units of the web user code buffer (TModelHost::WebUserID): 10 and a terminator.
 inline constexpr int kWebUserCodeCapacity = 11;
 
 class TFileAc {
@@ -67,26 +67,11 @@ public:
     static constexpr int kDefaultMatSize = 1000;
     static constexpr int kDefaultHouseMatSize = 1800;
 
-    // --- display pixel conversion (files/DisplayPixel.cpp) ---
-    // Bilinear sample of a 24-bit picture at a fractional position.
-    void GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bImage, int& iSetR, int& iSetG,
-                         int& iSetB);
-    // Weighted mean of the pixels under a rectangle of fractional size.
-    void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY, BYTE* bImage,
-                          int& iSetR, int& iSetG, int& iSetB);
-
     // ===== data files: palette, small settings, patterns, photos, thumbnails =====
     // (files/PaletteFile.cpp, SmallFiles.cpp, PtlFile.cpp, PhotoFiles.cpp, Thumbnails.cpp)
 
-    // --- colour palette "TolvexView.col" (files/PaletteFile.cpp) ---
-    // Fills SelCol and ColorGroupName; false only when the file does not exist.
-    bool ColorFileRead(UnicodeString usFileName);
-    // Writes them beside the old file and renames over it; false (old file
-    // kept) when the new file cannot be written.
-    bool ColorFileWrite(UnicodeString usFileName);
-    // Fills ColorSheetNumber from a colour-sheet number table; true once its
-    // 4-byte header could be read.
-    bool LoadColorSheetFile(UnicodeString asFileName);
+    // --- the palette file and the colour-sheet table are read into values
+    // (files/PaletteFile.h) ---
     // Up to iByte bytes from a file descriptor; false on an error or at the end.
     bool MeshRead(int handle, void* Buff, int iByte);
 
@@ -114,14 +99,7 @@ public:
     bool LoadConceptFromFile(UnicodeString usFileName);
     bool SaveConceptFromFile(UnicodeString usFileName);
 
-    // --- PTL pattern file (files/PtlFile.cpp) ---
-    // Applies the file to the current set of Setdata by mesh page name; false
-    // only when the file does not exist.
-    bool LoadPtlFromFile(UnicodeString usFileName);
-    // Writes patterns 0 to 9 in version 8; false when an existing file is not
-    // writable (after the access-denied message) or the file cannot be written
-    // (the old one is then kept).
-    bool SavePtlFromFile(UnicodeString asFileName);
+    // --- the PTL pattern file is read into records (files/PtlFile.h) ---
 
     // --- photo readers and writers (files/PhotoFiles.cpp) ---
     bool BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);

@@ -3,12 +3,12 @@
 #include "files/FileAc.h"
 
 #include "common/FileCom.h"
-#include "common/MainFormLink.h"
+#include "model/ModelHost.h"
 
 bool TFileAc::LoadMatSize(const QString& usFileName, int iCharSiz, int& iMatSize, int& iDirect, char16_t* cCorp,
                           char16_t* cName, char16_t* cMark, char16_t* cPric, char16_t* cInfo) const
 {
-    iMatSize = MfHouseProjectMode() ? kDefaultHouseMatSize : kDefaultMatSize;
+    iMatSize = ModelHost && ModelHost->HouseProjectMode ? kDefaultHouseMatSize : kDefaultMatSize;
     int price = 0;
     return PFileCom->LoadMatSize(usFileName, iCharSiz, iMatSize, iDirect, price, cCorp, cName, cMark, cPric, cInfo);
 }
@@ -32,5 +32,7 @@ bool TFileAc::SaveMatSize(TForm* Owner, const QString& usFileName, bool bQuery, 
                           const char16_t* cCorp, const char16_t* cName, const char16_t* cMark,
                           const char16_t* cPric, const char16_t* cInfo) const
 {
+    // The information band reads a record again once one was written.
+    if (ModelHost) ModelHost->BandRecord = {};
     return PFileCom->SaveMatSize(Owner, usFileName, bQuery, iMatSize, iDirect, 0, cCorp, cName, cMark, cPric, cInfo);
 }

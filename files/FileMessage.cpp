@@ -2,7 +2,7 @@
 
 #include "files/FileMessage.h"
 
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -21,7 +21,7 @@ void ShowFileError(const QString& text)
         Hook()(text);
         return;
     }
-    MessageBox(nullptr, text, Mf ? Mf->DialogName : QString(), MB_ICONERROR | MB_TOPMOST);
+    MessageBox(nullptr, text, ModelHost ? ModelHost->DialogCaption() : QString(), MB_ICONERROR | MB_TOPMOST);
 }
 
 QString SceneReadErrorText(int windowsLanguage)

@@ -1,8 +1,8 @@
 // The colour palette file "TolvexView.col" (3 groups of 210 pages of 9
 // cells) and the colour-sheet number table.
 
+#include "files/PaletteFile.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Files.h"
@@ -27,7 +27,7 @@ constexpr int kCellTextLimit = 20;  // bytes of ANSI text kept in a 30-byte fiel
 constexpr int kCellRecordBytes = 98;
 constexpr int kCellsVersion0 = 8;
 
-void ReadCell(BinaryReader& r, TMfPaletteState::SELCOL& page, int cell, bool& ok)
+void ReadCell(BinaryReader& r, TPalettePage& page, int cell, bool& ok)
 {
     const std::uint8_t* rec = r.Take(kCellRecordBytes);
     if (!rec) {
@@ -55,9 +55,9 @@ void PutText(BinaryWriter& w, const QString& text, int fieldBytes, int limitByte
 }
 }  // namespace
 
-bool TFileAc::ColorFileRead(UnicodeString usFileName)
+bool ReadPaletteFile(const QString& usFileName, TPalette& palette)
 {
-    for (auto& group : Mf->SelCol)
+    for (auto& group : palette.Pages)
         for (auto& page : group) std::fill(std::begin(page.Enable), std::end(page.Enable), false);
 
     if (!FileExists(usFileName)) return false;
@@ -76,7 +76,7 @@ bool TFileAc::ColorFileRead(UnicodeString usFileName)
     for (int g = 0; g < kPaletteGroups; ++g) {
         const std::uint8_t* name = r.Take(kGroupNameBytes);
         if (!name) return true;
-        StrToFixed(Mf->ColorGroupName[g],
+        StrToFixed(palette.GroupName[g],
                    AnsiDecodeField(reinterpret_cast<const char*>(name), kGroupNameBytes));
     }
 
@@ -92,13 +92,13 @@ bool TFileAc::ColorFileRead(UnicodeString usFileName)
                 ok = r.Skip(rest);
                 break;
             }
-            for (int c = 0; c < cells && ok; ++c) ReadCell(r, Mf->SelCol[g][p], c, ok);
+            for (int c = 0; c < cells && ok; ++c) ReadCell(r, palette.Pages[g][p], c, ok);
         }
     }
     return true;
 }
 
-bool TFileAc::ColorFileWrite(UnicodeString usFileName)
+bool WritePaletteFile(const QString& usFileName, const TPalette& palette)
 {
     BinaryWriter w;
     w.PutU8(std::uint8_t(kPaletteMagic));
@@ -108,11 +108,11 @@ bool TFileAc::ColorFileWrite(UnicodeString usFileName)
     w.PutI32(kPalettePages);
     for (int g = 0; g < kPaletteGroups; ++g) {
         // The reader takes the name up to its first zero: keep one.
-        PutText(w, FixedToStr(Mf->ColorGroupName[g]), kGroupNameBytes, kGroupNameBytes - 1);
+        PutText(w, FixedToStr(palette.GroupName[g]), kGroupNameBytes, kGroupNameBytes - 1);
     }
     for (int g = 0; g < kPaletteGroups; ++g) {
         for (int p = 0; p < kPalettePages; ++p) {
-            const auto& page = Mf->SelCol[g][p];
+            const auto& page = palette.Pages[g][p];
             for (int c = 0; c < kPaletteCells; ++c) {
                 w.PutU8(page.Enable[c] ? 1 : 0);
                 w.PutZeros(3);
@@ -140,7 +140,7 @@ bool TFileAc::MeshRead(int handle, void* Buff, int iByte)
     return got > 0;
 }
 
-bool TFileAc::LoadColorSheetFile(UnicodeString asFileName)
+bool ReadColorSheetFile(const QString& asFileName, TColorSheetTable& table)
 {
     BinaryFile file;
     if (!file.Open(asFileName)) return false;
@@ -156,7 +156,7 @@ bool TFileAc::LoadColorSheetFile(UnicodeString asFileName)
                 // A cut last number keeps the bytes that are there.
                 std::uint8_t v[4] = {};
                 r.ReadBytes(v, std::min<std::size_t>(4, r.Remaining()));
-                Mf->ColorSheetNumber[i][k][j] = int(LoadLE32(v));
+                table[i][k][j] = int(LoadLE32(v));
             }
         }
     }

@@ -3,8 +3,8 @@
 
 #include "common/BmpDecode.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Files.h"
 #include "platform/Jpeg.h"
@@ -29,7 +29,7 @@ bool ReadBmpHead(const QString& path, BmpHeader& header)
 // layers, otherwise the working image.
 const BYTE* SavedPicture()
 {
-    return Mf->LayerPageCnt > 0 ? Mf->BImageL : Mf->BImage;
+    return ModelHost->LayerPageCnt > 0 ? ModelHost->BImageL : ModelHost->BImage;
 }
 
 void ClearReadOnly(const QString& path)
@@ -54,9 +54,9 @@ bool TFileAc::BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeigh
     // replaced, so a failed read leaves the previous picture in place.
     if (!BitmapSizeUsable(h.width, h.height) || !BmpPixelsPresent(r.Size(), h, kPhotoBmp))
         return false;
-    if (!Mf->MakeBInfo(h.width, h.height) || !Mf->BImage) return false;
-    const std::size_t blockSize = Mf->BInfo->biSizeImage;
-    return DecodeBmpPixels(r.Data(), r.Size(), h, Mf->BImage, blockSize, kPhotoBmp);
+    if (!ModelHost->MakeBInfo(h.width, h.height) || !ModelHost->BImage) return false;
+    const std::size_t blockSize = ModelHost->BInfo->biSizeImage;
+    return DecodeBmpPixels(r.Data(), r.Size(), h, ModelHost->BImage, blockSize, kPhotoBmp);
 }
 
 bool TFileAc::BMPLoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeight)
@@ -72,8 +72,8 @@ bool TFileAc::BMPLoadFileSize(UnicodeString usFileName, int& iWidth, int& iHeigh
 bool TFileAc::BMPSaveToFile(UnicodeString usFileName)
 {
     const BYTE* pixels = SavedPicture();
-    if (!Mf->BInfo || !pixels) return false;
-    const LPBITMAPINFOHEADER info = Mf->BInfo;
+    if (!ModelHost->BInfo || !pixels) return false;
+    const LPBITMAPINFOHEADER info = ModelHost->BInfo;
     QByteArray bytes(qsizetype(kBmpHeaderBytes + info->biSizeImage), '\0');
     PutBmp24Header(reinterpret_cast<std::uint8_t*>(bytes.data()), info->biWidth, info->biHeight,
                    info->biSizeImage);
@@ -91,18 +91,18 @@ bool TFileAc::JPGLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeigh
     if (!JpegDecodeFile(usFileName, picture)) return false;
     iWidth = picture.Width;
     iHeight = picture.Height;
-    if (!Mf->MakeBInfo(picture.Width, picture.Height) || !Mf->BImage) return false;
+    if (!ModelHost->MakeBInfo(picture.Width, picture.Height) || !ModelHost->BImage) return false;
     const std::size_t rows = std::size_t(picture.Stride) * std::size_t(picture.Height);
     // The spare bytes at the end of the block are left untouched.
-    std::memcpy(Mf->BImage, picture.Bits.data(), std::min<std::size_t>(rows, Mf->BInfo->biSizeImage - 2));
+    std::memcpy(ModelHost->BImage, picture.Bits.data(), std::min<std::size_t>(rows, ModelHost->BInfo->biSizeImage - 2));
     return true;
 }
 
 bool TFileAc::JPGSaveToFile(UnicodeString usFileName)
 {
     const BYTE* pixels = SavedPicture();
-    if (!Mf->BInfo || !pixels) return false;
-    const LPBITMAPINFOHEADER info = Mf->BInfo;
+    if (!ModelHost->BInfo || !pixels) return false;
+    const LPBITMAPINFOHEADER info = ModelHost->BInfo;
     if (!JpegSaveFile(usFileName, pixels, info->biWidth, info->biHeight, int(BitmapStride(info->biWidth)),
                       kJpegDefaultQuality))
         return false;

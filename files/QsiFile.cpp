@@ -8,8 +8,8 @@
 #include "files/TextureDirectory.h"
 
 #include "common/CalcCom.h"
-#include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
@@ -27,13 +27,13 @@ namespace {
 
 QString InvalidFileText(const QString& path)
 {
-    if (Mf && Mf->WindowsLanguage == 2) return path + QStringLiteral("\n此文件不能读取。\n这个合并的网状文件无效。");
+    if (ModelHost && ModelHost->Language() == 2) return path + QStringLiteral("\n此文件不能读取。\n这个合并的网状文件无效。");
     return path + QStringLiteral("\nこのﾌｧｲﾙは読み取れません。\nこのﾒｯｼｭ統合ﾌｧｲﾙは無効です。");
 }
 
 QString NewerVersionText(const QString& path)
 {
-    if (Mf && Mf->WindowsLanguage == 2) return path + QStringLiteral("\n因新版本此文件 不能读取。");
+    if (ModelHost && ModelHost->Language() == 2) return path + QStringLiteral("\n因新版本此文件 不能读取。");
     return path + QStringLiteral("\nこのﾌｧｲﾙは新しいﾊﾞｰｼﾞｮﾝのため読み取れません。");
 }
 
@@ -97,7 +97,7 @@ bool ResolveHousePicture(const QString& stored, const QString& sceneFolder, cons
 
 namespace {
 
-void StorePage(TMf& mf, int slot, const qsi::Page& p)
+void StorePage(TModelHost& mf, int slot, const qsi::Page& p)
 {
     mf.HousePolyCount[slot] = int(p.polygons.size());
     mf.HColor[slot] = p.color;
@@ -135,7 +135,7 @@ void StorePage(TMf& mf, int slot, const qsi::Page& p)
     }
 }
 
-void StoreShadowPage(TMf& mf, int slot, const qsi::Page& p)
+void StoreShadowPage(TModelHost& mf, int slot, const qsi::Page& p)
 {
     mf.HousePolyCount[slot] = int(p.polygons.size());
     mf.HousePageName[slot] = p.name;
@@ -148,10 +148,10 @@ void StoreShadowPage(TMf& mf, int slot, const qsi::Page& p)
     }
 }
 
-void StorePictures(TMf& mf, const qsi::File& f, const QString& path)
+void StorePictures(TModelHost& mf, const qsi::File& f, const QString& path)
 {
     const QString sceneFolder = QDir::cleanPath(ExtractFilePath(ResolvePath(path)));
-    const QString textureRoot = FixedToStr(mf.TolvexJExePath) + TextureRootName(mf.WindowsLanguage);
+    const QString textureRoot = mf.ProgramFolder() + TextureRootName(mf.Language());
     for (std::size_t i = 0; i < f.pictures.size(); ++i) {
         const qsi::Picture& pic = f.pictures[i];
         const int slot = int(i);
@@ -164,7 +164,7 @@ void StorePictures(TMf& mf, const qsi::File& f, const QString& path)
                 mf.HouseWindowMatFullName[slot].clear();
                 MemRelease(mf.BImgMulti[slot]);
                 FreeBitmapInfo(mf.BInfMulti[slot]);
-                if (!pic.path.isEmpty()) mf.DebugString(QStringLiteral("House picture not used: ") + pic.path);
+                if (!pic.path.isEmpty()) mf.ModelLog(QStringLiteral("House picture not used: ") + pic.path);
             }
             continue;
         }
@@ -179,7 +179,7 @@ void StorePictures(TMf& mf, const qsi::File& f, const QString& path)
 
 bool TFileAc::LoadMeshIntegrate(UnicodeString sFileName)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     QByteArray bytes;
     if (!mf.HouseArea || !ReadWhole(sFileName, bytes)) {
         ShowFileError(InvalidFileText(sFileName));
@@ -238,7 +238,7 @@ bool TFileAc::LoadMeshIntegrate(UnicodeString sFileName)
 
 bool TFileAc::SaveMeshIntegrate(UnicodeString asFileName)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     QByteArray bytes;
     qsi::File f;
     if (!mf.HouseArea || !ReadWhole(asFileName, bytes) || qsi::Parse(bytes, f) != qsi::Result::Ok) {
@@ -300,9 +300,9 @@ void TFileAc::PolygonScanLine(int iSize, int* iPolyX, int* iPolyY, int iY, int& 
 void TFileAc::SetMaskTable(int iSize, int* iPolyX, int* iPolyY, int, int iMinY, int iMaxX, int iMaxY, int iAreaX,
                            int iAreaY, int iDraw)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     if (iSize <= 0 || !mf.BInfo || mf.MaskActivePage < 0 || mf.MaskActivePage >= kMaxMaskPages) return;
-    const TMf::MASK& mask = mf.Mask[mf.MaskActivePage];
+    const TModelHost::MASK& mask = mf.Mask[mf.MaskActivePage];
     BYTE* table = mask.Table;
     if (!table) return;
     const int w = mf.BInfo->biWidth;

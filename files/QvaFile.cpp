@@ -10,9 +10,9 @@
 #include "files/FileMessage.h"
 #include "files/QvaFormat.h"
 #include "files/TextureDirectory.h"
-#include "mainwindow/Main.h"
-#include "mainwindow/ZenHan.h"
-#include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "common/ZenHan.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
 #include "platform/AnsiCodec.h"
@@ -25,7 +25,7 @@
 #include <vector>
 
 namespace {
-using MESH = TMf::MESH;
+using MESH = TModelHost::MESH;
 using qva::Header;
 using qva::RowBytes;
 
@@ -64,7 +64,7 @@ const std::uint8_t* Take64(BinaryReader& r, std::int64_t count)
 struct SceneReader {
     BinaryReader& r;
     Header h;
-    TMf& mf;
+    TModelHost& mf;
 
     bool ReadLayers();
     bool ReadMasks();
@@ -185,7 +185,7 @@ bool SceneReader::ReadMasks()
         mf.MaskImageArea[2] = x + w - 1;
         mf.MaskImageArea[3] = y + hh - 1;
         if (!LayerForm->MakeMask() || !LayerForm->MaskMemoryAlloc(i)) return false;
-        TMf::MASK& mask = mf.Mask[i];
+        TModelHost::MASK& mask = mf.Mask[i];
         mask.ColorNumber = colour;
         StrToFixed(mask.PageName, AnsiField(rec + qva::mask::kName, qva::kShortNameSize));
         const std::uint8_t* table = r.Take(std::size_t(stored));
@@ -241,7 +241,7 @@ bool SceneReader::ReadMeshHead(MESH* m, bool alternate, int& side, int& kites)
         StrToFixed(m->GroupName, AnsiField(head + f::kGroupName, qva::kShortNameSize));
         if (!alternate) {
             char16_t folder[260];
-            if (mf.GetTextureDirectory(m->GroupName, folder)) std::memcpy(m->PageDirectory, folder, sizeof folder);
+            if (GetTextureDirectory(m->GroupName, folder)) std::memcpy(m->PageDirectory, folder, sizeof folder);
         }
         m->MaskEdgeWaterMode = I32(head + f::kMaskEdgeWater);
     }
@@ -477,7 +477,7 @@ bool SceneReader::ReadMeshes()
         char16_t cut[257];
         char16_t folder[260];
         StrToFixed(cut, full);
-        const bool atMark = mf.GetTextureDirectory(cut, folder);
+        const bool atMark = GetTextureDirectory(cut, folder);
         const QString title = FixedToStr(cut);
 
         const auto found = std::find(names.begin(), names.end(), title);
@@ -523,7 +523,7 @@ bool SceneReader::ReadPanel(std::int64_t panelStart)
                 usable = false;
                 break;
             }
-            TMf::MESHPANELTABLE& t = mf.MeshPanelTable[i];
+            TModelHost::MESHPANELTABLE& t = mf.MeshPanelTable[i];
             namespace f = qva::panel;
             t.Front = I32(row + f::kFront);
             t.Kind = I32(row + f::kKind);
@@ -542,7 +542,7 @@ bool SceneReader::ReadPanel(std::int64_t panelStart)
 
 bool Fail()
 {
-    ShowFileError(SceneReadErrorText(Mf ? Mf->WindowsLanguage : 0));
+    ShowFileError(SceneReadErrorText(ModelHost ? ModelHost->Language() : 0));
     return false;
 }
 }  // namespace
@@ -563,7 +563,7 @@ bool TFileAc::QVALoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeigh
     const int masks = h.maskCount == 0 ? 1 : h.maskCount;
     if (masks > kMaxMaskPages || h.meshCount > kMaxMeshPages) return Fail();
 
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     mf.HouseDistanceSetFlag = h.distanceFlag;
     if (h.distanceFlag) {
         mf.HouseDistanceBaseDot = h.distanceBaseDot;

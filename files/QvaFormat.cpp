@@ -91,9 +91,7 @@ std::int64_t AnnouncedFileSize(const Header& h)
 QString SideFileName(const QString& path, const QString& ext)
 {
     // A dot in a folder name is not an extension.
-    const int sep = LastDelimiter(QStringLiteral("\\/"), path);
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return (dot >= sep ? path.left(dot) : path) + ext;
+    return ChangeFileExt(path, ext);
 }
 
 void ThumbnailSize(int width, int height, int& tw, int& th)
@@ -111,13 +109,13 @@ void ThumbnailSize(int width, int height, int& tw, int& th)
     if (tw < 1) tw = 1;
 }
 
-void RebuildPanelFromGroups(TMf& mf, PanelJoin join)
+void RebuildPanelFromGroups(TModelHost& mf, PanelJoin join)
 {
-    std::vector<TMf::MESHPANELTABLE> rows;
+    std::vector<TModelHost::MESHPANELTABLE> rows;
     auto groupOf = [&](int m) { return mf.Mesh[m] ? FixedToStr(mf.Mesh[m]->GroupName) : QString(); };
     for (int m = std::min(mf.MeshPageCnt, kMaxMeshPages) - 1; m >= 0; --m) {
         const QString group = groupOf(m);
-        TMf::MESHPANELTABLE row;
+        TModelHost::MESHPANELTABLE row;
         row.Front = m;
         if (group.isEmpty()) {
             row.Kind = 0;
@@ -132,7 +130,7 @@ void RebuildPanelFromGroups(TMf& mf, PanelJoin join)
                 break;
             }
         if (folder < 0) {
-            TMf::MESHPANELTABLE head;
+            TModelHost::MESHPANELTABLE head;
             head.Front = m;
             head.Kind = 2;
             head.FolderShow = true;
@@ -150,10 +148,10 @@ void RebuildPanelFromGroups(TMf& mf, PanelJoin join)
     // At most 100 meshes give at most 200 rows, the table's size.
     mf.MeshPanelCnt = int(std::min<std::size_t>(rows.size(), kMaxMeshPanelRows));
     for (int i = 0; i < mf.MeshPanelCnt; ++i) mf.MeshPanelTable[i] = rows[i];
-    for (int i = mf.MeshPanelCnt; i < kMaxMeshPanelRows; ++i) mf.MeshPanelTable[i] = TMf::MESHPANELTABLE{};
+    for (int i = mf.MeshPanelCnt; i < kMaxMeshPanelRows; ++i) mf.MeshPanelTable[i] = TModelHost::MESHPANELTABLE{};
 }
 
-bool PanelMapsMeshes(const TMf& mf)
+bool PanelMapsMeshes(const TModelHost& mf)
 {
     const int meshes = mf.MeshPageCnt;
     if (mf.MeshPanelCnt < 0 || mf.MeshPanelCnt > kMaxMeshPanelRows || meshes < 0 || meshes > kMaxMeshPages)
@@ -161,7 +159,7 @@ bool PanelMapsMeshes(const TMf& mf)
     std::vector<int> seen(std::size_t(meshes), 0);
     int meshRows = 0;
     for (int i = 0; i < mf.MeshPanelCnt; ++i) {
-        const TMf::MESHPANELTABLE& row = mf.MeshPanelTable[i];
+        const TModelHost::MESHPANELTABLE& row = mf.MeshPanelTable[i];
         if (row.Kind == 2) {
             // A folder row names the mesh row after it, -1 after the last one.
             if (row.Front < -1 || row.Front >= meshes) return false;

@@ -15,7 +15,7 @@
 // fuzz corpus need the older ones).
 
 #include "files/QvaLayout.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 
 #include <QByteArray>
@@ -88,10 +88,10 @@ void ThumbnailSize(int width, int height, int& tw, int& th);
 enum class PanelJoin { AtGroupEnd, AfterFolderWhenLast };
 // Rebuilds the mesh-panel list of the main form from the meshes' group
 // names, walking from the last mesh to the first.
-void RebuildPanelFromGroups(TMf& mf, PanelJoin join = PanelJoin::AtGroupEnd);
+void RebuildPanelFromGroups(TModelHost& mf, PanelJoin join = PanelJoin::AtGroupEnd);
 // True when the panel rows are valid for the meshes held: every row of a
 // known kind, every mesh row naming a mesh, every mesh named exactly once.
-bool PanelMapsMeshes(const TMf& mf);
+bool PanelMapsMeshes(const TModelHost& mf);
 
 // What the serializer needs beyond the main form.
 struct WriteOptions {
@@ -114,7 +114,7 @@ struct WriteOptions {
 // The whole file for the scene the main form holds. pageNames receives the
 // page-name list (".uni" lines after "0"). False when the scene cannot be
 // written (no picture, or a picture that no reader would accept).
-bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames = nullptr);
+bool SerializeScene(TModelHost& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames = nullptr);
 // The ".uni" page-name list of a scene: UTF-8 with a byte-order mark, "0" and
 // then the names the serializer gave, each line ended by CR LF.
 QByteArray PageNameListBytes(const QStringList& pageNames);

@@ -11,8 +11,8 @@
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
 #include "files/QvaFormat.h"
-#include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "common/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Files.h"
@@ -27,7 +27,7 @@
 
 namespace qva {
 namespace {
-using MESH = TMf::MESH;
+using MESH = TModelHost::MESH;
 
 void PutAnsi(BinaryWriter& w, const QString& text, std::size_t size)
 {
@@ -68,7 +68,7 @@ QString StoredMeshName(const MESH& m)
     return name;
 }
 
-void PutMeshHead(BinaryWriter& w, const TMf& mf, const MESH& m, int v)
+void PutMeshHead(BinaryWriter& w, const TModelHost& mf, const MESH& m, int v)
 {
     namespace f = mesh::head;
     std::vector<std::uint8_t> head(mesh::kHeadSize, 0);
@@ -145,7 +145,7 @@ void PutSlotParams(BinaryWriter& w, const MESH& m, int j)
     w.PutBytes(p.data(), p.size());
 }
 
-void PutSlot(BinaryWriter& w, const TMf& mf, const MESH& m, int j, int v, bool keepNames)
+void PutSlot(BinaryWriter& w, const TModelHost& mf, const MESH& m, int j, int v, bool keepNames)
 {
     w.PutI32(m.MaterialReadFlag[j] ? 1 : 0);
     if (keepNames)
@@ -230,7 +230,7 @@ void PutSecondHandleBlock(BinaryWriter& w, int v)
     w.PutZeros(mesh::kSpareSize);
 }
 
-void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool keepNames)
+void PutMeshRecord(BinaryWriter& w, const TModelHost& mf, const MESH& m, int v, bool keepNames)
 {
     w.PutU8(m.PageShow ? 1 : 0);
     w.PutI32(m.MaskDefinePage);
@@ -242,12 +242,12 @@ void PutMeshRecord(BinaryWriter& w, const TMf& mf, const MESH& m, int v, bool ke
     PutSecondHandleBlock(w, v);
 }
 
-bool MaskWritten(const TMf::MASK& mask)
+bool MaskWritten(const TModelHost::MASK& mask)
 {
     return mask.PageMake && mask.Table && mask.Width > 0 && mask.Height > 0;
 }
 
-void PutMaskPage(BinaryWriter& w, const TMf::MASK& mask, int v, int W, int H)
+void PutMaskPage(BinaryWriter& w, const TModelHost::MASK& mask, int v, int W, int H)
 {
     const bool exists = MaskWritten(mask);
     std::vector<std::uint8_t> rec(kMaskRecordSize, 0);
@@ -281,11 +281,11 @@ void PutMaskPage(BinaryWriter& w, const TMf::MASK& mask, int v, int W, int H)
 
 // The panel rows, each naming its record by its place counted from the last
 // one written, and the trailer with the active row.
-void PutPanelTable(BinaryWriter& w, const TMf& mf, int records)
+void PutPanelTable(BinaryWriter& w, const TModelHost& mf, int records)
 {
     int counter = records - 1;
     for (int i = 0; i < mf.MeshPanelCnt; ++i) {
-        const TMf::MESHPANELTABLE& row = mf.MeshPanelTable[i];
+        const TModelHost::MESHPANELTABLE& row = mf.MeshPanelTable[i];
         std::vector<std::uint8_t> b(kPanelRowSize, 0);
         Set32(b, panel::kFront, counter);
         if (row.Kind != 2) --counter;
@@ -300,7 +300,7 @@ void PutPanelTable(BinaryWriter& w, const TMf& mf, int records)
 }
 }  // namespace
 
-bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames)
+bool SerializeScene(TModelHost& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames)
 {
     const int v = options.version;
     if (v < 0 || v > kMaxVersion || !mf.BInfo || !mf.BImage) return false;
@@ -389,7 +389,7 @@ bool SerializeScene(TMf& mf, const WriteOptions& options, QByteArray& out, QStri
         return true;
     }
 
-    const TMf::MASK empty;
+    const TModelHost::MASK empty;
     for (int i = 0; i < maskPages; ++i) PutMaskPage(w, i < mf.MaskPageCnt ? mf.Mask[i] : empty, v, W, H);
 
     QStringList names;
@@ -426,18 +426,18 @@ QString BackgroundName(int language)
 
 bool TFileAc::QVASaveToFile(UnicodeString usFileName)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     if (FileExists(usFileName) && FileIsReadOnly(usFileName) && !FileSetReadOnly(usFileName, false)) return false;
     mf.LayerPageCnt = 0;
     qva::WriteOptions options;
-    options.backgroundName = BackgroundName(mf.WindowsLanguage);
+    options.backgroundName = BackgroundName(mf.Language());
     QByteArray bytes;
     QStringList names;
     if (!qva::SerializeScene(mf, options, bytes, &names) || !WriteFileAtomic(usFileName, bytes)) {
-        ShowFileError(SceneWriteErrorText(mf.WindowsLanguage, usFileName));
+        ShowFileError(SceneWriteErrorText(mf.Language(), usFileName));
         return false;
     }
-    if (mf.WindowsLanguage == 2)
+    if (mf.Language() == 2)
         WriteFileAtomic(qva::SideFileName(usFileName, QStringLiteral(".uni")), qva::PageNameListBytes(names));
     return true;
 }

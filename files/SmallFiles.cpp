@@ -4,7 +4,7 @@
 // never came.
 
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Paths.h"
@@ -20,7 +20,7 @@ constexpr int kOperationCodeBytes = 256;
 
 QString ProgramFile(const char16_t* name)
 {
-    return JoinPath(FixedToStr(Mf->TolvexJExePath), QString::fromUtf16(name));
+    return JoinPath(ModelHost->ProgramFolder(), QString::fromUtf16(name));
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include "files/TextureDirectory.h"
 
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -31,7 +31,7 @@ QString TextureFolderPath(const QString& programFolder, int windowsLanguage, con
     return joined;
 }
 
-bool TMf::GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath)
+bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath)
 {
     // Names reach here from the 257-unit page name and the 31-unit group
     // name; cutting only ever shortens them, in place.
@@ -39,7 +39,7 @@ bool TMf::GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath)
     QString folderPart;
     const bool found = SplitTextureFolder(name, folderPart);
     if (found) wcPageName[name.size()] = 0;
-    const QString folder = TextureFolderPath(FixedToStr(TolvexJExePath), WindowsLanguage, folderPart);
+    const QString folder = ModelHost ? ModelHost->TextureFolder(folderPart) : QString();
     StrToFixed(wcTexturePath, 260, folder);
     return found;
 }

@@ -20,3 +20,8 @@ bool SplitTextureFolder(QString& name, QString& folderPart);
 // programFolder + texture root + folderPart with a trailing separator, or
 // the texture root itself when folderPart is empty or would leave the root.
 QString TextureFolderPath(const QString& programFolder, int windowsLanguage, const QString& folderPart);
+// Cuts wcPageName (257 units) at its last "@" after the first place and
+// writes the texture folder that the rest names (the model host's texture
+// folder of that part) into wcTexturePath (260 units). True when there was
+// such an "@".
+bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath);

@@ -17,7 +17,7 @@
 #include "files/QvaFormat.h"
 #include "files/TextureDirectory.h"
 #include "files/YolReader.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "model/Layer.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
@@ -56,7 +56,7 @@ struct PatternEntry {
 
 void Log(const QString& text)
 {
-    if (Mf) Mf->DebugString(text);
+    if (ModelHost) ModelHost->ModelLog(text);
 }
 
 // The photograph's path of the YOL file ("903") as a native, clean path:
@@ -110,7 +110,7 @@ void CopyTexture(const QString& source, const QString& target)
     }
     const QString resolvedTarget = ResolvePath(target);
     if (QFileInfo(resolvedSource).canonicalFilePath() == QFileInfo(resolvedTarget).canonicalFilePath()) return;
-    if (!CopyFileAsked(Mf, resolvedSource, resolvedTarget))
+    if (!CopyFileAsked(ModelHost ? ModelHost->DialogOwner() : nullptr, resolvedSource, resolvedTarget))
         Log(QStringLiteral("ConvertYolToQvaFile: texture not copied to ") + resolvedTarget);
 }
 
@@ -118,7 +118,7 @@ void CopyTexture(const QString& source, const QString& target)
 // the YOL file gives, otherwise a white picture of that size.
 bool LoadPhotograph(TFileAc& fileAc, const TYolScene& scene, const QString& yolFolder)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     const QString photo = CanonicalSource(scene.photoName, yolFolder);
     bool loaded = false;
     int width = 0, height = 0;
@@ -146,7 +146,7 @@ bool LoadPhotograph(TFileAc& fileAc, const TYolScene& scene, const QString& yolF
 // Fills the active mask page from the part's outlines: 255 everywhere when
 // inner outline 0 has points (else 0), the inside of every inner outline 0
 // and of every outer outline 255.
-void FillMask(TFileAc& fileAc, TMf::MASK& mask, const TYolPart& part, int W, int H)
+void FillMask(TFileAc& fileAc, TModelHost::MASK& mask, const TYolPart& part, int W, int H)
 {
     std::memset(mask.Table, part.inner[0].empty() ? kOpen : kProtected, std::size_t(mask.Width) * mask.Height);
     std::vector<int> xs, ys;
@@ -173,9 +173,9 @@ void FillMask(TFileAc& fileAc, TMf::MASK& mask, const TYolPart& part, int W, int
 bool ConvertPart(TFileAc& fileAc, const TYolPart& part, const QString& yolFolder, const QString& textureRoot,
                  std::vector<PatternEntry>& patterns)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     if (mf.MeshPageCnt >= kMaxMeshPages || !LayerForm->MakeMesh()) return false;
-    TMf::MESH& m = *mf.Mesh[mf.MeshPageCnt - 1];
+    TModelHost::MESH& m = *mf.Mesh[mf.MeshPageCnt - 1];
     const int W = mf.BInfo->biWidth;
     const int H = mf.BInfo->biHeight;
 
@@ -232,7 +232,7 @@ bool ConvertPart(TFileAc& fileAc, const TYolPart& part, const QString& yolFolder
 
     if (LayerForm->MakeMask()) {
         const int page = mf.MaskPageCnt - 1;
-        TMf::MASK& mask = mf.Mask[page];
+        TModelHost::MASK& mask = mf.Mask[page];
         mf.MaskImageArea[0] = 0;
         mf.MaskImageArea[1] = 0;
         mf.MaskImageArea[2] = W - 1;
@@ -301,7 +301,7 @@ bool WriteOutputs(std::vector<Output>& outputs, QString& failed)
         const QString resolved = ResolvePath(o.path);
         const QFileInfo info(resolved);
         o.temporary = JoinPath(info.absolutePath(), QStringLiteral(".") + info.fileName() + QStringLiteral(".part"));
-        if (!MayOverwriteFile(Mf, resolved) || !WriteFileAtomic(o.temporary, o.bytes)) {
+        if (!MayOverwriteFile(ModelHost ? ModelHost->DialogOwner() : nullptr, resolved) || !WriteFileAtomic(o.temporary, o.bytes)) {
             failed = o.path;
             removeAll(0);
             return false;
@@ -327,22 +327,22 @@ QString ConversionErrorText(int language, const QString& yolPath, const QString&
 
 bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
 {
-    TMf& mf = *Mf;
+    TModelHost& mf = *ModelHost;
     TYolScene scene;
     QString error;
     if (!ReadYolFile(yolPath, scene, error)) {
-        ShowFileError(ConversionErrorText(mf.WindowsLanguage, yolPath, error));
+        ShowFileError(ConversionErrorText(mf.Language(), yolPath, error));
         return false;
     }
     if (scene.parts.empty()) {
-        ShowFileError(ConversionErrorText(mf.WindowsLanguage, yolPath,
-                                          mf.WindowsLanguage == 1 ? QStringLiteral("The file holds no polygon.")
+        ShowFileError(ConversionErrorText(mf.Language(), yolPath,
+                                          mf.Language() == 1 ? QStringLiteral("The file holds no polygon.")
                                                                   : QString::fromUtf16(u"ポリゴンがありません。")));
         return false;
     }
     const QString yolFolder = QFileInfo(yolPath).absolutePath();
     if (!LoadPhotograph(fileAc, scene, yolFolder)) {
-        ShowFileError(ConversionErrorText(mf.WindowsLanguage, yolPath,
+        ShowFileError(ConversionErrorText(mf.Language(), yolPath,
                                           QStringLiteral("901/902: %1 x %2").arg(scene.photoWidth).arg(scene.photoHeight)));
         return false;
     }
@@ -352,7 +352,7 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
     // The YOL file names its textures relative to the texture catalogue; they
     // go into the catalogue of the running language, the one the program
     // reads them from ("テクスチャ", "texture" or "原材").
-    const QString textureRoot = FixedToStr(mf.TolvexJExePath) + TextureRootName(mf.WindowsLanguage);
+    const QString textureRoot = mf.ProgramFolder() + TextureRootName(mf.Language());
     std::vector<PatternEntry> patterns;
     for (const TYolPart& part : scene.parts)
         if (!ConvertPart(fileAc, part, yolFolder, textureRoot, patterns)) break;
@@ -362,7 +362,7 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
     qva::RebuildPanelFromGroups(mf, qva::PanelJoin::AfterFolderWhenLast);
     mf.MeshPanelActive = 0;
     for (int p = 0; p < mf.MeshPageCnt; ++p) {
-        TMf::MESH& m = *mf.Mesh[p];
+        TModelHost::MESH& m = *mf.Mesh[p];
         m.BaseColor = 0;
         m.ExecuteMode = 1;
         m.ExecuteClar = 256;
@@ -381,15 +381,15 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
     outputs[0].path = qvaPath;
     QStringList names;
     if (!qva::SerializeScene(mf, options, outputs[0].bytes, &names)) {
-        ShowFileError(SceneWriteErrorText(mf.WindowsLanguage, qvaPath));
+        ShowFileError(SceneWriteErrorText(mf.Language(), qvaPath));
         return false;
     }
-    if (mf.WindowsLanguage == 2)
+    if (mf.Language() == 2)
         outputs.push_back(Output{qva::SideFileName(qvaPath, QStringLiteral(".uni")), qva::PageNameListBytes(names), {}});
     outputs.push_back(Output{qva::SideFileName(qvaPath, QStringLiteral(".ptl")), PatternFileBytes(patterns), {}});
     QString failed;
     if (!WriteOutputs(outputs, failed)) {
-        ShowFileError(SceneWriteErrorText(mf.WindowsLanguage, failed));
+        ShowFileError(SceneWriteErrorText(mf.Language(), failed));
         return false;
     }
     return true;
@@ -399,14 +399,14 @@ bool Convert(TFileAc& fileAc, const QString& yolPath, const QString& qvaPath)
 
 bool TFileAc::ConvertYolToQvaFile(UnicodeString yolPath, UnicodeString qvaPath)
 {
-    if (!Mf || !LayerForm) return false;
+    if (!ModelHost || !LayerForm) return false;
     Log(QStringLiteral("ConvertYolToQvaFile yolName=%1\nqvaName=%2").arg(yolPath, qvaPath));
     // Nothing leaves the conversion as an exception: running out of memory
     // while the scene is built ends it like any other failure.
     try {
         return Convert(*this, yolPath, qvaPath);
     } catch (const std::exception&) {
-        ShowFileError(ConversionErrorText(Mf->WindowsLanguage, yolPath, QStringLiteral("out of memory")));
+        ShowFileError(ConversionErrorText(ModelHost->Language(), yolPath, QStringLiteral("out of memory")));
         return false;
     }
 }

@@ -2,7 +2,7 @@
 // marking it never read outside the file or the pixel block.
 
 #include "common/FileCom.h"
-#include "fuzz/FuzzDataFiles.h"
+#include "fuzz/FuzzCore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The material BMP reader over arbitrary bytes: never reads outside the
 // input, never writes outside the block it asked for.
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mesh.h"
 
 #include <cstddef>

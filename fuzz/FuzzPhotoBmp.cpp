@@ -2,14 +2,14 @@
 // over arbitrary bytes.
 
 #include "common/BmpDecode.h"
-#include "fuzz/FuzzDataFiles.h"
-#include "model/ImageGeometry.h"
+#include "fuzz/FuzzCore.h"
+#include "common/ImageGeometry.h"
 
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TMf* mf = FuzzMainForm();
+    testsupport::TestModelHost* mf = FuzzModelHost();
     BmpHeader h;
     if (ParseBmpHeader(data, size, h) && h.width > 0 && h.height > 0 &&
         std::int64_t(h.width) * h.height <= 4 * 1024 * 1024) {

@@ -3,12 +3,9 @@
 
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
-#include "fuzz/FuzzDataFiles.h"
-#include "mainwindow/Main.h"
-#include "model/Layer.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
+#include "fuzz/FuzzCore.h"
 #include "platform/BinaryFile.h"
+#include "tests/support/ModelHostScope.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,19 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzApplication();
     static QTemporaryDir dir;
-    static TLayerForm layerForm;
-    static TMeshForm meshForm;
-    static TMaskForm maskForm;
     static TFileAc fileAc;
-    LayerForm = &layerForm;
-    MeshForm = &meshForm;
-    MaskForm = &maskForm;
     PFileAc = &fileAc;
     SetFileMessageHook([](const QString&) {});
 
-    auto mf = std::make_unique<TMf>();
-    Mf = mf.get();
-    Mf->MeshUnevenSize = 180;
+    // A model host of its own for each input (the scene reader needs no window).
+    testsupport::ModelHostScope host;
+    host.Host().MeshUnevenSize = 180;
     const QString scene = dir.path() + QStringLiteral("/f.qva");
     {
         QFile f(scene);
@@ -53,17 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The low halves of the BMP header's width and height fields.
         const int bw = LoadLE16(data + 18);
         const int bh = LoadLE16(data + 22);
-        if (bw > 0 && bh > 0 && bw <= 512 && bh <= 512 && Mf->MakeBInfo(bw, bh)) {
+        if (bw > 0 && bh > 0 && bw <= 512 && bh <= 512 && host.Host().MakeBInfo(bw, bh)) {
             QFile::remove(dir.path() + QStringLiteral("/f.BME"));
             QFile::copy(scene, dir.path() + QStringLiteral("/f.BME"));
             fileAc.BMELoadFromFile(scene, bw, bh);
         }
     }
-    layerForm.InitLayer();
-    layerForm.InitMesh();
-    layerForm.InitMeshX();
-    layerForm.InitMask();
-    Mf->FreeImageBuffers();
-    Mf = nullptr;
     return 0;
 }

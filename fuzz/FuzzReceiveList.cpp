@@ -2,7 +2,7 @@
 // their cap, and every name they keep that passes the name rule is a plain
 // name that stays in its folder.
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,8 @@
 // sheet table over arbitrary bytes: the texts stay inside buffers of exactly
 // the size the callers give.
 
-#include "fuzz/FuzzDataFiles.h"
+#include "files/PaletteFile.h"
+#include "fuzz/FuzzCore.h"
 #include "platform/Strings.h"
 
 #include <QFileInfo>
@@ -11,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TMf* mf = FuzzMainForm();
+    testsupport::TestModelHost* mf = FuzzModelHost();
     const QString user = FuzzInputFile(data, size, "UserAuther.ini");
     const QString folder = QFileInfo(user).path() + QLatin1Char('/');
-    StrToFixed(mf->TolvexJExePath, folder);
+    mf->programFolder = folder;
     QFile::remove(folder + QStringLiteral("Zarar.ini"));
     QFile::copy(user, folder + QStringLiteral("Zarar.ini"));
 
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)PFileAc->UserAuthernticationFileRead(code.data(), int(code.size()));
     std::vector<char> operation(256);
     (void)PFileAc->OperationCodeFileRead(operation.data());
-    (void)PFileAc->LoadColorSheetFile(user);
+    struct SheetBox {
+        TColorSheetTable table = {};
+    };
+    static SheetBox* sheet = new SheetBox;
+    (void)ReadColorSheetFile(user, sheet->table);
     return 0;
 }

@@ -3,7 +3,7 @@
 // (".VMB", ".VIJ") that the trust rule accepts: they may refuse a file,
 // never read or write outside it.
 
-#include "fuzz/FuzzDataFiles.h"
+#include "fuzz/FuzzCore.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzMainForm();  // also the application the editor preview's widget needs
+    FuzzModelHost();  // also the application the editor preview's widget needs
     static TImage* image = new TImage();
     const QString bmp = FuzzInputFile(data, size, "tex.bmp");
     const QString folder = QFileInfo(bmp).path() + QLatin1Char('/');

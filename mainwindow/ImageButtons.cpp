@@ -2,7 +2,7 @@
 
 #include "mainwindow/Main.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Memory.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/Main.h"
 
-#include "mainwindow/ZenHan.h"
+#include "common/ZenHan.h"
 #include "platform/TextFile.h"
 
 #include <QCloseEvent>

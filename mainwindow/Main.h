@@ -17,7 +17,7 @@
 #include "catalogue/PaletteState.h"
 #include "catalogue/SearchState.h"
 #include "catalogue/StripState.h"
-#include "estimate/PrintState.h"
+#include "printsheets/PrintState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SettingsState.h"
 #include "mainwindow/SimScreenState.h"
@@ -86,15 +86,11 @@ public:
     UnicodeString TextureFolder(const UnicodeString& folderPart) const override;
     void ShowModelError(const UnicodeString& text) override;
     void ModelLog(const UnicodeString& text) override;
+    UnicodeString DialogCaption() const override;
+    TForm* DialogOwner() override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
-
-    // --- texture folder of a mesh page name (files/TextureDirectory.cpp) ---
-    // Cuts wcPageName (257 units) at its last "@" after the first place and
-    // writes the texture folder that the rest names into wcTexturePath (260
-    // units). True when there was such an "@".
-    bool GetTextureDirectory(char16_t* wcPageName, char16_t* wcTexturePath);
 
     // ===== colour and texture strip, texture lists (catalogue/) =====
     // --- strip (catalogue/ColorTextureStrip.cpp) ---
@@ -197,7 +193,7 @@ public:
                           UnicodeString& usPass);
     bool CheckEstimateViewerMode();
 
-    // --- full-width and half-width text (mainwindow/ZenHan.cpp) ---
+    // --- full-width and half-width text (mainwindow/Main.cpp, over common/ZenHan.h) ---
     UnicodeString ZenToHan(UnicodeString usText);
 
     // --- services of screens built with their own subsystems, each defined in
@@ -376,7 +372,7 @@ public:
     bool SimScreenEventsAttached = false;
 
     // ===== print screen (estimate/Print*.cpp) =====
-    // --- preview frame, selection rows and buttons (estimate/PrintScreen.cpp) ---
+    // --- preview frame, selection rows and buttons (printsheets/PrintScreen.cpp) ---
     void ResetPrintViewShape(int iType);
     void DisplayPrintLayoutSelect();
     // Paints cell iCell of selection row iRow from the pattern bar's normal
@@ -389,14 +385,14 @@ public:
     void PrintLayoutPaperImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutPaperImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // The layout-comment button: the text dialog of the current kind
-    // (estimate/PrintTexts.cpp).
+    // (printsheets/PrintTexts.cpp).
     void PrintLayoutFormImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintLayoutFormImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintReturnImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PrintImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // --- legend table (estimate/PrintLegend.cpp) ---
+    // --- legend table (printsheets/PrintLegend.cpp) ---
     void SetPrintInformation(int iPtn);
-    // --- the page and the printer (estimate/PrintPage.cpp) ---
+    // --- the page and the printer (printsheets/PrintPage.cpp) ---
     void DisplayPrintImage(int iPrintType);
     void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
     void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);

@@ -3,7 +3,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/MainLayout.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 MainImageFit FitMainImage(int clientWidth, int clientHeight)
 {

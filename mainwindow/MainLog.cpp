@@ -3,10 +3,9 @@
 
 #include "mainwindow/Main.h"
 
-#include "common/MainFormLink.h"
 #include "mainwindow/SimScreen.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "platform/Dialogs.h"
 #include "platform/Memory.h"
@@ -105,8 +104,6 @@ void TMf::FormDestroy(TObject*)
     if (destroyed_) return;
     destroyed_ = true;
     if (Timer) Timer->SetEnabled(false);
-    // The material-record reader must not ask a form that is going away.
-    SetMfHouseProjectModeProvider({});
     // The scene FTP connection.
     FtpDisconnect();
     // Image blocks, with the mask table and the multi-image blocks and

@@ -7,11 +7,10 @@
 
 #include "albums/FolderYolSave.h"
 #include "common/FileWriteQuery.h"
-#include "common/MainFormLink.h"
 #include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -175,8 +174,6 @@ void TMf::FormCreate(TObject*)
     // Language, and with it the code page of every text file.
     WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(WindowsLanguage);
-    // The material-record reader's default size depends on the scene kind.
-    SetMfHouseProjectModeProvider([this] { return HouseProjectMode; });
     // Captions.
     DialogName = QStringLiteral("TolvexViewer");
     ExecuteName = QStringLiteral("TolvexViewer");
@@ -233,7 +230,7 @@ void TMf::FormCreate(TObject*)
     SetTopFolder();
     // Palette.
     for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
-    if (PFileAc) PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"));
+    LoadPalette(exePath + QStringLiteral("TolvexView.col"));
     ColorSheetReadFlag = false;
     HouseDunmorFlag = 0;
     TimerFlag = true;
@@ -299,12 +296,8 @@ void TMf::MakeStartupControls()
     for (int i = 0; i < kSelectButtons; ++i) {
         auto* button = new TImage(SelectTypePanel);
         button->SetBounds(0, 0, 324, 58);
-        button->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SelectBtnMouseDown(s, b, sh, x, y);
-        };
-        button->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SelectBtnMouseUp(s, b, sh, x, y);
-        };
+        button->OnMouseDown = std::bind_front(&TMf::SelectBtnMouseDown, this);
+        button->OnMouseUp = std::bind_front(&TMf::SelectBtnMouseUp, this);
         button->Tag = i;
         SelectBtn[i] = button;
     }
@@ -322,12 +315,8 @@ void TMf::MakeStartupControls()
         PrintLayoutSelectPanel[p] = MakePanel(PrintPanel);
         for (int b = 0; b < 9; ++b) {
             auto* button = new TImage(PrintLayoutSelectPanel[p]);
-            button->OnMouseDown = [this](TObject* s, TMouseButton mb, TShiftState sh, int x, int y) {
-                PrintLayoutSelectBtnMouseDown(s, mb, sh, x, y);
-            };
-            button->OnMouseUp = [this](TObject* s, TMouseButton mb, TShiftState sh, int x, int y) {
-                PrintLayoutSelectBtnMouseUp(s, mb, sh, x, y);
-            };
+            button->OnMouseDown = std::bind_front(&TMf::PrintLayoutSelectBtnMouseDown, this);
+            button->OnMouseUp = std::bind_front(&TMf::PrintLayoutSelectBtnMouseUp, this);
             button->Tag = p * 100 + b;
             PrintLayoutSelectBtn[p][b] = button;
         }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include "files/TextureDirectory.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Dialogs.h"
 
 int TMf::Language() const
@@ -138,4 +138,14 @@ void TMf::SetDesignLayout(int iControlWidth, int iControlHeight)
 void TMf::ModelLog(const UnicodeString& text)
 {
     DebugString(text);
+}
+
+UnicodeString TMf::DialogCaption() const
+{
+    return DialogName;
+}
+
+TForm* TMf::DialogOwner()
+{
+    return this;
 }

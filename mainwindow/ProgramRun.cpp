@@ -10,26 +10,24 @@
 #include "catalogue/TexSet.h"
 #include "catalogue/TextureControlForm.h"
 #include "common/FileWriteQuery.h"
-#include "estimate/Coment.h"
-#include "estimate/ComentArrange.h"
-#include "estimate/ComentDorsk.h"
-#include "estimate/ComentItemEdit.h"
-#include "estimate/ComentZarar.h"
+#include "printsheets/Coment.h"
+#include "printsheets/ComentArrange.h"
+#include "printsheets/ComentDorsk.h"
+#include "printsheets/ComentItemEdit.h"
+#include "printsheets/ComentZarar.h"
 #include "estimate/EstimateForms.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "platform/ProgramInfo.h"
 #include "mainwindow/Setting.h"
-#include "model/Layer.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
+#include "model/ModuleForms.h"
 #include "platform/Dialogs.h"
 #include "printsheets/PrintZenoraSel.h"
 #include "web/BuildWeb.h"
 #include "web/UpdateData.h"
 #include "web/UpdateSystem.h"
 #include "web/UserAutherntication.h"
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 #include "webupload/WebQvaUpload.h"
 #include "webupload/WebShipUpload.h"
 
@@ -37,6 +35,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -90,9 +89,7 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     // They hold no data and show nothing; they come first because the
     // start-up itself builds a scene through them when a YOL file is named
     // on the command line.
-    LayerForm = new TLayerForm;
-    MeshForm = new TMeshForm;
-    MaskForm = new TMaskForm;
+    auto moduleForms = std::make_unique<TModuleForms>();
     // The main form; Mf points at it before its start-up runs.
     Mf = new TMf();
     Mf->FormCreate(Mf);
@@ -148,11 +145,6 @@ int RunProgram(QApplication& app, const TStartupArgs& args)
     FreeStartupForms();
     delete Mf;
     Mf = nullptr;
-    delete MaskForm;
-    delete MeshForm;
-    delete LayerForm;
-    MaskForm = nullptr;
-    MeshForm = nullptr;
-    LayerForm = nullptr;
+    moduleForms.reset();
     return result;
 }

@@ -326,7 +326,7 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
     // it was.
     if (materialSet) SimPtnSetFlag[OperImagePattern] = true;
     ImageModified = true;
-    FinishRender(*this, true, true);
+    FinishRender(*this, {.show = true, .estimate = true});
 }
 
 void TMf::ColTexImageMouseMove(TObject*, TShiftState, int X, int Y)

@@ -11,7 +11,7 @@
 #include "catalogue/TexSet.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
-#include "estimate/PrintScreen.h"
+#include "printsheets/PrintScreen.h"
 #include "files/FileAc.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
@@ -75,12 +75,8 @@ void TMf::AttachSimScreenEvents()
                       [this]() { TextureWebBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, EditBtn, EditUpBtn, EditDownBtn, false,
                       [this]() { EditBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
-    FullScreenBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        FullScreenBtnMouseDown(s, b, sh, x, y);
-    };
-    FullScreenBtn->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        FullScreenBtnMouseUp(s, b, sh, x, y);
-    };
+    FullScreenBtn->OnMouseDown = std::bind_front(&TMf::FullScreenBtnMouseDown, this);
+    FullScreenBtn->OnMouseUp = std::bind_front(&TMf::FullScreenBtnMouseUp, this);
     FullScreenImage->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
     FullScreenPanel->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
     if (SimTextureQorvBtn) {
@@ -92,29 +88,15 @@ void TMf::AttachSimScreenEvents()
             SimTextureQorvBtnMouseUp(s, b, sh, x, y);
         };
     }
-    EstimateViewerBtn->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        EstimateViewerBtnMouseDown(s, b, sh, x, y);
-    };
-    ColTexImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        ColTexImageMouseDown(s, b, sh, x, y);
-    };
+    EstimateViewerBtn->OnMouseDown = std::bind_front(&TMf::EstimateViewerBtnMouseDown, this);
+    ColTexImage->OnMouseDown = std::bind_front(&TMf::ColTexImageMouseDown, this);
     ColTexImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { ColTexImageMouseMove(s, sh, x, y); };
-    SimImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimImageMouseDown(s, b, sh, x, y);
-    };
-    SimImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimImageMouseUp(s, b, sh, x, y);
-    };
+    SimImage->OnMouseDown = std::bind_front(&TMf::SimImageMouseDown, this);
+    SimImage->OnMouseUp = std::bind_front(&TMf::SimImageMouseUp, this);
     SimImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { SimImageMouseMove(s, sh, x, y); };
-    SimTypeScrollImage->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimTypeScrollImageMouseDown(s, b, sh, x, y);
-    };
-    SimTypeScrollImage->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-        SimTypeScrollImageMouseUp(s, b, sh, x, y);
-    };
-    SimTypeScrollImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
-        SimTypeScrollImageMouseMove(s, sh, x, y);
-    };
+    SimTypeScrollImage->OnMouseDown = std::bind_front(&TMf::SimTypeScrollImageMouseDown, this);
+    SimTypeScrollImage->OnMouseUp = std::bind_front(&TMf::SimTypeScrollImageMouseUp, this);
+    SimTypeScrollImage->OnMouseMove = std::bind_front(&TMf::SimTypeScrollImageMouseMove, this);
     ScrollHorz->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ScrollHorzScroll(s, c, p); };
     ScrollVert->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ScrollVertScroll(s, c, p); };
     SimTypeScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { SimTypeScrollBarScroll(s, c, p); };
@@ -288,7 +270,7 @@ void TMf::SimImageClearBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     ImageModified = true;
     SimPtnSetFlag[OperImagePattern] = false;
     DisplayColTexImage(false);
-    FinishRender(*this, true, true);
+    FinishRender(*this, {.show = true, .estimate = true});
 }
 
 void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
@@ -342,7 +324,7 @@ void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     // The texture editor opens on the folder of what the strip shows now.
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         if (RunColSetForm(this) != mrCancel) {
-            PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
+            SavePalette(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
             GetColorPageMax();
         }
     } else if (NowColTexMode == 1) {

@@ -130,5 +130,5 @@ void TMf::SetSimMatClear(int iTag)
             MeshForm->MeshExecute();
         }
     ImageModified = true;
-    FinishRender(*this, true, true);
+    FinishRender(*this, {.show = true, .estimate = true});
 }

@@ -261,20 +261,14 @@ void TMf::MakeSimTypeButtons()
     SimTypePanel->SetTop(GetPositionDisplayRatio(50) + DisplayTop);
     for (int t = 0; t < SimPageCnt; ++t) {
         SimTypeBtn[t] = MakeHandlerImage(SimTypePanel, t);
-        SimTypeBtn[t]->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SimTypeBtnMouseDown(s, b, sh, x, y);
-        };
-        SimTypeBtn[t]->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SimTypeBtnMouseUp(s, b, sh, x, y);
-        };
+        SimTypeBtn[t]->OnMouseDown = std::bind_front(&TMf::SimTypeBtnMouseDown, this);
+        SimTypeBtn[t]->OnMouseUp = std::bind_front(&TMf::SimTypeBtnMouseUp, this);
         SimTypeTexPanel[t] = new TPanel(SimTypePanel);
         SimTypeTexPanel[t]->setFrameShape(QFrame::NoFrame);
         SimTypeTexPanel[t]->SetColor(0x808080);
         SimTypeTexImage[t] = MakeHandlerImage(SimTypeTexPanel[t], t);
         SimTypeTexImage[t]->SetStretch(true);
-        SimTypeTexImage[t]->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SimTypeTexImageMouseDown(s, b, sh, x, y);
-        };
+        SimTypeTexImage[t]->OnMouseDown = std::bind_front(&TMf::SimTypeTexImageMouseDown, this);
         SimTypeBtn[t]->SetBounds(0, 0, GetPositionDisplayRatio(326), GetPositionDisplayRatio(58));
         SetBtnColor(SimTypeBtn[t], t == SimTypeNow ? BTN_DOWN : BTN_UP);
         const TMf::MESH* first = Mesh[SimTypeReal[t][0]];
@@ -326,12 +320,8 @@ void TMf::MakeSimPatternButtons()
             button->setToolTip(QStringLiteral("初期画像"));
         }
         button->Picture()->Assign(SimPtnUpBtn[i]->Picture());
-        button->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SimPtnBtnMouseDown(s, b, sh, x, y);
-        };
-        button->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            SimPtnBtnMouseUp(s, b, sh, x, y);
-        };
+        button->OnMouseDown = std::bind_front(&TMf::SimPtnBtnMouseDown, this);
+        button->OnMouseUp = std::bind_front(&TMf::SimPtnBtnMouseUp, this);
         button->Show();
         SimPtnBtn[i] = button;
     }

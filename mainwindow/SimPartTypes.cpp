@@ -195,7 +195,7 @@ void TMf::SimTypeTexImageMouseDown(TObject* Sender, TMouseButton, TShiftState, i
             if (m.MaterialReadFlag[0] || m.MaterialColorFlag[0]) MeshForm->MeshExecute();
         }
         ImageModified = true;
-        FinishRender(*this, true, false);
+        FinishRender(*this, {.show = true, .estimate = false});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/PatternFile.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -136,12 +137,12 @@ void TMf::StoreCurrentPatternImage()
     meshengine::ParallelCopy(BImagePattern[OperImagePattern], source, BInfo->biSizeImage);
 }
 
-void FinishRender(TMf& mf, bool show, bool estimate)
+void FinishRender(TMf& mf, TRenderFinish finish)
 {
     if (mf.LayerPageCnt > 0) LayerForm->DisplayImage();
-    if (show) mf.DisplayImage();
+    if (finish.show) mf.DisplayImage();
     mf.StoreCurrentPatternImage();
-    if (estimate) {
+    if (finish.estimate) {
         mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
         EstimateViewerForm->DisplayLabel();
     }
@@ -239,14 +240,14 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     }
     if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
     // A scene opened from the command line shows no estimate.
-    FinishRender(*this, bMode, !DirectSimurationMode && !DirectYolMode);
+    FinishRender(*this, {.show = bMode, .estimate = !DirectSimurationMode && !DirectYolMode});
     TimerFlag = true;
 }
 
 bool TMf::LoadSimPattern()
 {
     const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    return PFileAc->LoadPtlFromFile(name);
+    return LoadPatternFile(*this, name);
 }
 
 void TMf::SetColorPattern()

@@ -2,6 +2,7 @@
 // picture.
 
 #include "mainwindow/Main.h"
+#include "mainwindow/PatternFile.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -16,7 +17,7 @@ const QString kRegisterCaption = QStringLiteral("パターン登録");
 bool RegisterPatterns(TMf& mf)
 {
     const QString name = ChangeFileExt(mf.NowQvaFullPathName, QStringLiteral(".ptl"));
-    if (PFileAc && PFileAc->SavePtlFromFile(name)) {
+    if (SavePatternFile(mf, name)) {
         mf.ImageModified = false;
         return true;
     }

@@ -69,7 +69,12 @@ bool RegisterPatternsBeforeLeaving(TMf& mf);
 // caption in its own colour.
 void PaintPartTypeButtons(TMf& mf, int current);
 
+// What the tail of a render does besides composing and keeping the picture.
+struct TRenderFinish {
+    bool show = true;      // the picture is shown
+    bool estimate = true;  // the estimate total and its label are refreshed
+};
 // The tail of every change to the rendered picture: the layers composed
-// over it, the picture shown (show), kept as the current pattern's picture,
-// and the estimate total and its label refreshed (estimate).
-void FinishRender(TMf& mf, bool show, bool estimate);
+// over it, the picture shown, kept as the current pattern's picture, and the
+// estimate refreshed, as finish says.
+void FinishRender(TMf& mf, TRenderFinish finish);

@@ -6,11 +6,6 @@
 
 #include <limits>
 
-QString RunningExecutablePath()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
-
 QString ProgramFolderFromExecutable(const QString& exePath)
 {
     return ExtractFilePath(exePath);

@@ -4,14 +4,13 @@
 // the fit of the design picture. The user-interface language is settled by
 // platform/Language.h.
 
+#include "platform/ProgramInfo.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-// The program's own path as the kernel knows it (/proc/self/exe); empty
-// when it cannot be read.
-QString RunningExecutablePath();
 // The folder part of the executable's path with its trailing "/".
 QString ProgramFolderFromExecutable(const QString& exePath);
 

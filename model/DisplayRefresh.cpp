@@ -3,8 +3,9 @@
 // the control, and the darkened information band of the material in view.
 
 #include "files/FileAc.h"
+#include "model/DisplaySampler.h"
 #include "model/EngineThreads.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/ModelHost.h"
 #include "platform/Graphics.h"
 #include "platform/Paths.h"
@@ -32,7 +33,7 @@ struct HintTexts {
 // material record; the folder and name of that record come from the pattern
 // file and must stay inside the texture's root (the ground-panel folder or
 // the page's directory), else the band shows without texts.
-HintTexts CurrentHintTexts(const TModelHost& host)
+HintTexts CurrentHintTexts(TModelHost& host)
 {
     const TMaterialHint hint = host.MaterialHint();
     HintTexts texts;
@@ -52,15 +53,27 @@ HintTexts CurrentHintTexts(const TModelHost& host)
         root = FixedToStr(host.Mesh[host.MeshActivePage]->PageDirectory);
     QString path;
     if (root.isEmpty() || !ConfinePath(PathFromStored(root), hint.folder + hint.materialName, path)) return texts;
-    char16_t corp[kMatTextChars] = {}, name[kMatTextChars] = {}, mark[kMatTextChars] = {},
-             price[kMatTextChars] = {}, info[kMatTextChars] = {};
-    int size = 0;
-    int direct = 0;
-    if (PFileAc->LoadMatSize(path, kMatTextChars, size, direct, corp, name, mark, price, info)) {
-        texts.group = FixedToStr(corp);
-        texts.name = FixedToStr(name);
-        texts.mark = FixedToStr(mark);
-        texts.info = FixedToStr(info);
+    TModelHost::TBandRecord& record = host.BandRecord;
+    if (record.path != path) {
+        char16_t corp[kMatTextChars] = {}, name[kMatTextChars] = {}, mark[kMatTextChars] = {},
+                 price[kMatTextChars] = {}, info[kMatTextChars] = {};
+        int size = 0;
+        int direct = 0;
+        record = TModelHost::TBandRecord{};
+        record.path = path;
+        record.read = TFileAc().LoadMatSize(path, kMatTextChars, size, direct, corp, name, mark, price, info);
+        if (record.read) {
+            record.group = FixedToStr(corp);
+            record.name = FixedToStr(name);
+            record.mark = FixedToStr(mark);
+            record.info = FixedToStr(info);
+        }
+    }
+    if (record.read) {
+        texts.group = record.group;
+        texts.name = record.name;
+        texts.mark = record.mark;
+        texts.info = record.info;
     }
     return texts;
 }
@@ -239,9 +252,9 @@ void TModelHost::DisplayRefreshArea()
                     const double dGetX = double(iXX * kScaleOne) / ScalePar;
                     int r = 0, g = 0, b = 0;
                     if (dRatX >= 1)
-                        PFileAc->GetConvertPixel2(dGetX, dGetY, dRatX, dRatY, w, h, BImageL, r, g, b);
+                        GetConvertPixel2(dGetX, dGetY, dRatX, dRatY, w, h, BImageL, r, g, b);
                     else
-                        PFileAc->GetConvertPixel(dGetX, dGetY, w, h, BImageL, r, g, b);
+                        GetConvertPixel(dGetX, dGetY, w, h, BImageL, r, g, b);
                     dst[0] = BYTE(b);
                     dst[1] = BYTE(g);
                     dst[2] = BYTE(r);

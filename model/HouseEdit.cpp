@@ -7,6 +7,7 @@
 #include "common/CalcCom.h"
 #include "model/MeHous.h"
 #include "model/ModelHost.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 #include <cmath>

@@ -39,6 +39,9 @@ struct TMfHouseState {
     bool HouseDistanceSetFlag = false;
     int HouseDistancePoint[2] = {};
     QByteArray HouseDistanceKeyBoard;
+    // The user and firm names a house-structure file carries.
+    char16_t HouseDunmorUserName[128] = {};
+    char16_t HouseDunmorCorpName[128] = {};
 
     // --- the house model ---
     int HouseMoveX = 0, HouseMoveY = 0;  // last whole-polygon move of the editing helpers

@@ -1,7 +1,7 @@
 // The main form's image buffers: making and remaking the 24-bit pictures of
 // the open scene, and the display, millimetre and design coordinates.
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
 

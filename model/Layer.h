@@ -2,13 +2,12 @@
 // TLayerForm: the store of the scene's layer, mask and mesh pages.
 //
 // A module form without controls, created once at start-up and never shown;
-// it holds no data and works on the members of the main form Mf (layers,
+// it holds no data and works on the members of the model host (layers,
 // masks and mesh records of model/SceneState.h, buffers of
 // model/ImageState.h). Every allocation failure is reported by a false
 // result; nothing here shows a message.
 
 #include "platform/Strings.h"
-#include "platform/Ui.h"
 
 class TLayerForm {
 public:
@@ -25,9 +24,6 @@ public:
     void ImageToActive();
     // Rebuilds the layer composite BImageL from the working image and the shown layers.
     void DisplayImage();
-    // Toggles the shown flag of the layer whose index is the sender's Tag and
-    // redraws (bound to no control of this build).
-    void LayerShowImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // --- mask store (model/LayerStore.cpp) ---
     bool MaskMemoryAlloc(int iPage);

@@ -2,7 +2,7 @@
 // over the photograph) and the mask store (protection tables of the scene).
 
 #include "model/EngineThreads.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"
@@ -309,15 +309,6 @@ void TLayerForm::DisplayImage()
         }
     }
     MemFree(marker);
-}
-
-void TLayerForm::LayerShowImageMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int)
-{
-    const auto* control = dynamic_cast<TControl*>(Sender);
-    if (!control || control->Tag < 0 || control->Tag >= kMaxLayerPages) return;
-    ModelHost->Layer[control->Tag].PageShow = !ModelHost->Layer[control->Tag].PageShow;
-    DisplayImage();
-    ModelHost->DisplayImage();
 }
 
 bool TLayerForm::MaskMemoryAlloc(int iPage)

@@ -1,6 +1,6 @@
 // Material bitmaps of a mesh record and the mesh engine's working buffers.
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "platform/Memory.h"

@@ -2,7 +2,7 @@
 // active mesh record, and the per-texel services of the engine: reading a
 // material texel with the tile mix and blending a colour into the active layer.
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
@@ -29,8 +29,7 @@ bool AcceptedExtension(const QString& ext)
 
 QString GhostName(const QString& name)
 {
-    const int dot = int(name.lastIndexOf(u'.'));
-    return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".GHO");
+    return ChangeFileExt(name, QStringLiteral(".GHO"));
 }
 
 // The blend of a colour with coverage a over a stored pixel (colour v laid

@@ -3,7 +3,7 @@
 // readers of the slots and of the panel texture.
 
 #include "common/BmpDecode.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "platform/AnsiCodec.h"

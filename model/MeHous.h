@@ -12,7 +12,7 @@
 // test, outline, model picture), HouseEdit.cpp (polygon editing helpers).
 
 #include "platform/Graphics.h"
-#include "platform/Ui.h"
+#include "platform/Events.h"
 #include "platform/WinTypes.h"
 
 class TMeHous {

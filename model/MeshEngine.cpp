@@ -24,7 +24,7 @@
 
 #include "common/CalcCom.h"
 #include "model/EngineThreads.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/MeHous.h"

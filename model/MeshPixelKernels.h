@@ -12,7 +12,7 @@
 
 #include "common/BilinearInverse.h"
 #include "common/CalcCom.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/MeshNumeric.h"
 #include "model/SceneState.h"
 #include "platform/WinTypes.h"

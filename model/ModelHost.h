@@ -20,6 +20,7 @@
 #include "platform/WinTypes.h"
 
 class TBitmap;
+class TForm;
 class TImage;
 
 // The outline list of the marked part (display pixels of the simulation
@@ -104,6 +105,15 @@ public:
     void DisplayRefreshDraw();
     void DisplayImage();
     void SetColorTextureInformation(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor);
+    // The texts of the material record the information band showed last, by
+    // the record's path: a redraw reads a record only when the material
+    // changed.
+    struct TBandRecord {
+        UnicodeString path;
+        bool read = false;  // the record existed
+        UnicodeString group, name, mark, info;
+    };
+    TBandRecord BandRecord;
 
     // --- high-resolution companion image (model/CompanionImage.cpp) ---
     bool ScaledQvaFileExecute();
@@ -164,6 +174,11 @@ public:
     virtual void ShowModelError(const UnicodeString& text) = 0;
     // Writes one line to the program's log.
     virtual void ModelLog(const UnicodeString& text) = 0;
+    // The caption of the program's message boxes.
+    virtual UnicodeString DialogCaption() const = 0;
+    // The window the file questions of the core (overwrite, copy) belong to;
+    // null while there is none.
+    virtual TForm* DialogOwner() = 0;
 };
 
 // The host of the running model; null while there is none.

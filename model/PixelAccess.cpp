@@ -2,7 +2,7 @@
 // the working image, and the changed-area rectangle of the renderers.
 // Callers keep coordinates inside the buffer; nothing here checks them.
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/ModelHost.h"
 #include "platform/Graphics.h"
 

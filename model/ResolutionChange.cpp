@@ -8,7 +8,7 @@
 
 #include "common/FileCom.h"
 #include "files/FileAc.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
 #include "model/ModelHost.h"

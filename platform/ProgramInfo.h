@@ -14,6 +14,13 @@ inline constexpr const char* kProgramLevelText = "Lev.01";
 // Words that travel on a command line (the marker "update.exe") stay as they are.
 extern const QString ProgramSuffix;
 
+// The running program's executable as the system names it (every link
+// resolved), or Qt's name for it when the system does not say.
+QString RunningExecutablePath();
+// The folder of the running program's executable, with its trailing "/";
+// empty when it cannot be found. The three programs find their own folder here.
+QString RunningProgramFolder();
+
 QString MainProgramFileName();    // "TolvexViewer" + ProgramSuffix
 QString UpdateProgramFileName();  // "update" + ProgramSuffix
 

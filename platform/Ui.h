@@ -44,6 +44,7 @@
 // control's own canvas outside TImage, Windows messages, and the form
 // creation events (forms are C++ classes whose constructors do the work).
 
+#include "platform/Events.h"
 #include "platform/Graphics.h"
 #include "platform/WinTypes.h"
 
@@ -77,44 +78,6 @@ inline constexpr int mrRetry = 4;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftFlag : unsigned {
-    ssShift = 1,
-    ssAlt = 2,
-    ssCtrl = 4,
-    ssLeft = 8,
-    ssRight = 16,
-    ssMiddle = 32,
-    ssDouble = 64,
-};
-
-// The keys and buttons held during a mouse event.
-class TShiftState {
-public:
-    TShiftState() = default;
-    TShiftState(TShiftFlag f) : bits_(f) {}
-    bool Contains(TShiftFlag f) const { return (bits_ & f) != 0; }
-    TShiftState& operator<<(TShiftFlag f)
-    {
-        bits_ |= f;
-        return *this;
-    }
-    unsigned Bits() const { return bits_; }
-    friend bool operator==(const TShiftState&, const TShiftState&) = default;
-
-private:
-    unsigned bits_ = 0;
-};
-
-// Root of everything that can be an event's Sender.
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // Placement, visibility and the other members every control shares. Mixed
 // into each widget class; Widget() is the widget itself.

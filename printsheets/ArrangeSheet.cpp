@@ -3,7 +3,7 @@
 
 #include "printsheets/ArrangeSheet.h"
 
-#include "estimate/PrintLegend.h"
+#include "printsheets/PrintLegend.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "platform/Graphics.h"

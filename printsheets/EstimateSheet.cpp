@@ -5,10 +5,10 @@
 
 #include "common/BmpDecode.h"
 #include "common/FileCom.h"
-#include "estimate/PrintGeometry.h"
-#include "estimate/PrintPage.h"
+#include "printsheets/PrintGeometry.h"
+#include "printsheets/PrintPage.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Graphics.h"
 #include "platform/Memory.h"

@@ -6,10 +6,10 @@
 
 #include "printsheets/EstimateSheet.h"
 
-#include "estimate/PrintGeometry.h"
-#include "estimate/PrintPage.h"
+#include "printsheets/PrintGeometry.h"
+#include "printsheets/PrintPage.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
 #include "platform/Memory.h"

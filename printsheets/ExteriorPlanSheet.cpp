@@ -2,7 +2,7 @@
 
 #include "printsheets/ExteriorPlanSheet.h"
 
-#include "estimate/PrintLegend.h"
+#include "printsheets/PrintLegend.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"

@@ -2,9 +2,9 @@
 
 #include "printsheets/PrintFiles.h"
 
-#include "estimate/PrintGeometry.h"
+#include "printsheets/PrintGeometry.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"

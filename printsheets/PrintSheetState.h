@@ -10,8 +10,7 @@ inline constexpr int kDunmorPrintLegendRows = 4;
 
 struct TMfPrintSheetState {
     int HouseDunmorFlag = 0;
-    char16_t HouseDunmorUserName[128] = {};
-    char16_t HouseDunmorCorpName[128] = {};
+    // The firm names of the house scene are house state (model/HouseState.h).
     // The exterior plan's legend rows in the running language's code page:
     // [n][0] part name, [n][1] material name, [n][2] "／" + information,
     // [n][3] "／" + product number. The last drawing wrote the first

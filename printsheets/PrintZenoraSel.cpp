@@ -66,9 +66,7 @@ void TPrintZenoraSelForm::Build()
         auto* image = new TImage(panel);
         image->SetBounds(1, 1, 138, 90);
         image->Tag = k;
-        image->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            ImageMouseDown(s, b, sh, x, y);
-        };
+        image->OnMouseDown = std::bind_front(&TPrintZenoraSelForm::ImageMouseDown, this);
         panels_[std::size_t(k)] = panel;
         images_[std::size_t(k)] = image;
     }

@@ -2,7 +2,7 @@
 
 #include "printsheets/SheetPicture.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"

@@ -7,6 +7,8 @@
 #include "setup/RefForm.h"
 #include "setup/Wizard.h"
 
+#include "platform/ProgramInfo.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -85,10 +87,7 @@ QString GetLongPath(const QString& path) { return path; }
 
 QString InstallerFolder()
 {
-    QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    if (exe.isEmpty()) exe = QCoreApplication::applicationFilePath();
-    const QString path = GetLongPath(exe);
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return RunningProgramFolder();
 }
 
 QString DefaultInstallDir() { return DataHomeFolder() + QStringLiteral("/TolvexViewer"); }

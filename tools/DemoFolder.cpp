@@ -9,7 +9,8 @@
 #include "files/QsiFormat.h"
 #include "files/QvaFormat.h"
 #include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "mainwindow/PatternFile.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Files.h"
@@ -790,11 +791,11 @@ bool BuildScene(const House& h, int W, int H)
         // The folder as the reader will find it: the page's own "@" part,
         // replaced by the group's when the group names one.
         StrToFixed(m.PageName, part.page);
-        m.AtMarkFlag = Mf->GetTextureDirectory(m.PageName, m.PageDirectory);
+        m.AtMarkFlag = GetTextureDirectory(m.PageName, m.PageDirectory);
         char16_t groupCut[31];
         char16_t groupFolder[260];
         std::memcpy(groupCut, m.GroupName, sizeof groupCut);
-        if (Mf->GetTextureDirectory(groupCut, groupFolder)) std::memcpy(m.PageDirectory, groupFolder, sizeof groupFolder);
+        if (GetTextureDirectory(groupCut, groupFolder)) std::memcpy(m.PageDirectory, groupFolder, sizeof groupFolder);
         m.MaskDefinePage = part.mask;
         m.Mcnt[0] = part.gridX;
         m.Mcnt[1] = part.gridY;
@@ -957,7 +958,7 @@ bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOpti
     if (!WriteIfMissing(scene, [&] { return PFileAc->QVASaveToFile(scene); })) return false;
     const QString patterns = ChangeFileExt(scene, QStringLiteral(".ptl"));
     SetPatterns();
-    if (!WriteIfMissing(patterns, [&] { return PFileAc->SavePtlFromFile(patterns); })) return false;
+    if (!WriteIfMissing(patterns, [&] { return SavePatternFile(*Mf, patterns); })) return false;
     const QString areas = ChangeFileExt(scene, QStringLiteral(".are"));
     return WriteIfMissing(areas, [&] { return WriteDemoEstimate(scene); });
 }
@@ -1442,7 +1443,7 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     if (!WriteTextures(root, options.textureSide)) return {};
     FillPalette();
     if (!WriteIfMissing(root + QStringLiteral("TolvexView.col"),
-                        [&] { return PFileAc->ColorFileWrite(root + QStringLiteral("TolvexView.col")); }))
+                        [&] { return Mf->SavePalette(root + QStringLiteral("TolvexView.col")); }))
         return {};
     QString first;
     for (const DemoScene& demo : Scenes()) {

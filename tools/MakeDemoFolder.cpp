@@ -7,6 +7,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Language.h"
 #include "model/Layer.h"
+#include "model/ModuleForms.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "tools/DemoFolder.h"
@@ -43,17 +44,9 @@ int main(int argc, char** argv)
     // Texture folder and code page follow the language the program will run in.
     Mf->WindowsLanguage = SystemWindowsLanguage();
     SetAnsiLanguage(Mf->WindowsLanguage);
-    TLayerForm layerForm;
-    TMeshForm meshForm;
-    TMaskForm maskForm;
-    LayerForm = &layerForm;
-    MeshForm = &meshForm;
-    MaskForm = &maskForm;
+    TModuleForms forms;
     const QString scene = MakeDemoFolder(args[1], options);
-    layerForm.InitLayer();
-    layerForm.InitMesh();
-    layerForm.InitMeshX();
-    layerForm.InitMask();
+    forms.FreePages();
     Mf->FreeImageBuffers();
     Mf = nullptr;
     if (scene.isEmpty()) {

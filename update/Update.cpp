@@ -24,13 +24,6 @@ const QString kRestartArgument = QStringLiteral("update.exe");
 
 }  // namespace
 
-QString RunningProgramFolder()
-{
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (exe.isEmpty()) return QString();
-    return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 TMf::TMf(const QStringList& arguments, const QString& programFolder)
     : TForm(nullptr), http_(std::make_unique<net::HttpClient>(net::RequestProfile::Indy))
 {

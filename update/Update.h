@@ -127,9 +127,6 @@ private:
 
 extern TMf* Mf;
 
-// The folder of the running executable with a trailing "/".
-QString RunningProgramFolder();
-
 // The proxy of the transfers: none without proxyFlag, else host with the
 // port read by ReadProxyPort (none given: the host alone, without
 // credentials). False when the port text is not a port.

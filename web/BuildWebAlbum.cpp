@@ -35,8 +35,7 @@ QList<QByteArray> ItemLines(QByteArray bytes)
 // The address without the part from its last "." on, then ext.
 QString WithExtension(const QString& address, const QString& ext)
 {
-    const qsizetype dot = address.lastIndexOf(u'.');
-    return (dot < 0 ? address : address.left(dot)) + ext;
+    return ChangeFileExt(address, ext);
 }
 
 }  // namespace
@@ -158,9 +157,7 @@ void TBuildWebForm::MakeAlbumControls()
         frame->Pen.Color = clBtnFace;
         frame->Pen.Width = 3;
         frame->Tag = k;
-        frame->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            AlbumMouseDown(s, b, sh, x, y);
-        };
+        frame->OnMouseDown = std::bind_front(&TBuildWebForm::AlbumMouseDown, this);
         AlbumPaImg[k] = frame;
         AlbumLabel[k] = new TLabel(panel);
         AlbumLabel[k]->SetBounds(8, 8, 129, 17);

@@ -102,9 +102,7 @@ void TBuildWebForm::AllDownLoadBtnClick(TObject*)
             if (file.open(QIODevice::ReadOnly)) {
                 for (const TCatalogueItem& item : ParseCatalogueItems(file.readAll())) {
                     if (table.size() >= 512) break;
-                    const qsizetype dot = item.Texture.lastIndexOf(u'.');
-                    const qsizetype slash = item.Texture.lastIndexOf(u'/');
-                    const QString ext = dot > slash ? item.Texture.mid(dot) : QString();
+                    const QString ext = ExtractFileExt(item.Texture);
                     const QString name = item.Base + ext;
                     if (!CatalogueNameUsable(name) || !CatalogueWebFieldUsable(item.Texture)) {
                         Mf->DebugString(QStringLiteral("BuildWeb: item left out: ") + item.Base);
@@ -130,10 +128,8 @@ void TBuildWebForm::AllDownLoadBtnClick(TObject*)
             // The record under the texture's name with ".qs2" (the service
             // compares names exactly; the album asks for ".QS2").
             if (Mf->HttpRequestFile(address, path)) {
-                const qsizetype dotA = address.lastIndexOf(u'.');
-                const qsizetype dotP = path.lastIndexOf(u'.');
-                Mf->HttpRequestFile((dotA < 0 ? address : address.left(dotA)) + QStringLiteral(".qs2"),
-                                    (dotP < 0 ? path : path.left(dotP)) + QStringLiteral(".qs2"));
+                Mf->HttpRequestFile(ChangeFileExt(address, QStringLiteral(".qs2")),
+                                    ChangeFileExt(path, QStringLiteral(".qs2")));
             }
             ProgressStep();
         }

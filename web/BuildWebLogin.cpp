@@ -3,7 +3,7 @@
 
 #include "web/BuildWeb.h"
 
-#include "albums/ReceivedList.h"
+#include "web/ReceivedList.h"
 #include "common/FileCom.h"
 #include "common/WaitCursor.h"
 #include "files/TextureDirectory.h"

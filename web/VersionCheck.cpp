@@ -357,7 +357,5 @@ void TMf::AttachBackgroundPress()
 {
     for (TImage* image : {MainImage, SimBackImage, SelectBackImage})
         if (image)
-            image->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-                MainImageMouseDown(s, b, sh, x, y);
-            };
+            image->OnMouseDown = std::bind_front(&TMf::MainImageMouseDown, this);
 }

@@ -60,15 +60,10 @@ std::unique_ptr<QTemporaryDir> PrivateFolder(const QString& parent, const QStrin
 
 QString UpperExtension(const QString& name)
 {
-    const int dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toUpper();
+    return ExtractFileExt(name).toUpper();
 }
 
-QString WithoutExtension(const QString& name)
-{
-    const int dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
-}
+QString WithoutExtension(const QString& name) { return ChangeFileExt(name, QString()); }
 
 }  // namespace
 

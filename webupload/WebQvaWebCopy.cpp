@@ -39,8 +39,7 @@ bool WriteWebPicture(const QString& path, int width, int height)
 
 QString PathWithoutExtension(const QString& path)
 {
-    const int dot = path.lastIndexOf(u'.');
-    return dot < 0 ? path : path.left(dot);
+    return ChangeFileExt(path, QString());
 }
 
 }  // namespace

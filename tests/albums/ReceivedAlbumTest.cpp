@@ -326,7 +326,7 @@ TEST_F(ReceivedAlbumTest, DeletingASavedImageAsksFirstAndTakesItsCompanion)
     } cases[] = {{"yes with .PLL", true, IDYES}, {"yes alone", false, IDYES}, {"no", true, IDNO}};
     for (const Case& c : cases) {
         ASSERT_TRUE(folder_.WriteFile("s1.jpg", "image"));
-        if (c.withCompanion) ASSERT_TRUE(folder_.WriteFile("s1.PLL", "companion"));
+        if (c.withCompanion) { ASSERT_TRUE(folder_.WriteFile("s1.PLL", "companion")); }
         ASSERT_TRUE(folder_.WriteFile("keep.PLL", "other"));
         Mf->NowMode = 102;
         Mf->ListBox->Clear();

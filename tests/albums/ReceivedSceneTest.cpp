@@ -9,7 +9,7 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipFixture.h"
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -235,7 +235,7 @@ TEST_F(ImageCopyTest, ButtonsStandForTheSlotsWithoutTheSourceAndTheCameraOnlyWhe
             form.OKBtn->Click();
             EXPECT_EQ(result, c.mapping[j]) << c.source << " button " << j;
             // Slot 9 has no picture: chosen, its button stays an empty dark square.
-            if (c.mapping[j] == 9) EXPECT_TRUE(IsEmptyDarkSquare(form.DesBtn[j]));
+            if (c.mapping[j] == 9) { EXPECT_TRUE(IsEmptyDarkSquare(form.DesBtn[j])); }
             EXPECT_EQ(form.ModalResult(), mrOk);
             EXPECT_TRUE(form.OKBtn->Default());
             EXPECT_FALSE(form.CancelBtn->Default());

@@ -212,10 +212,10 @@ TEST_F(SelectScreenTest, FirstTickShowsTheFoldersAndADoubleClickOpensTheScene)
     // Only the first demo scene's folder is kept, as 見本.
     const QString demoFolder = ExtractFilePath(demo);
     for (const FileEntry& e : ListFolder(work, QStringLiteral("*"), EntryKind::Folders))
-        if (e.path + u'/' != demoFolder) ASSERT_TRUE(QDir(e.path).removeRecursively());
+        if (e.path + u'/' != demoFolder) { ASSERT_TRUE(QDir(e.path).removeRecursively()); }
     ASSERT_TRUE(QDir().rename(demoFolder, work + QStringLiteral("見本")));
     for (const FileEntry& e : ListFolder(work + QStringLiteral("見本/"), QStringLiteral("*.qva"), EntryKind::Files))
-        if (e.name != ExtractFileName(demo)) ASSERT_TRUE(QFile::remove(e.path));
+        if (e.name != ExtractFileName(demo)) { ASSERT_TRUE(QFile::remove(e.path)); }
     ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("ワーキング/提案@1")));
     const QString source = work + QStringLiteral("見本/") + ExtractFileName(demo);
     ASSERT_TRUE(QFile::copy(source, work + QStringLiteral("提案@1/a.qva")));

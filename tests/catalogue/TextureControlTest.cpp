@@ -4,7 +4,7 @@
 
 #include "catalogue/TextureControl.h"
 #include "catalogue/TextureControlForm.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Memory.h"
 #include "tests/catalogue/CatalogueFixture.h"
 #include "tests/common/FormDriver.h"

@@ -2,7 +2,7 @@
 // every reader, so that each difference between them shows in one table.
 
 #include "common/BmpDecode.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 
 #include <gtest/gtest.h>

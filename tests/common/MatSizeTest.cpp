@@ -1,10 +1,10 @@
 #include "common/FileCom.h"
 #include "common/FileWriteQuery.h"
-#include "common/MainFormLink.h"
 #include "files/FileAc.h"
 
 #include "platform/AnsiCodec.h"
 #include "tests/common/FormDriver.h"
+#include "tests/support/ModelHostScope.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -60,7 +60,6 @@ QByteArray FixedRecord()
 class MatSizeTest : public ::testing::Test {
 protected:
     void SetUp() override { SetAnsiLanguage(0); }
-    void TearDown() override { SetMfHouseProjectModeProvider(nullptr); }
     testsupport::TempProgramFolder dir;
 };
 
@@ -286,11 +285,14 @@ TEST_F(MatSizeTest, FileAcDefaultsAndDropsThePrice)
     EXPECT_EQ(size, 1000);
     EXPECT_EQ(direct, 0);
 
-    SetMfHouseProjectModeProvider([] { return true; });
-    EXPECT_FALSE(PFileAc->LoadMatSize(dir.File(QStringLiteral("none.bmp")), 101, size, direct, corp, name, mark,
-                                      pric, info));
-    EXPECT_EQ(size, 1800);
-    SetMfHouseProjectModeProvider(nullptr);
+    {
+        // In a house scene of the running model the default is the house size.
+        testsupport::ModelHostScope host;
+        host.Host().HouseProjectMode = true;
+        EXPECT_FALSE(PFileAc->LoadMatSize(dir.File(QStringLiteral("none.bmp")), 101, size, direct, corp, name, mark,
+                                          pric, info));
+        EXPECT_EQ(size, 1800);
+    }
 
     ASSERT_TRUE(dir.WriteFile(QStringLiteral("p.QS2"), "0\n600\n1\nN\nM\nI\nC\n5000\nP\n"));
     ASSERT_TRUE(PFileAc->LoadMatSize(dir.File(QStringLiteral("p.bmp")), 101, size, direct, corp, name, mark, pric,

@@ -21,6 +21,7 @@ class EstimateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         Mf->NowQvaFullPathName = folder_.File(QStringLiteral("家12.QVA"));
         Mf->DialogName = QStringLiteral("TolvexViewer");
@@ -29,8 +30,10 @@ protected:
     void TearDown() override
     {
         FreeEstimateForms();
-        PFileAc = nullptr;
+        // The tests that follow in the same program find the readers as they were.
+        PFileAc = previousFileAc_;
     }
+    TFileAc* previousFileAc_ = nullptr;
 
     // n part types "部位0" ... with one mesh page each, all in one texture folder.
     void MakeScene(int n)

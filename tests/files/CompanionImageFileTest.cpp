@@ -49,7 +49,7 @@ QByteArray Bitmap(int w, int h, int bits, const std::vector<std::uint32_t>& pale
 std::uint32_t Pixel(int x, int y)
 {
     int r = 0, g = 0, b = 0;
-    Mf->BImageColorGet(x, y, r, g, b);
+    H().BImageColorGet(x, y, r, g, b);
     return std::uint32_t(r << 16 | g << 8 | b);
 }
 }  // namespace
@@ -60,11 +60,11 @@ protected:
     {
         SceneTest::SetUp();
         MakeImage(10, 6, 1);
-        before_.assign(Mf->BImage, Mf->BImage + Mf->BInfo->biSizeImage);
+        before_.assign(H().BImage, H().BImage + H().BInfo->biSizeImage);
         scene_ = folder_.File(QStringLiteral("house.qva"));
     }
     void WriteCompanion(const QByteArray& bytes) { ASSERT_TRUE(folder_.WriteFile(QStringLiteral("house.BME"), bytes)); }
-    bool Unchanged() const { return std::memcmp(before_.data(), Mf->BImage, before_.size()) == 0; }
+    bool Unchanged() const { return std::memcmp(before_.data(), H().BImage, before_.size()) == 0; }
 
     std::vector<BYTE> before_;
     QString scene_;
@@ -75,7 +75,7 @@ TEST_F(CompanionImageTest, TrueColourImageReplacesThePhotographAndKeepsItInBImag
     WriteCompanion(Bitmap(10, 6, 24, {}, 0, [](int x, int y) { return 0x102030 + x * 256 + y; }));
     ASSERT_TRUE(PFileAc->BMELoadFromFile(scene_, 10, 6));
     EXPECT_EQ(Pixel(3, 2), 0x102030u + 3 * 256 + 2);
-    EXPECT_EQ(0, std::memcmp(before_.data(), Mf->BImageM, before_.size()));
+    EXPECT_EQ(0, std::memcmp(before_.data(), H().BImageM, before_.size()));
     // 32 bits per pixel keeps blue, green, red of each pixel.
     WriteCompanion(Bitmap(10, 6, 32, {}, 0, [](int x, int y) { return 0x0A0B0C + x + y * 16; }));
     ASSERT_TRUE(PFileAc->BME2LoadFromFile(scene_, 10, 6));
@@ -122,7 +122,7 @@ TEST_F(CompanionImageTest, UnusableFilesLeaveThePhotographAlone)
     WriteCompanion(Bitmap(10, 6, 16, {}, 0, [](int, int) { return 0; }));
     EXPECT_TRUE(PFileAc->BMELoadFromFile(scene_, 10, 6));
     EXPECT_TRUE(Unchanged());
-    EXPECT_EQ(0, std::memcmp(before_.data(), Mf->BImageM, before_.size()));
+    EXPECT_EQ(0, std::memcmp(before_.data(), H().BImageM, before_.size()));
 }
 
 TEST_F(CompanionImageTest, CompanionNameReplacesTheExtensionOrIsAppended)

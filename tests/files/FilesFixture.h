@@ -1,12 +1,12 @@
 #pragma once
-// A fresh main form in a temporary program folder, for the data-file tests.
+// A fresh model host in a temporary program folder, for the data-file tests.
 
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Memory.h"
 #include "platform/Strings.h"
+#include "tests/support/ModelHostScope.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -16,24 +16,23 @@
 #include <memory>
 
 
-class FilesTest : public ::testing::Test {
+template <class Scope>
+class FilesTestOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mf_ = std::make_unique<TMf>();
-        Mf = mf_.get();
+        host_ = std::make_unique<Scope>();
         PFileAc = &fileAc_;
         SetAnsiLanguage(0);
-        StrToFixed(Mf->TolvexJExePath, folder_.Path());
+        SetProgramFolder(H(), folder_.Path());
     }
     void TearDown() override
     {
         MemFailNthAllocation(0);
-        for (int i = 0; i < kMaxMeshPages; ++i) Mf->DeleteMeshTable(i);
-        Mf->FreeImageBuffers();
-        Mf = nullptr;
-        mf_.reset();
+        for (int i = 0; i < kMaxMeshPages; ++i) H().DeleteMeshTable(i);
+        host_.reset();
     }
+    auto& H() const { return host_->Host(); }
 
     QByteArray ReadAll(const QString& path)
     {
@@ -43,10 +42,11 @@ protected:
     }
 
     testsupport::TempProgramFolder folder_;
-    std::unique_ptr<TMf> mf_;
+    std::unique_ptr<Scope> host_;
     TFileAc fileAc_;
 };
 
+using FilesTest = FilesTestOn<testsupport::ModelHostScope>;
 using testsupport::FileSizeLimit;
 
 // Little-endian field writers for generated fixtures.

@@ -1,5 +1,6 @@
 #include "tests/files/FilesFixture.h"
 
+#include "files/PaletteFile.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -26,6 +27,16 @@ QString PaletteText(std::mt19937& rng)
 
 class PaletteFileTest : public FilesTest {
 protected:
+    // The palette value the tests read into and write from.
+    TPalette& P() { return *palette_; }
+    TColorSheetTable& Sheet() { return sheet_->table; }
+
+    std::unique_ptr<TPalette> palette_ = std::make_unique<TPalette>();
+    struct SheetBox {
+        TColorSheetTable table = {};
+    };
+    std::unique_ptr<SheetBox> sheet_ = std::make_unique<SheetBox>();
+
     QString PalettePath() { return folder_.File(QStringLiteral("TolvexView.col")); }
 
     // A version "0" (8 cells) or "1" file of the given page count, cell
@@ -56,8 +67,8 @@ protected:
 TEST_F(PaletteFileTest, RandomPaletteRoundTripsAndHasTheFixedLayout)
 {
     std::mt19937 rng(7);
-    for (int g = 0; g < 3; ++g) StrToFixed(Mf->ColorGroupName[g], QStringLiteral(u"外壁%1").arg(g));
-    for (auto& group : Mf->SelCol)
+    for (int g = 0; g < 3; ++g) StrToFixed(P().GroupName[g], QStringLiteral(u"外壁%1").arg(g));
+    for (auto& group : P().Pages)
         for (auto& page : group)
             for (int c = 0; c < 9; ++c) {
                 page.Enable[c] = rng() % 2;
@@ -67,14 +78,14 @@ TEST_F(PaletteFileTest, RandomPaletteRoundTripsAndHasTheFixedLayout)
                 page.Info[c] = PaletteText(rng);
             }
     // A copy of what was written.
-    std::vector<TMfPaletteState::SELCOL> written(Mf->SelCol[0], Mf->SelCol[0] + 3 * 210);
+    std::vector<TPalettePage> written(P().Pages[0], P().Pages[0] + 3 * 210);
 
-    ASSERT_TRUE(PFileAc->ColorFileWrite(PalettePath()));
+    ASSERT_TRUE(WritePaletteFile(PalettePath(), P()));
     const QByteArray file = ReadAll(PalettePath());
     ASSERT_EQ(file.size(), kWrittenSize);
     EXPECT_EQ(file.left(12).toHex(' '), QByteArray("54 31 00 00 03 00 00 00 d2 00 00 00"));
 
-    for (auto& group : Mf->SelCol)
+    for (auto& group : P().Pages)
         for (auto& page : group)
             for (int c = 0; c < 9; ++c) {
                 page.Enable[c] = !page.Enable[c];
@@ -83,13 +94,13 @@ TEST_F(PaletteFileTest, RandomPaletteRoundTripsAndHasTheFixedLayout)
                 page.Mark[c].clear();
                 page.Info[c].clear();
             }
-    std::memset(Mf->ColorGroupName, 0, sizeof Mf->ColorGroupName);
-    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
+    std::memset(P().GroupName, 0, sizeof P().GroupName);
+    ASSERT_TRUE(ReadPaletteFile(PalettePath(), P()));
     for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(FixedToStr(Mf->ColorGroupName[g]), QStringLiteral(u"外壁%1").arg(g));
+        EXPECT_EQ(FixedToStr(P().GroupName[g]), QStringLiteral(u"外壁%1").arg(g));
         for (int p = 0; p < 210; ++p)
             for (int c = 0; c < 9; ++c) {
-                const auto& a = Mf->SelCol[g][p];
+                const auto& a = P().Pages[g][p];
                 const auto& e = written[std::size_t(g * 210 + p)];
                 ASSERT_EQ(a.Enable[c], e.Enable[c]) << g << " " << p << " " << c;
                 ASSERT_EQ(a.Color[c], e.Color[c]);
@@ -102,85 +113,85 @@ TEST_F(PaletteFileTest, RandomPaletteRoundTripsAndHasTheFixedLayout)
 
 TEST_F(PaletteFileTest, TextsAreCutToTwentyBytesOnACharacterBoundary)
 {
-    Mf->SelCol[0][0].Name[0] = QString(11, QChar(u'あ'));             // 22 bytes
-    Mf->SelCol[0][0].Mark[0] = QStringLiteral("a") + QString(10, QChar(u'い'));  // 21 bytes
-    Mf->SelCol[0][0].Info[0] = QStringLiteral("0123456789012345678901234");  // 25 bytes
-    ASSERT_TRUE(PFileAc->ColorFileWrite(PalettePath()));
-    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_EQ(Mf->SelCol[0][0].Name[0], QString(10, QChar(u'あ')));
-    EXPECT_EQ(Mf->SelCol[0][0].Mark[0], QStringLiteral("a") + QString(9, QChar(u'い')));
-    EXPECT_EQ(Mf->SelCol[0][0].Info[0], QStringLiteral("01234567890123456789"));
+    P().Pages[0][0].Name[0] = QString(11, QChar(u'あ'));             // 22 bytes
+    P().Pages[0][0].Mark[0] = QStringLiteral("a") + QString(10, QChar(u'い'));  // 21 bytes
+    P().Pages[0][0].Info[0] = QStringLiteral("0123456789012345678901234");  // 25 bytes
+    ASSERT_TRUE(WritePaletteFile(PalettePath(), P()));
+    ASSERT_TRUE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_EQ(P().Pages[0][0].Name[0], QString(10, QChar(u'あ')));
+    EXPECT_EQ(P().Pages[0][0].Mark[0], QStringLiteral("a") + QString(9, QChar(u'い')));
+    EXPECT_EQ(P().Pages[0][0].Info[0], QStringLiteral("01234567890123456789"));
 }
 
 TEST_F(PaletteFileTest, VersionZeroFileReadsEightCellsAndDisablesTheNinth)
 {
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('0', 210, 8)));
-    Mf->SelCol[1][5].Enable[8] = true;
-    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_EQ(FixedToStr(Mf->ColorGroupName[2]), QStringLiteral("GroupC"));
+    P().Pages[1][5].Enable[8] = true;
+    ASSERT_TRUE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_EQ(FixedToStr(P().GroupName[2]), QStringLiteral("GroupC"));
     for (int g = 0; g < 3; ++g)
         for (int p : {0, 5, 209}) {
             for (int c = 0; c < 8; ++c) {
-                EXPECT_TRUE(Mf->SelCol[g][p].Enable[c]);
-                EXPECT_EQ(Mf->SelCol[g][p].Color[c], g * 100000 + p * 10 + c);
+                EXPECT_TRUE(P().Pages[g][p].Enable[c]);
+                EXPECT_EQ(P().Pages[g][p].Color[c], g * 100000 + p * 10 + c);
             }
-            EXPECT_FALSE(Mf->SelCol[g][p].Enable[8]);
+            EXPECT_FALSE(P().Pages[g][p].Enable[8]);
         }
-    EXPECT_EQ(Mf->SelCol[2][209].Name[7], QStringLiteral("2-209-7"));
+    EXPECT_EQ(P().Pages[2][209].Name[7], QStringLiteral("2-209-7"));
 }
 
 TEST_F(PaletteFileTest, PageCountsOtherThanTheTableKeepGroupsInPlace)
 {
     // 100 pages: the rest are disabled with their old colours.
-    Mf->SelCol[0][150].Color[3] = 1234;
-    Mf->SelCol[0][150].Enable[3] = true;
+    P().Pages[0][150].Color[3] = 1234;
+    P().Pages[0][150].Enable[3] = true;
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('1', 100, 9)));
-    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_EQ(Mf->SelCol[1][99].Color[8], 100000 + 990 + 8);
-    EXPECT_FALSE(Mf->SelCol[0][150].Enable[3]);
-    EXPECT_EQ(Mf->SelCol[0][150].Color[3], 1234);
+    ASSERT_TRUE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_EQ(P().Pages[1][99].Color[8], 100000 + 990 + 8);
+    EXPECT_FALSE(P().Pages[0][150].Enable[3]);
+    EXPECT_EQ(P().Pages[0][150].Color[3], 1234);
 
     // 215 pages: the extra pages are stepped over, group 1 starts where it is stored.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('1', 215, 9)));
-    ASSERT_TRUE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_EQ(Mf->SelCol[0][209].Color[0], 2090);
-    EXPECT_EQ(Mf->SelCol[1][0].Color[0], 100000);
-    EXPECT_EQ(Mf->SelCol[2][209].Name[8], QStringLiteral("2-209-8"));
+    ASSERT_TRUE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_EQ(P().Pages[0][209].Color[0], 2090);
+    EXPECT_EQ(P().Pages[1][0].Color[0], 100000);
+    EXPECT_EQ(P().Pages[2][209].Name[8], QStringLiteral("2-209-8"));
 }
 
 TEST_F(PaletteFileTest, MissingForeignAndTruncatedFiles)
 {
-    Mf->SelCol[0][0].Enable[0] = true;
-    Mf->SelCol[0][0].Color[0] = 77;
-    EXPECT_FALSE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_FALSE(Mf->SelCol[0][0].Enable[0]);
-    EXPECT_EQ(Mf->SelCol[0][0].Color[0], 77);
+    P().Pages[0][0].Enable[0] = true;
+    P().Pages[0][0].Color[0] = 77;
+    EXPECT_FALSE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_FALSE(P().Pages[0][0].Enable[0]);
+    EXPECT_EQ(P().Pages[0][0].Color[0], 77);
 
     QByteArray foreign = Generated('1', 210, 9);
     foreign[0] = 'X';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), foreign));
-    EXPECT_TRUE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_FALSE(Mf->SelCol[0][0].Enable[0]);
+    EXPECT_TRUE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_FALSE(P().Pages[0][0].Enable[0]);
     QByteArray newer = Generated('2', 210, 9);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), newer));
-    EXPECT_TRUE(PFileAc->ColorFileRead(PalettePath()));
-    EXPECT_FALSE(Mf->SelCol[0][0].Enable[0]);
+    EXPECT_TRUE(ReadPaletteFile(PalettePath(), P()));
+    EXPECT_FALSE(P().Pages[0][0].Enable[0]);
 
     // Cut inside the third cell of the first page: two cells are read.
     const QByteArray full = Generated('1', 210, 9);
     for (int cut : {0, 3, 11, 50, 102 + 2 * 98 + 40}) {
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), full.left(cut)));
-        EXPECT_TRUE(PFileAc->ColorFileRead(PalettePath())) << cut;
+        EXPECT_TRUE(ReadPaletteFile(PalettePath(), P())) << cut;
     }
-    EXPECT_TRUE(Mf->SelCol[0][0].Enable[1]);
-    EXPECT_FALSE(Mf->SelCol[0][0].Enable[2]);
+    EXPECT_TRUE(P().Pages[0][0].Enable[1]);
+    EXPECT_FALSE(P().Pages[0][0].Enable[2]);
 }
 
 TEST_F(PaletteFileTest, ReadOnlyPaletteIsReplaced)
 {
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), "old"));
     ASSERT_TRUE(FileSetReadOnly(PalettePath(), true));
-    EXPECT_TRUE(PFileAc->ColorFileWrite(PalettePath()));
+    EXPECT_TRUE(WritePaletteFile(PalettePath(), P()));
     EXPECT_EQ(QFile(PalettePath()).size(), kWrittenSize);
     EXPECT_FALSE(FileIsReadOnly(PalettePath()));
 }
@@ -191,7 +202,7 @@ TEST_F(PaletteFileTest, WriteIntoReadOnlyFolderKeepsTheOldFileAndFails)
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("sub/TolvexView.col"), "old palette"));
     const QString sub = folder_.File(QStringLiteral("sub"));
     ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0555), 0);
-    const bool ok = PFileAc->ColorFileWrite(sub + QStringLiteral("/TolvexView.col"));
+    const bool ok = WritePaletteFile(sub + QStringLiteral("/TolvexView.col"), P());
     ::chmod(QFile::encodeName(sub).constData(), 0755);
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(sub + QStringLiteral("/TolvexView.col")), QByteArray("old palette"));
@@ -203,26 +214,26 @@ TEST_F(PaletteFileTest, ColorSheetTableIsReadTransposed)
     QByteArray b("HEAD");
     for (int n = 0; n < 35937; ++n) Put32(b, n);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("sheet.dat"), b));
-    ASSERT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("sheet.dat"))));
-    EXPECT_EQ(Mf->ColorSheetNumber[1][3][2], 1 * 1089 + 2 * 33 + 3);
-    EXPECT_EQ(Mf->ColorSheetNumber[32][32][32], 35936);
-    EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("none.dat"))));
+    ASSERT_TRUE(ReadColorSheetFile(folder_.File(QStringLiteral("sheet.dat")), Sheet()));
+    EXPECT_EQ(Sheet()[1][3][2], 1 * 1089 + 2 * 33 + 3);
+    EXPECT_EQ(Sheet()[32][32][32], 35936);
+    EXPECT_FALSE(ReadColorSheetFile(folder_.File(QStringLiteral("none.dat")), Sheet()));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("short.dat"), ""));
-    EXPECT_FALSE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("short.dat"))));
+    EXPECT_FALSE(ReadColorSheetFile(folder_.File(QStringLiteral("short.dat")), Sheet()));
 
     // A cut sheet fills what it holds: a cut last number keeps its low bytes,
     // the cells after it stay as they were.
-    Mf->ColorSheetNumber[0][2][0] = -7;
+    Sheet()[0][2][0] = -7;
     QByteArray cut("HEAD");
     Put32(cut, 0x11223344);
     cut.append("\x55\x66", 2);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("cut.dat"), cut));
-    ASSERT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("cut.dat"))));
-    EXPECT_EQ(Mf->ColorSheetNumber[0][0][0], 0x11223344);
-    EXPECT_EQ(Mf->ColorSheetNumber[0][1][0], 0x6655);
-    EXPECT_EQ(Mf->ColorSheetNumber[0][2][0], -7);
+    ASSERT_TRUE(ReadColorSheetFile(folder_.File(QStringLiteral("cut.dat")), Sheet()));
+    EXPECT_EQ(Sheet()[0][0][0], 0x11223344);
+    EXPECT_EQ(Sheet()[0][1][0], 0x6655);
+    EXPECT_EQ(Sheet()[0][2][0], -7);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("head.dat"), "HE"));
-    EXPECT_TRUE(PFileAc->LoadColorSheetFile(folder_.File(QStringLiteral("head.dat"))));
+    EXPECT_TRUE(ReadColorSheetFile(folder_.File(QStringLiteral("head.dat")), Sheet()));
 }
 
 TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
@@ -233,7 +244,7 @@ TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
     {
         const FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.IsSet());
-        ok = PFileAc->ColorFileWrite(PalettePath());
+        ok = WritePaletteFile(PalettePath(), P());
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(PalettePath()), QByteArray("old palette"));

@@ -1,6 +1,6 @@
 #include "tests/files/FilesFixture.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Files.h"
 #include "platform/Jpeg.h"
 
@@ -54,7 +54,7 @@ protected:
     std::array<int, 3> Pixel(int x, int y)
     {
         int r = 0, g = 0, b = 0;
-        Mf->BImageColorGet(x, y, r, g, b);
+        H().BImageColorGet(x, y, r, g, b);
         return {r, g, b};
     }
 };
@@ -65,11 +65,11 @@ TEST_F(PhotoFilesTest, WriterAndReaderAgreeForSmallSizes)
     for (int w = 1; w <= 17; ++w)
         for (int h = 1; h <= 5; ++h) {
             SCOPED_TRACE(w * 100 + h);
-            ASSERT_TRUE(Mf->MakeBInfo(w, h));
+            ASSERT_TRUE(H().MakeBInfo(w, h));
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, x * 13, y * 40, x + y);
-            Mf->BImage[Mf->BInfo->biSizeImage - 1] = 0xEE;  // the spare bytes go out too
-            const std::vector<BYTE> before(Mf->BImage, Mf->BImage + Mf->BInfo->biSizeImage);
+                for (int x = 0; x < w; ++x) H().BImageColorSet(x, y, x * 13, y * 40, x + y);
+            H().BImage[H().BInfo->biSizeImage - 1] = 0xEE;  // the spare bytes go out too
+            const std::vector<BYTE> before(H().BImage, H().BImage + H().BInfo->biSizeImage);
             ASSERT_TRUE(PFileAc->BMPSaveToFile(Path("s.bmp")));
             const QByteArray f = ReadAll(Path("s.bmp"));
             const int stride = int(BitmapStride(w));
@@ -99,13 +99,13 @@ TEST_F(PhotoFilesTest, WriterAndReaderAgreeForSmallSizes)
             EXPECT_EQ(comp, 0);
             EXPECT_EQ(f.mid(34, 20), QByteArray(20, '\0'));
 
-            Mf->FreeImageBuffers();
+            H().FreeImageBuffers();
             int lw = 0, lh = 0;
             ASSERT_TRUE(PFileAc->BMPLoadFromFile(Path("s.bmp"), lw, lh));
             EXPECT_EQ(lw, w);
             EXPECT_EQ(lh, h);
-            ASSERT_EQ(Mf->BInfo->biSizeImage, before.size());
-            EXPECT_EQ(std::vector<BYTE>(Mf->BImage, Mf->BImage + before.size()), before);
+            ASSERT_EQ(H().BInfo->biSizeImage, before.size());
+            EXPECT_EQ(std::vector<BYTE>(H().BImage, H().BImage + before.size()), before);
             EXPECT_TRUE(PFileAc->BMPLoadFileSize(Path("s.bmp"), lw, lh));
         }
 }
@@ -163,7 +163,7 @@ TEST_F(PhotoFilesTest, TrueColourDepthsAreBottomUp)
     ASSERT_TRUE(Load(Bmp(2, 2, 24, {}, r24), w, h));
     EXPECT_EQ(Pixel(0, 1), (std::array<int, 3>{3, 2, 1}));
     EXPECT_EQ(Pixel(1, 0), (std::array<int, 3>{0x16, 0x15, 0x14}));
-    EXPECT_EQ(Mf->BImage[17], 0xBB);
+    EXPECT_EQ(H().BImage[17], 0xBB);
 
     // 32 bits with a positive height: the first stored row is the bottom row.
     QByteArray r32;
@@ -177,9 +177,9 @@ TEST_F(PhotoFilesTest, TrueColourDepthsAreBottomUp)
 
 TEST_F(PhotoFilesTest, RefusedFilesLeaveThePreviousPicture)
 {
-    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
-    Mf->BImageColorSet(0, 0, 9, 9, 9);
-    const BYTE* previous = Mf->BImage;
+    ASSERT_TRUE(H().MakeBInfo(4, 4));
+    H().BImageColorSet(0, 0, 9, 9, 9);
+    const BYTE* previous = H().BImage;
     QByteArray r24(8 * 2, '\x7F');
     struct Case {
         const char* what;
@@ -204,8 +204,8 @@ TEST_F(PhotoFilesTest, RefusedFilesLeaveThePreviousPicture)
         EXPECT_FALSE(Load(c.file, w, h));
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
-        EXPECT_EQ(Mf->BImage, previous);
-        EXPECT_EQ(Mf->BInfo->biWidth, 4);
+        EXPECT_EQ(H().BImage, previous);
+        EXPECT_EQ(H().BInfo->biWidth, 4);
     }
     int w = 123, h = 456;
     EXPECT_FALSE(Load(shortHeader, w, h));
@@ -222,20 +222,20 @@ TEST_F(PhotoFilesTest, RefusedFilesLeaveThePreviousPicture)
 
 TEST_F(PhotoFilesTest, SavingAScenesWithLayersWritesTheComposite)
 {
-    ASSERT_TRUE(Mf->MakeBInfo(16, 8));
-    const std::size_t size = Mf->BInfo->biSizeImage;
-    Mf->BImageL = static_cast<BYTE*>(MemAlloc(size));
+    ASSERT_TRUE(H().MakeBInfo(16, 8));
+    const std::size_t size = H().BInfo->biSizeImage;
+    H().BImageL = static_cast<BYTE*>(MemAlloc(size));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
-            Mf->BImageColorSet(x, y, 10, 10, 10);
-            Mf->BImageLColorSet(x, y, 200, 100, 50);
+            H().BImageColorSet(x, y, 10, 10, 10);
+            H().BImageLColorSet(x, y, 200, 100, 50);
         }
-    Mf->LayerPageCnt = 1;
+    H().LayerPageCnt = 1;
     ASSERT_TRUE(PFileAc->BMPSaveToFile(Path("c.bmp")));
     ASSERT_TRUE(PFileAc->JPGSaveToFile(Path("c.jpg")));
-    EXPECT_EQ(ReadAll(Path("c.bmp")).mid(54), QByteArray(reinterpret_cast<const char*>(Mf->BImageL), qsizetype(size)));
+    EXPECT_EQ(ReadAll(Path("c.bmp")).mid(54), QByteArray(reinterpret_cast<const char*>(H().BImageL), qsizetype(size)));
 
-    Mf->LayerPageCnt = 0;
+    H().LayerPageCnt = 0;
     int w = 0, h = 0;
     ASSERT_TRUE(PFileAc->JPGLoadFromFile(Path("c.jpg"), w, h));
     EXPECT_EQ(w, 16);
@@ -254,12 +254,12 @@ TEST_F(PhotoFilesTest, SavingAScenesWithLayersWritesTheComposite)
 
 TEST_F(PhotoFilesTest, JpegFailuresAndReadOnlyTargets)
 {
-    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
-    const BYTE* previous = Mf->BImage;
+    ASSERT_TRUE(H().MakeBInfo(4, 4));
+    const BYTE* previous = H().BImage;
     folder_.WriteFile(QStringLiteral("bad.jpg"), "\xFF\xD8\xFF garbage");
     int w = 0, h = 0;
     EXPECT_FALSE(PFileAc->JPGLoadFromFile(Path("bad.jpg"), w, h));
-    EXPECT_EQ(Mf->BImage, previous);
+    EXPECT_EQ(H().BImage, previous);
 
     folder_.WriteFile(QStringLiteral("ro.bmp"), "old");
     folder_.WriteFile(QStringLiteral("ro.jpg"), "old");

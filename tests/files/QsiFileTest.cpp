@@ -6,13 +6,13 @@
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
 #include "files/QsiFormat.h"
-#include "mainwindow/Main.h"
-#include "model/ImageGeometry.h"
+#include "model/ModelHost.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Memory.h"
-#include "tests/support/MainFormScope.h"
+#include "tests/support/ModelHostScope.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -120,10 +120,10 @@ protected:
     {
         SetAnsiLanguage(0);
         PFileAc = &fileAc_;
-        StrToFixed(Mf->TolvexJExePath, folder_.Path());
-        Mf->HouseArea = static_cast<int*>(MemAlloc(kHouseAreaBytes));
-        ASSERT_NE(Mf->HouseArea, nullptr);
-        ASSERT_TRUE(Mf->MakeBInfo(64, 48));
+        H().programFolder = folder_.Path();
+        H().HouseArea = static_cast<int*>(MemAlloc(kHouseAreaBytes));
+        ASSERT_NE(H().HouseArea, nullptr);
+        ASSERT_TRUE(H().MakeBInfo(64, 48));
         SetFileMessageHook([this](const QString& text) { messages_.push_back(text); });
         scene_ = folder_.Path() + QStringLiteral("scene.QSI");
     }
@@ -131,10 +131,10 @@ protected:
     {
         SetFileMessageHook({});
         for (int i = 0; i < kHousePictures; ++i) {
-            MemRelease(Mf->BImgMulti[i]);
-            FreeBitmapInfo(Mf->BInfMulti[i]);
+            MemRelease(H().BImgMulti[i]);
+            FreeBitmapInfo(H().BInfMulti[i]);
         }
-        MemRelease(Mf->HouseArea);
+        MemRelease(H().HouseArea);
     }
     bool Load(const QByteArray& bytes)
     {
@@ -144,9 +144,9 @@ protected:
         f.close();
         return PFileAc->LoadMeshIntegrate(scene_);
     }
-    int PointX(int g, int h, int p) { return Mf->HousePoint(g, h, p)[0]; }
+    int PointX(int g, int h, int p) { return H().HousePoint(g, h, p)[0]; }
 
-    testsupport::MainFormScope scope_;
+    testsupport::ModelHostScope scope_;
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
     QString scene_;
@@ -166,7 +166,7 @@ TEST_F(QsiFileTest, ReadsEveryVersionWithNamedAndEmbeddedPictures)
             ASSERT_TRUE(Load(qsi::Encode(SampleHouse(version, embedded))));
             EXPECT_TRUE(messages_.empty());
             const int n = version == 2 ? 5 : 3;
-            TMf& m = *Mf;
+            TModelHost& m = H();
             EXPECT_TRUE(m.HouseDistanceSetFlag);
             EXPECT_EQ(m.HouseDistanceBaseDot, 10);
             EXPECT_EQ(m.HouseDistanceLen, 100);
@@ -265,30 +265,30 @@ TEST_F(QsiFileTest, ExteriorPagesAndRenumberedAssignments)
     for (int i = 0; i < 12; ++i) f.pages.push_back(PlainPage(QStringLiteral("p%1").arg(i), i));
     f.assignments = {{5, 0, 0}, {32, 0, 0}, {33, 0, 0}};
     ASSERT_TRUE(Load(qsi::Encode(f)));
-    EXPECT_EQ(Mf->HousePageCnt, 14);
-    EXPECT_EQ(Mf->HousePageName[0], QStringLiteral("背面"));
-    EXPECT_EQ(Mf->HousePageName[1], QStringLiteral("p0"));
-    EXPECT_EQ(Mf->HousePageName[12], QStringLiteral("p11"));
-    EXPECT_EQ(Mf->HousePageName[13], QStringLiteral("前面"));
-    EXPECT_EQ(Mf->HouseMultiDispPage[0], 6);
-    EXPECT_EQ(Mf->HouseMultiDispPage[1], 32);
-    EXPECT_EQ(Mf->HouseMultiDispPage[2], 1);
+    EXPECT_EQ(H().HousePageCnt, 14);
+    EXPECT_EQ(H().HousePageName[0], QStringLiteral("背面"));
+    EXPECT_EQ(H().HousePageName[1], QStringLiteral("p0"));
+    EXPECT_EQ(H().HousePageName[12], QStringLiteral("p11"));
+    EXPECT_EQ(H().HousePageName[13], QStringLiteral("前面"));
+    EXPECT_EQ(H().HouseMultiDispPage[0], 6);
+    EXPECT_EQ(H().HouseMultiDispPage[1], 32);
+    EXPECT_EQ(H().HouseMultiDispPage[2], 1);
 
     // Fifteen pages: the exterior records are read over and left out.
     f.pages.push_back(PlainPage(QStringLiteral("p12"), 12));
     f.pages.push_back(PlainPage(QStringLiteral("p13"), 13));
     f.pages.push_back(PlainPage(QStringLiteral("p14"), 14));
     ASSERT_TRUE(Load(qsi::Encode(f)));
-    EXPECT_EQ(Mf->HousePageCnt, 15);
-    EXPECT_EQ(Mf->HousePageName[0], QStringLiteral("p0"));
-    EXPECT_EQ(Mf->HouseMultiDispPage[2], 0);
+    EXPECT_EQ(H().HousePageCnt, 15);
+    EXPECT_EQ(H().HousePageName[0], QStringLiteral("p0"));
+    EXPECT_EQ(H().HouseMultiDispPage[2], 0);
 
     // A front record whose polygons have no points does not count.
     f.pages.resize(3);
     f.exterior[0].polygons = {{}, {}};
     f.exterior[1].name = QStringLiteral("other");
     ASSERT_TRUE(Load(qsi::Encode(f)));
-    EXPECT_EQ(Mf->HousePageCnt, 3);
+    EXPECT_EQ(H().HousePageCnt, 3);
 }
 
 TEST_F(QsiFileTest, CalibrationRoundsDownToTheBase)
@@ -297,7 +297,7 @@ TEST_F(QsiFileTest, CalibrationRoundsDownToTheBase)
     f.baseDot = 7;
     f.len = 100;
     ASSERT_TRUE(Load(qsi::Encode(f)));
-    EXPECT_EQ(Mf->HouseDistanceLen, 98);
+    EXPECT_EQ(H().HouseDistanceLen, 98);
 }
 
 TEST_F(QsiFileTest, BrokenFilesAreRefusedWithTheModelUnchanged)
@@ -332,12 +332,12 @@ TEST_F(QsiFileTest, BrokenFilesAreRefusedWithTheModelUnchanged)
         EXPECT_FALSE(Load(qsi::Encode(f)));
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_TRUE(messages_[0].contains(QStringLiteral("無効")));
-        EXPECT_EQ(Mf->HousePageCnt, 4);
-        EXPECT_EQ(Mf->HouseDistanceLen, 100);
-        EXPECT_EQ(Mf->HousePageName[0], QStringLiteral("背面"));
+        EXPECT_EQ(H().HousePageCnt, 4);
+        EXPECT_EQ(H().HouseDistanceLen, 100);
+        EXPECT_EQ(H().HousePageName[0], QStringLiteral("背面"));
         EXPECT_EQ(PointX(1, 0, 1), 500);
-        EXPECT_EQ(Mf->HouseMultiDispCnt, 3);
-        EXPECT_EQ(Mf->MeshPageCnt, 4);
+        EXPECT_EQ(H().HouseMultiDispCnt, 3);
+        EXPECT_EQ(H().MeshPageCnt, 4);
     }
     // A newer version has its own message.
     QByteArray newer = qsi::Encode(SampleHouse(2, false));
@@ -346,7 +346,7 @@ TEST_F(QsiFileTest, BrokenFilesAreRefusedWithTheModelUnchanged)
     EXPECT_FALSE(Load(newer));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(messages_[0].contains(QStringLiteral("新しいﾊﾞｰｼﾞｮﾝ")));
-    EXPECT_EQ(Mf->HousePageCnt, 4);
+    EXPECT_EQ(H().HousePageCnt, 4);
 }
 
 // Picture sizes up to 2^31 - 1 are counted without overflow: a size whose
@@ -416,7 +416,7 @@ TEST_F(QsiFileTest, PicturesPastTheHundredthAreSkipped)
         const QByteArray whole = qsi::Encode(f);
         ASSERT_TRUE(Load(whole));
         EXPECT_TRUE(messages_.empty());
-        TMf& m = *Mf;
+        TModelHost& m = H();
         if (embedded) {
             ASSERT_NE(m.BInfMulti[99], nullptr);
             EXPECT_EQ(m.BInfMulti[99]->biWidth, 4);
@@ -458,14 +458,14 @@ TEST_F(QsiFileTest, EveryTruncationIsRefused)
     ASSERT_TRUE(Load(qsi::Encode(SampleHouse(2, false))));
     const QByteArray whole = qsi::Encode(SampleHouse(2, false));
     EXPECT_FALSE(Load(whole.left(whole.size() - 254 - 4 - 3 * 36 - 10)));
-    EXPECT_EQ(Mf->HousePageCnt, 4);
+    EXPECT_EQ(H().HousePageCnt, 4);
 }
 
 TEST_F(QsiFileTest, MissingFileAndMissingStoreAreRefused)
 {
     EXPECT_FALSE(PFileAc->LoadMeshIntegrate(folder_.Path() + QStringLiteral("none.QSI")));
     EXPECT_EQ(messages_.size(), 1u);
-    MemRelease(Mf->HouseArea);
+    MemRelease(H().HouseArea);
     EXPECT_FALSE(Load(qsi::Encode(SampleHouse(2, false))));
 }
 
@@ -484,7 +484,7 @@ TEST_F(QsiFileTest, FailedLayersFailTheRead)
         MemFailNthAllocation(nth);
         const bool ok = PFileAc->LoadMeshIntegrate(scene_);
         MemFailNthAllocation(0);
-        if (!ok && Mf->MeshPageCnt == 4 && Mf->LayerPageCnt < 4) failed = true;
+        if (!ok && H().MeshPageCnt == 4 && H().LayerPageCnt < 4) failed = true;
     }
     EXPECT_TRUE(failed);
 }
@@ -530,25 +530,25 @@ TEST_F(QsiFileTest, PicturePathsStayInsideTheirRoots)
     f.pictures[0].path = QStringLiteral("..\\secret.bmp");
     f.pictures[1].path = QStringLiteral("\\\\host\\x.bmp");
     ASSERT_TRUE(Load(qsi::Encode(f)));
-    EXPECT_TRUE(Mf->HouseWindowMatFullName[0].isEmpty());
-    EXPECT_EQ(Mf->BInfMulti[0], nullptr);
+    EXPECT_TRUE(H().HouseWindowMatFullName[0].isEmpty());
+    EXPECT_EQ(H().BInfMulti[0], nullptr);
 }
 
 TEST_F(QsiFileTest, PolygonUpdaterWritesPointsInPlace)
 {
     const QByteArray before = qsi::Encode(SampleHouse(2, true));
     ASSERT_TRUE(Load(before));
-    Mf->HousePoint(1, 0, 2)[1] = 777;
+    H().HousePoint(1, 0, 2)[1] = 777;
     ASSERT_TRUE(PFileAc->SaveMeshIntegrate(scene_));
     QFile file(scene_);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray after = file.readAll();
     EXPECT_EQ(after.size(), before.size());
-    Mf->HousePoint(1, 0, 2)[1] = 0;
+    H().HousePoint(1, 0, 2)[1] = 0;
     ASSERT_TRUE(Load(after));
-    EXPECT_EQ(Mf->HousePoint(1, 0, 2)[1], 777);
+    EXPECT_EQ(H().HousePoint(1, 0, 2)[1], 777);
     // Counts that differ from the file's are not written over it.
-    Mf->HouseCount[1][0] = 4;
+    H().HouseCount[1][0] = 4;
     messages_.clear();
     EXPECT_FALSE(PFileAc->SaveMeshIntegrate(scene_));
     EXPECT_EQ(messages_.size(), 1u);
@@ -557,16 +557,16 @@ TEST_F(QsiFileTest, PolygonUpdaterWritesPointsInPlace)
 TEST_F(QsiFileTest, MaskFillSetsTheInsideOfThePolygon)
 {
     ASSERT_TRUE(LayerForm->MakeMask());
-    Mf->MaskActivePage = 0;
-    Mf->MaskImageArea[0] = 0;
-    Mf->MaskImageArea[1] = 0;
-    Mf->MaskImageArea[2] = 63;
-    Mf->MaskImageArea[3] = 47;
+    H().MaskActivePage = 0;
+    H().MaskImageArea[0] = 0;
+    H().MaskImageArea[1] = 0;
+    H().MaskImageArea[2] = 63;
+    H().MaskImageArea[3] = 47;
     ASSERT_TRUE(LayerForm->MaskMemoryAlloc(0));
     int xs[] = {10, 30, 30, 10, 10};
     int ys[] = {5, 5, 20, 20, 5};
     PFileAc->SetMaskTable(5, xs, ys, 0, 0, 64, 48, 64, 48, 255);
-    const TMf::MASK& m = Mf->Mask[0];
+    const TModelHost::MASK& m = H().Mask[0];
     ASSERT_EQ(m.Width, 64);
     auto at = [&](int x, int y) { return int(m.Table[std::size_t(y) * 64 + x]); };
     EXPECT_EQ(at(10, 5), 255);

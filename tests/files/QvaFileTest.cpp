@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-using MESH = TMf::MESH;
+using MESH = TModelHost::MESH;
 
 // A copy of a mesh record and its relief tables, taken before a read
 // replaces the records.
@@ -25,7 +25,7 @@ MeshCopy CopyMesh(const MESH& src)
 {
     MeshCopy c;
     std::memcpy(c.m.get(), &src, sizeof(MESH));
-    const std::size_t bytes = std::size_t(Mf->MeshUnevenSize) * Mf->MeshUnevenSize;
+    const std::size_t bytes = std::size_t(H().MeshUnevenSize) * H().MeshUnevenSize;
     for (int j = 0; j < kMaterialSlots; ++j) c.uneven[j].assign(src.UnevenTable[j], src.UnevenTable[j] + bytes);
     return c;
 }
@@ -149,18 +149,18 @@ protected:
     void BuildScene()
     {
         MakeImage(40, 30, 5);
-        ASSERT_TRUE(Mf->MakeBInfoM(40, 30));
-        std::memcpy(Mf->BImageM, Mf->BImage, Mf->BInfo->biSizeImage);
-        Mf->BmeFileExistence = true;
-        for (int k = 0; k < 200; ++k) Mf->BImage[k] = BYTE(255 - k);
+        ASSERT_TRUE(H().MakeBInfoM(40, 30));
+        std::memcpy(H().BImageM, H().BImage, H().BInfo->biSizeImage);
+        H().BmeFileExistence = true;
+        for (int k = 0; k < 200; ++k) H().BImage[k] = BYTE(255 - k);
         AddMask(3, 4, 10, 6, 2);
         AddMask(30, 20, 10, 10, 7);
         AddMesh(QString::fromUtf16(u"外壁@外壁/サイディング"), QStringLiteral("wall"), 1);
         AddMesh(QStringLiteral("roof"), QString(), 2);
         AddMesh(QStringLiteral("eaves"), QStringLiteral("wall"), 3);
-        Mf->Mesh[0]->MaterialReadFlag[0] = true;  // keeps the texture names
-        Mf->TolvexJQvaNumber = 4711;
-        qva::RebuildPanelFromGroups(*Mf);
+        H().Mesh[0]->MaterialReadFlag[0] = true;  // keeps the texture names
+        H().TolvexJQvaNumber = 4711;
+        qva::RebuildPanelFromGroups(H());
     }
 };
 
@@ -168,35 +168,35 @@ TEST_F(QvaFileTest, WrittenSceneReadsBackEveryStoredField)
 {
     BuildScene();
     std::vector<MeshCopy> want;
-    for (int i = 0; i < Mf->MeshPageCnt; ++i) want.push_back(CopyMesh(*Mf->Mesh[i]));
-    std::vector<BYTE> photo(Mf->BImageM, Mf->BImageM + Mf->BInfo->biSizeImage - 2);
-    const std::vector<TMf::MESHPANELTABLE> panel(Mf->MeshPanelTable, Mf->MeshPanelTable + Mf->MeshPanelCnt);
+    for (int i = 0; i < H().MeshPageCnt; ++i) want.push_back(CopyMesh(*H().Mesh[i]));
+    std::vector<BYTE> photo(H().BImageM, H().BImageM + H().BInfo->biSizeImage - 2);
+    const std::vector<TModelHost::MESHPANELTABLE> panel(H().MeshPanelTable, H().MeshPanelTable + H().MeshPanelCnt);
     std::vector<std::vector<BYTE>> maskTables;
-    std::vector<TMf::MASK> masks(Mf->Mask, Mf->Mask + 2);
+    std::vector<TModelHost::MASK> masks(H().Mask, H().Mask + 2);
     for (int i = 0; i < 2; ++i)
-        maskTables.emplace_back(Mf->Mask[i].Table, Mf->Mask[i].Table + Mf->Mask[i].Width * Mf->Mask[i].Height);
+        maskTables.emplace_back(H().Mask[i].Table, H().Mask[i].Table + H().Mask[i].Width * H().Mask[i].Height);
 
     const QString path = folder_.File(QStringLiteral("scene.qva"));
     ASSERT_TRUE(PFileAc->QVASaveToFile(path));
-    EXPECT_EQ(Mf->LayerPageCnt, 0);
+    EXPECT_EQ(H().LayerPageCnt, 0);
     QFile f(path);
     const std::int64_t maskBytes = 10 * 6 + 10 * 10;
-    EXPECT_EQ(f.size(), ExpectedSize(16, 40, 30, 2, maskBytes, 3, Mf->MeshPanelCnt));
+    EXPECT_EQ(f.size(), ExpectedSize(16, 40, 30, 2, maskBytes, 3, H().MeshPanelCnt));
 
-    Mf->BmeFileExistence = false;
+    H().BmeFileExistence = false;
     int w = 0, h = 0;
     ASSERT_TRUE(PFileAc->QVALoadFromFile(path, w, h));
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(w, 40);
     EXPECT_EQ(h, 30);
     // The photograph beneath the companion image is what the file keeps.
-    EXPECT_EQ(0, std::memcmp(photo.data(), Mf->BImage, photo.size()));
-    EXPECT_EQ(Mf->TolvexJQvaNumber, 4711);
+    EXPECT_EQ(0, std::memcmp(photo.data(), H().BImage, photo.size()));
+    EXPECT_EQ(H().TolvexJQvaNumber, 4711);
 
-    ASSERT_EQ(Mf->MaskPageCnt, 2);
+    ASSERT_EQ(H().MaskPageCnt, 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const TMf::MASK& got = Mf->Mask[i];
+        const TModelHost::MASK& got = H().Mask[i];
         EXPECT_EQ(got.Pos, masks[i].Pos);
         EXPECT_EQ(got.Width, masks[i].Width);
         EXPECT_EQ(got.Height, masks[i].Height);
@@ -205,24 +205,24 @@ TEST_F(QvaFileTest, WrittenSceneReadsBackEveryStoredField)
         EXPECT_EQ(0, std::memcmp(got.Table, maskTables[i].data(), maskTables[i].size()));
     }
     // The active page is copied into the scene's mask table.
-    EXPECT_EQ(Mf->MaskTable[4 * 40 + 3], maskTables[0][0]);
+    EXPECT_EQ(H().MaskTable[4 * 40 + 3], maskTables[0][0]);
 
-    ASSERT_EQ(Mf->MeshPageCnt, 3);
-    ASSERT_EQ(Mf->MeshPanelCnt, int(panel.size()));
-    for (int i = 0; i < Mf->MeshPanelCnt; ++i) {
-        EXPECT_EQ(Mf->MeshPanelTable[i].Kind, panel[i].Kind) << i;
-        EXPECT_TRUE(SameArray(Mf->MeshPanelTable[i].FolderName, panel[i].FolderName));
+    ASSERT_EQ(H().MeshPageCnt, 3);
+    ASSERT_EQ(H().MeshPanelCnt, int(panel.size()));
+    for (int i = 0; i < H().MeshPanelCnt; ++i) {
+        EXPECT_EQ(H().MeshPanelTable[i].Kind, panel[i].Kind) << i;
+        EXPECT_TRUE(SameArray(H().MeshPanelTable[i].FolderName, panel[i].FolderName));
     }
     // Meshes come back in panel order: each row shows the same mesh as before.
-    for (int i = 0; i < Mf->MeshPanelCnt; ++i) {
+    for (int i = 0; i < H().MeshPanelCnt; ++i) {
         if (panel[i].Kind == 2) continue;
         SCOPED_TRACE(i);
-        ExpectStoredFieldsEqual(want[panel[i].Front], *Mf->Mesh[Mf->MeshPanelTable[i].Front], true);
+        ExpectStoredFieldsEqual(want[panel[i].Front], *H().Mesh[H().MeshPanelTable[i].Front], true);
     }
     // The name splits again at its "@" and points into the texture root.
     const MESH* wall = nullptr;
     for (int i = 0; i < 3; ++i)
-        if (FixedToStr(Mf->Mesh[i]->PageName) == QString::fromUtf16(u"外壁")) wall = Mf->Mesh[i];
+        if (FixedToStr(H().Mesh[i]->PageName) == QString::fromUtf16(u"外壁")) wall = H().Mesh[i];
     ASSERT_NE(wall, nullptr);
     EXPECT_TRUE(wall->AtMarkFlag);
     EXPECT_EQ(FixedToStr(wall->PageDirectory), folder_.Path() + QString::fromUtf16(u"テクスチャ/外壁/サイディング/"));
@@ -238,28 +238,28 @@ TEST_F(QvaFileTest, EveryVersionHasItsRecordSizeAndReadsWithItsDefaults)
         MakeImage(12, 8);
         AddMask(0, 0, 12, 8, 1);
         AddMesh(QStringLiteral("wall"), QStringLiteral("grp"), 4);
-        MESH& m = *Mf->Mesh[0];
-        Mf->MeshPanelCnt = 0;
-        qva::RebuildPanelFromGroups(*Mf);
+        MESH& m = *H().Mesh[0];
+        H().MeshPanelCnt = 0;
+        qva::RebuildPanelFromGroups(H());
         const MeshCopy want = CopyMesh(m);
         const QByteArray bytes = Serialize(v);
         ASSERT_FALSE(bytes.isEmpty());
-        EXPECT_EQ(bytes.size(), ExpectedSize(v, 12, 8, 1, 96, v >= 2 ? 1 : 0, Mf->MeshPanelCnt));
+        EXPECT_EQ(bytes.size(), ExpectedSize(v, 12, 8, 1, 96, v >= 2 ? 1 : 0, H().MeshPanelCnt));
         EXPECT_EQ(std::uint8_t(bytes[1]), qva::VersionChar(v));
 
-        const int meshesBefore = Mf->MeshPageCnt;
+        const int meshesBefore = H().MeshPageCnt;
         ASSERT_TRUE(Read(Write(QStringLiteral("v.qva"), bytes)));
         ASSERT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
-        EXPECT_EQ(Mf->MaskPageCnt, 1);
+        EXPECT_EQ(H().MaskPageCnt, 1);
         if (v <= 1) {
             // No masks or meshes in the file: one empty mask page, meshes untouched.
-            EXPECT_EQ(Mf->MeshPageCnt, meshesBefore);
-            EXPECT_EQ(Mf->Mask[0].Table, nullptr);
+            EXPECT_EQ(H().MeshPageCnt, meshesBefore);
+            EXPECT_EQ(H().Mask[0].Table, nullptr);
             continue;
         }
-        EXPECT_NE(Mf->Mask[0].Table, nullptr);
-        ASSERT_EQ(Mf->MeshPageCnt, 1);
-        const MESH& got = *Mf->Mesh[0];
+        EXPECT_NE(H().Mask[0].Table, nullptr);
+        ASSERT_EQ(H().MeshPageCnt, 1);
+        const MESH& got = *H().Mesh[0];
         EXPECT_TRUE(SameArray(want.m->Mpx, got.Mpx));
         EXPECT_EQ(got.MatCntX[1], want.m->MatCntX[1]);
         EXPECT_EQ(got.KhdCnt, 9);
@@ -282,7 +282,7 @@ TEST_F(QvaFileTest, EveryVersionHasItsRecordSizeAndReadsWithItsDefaults)
         EXPECT_EQ(FixedToStr(got.GroupName), v >= 10 ? QStringLiteral("grp") : QString());
         EXPECT_EQ(got.MixGraphCnt, v >= 12 ? 2 : 0);
         EXPECT_EQ(FixedToStr(got.MaterialName[0]), v >= 13 ? FixedToStr(want.m->MaterialName[0]) : QString());
-        EXPECT_EQ(Mf->MeshPanelCnt, v >= 10 ? 2 : 1);
+        EXPECT_EQ(H().MeshPanelCnt, v >= 10 ? 2 : 1);
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(QvaFileTest, MeshRecordSizesFollowTheVersionTable)
         LayerForm->InitMesh();
         const QByteArray none = Serialize(v);
         AddMesh(QStringLiteral("a"), QString(), 1);
-        qva::RebuildPanelFromGroups(*Mf);
+        qva::RebuildPanelFromGroups(H());
         const QByteArray one = Serialize(v);
         const int rowBytes = v >= 14 ? qva::kPanelRowSize : 0;
         EXPECT_EQ(one.size() - none.size() - rowBytes, sizes[v]) << v;
@@ -307,28 +307,28 @@ TEST_F(QvaFileTest, VersionFourteenAsTheYolConversionWritesItReadsBack)
 {
     MakeImage(16, 16);
     AddMesh(QStringLiteral("wall"), QString(), 2);
-    Mf->Mesh[0]->KhdCnt = 9;
-    qva::RebuildPanelFromGroups(*Mf);
+    H().Mesh[0]->KhdCnt = 9;
+    qva::RebuildPanelFromGroups(H());
     const QByteArray bytes = Serialize(14, true);
     EXPECT_EQ(bytes[1], 'e');
     EXPECT_EQ(Get16(bytes, hf::kMaterialMode), 0);  // no embedded material images
     ASSERT_TRUE(Read(Write(QStringLiteral("yol.qva"), bytes)));
-    EXPECT_EQ(Mf->MeshUnevenSize, 180);
-    ASSERT_EQ(Mf->MeshPageCnt, 1);
-    EXPECT_EQ(FixedToStr(Mf->Mesh[0]->TextureName[1]), QStringLiteral("tex2_1.jpg"));
-    EXPECT_FALSE(Mf->Mesh[0]->MaterialReadFlag[1]);
+    EXPECT_EQ(H().MeshUnevenSize, 180);
+    ASSERT_EQ(H().MeshPageCnt, 1);
+    EXPECT_EQ(FixedToStr(H().Mesh[0]->TextureName[1]), QStringLiteral("tex2_1.jpg"));
+    EXPECT_FALSE(H().Mesh[0]->MaterialReadFlag[1]);
 }
 
 TEST_F(QvaFileTest, SceneWithoutMaskPagesOpensAgain)
 {
     MakeImage(10, 10);
     AddMesh(QStringLiteral("a"), QString(), 1);
-    ASSERT_EQ(Mf->MaskPageCnt, 0);
+    ASSERT_EQ(H().MaskPageCnt, 0);
     const QString path = folder_.File(QStringLiteral("nomask.qva"));
     ASSERT_TRUE(PFileAc->QVASaveToFile(path));
     ASSERT_TRUE(Read(path));
-    EXPECT_EQ(Mf->MaskPageCnt, 1);
-    EXPECT_EQ(Mf->MeshPageCnt, 1);
+    EXPECT_EQ(H().MaskPageCnt, 1);
+    EXPECT_EQ(H().MeshPageCnt, 1);
 }
 
 TEST_F(QvaFileTest, WriterCountsTheRecordsItWritesWhenThePanelIsStale)
@@ -337,14 +337,14 @@ TEST_F(QvaFileTest, WriterCountsTheRecordsItWritesWhenThePanelIsStale)
     AddMesh(QStringLiteral("a"), QString(), 1);
     AddMesh(QStringLiteral("b"), QString(), 2);
     // A panel that names one mesh twice and the other not at all.
-    Mf->MeshPanelCnt = 2;
-    Mf->MeshPanelTable[0] = {0, 0, false, false, {}};
-    Mf->MeshPanelTable[1] = {0, 0, false, false, {}};
+    H().MeshPanelCnt = 2;
+    H().MeshPanelTable[0] = {0, 0, false, false, {}};
+    H().MeshPanelTable[1] = {0, 0, false, false, {}};
     const QByteArray bytes = Serialize(16);
     EXPECT_EQ(Get16(bytes, hf::kMeshCount), 2);
     ASSERT_TRUE(Read(Write(QStringLiteral("stale.qva"), bytes)));
-    EXPECT_EQ(Mf->MeshPageCnt, 2);
-    EXPECT_TRUE(qva::PanelMapsMeshes(*Mf));
+    EXPECT_EQ(H().MeshPageCnt, 2);
+    EXPECT_TRUE(qva::PanelMapsMeshes(H()));
 }
 
 TEST_F(QvaFileTest, OldFilesBuildThePanelFromGroupNames)
@@ -355,18 +355,18 @@ TEST_F(QvaFileTest, OldFilesBuildThePanelFromGroupNames)
     AddMesh(QStringLiteral("m1"), QString(), 2);
     AddMesh(QStringLiteral("m2"), QStringLiteral("A"), 3);
     // Records in file order m0, m1, m2: a panel of the three in that order, reversed.
-    Mf->MeshPanelCnt = 3;
-    for (int i = 0; i < 3; ++i) Mf->MeshPanelTable[i] = {2 - i, 0, false, false, {}};
+    H().MeshPanelCnt = 3;
+    for (int i = 0; i < 3; ++i) H().MeshPanelTable[i] = {2 - i, 0, false, false, {}};
     ASSERT_TRUE(Read(Write(QStringLiteral("v13.qva"), Serialize(13))));
-    ASSERT_EQ(Mf->MeshPanelCnt, 4);
+    ASSERT_EQ(H().MeshPanelCnt, 4);
     const int kinds[4] = {2, 1, 1, 0};
     const QString names[4] = {QStringLiteral("A"), QStringLiteral("m2"), QStringLiteral("m0"), QStringLiteral("m1")};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Mf->MeshPanelTable[i].Kind, kinds[i]) << i;
+        EXPECT_EQ(H().MeshPanelTable[i].Kind, kinds[i]) << i;
         if (kinds[i] == 2)
-            EXPECT_EQ(FixedToStr(Mf->MeshPanelTable[i].FolderName), names[i]);
+            EXPECT_EQ(FixedToStr(H().MeshPanelTable[i].FolderName), names[i]);
         else
-            EXPECT_EQ(FixedToStr(Mf->Mesh[Mf->MeshPanelTable[i].Front]->PageName), names[i]) << i;
+            EXPECT_EQ(FixedToStr(H().Mesh[H().MeshPanelTable[i].Front]->PageName), names[i]) << i;
     }
 }
 
@@ -377,18 +377,18 @@ TEST_F(QvaFileTest, RecordsOfOneTitleBecomeAlternateMeshes)
     AddMesh(QStringLiteral("wall"), QString(), 2);
     AddMesh(QStringLiteral("wall@brick"), QString(), 3);  // same "@" state as the first: passed over
     AddMesh(QStringLiteral("wall"), QString(), 4);        // a further alternate
-    Mf->MeshPanelCnt = 4;
-    for (int i = 0; i < 4; ++i) Mf->MeshPanelTable[i] = {3 - i, 0, false, false, {}};
+    H().MeshPanelCnt = 4;
+    for (int i = 0; i < 4; ++i) H().MeshPanelTable[i] = {3 - i, 0, false, false, {}};
     ASSERT_TRUE(Read(Write(QStringLiteral("alt.qva"), Serialize(16))));
-    ASSERT_EQ(Mf->MeshPageCnt, 1);
-    ASSERT_EQ(Mf->MeshPageCntX, 2);
-    EXPECT_EQ(Mf->Mesh[0]->ExtendMeshPage, 1);
-    EXPECT_TRUE(Mf->Mesh[0]->AtMarkFlag);
-    EXPECT_FALSE(Mf->MeshX[0]->AtMarkFlag);
-    EXPECT_EQ(Mf->MeshX[1]->Type, 4 * 3 + 1);
-    EXPECT_EQ(FixedToStr(Mf->Mesh[0]->PageDirectory), folder_.Path() + QString::fromUtf16(u"テクスチャ/siding/"));
+    ASSERT_EQ(H().MeshPageCnt, 1);
+    ASSERT_EQ(H().MeshPageCntX, 2);
+    EXPECT_EQ(H().Mesh[0]->ExtendMeshPage, 1);
+    EXPECT_TRUE(H().Mesh[0]->AtMarkFlag);
+    EXPECT_FALSE(H().MeshX[0]->AtMarkFlag);
+    EXPECT_EQ(H().MeshX[1]->Type, 4 * 3 + 1);
+    EXPECT_EQ(FixedToStr(H().Mesh[0]->PageDirectory), folder_.Path() + QString::fromUtf16(u"テクスチャ/siding/"));
     // The panel named four records; one mesh is held, so it is rebuilt.
-    EXPECT_EQ(Mf->MeshPanelCnt, 1);
+    EXPECT_EQ(H().MeshPanelCnt, 1);
 }
 
 TEST_F(QvaFileTest, TextureFoldersFromTheFileStayInsideTheTextureRoot)
@@ -412,11 +412,11 @@ TEST_F(QvaFileTest, TextureFoldersFromTheFileStayInsideTheTextureRoot)
         char16_t name[257];
         char16_t folder[260];
         StrToFixed(name, QString::fromUtf16(c.name));
-        EXPECT_EQ(Mf->GetTextureDirectory(name, folder), c.mark) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(GetTextureDirectory(name, folder), c.mark) << QString::fromUtf16(c.name).toStdString();
         EXPECT_EQ(FixedToStr(name), QString::fromUtf16(c.title));
         EXPECT_EQ(FixedToStr(folder), c.folder) << QString::fromUtf16(c.name).toStdString();
     }
-    Mf->WindowsLanguage = 1;
+    H().language = 1;
     EXPECT_EQ(TextureFolderPath(QStringLiteral("/p/"), 1, QStringLiteral("x")), QStringLiteral("/p/texture/x/"));
     EXPECT_EQ(TextureFolderPath(QStringLiteral("/p/"), 2, QString()), QString::fromUtf16(u"/p/原材/"));
 }
@@ -436,11 +436,11 @@ TEST_F(QvaFileTest, CalibrationIsRoundedToItsBaseUnlessTheBaseIsZero)
         Put32(bytes, hf::kDistancePoint + 4, 22);
         std::memcpy(bytes.data() + hf::kDistanceKeyBoard, "3640", 4);
         ASSERT_TRUE(Read(Write(QStringLiteral("cal.qva"), bytes)));
-        EXPECT_TRUE(Mf->HouseDistanceSetFlag);
-        EXPECT_EQ(Mf->HouseDistanceBaseDot, c.base);
-        EXPECT_EQ(Mf->HouseDistanceLen, c.want);
-        EXPECT_EQ(Mf->HouseDistancePoint[1], 22);
-        EXPECT_EQ(Mf->HouseDistanceKeyBoard, QByteArray("3640"));
+        EXPECT_TRUE(H().HouseDistanceSetFlag);
+        EXPECT_EQ(H().HouseDistanceBaseDot, c.base);
+        EXPECT_EQ(H().HouseDistanceLen, c.want);
+        EXPECT_EQ(H().HouseDistancePoint[1], 22);
+        EXPECT_EQ(H().HouseDistanceKeyBoard, QByteArray("3640"));
     }
 }
 
@@ -449,21 +449,21 @@ TEST_F(QvaFileTest, MaskPageOutsideThePictureKeepsTheRecordsAfterItInStep)
     MakeImage(20, 20);
     // A page hanging off the left and top edges, as the file may store it.
     AddMask(0, 0, 6, 4, 3);
-    TMf::MASK& m = Mf->Mask[0];
+    TModelHost::MASK& m = H().Mask[0];
     m.Pos = TPoint{-3, -2};
     AddMask(5, 5, 4, 4, 9);
     AddMesh(QStringLiteral("after"), QString(), 6);
-    qva::RebuildPanelFromGroups(*Mf);
-    const MeshCopy want = CopyMesh(*Mf->Mesh[0]);
+    qva::RebuildPanelFromGroups(H());
+    const MeshCopy want = CopyMesh(*H().Mesh[0]);
     QByteArray bytes = Serialize(16);
     ASSERT_TRUE(Read(Write(QStringLiteral("edge.qva"), bytes)));
-    ASSERT_EQ(Mf->MaskPageCnt, 2);
-    EXPECT_EQ(Mf->Mask[1].ColorNumber, 9);
-    EXPECT_EQ(Mf->Mask[1].Table[0], BYTE(9));
+    ASSERT_EQ(H().MaskPageCnt, 2);
+    EXPECT_EQ(H().Mask[1].ColorNumber, 9);
+    EXPECT_EQ(H().Mask[1].Table[0], BYTE(9));
     // The stored corner that lies inside the picture lands at (0, 0).
-    EXPECT_EQ(Mf->MaskTable[0], BYTE(((2 * 6 + 3) * 7 + 3) & 255));
-    ASSERT_EQ(Mf->MeshPageCnt, 1);
-    ExpectStoredFieldsEqual(want, *Mf->Mesh[0], false);
+    EXPECT_EQ(H().MaskTable[0], BYTE(((2 * 6 + 3) * 7 + 3) & 255));
+    ASSERT_EQ(H().MeshPageCnt, 1);
+    ExpectStoredFieldsEqual(want, *H().Mesh[0], false);
 }
 
 TEST_F(QvaFileTest, StoredMaskPositionsAreSigned)
@@ -478,7 +478,7 @@ TEST_F(QvaFileTest, StoredMaskPositionsAreSigned)
     for (const auto& c : cases) {
         Put16(bytes, mask + qva::mask::kX, c.stored);
         ASSERT_TRUE(Read(Write(QStringLiteral("pos.qva"), bytes)));
-        EXPECT_EQ(Mf->MaskImageArea[0], c.want) << c.stored;
+        EXPECT_EQ(H().MaskImageArea[0], c.want) << c.stored;
     }
 }
 
@@ -487,7 +487,7 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
     MakeImage(12, 9);
     AddMask(1, 1, 4, 4, 1);
     AddMesh(QStringLiteral("a"), QString(), 1);
-    qva::RebuildPanelFromGroups(*Mf);
+    qva::RebuildPanelFromGroups(H());
     const QByteArray good = Serialize(16);
     ASSERT_TRUE(Read(Write(QStringLiteral("good.qva"), good)));
     const qsizetype maskAt = FirstMaskAt(12, 9);
@@ -545,7 +545,7 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
         EXPECT_FALSE(Read(Write(QStringLiteral("cut.qva"), good.left(n)))) << n;
         EXPECT_EQ(messages_.size(), 1) << n;
     }
-    Mf->WindowsLanguage = 2;
+    H().language = 2;
     messages_.clear();
     EXPECT_FALSE(Read(Write(QStringLiteral("cut.qva"), good.left(300))));
     ASSERT_EQ(messages_.size(), 1);
@@ -559,7 +559,7 @@ TEST_F(QvaFileTest, EveryFailedAllocationWhileReadingIsHandled)
     AddMask(6, 2, 3, 3, 2);
     AddMesh(QStringLiteral("a"), QString(), 1);
     AddMesh(QStringLiteral("b"), QStringLiteral("G"), 2);
-    qva::RebuildPanelFromGroups(*Mf);
+    qva::RebuildPanelFromGroups(H());
     const QString path = Write(QStringLiteral("alloc.qva"), Serialize(16));
     const long before = MemAllocationCount();
     ASSERT_TRUE(Read(path));
@@ -582,8 +582,8 @@ TEST_F(QvaFileTest, EveryFailedAllocationWhileReadingIsHandled)
     }
     messages_.clear();
     ASSERT_TRUE(Read(path));
-    EXPECT_EQ(Mf->MeshPageCnt, 2);
-    EXPECT_EQ(Mf->MaskPageCnt, 2);
+    EXPECT_EQ(H().MeshPageCnt, 2);
+    EXPECT_EQ(H().MaskPageCnt, 2);
 }
 
 TEST_F(QvaFileTest, PanelRowsThatDoNotNameTheMeshesAreRebuilt)
@@ -591,9 +591,9 @@ TEST_F(QvaFileTest, PanelRowsThatDoNotNameTheMeshesAreRebuilt)
     MakeImage(8, 8);
     AddMesh(QStringLiteral("a"), QString(), 1);
     AddMesh(QStringLiteral("b"), QStringLiteral("G"), 2);
-    qva::RebuildPanelFromGroups(*Mf);
+    qva::RebuildPanelFromGroups(H());
     const QByteArray good = Serialize(16);
-    const qsizetype rows = good.size() - qva::kPanelTrailerSize - Mf->MeshPanelCnt * qva::kPanelRowSize;
+    const qsizetype rows = good.size() - qva::kPanelTrailerSize - H().MeshPanelCnt * qva::kPanelRowSize;
     const struct {
         const char* what;
         int row, offset, value;
@@ -606,8 +606,8 @@ TEST_F(QvaFileTest, PanelRowsThatDoNotNameTheMeshesAreRebuilt)
         QByteArray bytes = good;
         Put32(bytes, rows + c.row * qva::kPanelRowSize + c.offset, c.value);
         ASSERT_TRUE(Read(Write(QStringLiteral("panel.qva"), bytes)));
-        EXPECT_TRUE(qva::PanelMapsMeshes(*Mf));
-        EXPECT_EQ(Mf->MeshPanelCnt, 3);
+        EXPECT_TRUE(qva::PanelMapsMeshes(H()));
+        EXPECT_EQ(H().MeshPanelCnt, 3);
     }
 }
 
@@ -620,7 +620,7 @@ TEST_F(QvaFileTest, FileThatCannotBeOpenedFailsWithTheMessage)
 
 TEST_F(QvaFileTest, WriterOfChineseInterfaceWritesThePageNameList)
 {
-    Mf->WindowsLanguage = 2;
+    H().language = 2;
     MakeImage(8, 8);
     AddMesh(QStringLiteral("a@f"), QStringLiteral("G"), 1);
     const QString path = folder_.File(QStringLiteral("cn.qva"));
@@ -646,7 +646,7 @@ TEST_F(QvaFileTest, LettersMAndIAreVersionsZeroAndOne)
         QByteArray bytes = Serialize(version);
         bytes[1] = letter;
         EXPECT_TRUE(Read(Write(QStringLiteral("old.qva"), bytes))) << letter;
-        EXPECT_EQ(Mf->MaskPageCnt, 1);
+        EXPECT_EQ(H().MaskPageCnt, 1);
     }
 }
 

@@ -13,7 +13,7 @@ TEST_F(QvaThumbTest, ThumbnailComesFromTheBlockOrTheCache)
 {
     MakeImage(40, 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) Mf->BImageColorSet(x, y, 200, 10, 30);
+        for (int x = 0; x < 40; ++x) H().BImageColorSet(x, y, 200, 10, 30);
     const QString scene = Write(QStringLiteral("s.qva"), Serialize(16));
     QImage image;
     ASSERT_TRUE(PFileAc->ViewQVALoadFromImage(scene, image));

@@ -1,14 +1,14 @@
 #pragma once
-// A fresh main form with the module forms, a temporary program folder, and
+// A fresh model host with the module forms (a test model host, or the main
+// form for the tests of the main program), a temporary program folder, and
 // a scene built in memory: a patterned photograph, mask pages and meshes
 // whose every stored field holds a value the file can carry.
 
 #include "files/FileAc.h"
 #include "files/FileMessage.h"
 #include "files/QvaFormat.h"
-#include "mainwindow/Main.h"
-#include "tests/support/MainFormScope.h"
-#include "model/ImageGeometry.h"
+#include "tests/support/ModelHostScope.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
@@ -22,17 +22,21 @@
 #include <cstring>
 #include <memory>
 
-class SceneTest : public ::testing::Test {
+template <class Scope>
+class SceneTestOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        form_ = std::make_unique<testsupport::MainFormScope>();
-        Mf->ScalePar = 10000;
-        Mf->MeshUnevenSize = qva::kStandardUnevenSize;
-        StrToFixed(Mf->TolvexJExePath, folder_.Path());
+        form_ = std::make_unique<Scope>();
+        H().ScalePar = 10000;
+        H().MeshUnevenSize = qva::kStandardUnevenSize;
+        SetProgramFolder(H(), folder_.Path());
         PFileAc = &fileAc_;
         SetFileMessageHook([this](const QString& text) { messages_ << text; });
     }
+    // The host the scene is built in.
+    auto& H() const { return form_->Host(); }
+
     void TearDown() override
     {
         SetFileMessageHook({});
@@ -42,32 +46,32 @@ protected:
     // A working image whose pixel (x, y) has blue x, green y, red x + y + seed.
     void MakeImage(int w, int h, int seed = 0)
     {
-        ASSERT_TRUE(Mf->MakeBInfo(w, h));
+        ASSERT_TRUE(H().MakeBInfo(w, h));
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) Mf->BImageColorSet(x, y, (x + y + seed) & 255, y & 255, x & 255);
+            for (int x = 0; x < w; ++x) H().BImageColorSet(x, y, (x + y + seed) & 255, y & 255, x & 255);
     }
 
     // A mask page over the rectangle, its table filled with a pattern.
     void AddMask(int x, int y, int w, int h, int colour)
     {
         ASSERT_TRUE(LayerForm->MakeMask());
-        const int i = Mf->MaskPageCnt - 1;
-        Mf->MaskImageArea[0] = x;
-        Mf->MaskImageArea[1] = y;
-        Mf->MaskImageArea[2] = x + w - 1;
-        Mf->MaskImageArea[3] = y + h - 1;
+        const int i = H().MaskPageCnt - 1;
+        H().MaskImageArea[0] = x;
+        H().MaskImageArea[1] = y;
+        H().MaskImageArea[2] = x + w - 1;
+        H().MaskImageArea[3] = y + h - 1;
         ASSERT_TRUE(LayerForm->MaskMemoryAlloc(i));
-        TMf::MASK& m = Mf->Mask[i];
+        TModelHost::MASK& m = H().Mask[i];
         for (int k = 0; k < m.Width * m.Height; ++k) m.Table[k] = BYTE((k * 7 + colour) & 255);
         m.ColorNumber = colour;
         StrToFixed(m.PageName, QStringLiteral("mask%1").arg(i));
     }
 
     // A mesh with every stored field set from seed.
-    TMf::MESH& AddMesh(const QString& fullName, const QString& group, int seed)
+    TModelHost::MESH& AddMesh(const QString& fullName, const QString& group, int seed)
     {
         EXPECT_TRUE(LayerForm->MakeMesh());
-        TMf::MESH& m = *Mf->Mesh[Mf->MeshPageCnt - 1];
+        TModelHost::MESH& m = *H().Mesh[H().MeshPageCnt - 1];
         StrToFixed(m.OriginalPageName, fullName);
         StrToFixed(m.PageName, fullName);
         StrToFixed(m.GroupName, group);
@@ -123,7 +127,7 @@ protected:
             m.DropShadowSize[j][2] = 90 + j;
             for (int x = 0; x < kRandomTiles; ++x)
                 for (int y = 0; y < kRandomTiles; ++y) m.RandomTable[j][x][y] = BYTE(x * 5 + y * 3 + j + seed);
-            const int side = Mf->MeshUnevenSize;
+            const int side = H().MeshUnevenSize;
             for (int k = 0; k < side * side; ++k) m.UnevenTable[j][k] = BYTE(k * 11 + j + seed);
         }
         m.TolvexJMatSelect = seed % 3;
@@ -169,7 +173,7 @@ protected:
         options.backgroundName = QStringLiteral("bg");
         options.keepTextureNames = keepNames;
         QByteArray bytes;
-        if (!qva::SerializeScene(*Mf, options, bytes)) return {};
+        if (!qva::SerializeScene(H(), options, bytes)) return {};
         return bytes;
     }
 
@@ -187,6 +191,8 @@ protected:
 
     testsupport::TempProgramFolder folder_;
     QStringList messages_;
-    std::unique_ptr<testsupport::MainFormScope> form_;
+    std::unique_ptr<Scope> form_;
     TFileAc fileAc_;
 };
+
+using SceneTest = SceneTestOn<testsupport::ModelHostScope>;

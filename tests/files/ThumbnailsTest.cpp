@@ -2,7 +2,7 @@
 
 #include "common/BmpDecode.h"
 #include "files/Thumbnails.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Graphics.h"

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("yol/tex/door.jpg"), "door texture"));
         MakeImage(40, 30);
         ASSERT_TRUE(fileAc_.BMPSaveToFile(folder_.File(QStringLiteral("yol/house.bmp"))));
-        Mf->FreeImageBuffers();
+        H().FreeImageBuffers();
     }
     QString Scene() const { return folder_.File(QStringLiteral("out/demo.qva")); }
     bool Convert(const Pairs& pairs)
@@ -74,7 +74,7 @@ protected:
     {
         LayerForm->InitMesh();
         LayerForm->InitMask();
-        Mf->FreeImageBuffers();
+        H().FreeImageBuffers();
         int w = 0, h = 0;
         ASSERT_TRUE(fileAc_.FileOpen(Scene(), w, h));
         ASSERT_EQ(w, width);
@@ -87,12 +87,12 @@ protected:
         return b;
     }
     // The page name as stored, before the reader splits off the folder after "@".
-    static QString MeshName(int i)
+    QString MeshName(int i) const
     {
-        const QString full = FixedToStr(Mf->Mesh[i]->OriginalPageName);
-        return full.isEmpty() ? FixedToStr(Mf->Mesh[i]->PageName) : full;
+        const QString full = FixedToStr(H().Mesh[i]->OriginalPageName);
+        return full.isEmpty() ? FixedToStr(H().Mesh[i]->PageName) : full;
     }
-    static BYTE MaskAt(int page, int x, int y) { return Mf->Mask[page].Table[y * Mf->Mask[page].Width + x]; }
+    BYTE MaskAt(int page, int x, int y) const { return H().Mask[page].Table[y * H().Mask[page].Width + x]; }
 };
 
 TEST_F(YolConvert, ThreePartsReadBackAsWritten)
@@ -156,37 +156,37 @@ TEST_F(YolConvert, ThreePartsReadBackAsWritten)
     }
 
     Reopen();
-    ASSERT_EQ(Mf->MeshPageCnt, 3);
+    ASSERT_EQ(H().MeshPageCnt, 3);
     EXPECT_EQ(MeshName(0), QStringLiteral("Wall"));
     EXPECT_EQ(MeshName(1), QStringLiteral("Roof"));
     EXPECT_EQ(MeshName(2), QStringLiteral("Door@F"));
-    EXPECT_EQ(FixedToStr(Mf->Mesh[0]->GroupName), QStringLiteral("G"));
-    EXPECT_EQ(Mf->Mesh[0]->Color[2], 30);
-    EXPECT_EQ(Mf->Mesh[0]->Mcnt[0], 2);
-    EXPECT_EQ(Mf->Mesh[0]->Mpx[1][0], 30);
-    EXPECT_EQ(Mf->Mesh[0]->Mpy[0][1], 25);
-    EXPECT_EQ(Mf->Mesh[2]->Mpx[1][1], 30);  // the grid carries over
-    EXPECT_EQ(Mf->Mesh[1]->MeshRotateMode[0], 1);
-    EXPECT_EQ(Mf->Mesh[2]->AutoSetSize[0][1], 2100);
+    EXPECT_EQ(FixedToStr(H().Mesh[0]->GroupName), QStringLiteral("G"));
+    EXPECT_EQ(H().Mesh[0]->Color[2], 30);
+    EXPECT_EQ(H().Mesh[0]->Mcnt[0], 2);
+    EXPECT_EQ(H().Mesh[0]->Mpx[1][0], 30);
+    EXPECT_EQ(H().Mesh[0]->Mpy[0][1], 25);
+    EXPECT_EQ(H().Mesh[2]->Mpx[1][1], 30);  // the grid carries over
+    EXPECT_EQ(H().Mesh[1]->MeshRotateMode[0], 1);
+    EXPECT_EQ(H().Mesh[2]->AutoSetSize[0][1], 2100);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Mf->Mesh[i]->MaskDefinePage, i);
-        EXPECT_EQ(Mf->Mesh[i]->MaskEdgeWaterMode, 2);
-        EXPECT_EQ(Mf->Mesh[i]->ExecuteClar, 256);
+        EXPECT_EQ(H().Mesh[i]->MaskDefinePage, i);
+        EXPECT_EQ(H().Mesh[i]->MaskEdgeWaterMode, 2);
+        EXPECT_EQ(H().Mesh[i]->ExecuteClar, 256);
     }
-    ASSERT_EQ(Mf->MaskPageCnt, 3);
-    EXPECT_EQ(FixedToStr(Mf->Mask[0].PageName), QStringLiteral("Wall"));
+    ASSERT_EQ(H().MaskPageCnt, 3);
+    EXPECT_EQ(FixedToStr(H().Mask[0].PageName), QStringLiteral("Wall"));
     EXPECT_EQ(MaskAt(0, 15, 15), 255);  // inside the outer outline
     EXPECT_EQ(MaskAt(0, 5, 5), 0);
     EXPECT_EQ(MaskAt(1, 7, 7), 0);  // inside the inner outline
     EXPECT_EQ(MaskAt(1, 30, 25), 255);
     EXPECT_EQ(MaskAt(2, 30, 25), 0);  // no outline at all
     // Panel rows, top to bottom: the door, the roof, folder G, the wall.
-    ASSERT_EQ(Mf->MeshPanelCnt, 4);
+    ASSERT_EQ(H().MeshPanelCnt, 4);
     const int kinds[] = {0, 0, 2, 1};
     const int fronts[] = {2, 1, 0, 0};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Mf->MeshPanelTable[i].Kind, kinds[i]) << i;
-        EXPECT_EQ(Mf->MeshPanelTable[i].Front, fronts[i]) << i;
+        EXPECT_EQ(H().MeshPanelTable[i].Kind, kinds[i]) << i;
+        EXPECT_EQ(H().MeshPanelTable[i].Front, fronts[i]) << i;
     }
 }
 
@@ -215,8 +215,8 @@ TEST_F(YolConvert, PanelRowsFollowTheGroups)
         ASSERT_TRUE(Convert(pairs));
         Reopen(20, 10);
         std::vector<QString> rows;
-        for (int i = 0; i < Mf->MeshPanelCnt; ++i) {
-            const TMf::MESHPANELTABLE& row = Mf->MeshPanelTable[i];
+        for (int i = 0; i < H().MeshPanelCnt; ++i) {
+            const TModelHost::MESHPANELTABLE& row = H().MeshPanelTable[i];
             rows.push_back(row.Kind == 2 ? FixedToStr(row.FolderName) : MeshName(row.Front));
         }
         EXPECT_EQ(rows, c.rows) << c.rows.size();
@@ -240,7 +240,7 @@ TEST_F(YolConvert, PhotographFallbacksAndBareNames)
         ASSERT_TRUE(Convert(pairs)) << photo;
         Reopen(41, 30);
         int r = 0, g = 0, b = 0;
-        Mf->BImageColorGet(20, 15, r, g, b);
+        H().BImageColorGet(20, 15, r, g, b);
         EXPECT_EQ(r + g + b, 3 * 255) << photo;
     }
     EXPECT_FALSE(QFileInfo::exists(folder_.File(kTextureRoot + QStringLiteral("F/C/plain.jpg"))));
@@ -279,7 +279,7 @@ TEST_F(YolConvert, TexturesGoIntoTheCatalogueOfTheLanguage)
     for (const auto& c : cases) {
         const QString root = QString::fromUtf16(c.root);
         ASSERT_TRUE(folder_.MakeFolder(root + QStringLiteral("F/C")));
-        Mf->WindowsLanguage = c.language;
+        H().language = c.language;
         ASSERT_TRUE(Convert(ThreeParts())) << c.language;
         EXPECT_EQ(ReadAll(folder_.File(root + QStringLiteral("F/C/door.jpg"))), QByteArray("door texture"))
             << c.language;
@@ -292,7 +292,7 @@ TEST_F(YolConvert, TexturesGoIntoTheCatalogueOfTheLanguage)
 TEST_F(YolConvert, WriteFailureLeavesNoPartialOutput)
 {
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("out/demo.qva"), "previous scene"));
-    Mf->WindowsLanguage = 2;
+    H().language = 2;
     bool converted = true;
     {
         FileSizeLimit limit(64 * 1024);
@@ -308,7 +308,7 @@ TEST_F(YolConvert, WriteFailureLeavesNoPartialOutput)
 // Language 2 writes the page-name list beside the scene; the others do not.
 TEST_F(YolConvert, NameListOnlyForLanguageTwo)
 {
-    Mf->WindowsLanguage = 2;
+    H().language = 2;
     ASSERT_TRUE(Convert(ThreeParts()));
     EXPECT_EQ(ReadAll(folder_.File(QStringLiteral("out/demo.uni"))),
               QByteArray("\xEF\xBB\xBF" "0\r\nWall\r\nG\r\nRoof\r\n\r\nDoor@F\r\n\r\n"));
@@ -319,7 +319,7 @@ TEST_F(YolConvert, NameListOnlyForLanguageTwo)
 TEST_F(YolConvert, BackgroundRecordIsShiftJisInEveryLanguage)
 {
     for (const int language : {0, 1, 2}) {
-        Mf->WindowsLanguage = language;
+        H().language = language;
         SetAnsiLanguage(language);
         ASSERT_TRUE(Convert(ThreeParts())) << language;
         const QByteArray file = ReadAll(Scene());

@@ -1,6 +1,6 @@
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/StartupLogic.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "estimate/TolvexEstimateView.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/SimScreen.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/BinaryFile.h"
@@ -934,7 +934,7 @@ TEST_F(SimScreenTest, EditCommandOpensThePaletteEditorOrTheTextureEditorOnThePar
         ClickButton(Mf->EditBtn);
     }
     ASSERT_TRUE(QFile::exists(palette));
-    ASSERT_TRUE(PFileAc->ColorFileRead(palette));
+    ASSERT_TRUE(Mf->LoadPalette(palette));
     EXPECT_EQ(FixedToStr(Mf->ColorGroupName[Mf->OperGroup]), QStringLiteral("試験"));
 
     const int wall = TypeOf(QStringLiteral("外壁"));

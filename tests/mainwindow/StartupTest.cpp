@@ -10,11 +10,11 @@
 #include "catalogue/TexSet.h"
 #include "catalogue/TextureControlForm.h"
 #include "common/FileWriteQuery.h"
-#include "estimate/Coment.h"
-#include "estimate/ComentArrange.h"
-#include "estimate/ComentDorsk.h"
-#include "estimate/ComentItemEdit.h"
-#include "estimate/ComentZarar.h"
+#include "printsheets/Coment.h"
+#include "printsheets/ComentArrange.h"
+#include "printsheets/ComentDorsk.h"
+#include "printsheets/ComentItemEdit.h"
+#include "printsheets/ComentZarar.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateItem.h"
@@ -28,7 +28,7 @@
 #include "web/UpdateData.h"
 #include "web/UpdateSystem.h"
 #include "web/UserAutherntication.h"
-#include "web/WebFolder.h"
+#include "albums/WebFolder.h"
 #include "webupload/WebQvaUpload.h"
 #include "webupload/WebShipUpload.h"
 #include "tests/support/FolderSnapshot.h"
@@ -313,7 +313,7 @@ TEST_F(MainFormTest, ProgramRunMakesTheStartUpFormsInOrderAndFreesThem)
     ASSERT_EQ(made.size(), 28u);
     for (std::size_t i = 0; i < made.size(); ++i) {
         EXPECT_GE(order[i], 0) << i;
-        if (i > 0) EXPECT_GT(order[i], order[i - 1]) << i;
+        if (i > 0) { EXPECT_GT(order[i], order[i - 1]) << i; }
         EXPECT_TRUE(made[i].isNull()) << i;
     }
     EXPECT_EQ(FolderCreateForm, nullptr);

@@ -1,9 +1,9 @@
 #include "tests/model/ModelFixture.h"
 
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "model/CompanionImage.h"
 #include "platform/BinaryFile.h"
-#include "tests/support/MainFormScope.h"
+#include "tests/support/ModelHostScope.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdint>
@@ -143,28 +143,28 @@ QByteArray CompanionPicture(BYTE grey)
 // scene is taken.
 TEST(CompanionImageVariant, RecordLineCannotReachOutsideTheScenesFolder)
 {
-    testsupport::MainFormScope form;
+    testsupport::ModelHostScope form;
     testsupport::TempProgramFolder folder;
     ASSERT_TRUE(folder.MakeFolder(QStringLiteral("scenes/Garden")));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("outside.BME"), CompanionPicture(200)));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("scenes/Garden_night.BME"), CompanionPicture(90)));
-    Mf->NowQvaFullPathName = folder.File(QStringLiteral("scenes/Garden.qva"));
-    ASSERT_TRUE(Mf->MakeBInfo(4, 4));
-    ASSERT_TRUE(Mf->MakeBInfoM(4, 4));
+    H().scenePath = folder.File(QStringLiteral("scenes/Garden.qva"));
+    ASSERT_TRUE(H().MakeBInfo(4, 4));
+    ASSERT_TRUE(H().MakeBInfoM(4, 4));
     const std::u16string texture = folder.File(QStringLiteral("brick.bmp")).toStdU16String();
     int r = 0, g = 0, b = 0;
 
     for (const char* line : {"/../../outside", "\\..\\..\\outside"}) {
         ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), line));
-        EXPECT_FALSE(Mf->ReadBmrFile(texture.c_str())) << line;
-        EXPECT_FALSE(Mf->BmeFileExistence) << line;
-        Mf->BImageColorGet(0, 0, r, g, b);
+        EXPECT_FALSE(H().ReadBmrFile(texture.c_str())) << line;
+        EXPECT_FALSE(H().BmeFileExistence) << line;
+        H().BImageColorGet(0, 0, r, g, b);
         EXPECT_EQ(r, 0) << line;
     }
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), "_night"));
-    EXPECT_TRUE(Mf->ReadBmrFile(texture.c_str()));
-    EXPECT_TRUE(Mf->BmeFileExistence);
-    Mf->BImageColorGet(0, 0, r, g, b);
+    EXPECT_TRUE(H().ReadBmrFile(texture.c_str()));
+    EXPECT_TRUE(H().BmeFileExistence);
+    H().BImageColorGet(0, 0, r, g, b);
     EXPECT_EQ(r, 90);
 }
 

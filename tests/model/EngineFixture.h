@@ -4,7 +4,7 @@
 // and masks for engine tests.
 
 #include "tests/support/ModelHostScope.h"
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/EngineThreads.h"

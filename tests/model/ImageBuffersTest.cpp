@@ -1,6 +1,6 @@
 #include "tests/model/ModelFixture.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "tests/model/ModelFixture.h"
 
-#include "model/ImageGeometry.h"
+#include "common/ImageGeometry.h"
 #include "platform/AnsiCodec.h"
 #include "platform/BinaryFile.h"
 #include "platform/Jpeg.h"

@@ -68,7 +68,7 @@ TEST(NetUrl, EncodesEveryPathSegmentAndRefusesLineBreaks)
     for (const Case& c : cases) {
         QByteArray encoded;
         EXPECT_EQ(EncodeUrl(c.url, encoded), c.ok) << c.url.toStdString();
-        if (c.ok) EXPECT_EQ(encoded, c.encoded) << c.url.toStdString();
+        if (c.ok) { EXPECT_EQ(encoded, c.encoded) << c.url.toStdString(); }
     }
     QByteArray ftp;
     EXPECT_TRUE(EncodeFtpPath(QByteArray("/u/\x89\xc6.jpg"), ftp));
@@ -260,7 +260,7 @@ TEST_F(NetTest, EnvironmentProxyIsUsedUnlessDirect)
     HttpClient viaEnv;
     EXPECT_TRUE(viaEnv.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r)) << r.ErrorText().toStdString();
     HttpClient direct;
-    direct.SetProxy({ProxyKind::Direct});
+    direct.SetProxy({ProxyKind::Direct, {}, {}, {}, {}});
     EXPECT_TRUE(direct.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));
     if (old.isNull())
         qunsetenv("http_proxy");
@@ -377,7 +377,7 @@ TEST_F(NetTest, FtpThroughTheProxysConnectTunnel)
     ASSERT_TRUE(proxy.Start());
     ASSERT_TRUE(server.WriteFile(QStringLiteral("a.txt"), "tunnelled"));
     FtpSession ftp;
-    ftp.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port())});
+    ftp.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()), {}, {}});
     NetResult r;
     ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
     const QString local = dir_.filePath(QStringLiteral("a.txt"));
@@ -465,7 +465,7 @@ TEST_F(NetTest, FtpThroughATunnelIsPassiveEvenWhenActiveIsAsked)
     ASSERT_TRUE(proxy.Start());
     FtpSession ftp;
     ftp.SetActiveData(true);
-    ftp.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port())});
+    ftp.SetProxy({ProxyKind::Named, QStringLiteral("127.0.0.1"), QString::number(proxy.Port()), {}, {}});
     NetResult r;
     ASSERT_TRUE(ftp.Connect(server.BaseUrl(), server.User(), server.Password(), r)) << r.ErrorText().toStdString();
     const QString local = dir_.filePath(QStringLiteral("t.bin"));
@@ -559,7 +559,7 @@ TEST_F(NetTest, HttpsRefusesAServerWhoseCertificateIsNotTrusted)
     ASSERT_TRUE(server.StartUntrustedTls());
     ASSERT_TRUE(server.WriteFile(QStringLiteral("x.txt"), "secret"));
     HttpClient client;
-    client.SetProxy({ProxyKind::Direct});
+    client.SetProxy({ProxyKind::Direct, {}, {}, {}, {}});
     QByteArray body;
     NetResult r;
     EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/x.txt"), body, r));

@@ -165,7 +165,7 @@ TEST_F(EstimateTableTest, DiscountAndFoundationSitDirectlyAboveTheTotal)
             EXPECT_EQ(t.discountAmount, QStringLiteral("△5,000円"));
             EXPECT_EQ(t.totalAmount, QStringLiteral("0円"));
         }
-        if (c.groundwork) EXPECT_EQ(t.groundworkAmount, QStringLiteral("700円"));
+        if (c.groundwork) { EXPECT_EQ(t.groundworkAmount, QStringLiteral("700円")); }
     }
     // On layouts 7 and 8 the closing row is 27.
     TolvexEstimateForm->InfoPriceFlag = true;

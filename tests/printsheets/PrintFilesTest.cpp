@@ -48,7 +48,7 @@ TEST_F(PrintFilesTest, SizesByTheExtensionAloneAndOnlyAMissingFileFails)
     WhitePage(page, 60, 60);
     const QImage blank = ImageOf(page);
     for (const Case& c : cases) {
-        if (!c.bytes.isEmpty()) ASSERT_TRUE(folder_.WriteFile(c.file, c.bytes)) << c.file.toStdString();
+        if (!c.bytes.isEmpty()) { ASSERT_TRUE(folder_.WriteFile(c.file, c.bytes)) << c.file.toStdString(); }
         int w = -1, h = -1;
         // Mode 0 ignores the place and never touches the canvas.
         EXPECT_EQ(PutPictureFile(page.Canvas(), folder_.File(c.file), PictureTurn::Upright, 0, 9, 9, w, h), c.result)

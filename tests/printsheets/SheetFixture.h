@@ -106,10 +106,11 @@ protected:
     void WearTexture(int a, const QString& file, const QByteArray& picture, const QString& maker,
                      const QString& name, const QString& mark, const QString& info, bool withRecord = true)
     {
-        if (!picture.isEmpty()) ASSERT_TRUE(folder_.WriteFile(file, picture));
-        if (withRecord)
+        if (!picture.isEmpty()) { ASSERT_TRUE(folder_.WriteFile(file, picture)); }
+        if (withRecord) {
             ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, folder_.File(file), false, 1000, 0, U16(maker).c_str(),
                                              U16(name).c_str(), U16(mark).c_str(), u"", U16(info).c_str()));
+        }
         TMf::SETDATA& e = Mf->Setdata[0][Mf->ImageSimPtn[0]][a];
         e.MaterialReadFlag = true;
         StrToFixed(e.MaterialName, file);

@@ -4,7 +4,7 @@
 // scene with the firm's texts from its house data, and the logo dialog
 // behind the second firm's layout-comment button.
 
-#include "estimate/PrintGeometry.h"
+#include "printsheets/PrintGeometry.h"
 #include "platform/Printer.h"
 #include "printsheets/ArrangeSheet.h"
 #include "printsheets/PrintZenoraSel.h"

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTest>
 
@@ -127,7 +128,7 @@ TEST_F(RefFormTest, EnterMakesTheFolderAndKeepsTheDialogOpenOkHandsItToTheWizard
         QTest::keyClick(RefForm->DirEdit, Qt::Key_Return);
         // An existing folder now: Enter asks nothing and closes nothing.
         QTest::keyClick(RefForm->DirEdit, Qt::Key_Return);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         stillOpen = RefForm->Modal();
         QTest::mouseClick(RefForm->OkBtn, Qt::LeftButton);
     });

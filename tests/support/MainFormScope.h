@@ -4,9 +4,7 @@
 // buffer they allocated is released and the globals are cleared.
 
 #include "mainwindow/Main.h"
-#include "model/Layer.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
+#include "model/ModuleForms.h"
 #include "platform/Memory.h"
 
 #include <memory>
@@ -18,32 +16,26 @@ public:
     MainFormScope() : mf_(std::make_unique<TMf>())  // far too large for the stack
     {
         Mf = mf_.get();
-        LayerForm = &layerForm_;
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
     }
     ~MainFormScope()
     {
         MemFailNthAllocation(0);
         MemRelease(Mf->DLinePt);
-        LayerForm->InitLayer();
-        LayerForm->InitMesh();
-        LayerForm->InitMeshX();
-        LayerForm->InitMask();
+        forms_.FreePages();
         Mf->FreeImageBuffers();
         Mf = nullptr;
-        LayerForm = nullptr;
-        MeshForm = nullptr;
-        MaskForm = nullptr;
     }
     MainFormScope(const MainFormScope&) = delete;
     MainFormScope& operator=(const MainFormScope&) = delete;
 
+    TMf& Host() { return *mf_; }
+
 private:
     std::unique_ptr<TMf> mf_;
-    TLayerForm layerForm_;
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
+    TModuleForms forms_;
 };
 
 }  // namespace testsupport
+
+// The program folder (with its trailing separator) the main form answers.
+inline void SetProgramFolder(TMf& host, const QString& folder) { StrToFixed(host.TolvexJExePath, folder); }

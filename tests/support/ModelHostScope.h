@@ -6,10 +6,8 @@
 // the globals are cleared.
 
 #include "files/TextureDirectory.h"
-#include "model/Layer.h"
-#include "model/Mask.h"
-#include "model/Mesh.h"
 #include "model/ModelHost.h"
+#include "model/ModuleForms.h"
 #include "platform/Memory.h"
 
 #include <memory>
@@ -47,6 +45,8 @@ public:
     }
     void ShowModelError(const UnicodeString& text) override { errors.push_back(text); }
     void ModelLog(const UnicodeString& text) override { logLines.push_back(text); }
+    UnicodeString DialogCaption() const override { return dialogCaption; }
+    TForm* DialogOwner() override { return nullptr; }
 
     int language = 0;
     bool areaMeanMode = false;
@@ -64,31 +64,24 @@ public:
     TMaterialHint hint;
     UnicodeString groundPanelFolder;
     UnicodeString programFolder;
+    UnicodeString dialogCaption;
     std::vector<UnicodeString> errors;  // messages the model showed
     std::vector<UnicodeString> logLines;  // lines the model logged
 };
 
+// The program folder (with its trailing separator) the host answers.
+inline void SetProgramFolder(TestModelHost& host, const QString& folder) { host.programFolder = folder; }
+
 class ModelHostScope {
 public:
-    ModelHostScope() : host_(std::make_unique<TestModelHost>())  // far too large for the stack
-    {
-        LayerForm = &layerForm_;
-        MeshForm = &meshForm_;
-        MaskForm = &maskForm_;
-    }
+    ModelHostScope() : host_(std::make_unique<TestModelHost>()) {}  // far too large for the stack
     ~ModelHostScope()
     {
         MemFailNthAllocation(0);
         MemRelease(host_->outlinePoints);
-        LayerForm->InitLayer();
-        LayerForm->InitMesh();
-        LayerForm->InitMeshX();
-        LayerForm->InitMask();
+        forms_.FreePages();
         host_->FreeImageBuffers();
         host_.reset();
-        LayerForm = nullptr;
-        MeshForm = nullptr;
-        MaskForm = nullptr;
     }
     ModelHostScope(const ModelHostScope&) = delete;
     ModelHostScope& operator=(const ModelHostScope&) = delete;
@@ -97,9 +90,10 @@ public:
 
 private:
     std::unique_ptr<TestModelHost> host_;
-    TLayerForm layerForm_;
-    TMeshForm meshForm_;
-    TMaskForm maskForm_;
+    TModuleForms forms_;
 };
 
 }  // namespace testsupport
+
+// The test host that is the running model host (while a ModelHostScope lives).
+inline testsupport::TestModelHost& H() { return static_cast<testsupport::TestModelHost&>(*ModelHost); }

@@ -165,7 +165,7 @@ struct Server {
         if (damage) damage(bytes);
         if (signAfterDamage) signBytes();
         EXPECT_TRUE(http.WriteFile(kPackageFolder + name, bytes));
-        if (sign) EXPECT_TRUE(http.WriteFile(kPackageFolder + name + QStringLiteral(".sig"), signature));
+        if (sign) { EXPECT_TRUE(http.WriteFile(kPackageFolder + name + QStringLiteral(".sig"), signature)); }
         return bytes;
     }
     QStringList Requests() const
@@ -262,7 +262,7 @@ TEST_F(UpdateRunTest, InstallsBothSignedPackagesAndRestarts)
         const QJsonObject headers = log[i].value(QStringLiteral("headers")).toObject();
         EXPECT_EQ(headers.value(QStringLiteral("User-Agent")).toString(), QString::fromLatin1(net::kIndyUserAgent));
         EXPECT_EQ(headers.value(QStringLiteral("Accept")).toString(), QString::fromLatin1(net::kIndyAccept));
-        if (i > 0) EXPECT_EQ(headers.value(QStringLiteral("Cookie")).toString(), QStringLiteral("visit=1")) << i;
+        if (i > 0) { EXPECT_EQ(headers.value(QStringLiteral("Cookie")).toString(), QStringLiteral("visit=1")) << i; }
     }
 
     EXPECT_EQ(ReadFileBytes(folder.File(UpdateProgramFileName())), "new update");
@@ -441,7 +441,7 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         ASSERT_TRUE(local.Start());
         c.publish(local, folder);
         WriteSettings(local.http.BaseUrl(), c.noKey ? QString() : Keys().PublicText());
-        if (!c.prefix.isEmpty()) ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix));
+        if (!c.prefix.isEmpty()) { ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix)); }
         const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
         const RunResult r = RunUpdate(folder, Args(c.dataPackage));
         EXPECT_TRUE(r.finished);
@@ -536,8 +536,9 @@ TEST_F(UpdateRunTest, CancelDuringATransfer)
         if (data) expected[QStringLiteral("system_structure.xml")].Content = kOfferedVersion;
         const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
         EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
-        if (!data)
+        if (!data) {
             for (const QString& p : local.http.Paths()) EXPECT_FALSE(p.endsWith(QStringLiteral("data.zip"))) << p.toStdString();
+        }
         ExpectRestarted(folder);
     }
 }
@@ -614,7 +615,7 @@ TEST(UpdateProxyTest, PortRuleOfTheCommandLine)
         if (!c.ok) continue;
         EXPECT_EQ(proxy.kind, c.kind) << c.host << " " << c.port;
         EXPECT_EQ(proxy.port, QString::fromLatin1(c.proxyPort));
-        if (c.kind == net::ProxyKind::Named) EXPECT_EQ(proxy.host, QString::fromLatin1(c.host));
+        if (c.kind == net::ProxyKind::Named) { EXPECT_EQ(proxy.host, QString::fromLatin1(c.host)); }
         EXPECT_TRUE(proxy.user.isEmpty() && proxy.password.isEmpty());
     }
 }

@@ -95,7 +95,7 @@ protected:
     void ServeItem(HttpTestServer& server, const QString& web, const QByteArray& thumb, const QString& mark)
     {
         const QString dir = QStringLiteral("tolvexj/texture/gaiheki/makera/s1/");
-        if (!thumb.isEmpty()) ASSERT_TRUE(server.WriteFile(dir + web + QStringLiteral(".jpw"), thumb));
+        if (!thumb.isEmpty()) { ASSERT_TRUE(server.WriteFile(dir + web + QStringLiteral(".jpw"), thumb)); }
         ASSERT_TRUE(server.WriteFile(dir + web + QStringLiteral(".QS2"),
                                      Cp932(QStringLiteral("1\n2\n3\n4\n") + mark + QStringLiteral("\n情報\n"))));
         ASSERT_TRUE(server.WriteFile(dir + web + QStringLiteral(".jpg"), "texture of " + web.toLatin1()));
@@ -229,7 +229,7 @@ TEST_F(BuildWebTest, IndexLevelsPreselectionAndChanges)
         EXPECT_EQ(form.MakerComboBox->ItemIndex(), c.makers.isEmpty() ? -1 : 0);
         EXPECT_EQ(form.SeriesComboBox->ItemIndex(), c.series.isEmpty() ? -1 : 0);
         EXPECT_EQ(form.SimNameListBox.size(), categories.size());
-        if (c.index.contains(longFolder)) EXPECT_EQ(form.SimNameListBox.value(0), longFolder);
+        if (c.index.contains(longFolder)) { EXPECT_EQ(form.SimNameListBox.value(0), longFolder); }
     }
 
     // The three changes on the first index.

@@ -119,7 +119,7 @@ TEST_F(WebTransfersTest, HttpRequestFileStoresOnlyWholeGoodBodies)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const QString local = folder_.File(QString::fromUtf8(c.local));
-        if (!c.ok) ASSERT_TRUE(folder_.WriteFile(QString::fromUtf8(c.local), previous));
+        if (!c.ok) { ASSERT_TRUE(folder_.WriteFile(QString::fromUtf8(c.local), previous)); }
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(Mf->HttpRequestFile(server.BaseUrl() + QString::fromLatin1(c.path), local), c.ok);
@@ -204,9 +204,9 @@ TEST_F(WebTransfersTest, HttpRequestsFollowTheProxySettings)
         qputenv("http_proxy", old);
     EXPECT_TRUE(viaEnvironment);
     EXPECT_EQ(proxy.Log().size(), 1);
-    EXPECT_EQ(net::ProxyText({net::ProxyKind::Named, QStringLiteral("proxy.lan"), QString()}),
+    EXPECT_EQ(net::ProxyText({net::ProxyKind::Named, QStringLiteral("proxy.lan"), QString(), {}, {}}),
               QStringLiteral("proxy.lan"));
-    EXPECT_EQ(net::ProxyText({net::ProxyKind::Named, QStringLiteral("proxy.lan"), QStringLiteral("8080")}),
+    EXPECT_EQ(net::ProxyText({net::ProxyKind::Named, QStringLiteral("proxy.lan"), QStringLiteral("8080"), {}, {}}),
               QStringLiteral("proxy.lan:8080"));
 }
 

@@ -154,7 +154,7 @@ TEST_F(VersionCheckTest, OffersWhatIsNewerAndNothingWhenTheServiceFails)
             QFile::remove(server_.Root() + UserPath(name));
             QFile::remove(folder_.File(name));
             if (web) Serve(name, VersionText(web));
-            if (local) ASSERT_TRUE(folder_.WriteFile(name, VersionText(local)));
+            if (local) { ASSERT_TRUE(folder_.WriteFile(name, VersionText(local))); }
         }
         Mf->UpdateExecuteFlag = false;
         QStringList seen;
@@ -238,8 +238,9 @@ TEST_F(VersionCheckTest, HandsOverToTheProgramFoldersUpdateProgram)
         ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, VersionText(11)));
         Serve(kSystemStructureFile, VersionText(4));
         Serve(kDataStructureFile, VersionText(c.newerData ? 12 : 11));
-        if (c.program != Program::None)
+        if (c.program != Program::None) {
             ASSERT_TRUE(testsupport::WriteStandInProgram(folder_.File(QStringLiteral("update")), record));
+        }
         if (c.program == Program::NotExecutable)
             QFile::setPermissions(folder_.File(QStringLiteral("update")), QFile::ReadOwner | QFile::WriteOwner);
         const size_t messagesBefore = Dialogs().Messages().size();

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 using testsupport::ReadFileBytes;
@@ -89,6 +90,7 @@ struct MeshDef {
 };
 // A row of the mesh panel list: a folder (name) or the mesh at index.
 struct RowDef {
+    RowDef(int kind, int mesh = 0, QString folder = {}) : kind(kind), mesh(mesh), folder(std::move(folder)) {}
     int kind;  // 0 top level, 1 in a folder, 2 folder
     int mesh = 0;
     QString folder;
@@ -326,7 +328,7 @@ TEST_F(SceneUploadTest, PartTypesAreRebuiltFromTheGroupNamesWithTheLayoutMark)
     ASSERT_EQ(Mf->SimPageCnt, 5);
     for (int t = 0; t < 5; ++t) {
         EXPECT_EQ(Mf->SimTypeMode[t], expected[t].mode) << t;
-        if (expected[t].mode == 1) EXPECT_EQ(FixedToStr(Mf->SimTypeGroupName[t]), expected[t].key) << t;
+        if (expected[t].mode == 1) { EXPECT_EQ(FixedToStr(Mf->SimTypeGroupName[t]), expected[t].key) << t; }
         EXPECT_EQ(Mf->SimTypeGroupLayout[t], expected[t].layout) << t;
         ASSERT_EQ(Mf->SimTypeGroupCnt[t], int(expected[t].meshes.size())) << t;
         for (int k = 0; k < Mf->SimTypeGroupCnt[t]; ++k) {
@@ -404,7 +406,7 @@ TEST_F(SceneUploadTest, DescriptionListsThePartTypesFromTheLast)
             EXPECT_EQ(item->Child(3)->Text, want[0]);
             EXPECT_EQ(item->Child(4)->Text, QStringLiteral("true"));
             EXPECT_EQ(item->Child(5)->Text, want[2]);
-            if (!want[3].isEmpty()) EXPECT_EQ(item->Child(6)->Text, want[3]);
+            if (!want[3].isEmpty()) { EXPECT_EQ(item->Child(6)->Text, want[3]); }
         }
     }
     // A file that cannot be written: the message, the log line and false.
@@ -565,8 +567,8 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
         SCOPED_TRACE(c.what);
         QFile::remove(net);
         QFile::remove(web);
-        if (c.net != "-") ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/") + c.code + "/TolvexViewNet.ktn", c.net));
-        if (c.web != "-") ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/") + c.code + "/TolvexViewWeb.ktn", c.web));
+        if (c.net != "-") { ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/") + c.code + "/TolvexViewNet.ktn", c.net)); }
+        if (c.web != "-") { ASSERT_TRUE(server_.WriteFile(QStringLiteral("userid/") + c.code + "/TolvexViewWeb.ktn", c.web)); }
         server_.ClearLog();
         const std::size_t messagesBefore = responder_->Messages().size();
         TWebQvaUploadForm form(nullptr);
@@ -613,14 +615,15 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
         form.hide();
         CodeDialogAnswer again(QStringLiteral("other000"));
         form.show();
-        QTest::qWait(150);
+        // The showing's login step is queued: let it run.
+        QCoreApplication::processEvents();
         EXPECT_EQ(again.Asked(), 0);
         EXPECT_TRUE(form.isVisible());
         form.hide();
     }
     // The operation code never reaches the log.
     for (const Case& c : cases)
-        if (!c.code.isEmpty()) EXPECT_FALSE(LogBytes().contains(c.code.toLatin1())) << c.what;
+        if (!c.code.isEmpty()) { EXPECT_FALSE(LogBytes().contains(c.code.toLatin1())) << c.what; }
 
     // No connection: the dialog stays open without an account, and says nothing.
     QFile::remove(net);
@@ -722,8 +725,7 @@ protected:
     bool ShowWithColumn()
     {
         form_->show();
-        QTest::qWait(50);
-        return form_->TopItemsCnt == 3;
+        return QTest::qWaitFor([&] { return form_->TopItemsCnt == 3; }, 2000);
     }
     int Row(const QString& dir) const
     {
@@ -930,7 +932,7 @@ TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
     presser.start();
     RunAndSettle();
     presser.stop();
-    QTest::qWait(100);
+    QTRY_VERIFY(!form_->UploadRunActive());
     EXPECT_GT(presses, 0);
     EXPECT_TRUE(LogLines().filter(QStringLiteral("ERROR")).isEmpty());
     EXPECT_TRUE(form_->isVisible());

@@ -1,0 +1,8 @@
+#pragma once
+// Read first by every source of the image core (common/, model/, files/).
+//
+// The core knows nothing of the main window: what it needs of the program
+// around it comes through the model host (model/ModelHost.h). The main form's
+// global is poisoned here so that core code that names it does not compile.
+
+#pragma GCC poison Mf
