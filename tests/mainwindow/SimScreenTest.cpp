@@ -37,6 +37,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -1484,6 +1486,65 @@ TEST_F(SimScreenTest, MalformedYolOnTheCommandLineShowsAMessageAndOpensNothing)
     Mf->TimerTimer(Mf);
     EXPECT_FALSE(Mf->SimPanel->Visible());
     EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The brick on the house scene's front wall: the wall's outline reaches its
+// windows and door by seams that pass over other windows, and no pixel off
+// the wall (a window's glass, the door) takes the brick.
+TEST_F(SimScreenTest, BrickOnTheHouseFrontWallStaysOffItsOpenings)
+{
+    OpenDemo();
+    Stop();
+    Start({folder_.Path() + QStringLiteral("ワーキング/家屋モード@3/家屋モード.qva")});
+    Mf->show();
+    Mf->TimerTimer(Mf);
+    ASSERT_TRUE(Mf->HouseProjectMode);
+    const int front = 0;
+    ASSERT_EQ(FixedToStr(Mf->SimTypeBtnName[front]), QStringLiteral("外壁 正面"));
+    // The wall as the outline covers it, its seams cancelling out.
+    QPolygonF outline;
+    for (int k = 0; k < Mf->HousePolygonPoints(front, 0); ++k) {
+        int x = 0, y = 0;
+        Mf->MMPointToPixelPoint(Mf->HousePoint(front, 0, k)[0], Mf->HousePoint(front, 0, k)[1], x, y);
+        outline << QPointF(x, y);
+    }
+    ASSERT_GT(outline.size(), 5);  // openings
+    QPainterPath wall;
+    wall.setFillRule(Qt::WindingFill);
+    wall.addPolygon(outline);
+    PressPattern(0);
+    const QByteArray before = CompositeBytes();
+    const QRectF box = wall.boundingRect();
+    ClickPicture(int(box.left()) + 3, int(box.center().y()));
+    ASSERT_EQ(Mf->SimTypeNow, front);
+    Mf->NowColTexMode = 1;
+    Mf->DisplayColTexImage(false);
+    UnicodeString entry;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    ASSERT_EQ(entry, QStringLiteral("brick.jpg"));
+    ClickTextureSlot(0);
+    const QByteArray after = CompositeBytes();
+    ASSERT_NE(after, before);
+    // A pixel a step or more away from the wall keeps the photograph.
+    const int W = Mf->BInfo->biWidth, H = Mf->BInfo->biHeight;
+    auto offWall = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (wall.contains(QPointF(x + dx, y + dy))) return false;
+        return true;
+    };
+    QStringList stray;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t at = BitmapPixelOffset(W, H, x, y);
+            if (std::memcmp(before.constData() + at, after.constData() + at, 3) != 0 && offWall(x, y))
+                stray << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+    EXPECT_TRUE(stray.isEmpty()) << stray.size() << " pixels: " << stray.mid(0, 8).join(u' ').toStdString();
 }
 
 }  // namespace
