@@ -33,9 +33,11 @@
 #include "tests/support/LoopbackServers.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -1027,6 +1029,66 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     OpenDemo(false);
     TolvexEstimateForm->LoadAreaInfoFile();
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
+}
+
+// The sheet from the 見積 button and its OK: the area file is written only
+// when something in it changed (a check box of the sheet, an area of the
+// setting dialog); an OK on what was shown leaves the file and its time.
+TEST_F(SimScreenTest, EstimateSheetOkWritesTheAreaFileOnlyAfterAChange)
+{
+    OpenDemo();
+    const QString are = TolvexEstimateForm->AreaInfoFileName();
+    ASSERT_TRUE(FileExists(are));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    auto age = [&] {
+        QFile f(are);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    auto modified = [&] { return QFileInfo(are).lastModified(); };
+    enum class Act { Nothing, SettingOkUnchanged, SettingCancel, UncheckFirstRow };
+    struct Case {
+        Act act;
+        bool written;
+    } cases[] = {{Act::Nothing, false}, {Act::SettingOkUnchanged, false}, {Act::SettingCancel, false},
+                 {Act::UncheckFirstRow, true}};
+    for (const Case& c : cases) {
+        age();
+        const QByteArray before = testsupport::ReadFileBytes(are);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<TTolvexEstimateViewForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            shown = true;
+            if (c.act == Act::SettingOkUnchanged || c.act == Act::SettingCancel) {
+                QTimer::singleShot(0, [&] {
+                    TTolvexEstimateForm& setting = *TolvexEstimateForm;
+                    (c.act == Act::SettingCancel ? setting.CancelBtn : setting.OKBtn)->Click();
+                });
+                QTest::mouseClick(sheet->EstimateBtn, Qt::LeftButton);
+            }
+            if (c.act == Act::UncheckFirstRow) {
+                ASSERT_TRUE(sheet->SimCheckBox[0]->Checked());
+                QTest::mouseClick(sheet->SimCheckBox[0], Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+                ASSERT_FALSE(TolvexEstimateForm->SimTypeFlag[0]);
+            }
+            sheet->OKBtn->Click();
+        });
+        ClickButton(Mf->EstimateViewBtn);
+        ASSERT_TRUE(shown);
+        const int act = int(c.act);
+        if (c.written) {
+            EXPECT_NE(modified(), old) << act;
+            EXPECT_NE(testsupport::ReadFileBytes(are), before) << act;
+        } else {
+            EXPECT_EQ(modified(), old) << act;
+            EXPECT_EQ(testsupport::ReadFileBytes(are), before) << act;
+        }
+    }
+    // What was written comes back.
+    TolvexEstimateForm->LoadAreaInfoFile();
+    EXPECT_FALSE(TolvexEstimateForm->SimTypeFlag[0]);
+    EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 }
 
 TEST_F(SimScreenTest, CopyButtonCopiesTheCurrentPatternOntoTheChosenOne)
