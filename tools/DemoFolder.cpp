@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLineF>
 #include <QLinearGradient>
@@ -60,6 +61,31 @@ bool WriteIfMissing(const QString& path, const std::function<bool()>& write)
     if (write()) return true;
     qWarning("MakeDemoFolder: cannot write %s", qPrintable(path));
     return false;
+}
+
+// The scenes are the user's once placed: renamed, edited or deleted, they
+// are not placed again. The note beside the program's files says they were
+// placed; a working folder with anything in it and no note is one an
+// earlier generator filled.
+const QString kScenesPlacedNote = QStringLiteral("MakeDemoFolder.txt");
+
+bool ScenesPlaced(const QString& root)
+{
+    if (FileExists(root + kScenesPlacedNote)) return true;
+    const QDir working(root + kWorkingFolder);
+    return working.exists() && !working.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool NoteScenesPlaced(const QString& root)
+{
+    const QString path = root + kScenesPlacedNote;
+    return WriteIfMissing(path, [&] {
+        return WriteFileAtomic(path, QStringLiteral("The demo scenes were placed in %1 once; MakeDemoFolder does not "
+                                                    "place them again. It fills in only the textures, pictures and "
+                                                    "files of the program folder that are missing.\n")
+                                         .arg(kWorkingFolder)
+                                         .toUtf8());
+    });
 }
 
 // ---- pictures into the image buffers -------------------------------------
@@ -968,6 +994,11 @@ std::vector<DemoScene> Scenes()
     };
 }
 
+QString ScenePath(const QString& root, const DemoScene& demo)
+{
+    return root + kWorkingFolder + QString::fromUtf16(demo.folder) + QString::fromUtf16(demo.file);
+}
+
 bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOptions& options,
                 const TPalette& palette, QString& scene)
 {
@@ -1476,15 +1507,17 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     const std::unique_ptr<TPalette> palette = DemoPalette();
     const QString paletteFile = root + QStringLiteral("TolvexView.col");
     if (!WriteIfMissing(paletteFile, [&] { return WritePaletteFile(paletteFile, *palette); })) return {};
-    QString first;
-    for (const DemoScene& demo : Scenes()) {
-        QString scene;
-        if (!WriteScene(root, demo, options, *palette, scene)) return {};
-        if (first.isEmpty()) first = scene;
+    const QString first = ScenePath(root, Scenes().front());
+    if (!ScenesPlaced(root)) {
+        for (const DemoScene& demo : Scenes()) {
+            QString scene;
+            if (!WriteScene(root, demo, options, *palette, scene)) return {};
+        }
+        if (!WriteHouseScene(root, options)) return {};
     }
+    if (!NoteScenesPlaced(root)) return {};
     // The scene-folder manager's backup side starts empty.
     if (!ForceDirectories(root + QString::fromUtf16(u"バックアップ/"))) return {};
-    if (!WriteHouseScene(root, options)) return {};
     if (!WriteYolDemo(root, options)) return {};
     if (!WritePrintLogos(root)) return {};
     return first;
