@@ -706,10 +706,31 @@ QImage DrawPhoto(int W, int H, const House& h, const HouseStyle& style)
     };
     for (const Quad& q : h.windowsFront) window(q, false);
     for (const Quad& q : h.windowsSide) window(q, true);
-    p.setBrush(QColor(226, 222, 212));
+    // The front door: a trim round a wooden leaf in middle tones (so that
+    // a colour or texture put on it keeps the photograph's light), two
+    // sunken panels, the knob and the step below it.
+    p.setBrush(QColor(112, 106, 98));
     p.drawPolygon(Poly(h.door));
-    p.setBrush(QColor(200, 180, 120));
-    p.drawEllipse(MapUnit(h.door, style.mirrored ? 0.15 : 0.85, 0.55), 6 * s, 6 * s);
+    const Quad leaf = Inner(h.door, 0.07, 0.04, 0.93, 1.0);
+    QLinearGradient wood(leaf[0], leaf[1]);
+    wood.setColorAt(0, QColor(150, 112, 78));
+    wood.setColorAt(1, QColor(128, 94, 64));
+    p.setBrush(wood);
+    p.drawPolygon(Poly(leaf));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(92, 66, 44), std::max(1.0, 3 * s)));
+    p.drawPolygon(Poly(Inner(leaf, 0.18, 0.07, 0.82, 0.45)));
+    p.drawPolygon(Poly(Inner(leaf, 0.18, 0.55, 0.82, 0.93)));
+    p.setPen(QPen(QColor(196, 184, 160), std::max(1.0, 1.5 * s)));
+    p.drawLine(MapUnit(leaf, 0.19, 0.455), MapUnit(leaf, 0.81, 0.455));
+    p.drawLine(MapUnit(leaf, 0.19, 0.935), MapUnit(leaf, 0.81, 0.935));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(214, 190, 110));
+    p.drawEllipse(MapUnit(leaf, style.mirrored ? 0.14 : 0.86, 0.52), 7 * s, 7 * s);
+    p.setBrush(QColor(130, 128, 122));
+    p.drawPolygon(QPolygonF({MapUnit(h.door, -0.08, 1.0), MapUnit(h.door, 1.08, 1.0),
+                             MapUnit(h.door, 1.08, 1.0) + QPointF(0, 14 * s),
+                             MapUnit(h.door, -0.08, 1.0) + QPointF(0, 14 * s)}));
     p.end();
     // A little grain, as a camera gives.
     QRandomGenerator rnd(7);
