@@ -5,7 +5,6 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
-#include "mainwindow/PatternFile.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -246,7 +245,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
 bool TMf::LoadSimPattern()
 {
     const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    return LoadPatternFile(*this, name);
+    return PFileAc->LoadPtlFromFile(name, Setdata[std::clamp(SetDataNow, 0, kPatternSets - 1)], SimPageCnt);
 }
 
 void TMf::SetColorPattern()
