@@ -917,8 +917,10 @@ TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
     ASSERT_TRUE(server_.SetFaults({{QStringLiteral("throttle"), 500000}}));
     form_->IdFTP1->Session().SetTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
     int presses = 0;
+    // Fires on every pass of the event loop, so the presses land in the run
+    // however fast or slow it goes.
     QTimer presser;
-    presser.setInterval(30);
+    presser.setInterval(0);
     QObject::connect(&presser, &QTimer::timeout, [&] {
         if (!form_->UploadRunActive()) return;
         ++presses;
