@@ -5,7 +5,6 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
-#include "mainwindow/PatternFile.h"
 #include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
 
@@ -238,7 +237,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     for (int i = 0; i < MeshPageCnt; ++i) {
         MeshActivePage = i;
         TWaitCursor pageWait;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(i);
     }
     if (kept) {
         // The kept box is right only if the render gave the picture it was
@@ -257,7 +256,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
 bool TMf::LoadSimPattern()
 {
     const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    return LoadPatternFile(*this, name);
+    return PFileAc->LoadPtlFromFile(name, Setdata[std::clamp(SetDataNow, 0, kPatternSets - 1)], SimPageCnt);
 }
 
 void TMf::SetColorPattern()
