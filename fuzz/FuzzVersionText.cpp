@@ -29,8 +29,8 @@ namespace {
 int MainProgramVersion(const char16_t* version, const char16_t* last)
 {
     TDataStructureValues values;
-    values.Version = FixedToStr(version);
-    values.LastVersion = FixedToStr(last);
+    values.Version = FixedToStr(version, kVersionValueChars);
+    values.LastVersion = FixedToStr(last, kVersionValueChars);
     int number = 0;
     return ReadVersionNumbers(values, number) ? number : -1;
 }
