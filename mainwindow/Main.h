@@ -17,6 +17,7 @@
 #include "catalogue/PaletteState.h"
 #include "catalogue/SearchState.h"
 #include "catalogue/StripState.h"
+#include "estimate/ButtonFaces.h"
 #include "printsheets/PrintState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SettingsState.h"
@@ -40,9 +41,6 @@ class QCloseEvent;
 struct StripGeometry;
 struct TStartupArgs;
 struct WornMaterial;
-
-// Painted button states (TMf::SetBtnColor).
-enum { BTN_ACT = 0, BTN_UP = 1, BTN_DOWN = 2 };
 
 class TMf : public TForm,
             public TMfMainState,

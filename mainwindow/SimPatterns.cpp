@@ -6,6 +6,7 @@
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
 #include "mainwindow/PatternFile.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -142,8 +143,8 @@ void FinishRender(TMf& mf, TRenderFinish finish)
     if (finish.show) mf.DisplayImage();
     mf.StoreCurrentPatternImage();
     if (finish.estimate) {
-        mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-        EstimateViewerForm->DisplayLabel();
+        mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate(CurrentEstimateScene(mf));
+        EstimateViewerForm->DisplayLabel(mf.EstimateTotal);
     }
 }
 

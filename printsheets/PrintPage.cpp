@@ -5,10 +5,11 @@
 
 #include "common/BmpDecode.h"
 #include "common/WaitCursor.h"
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "printsheets/PrintLegend.h"
 #include "printsheets/PrintScreen.h"
 #include "files/FileAc.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/Main.h"
 #include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
@@ -19,7 +20,8 @@
 #include "platform/Paths.h"
 #include "platform/Printer.h"
 #include "platform/ProgramInfo.h"
-#include "printsheets/EstimateTable.h"
+#include "sheets/EstimateTable.h"
+#include "sheets/SheetPicture.h"
 
 #include <vector>
 
@@ -118,7 +120,7 @@ void DrawLegendEntry(TMf& mf, TCanvas* canvas, int h, int type, const TMf::SETDA
         QString path;
         // A texture that is missing (or named outside its folder) keeps the
         // entry's slot with its name and frame only.
-        if (!PageTexturePath(mf, e, type, path) || !FileExists(path)) return;
+        if (!PageTexturePath(ScenePartWearing(mf, e, type), path) || !FileExists(path)) return;
         Picture24 picture;
         if (LoadLegendPicture(path, picture)) {
             const PrintRect r = LegendThumbRect(h, x, y, picture.info.biWidth, picture.info.biHeight);
@@ -210,13 +212,6 @@ SlotPicture PrintSlotPicture(const TMf& mf)
         s.bits = mf.BmeFileExistence && mf.BImageM ? mf.BImageM : mf.BImage;
     if (s.bits) s.info = mf.BInfo;
     return s;
-}
-
-void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw, int dh)
-{
-    if (!canvas || !info || !bits) return;
-    for (const PrintTile& t : PrintTiles(info->biWidth, info->biHeight, x, y, dw, dh))
-        StretchDIBits(canvas, t.dest.x, t.dest.y, t.dest.w, t.dest.h, t.srcX, t.srcY, t.srcW, t.srcH, bits, info);
 }
 
 void DrawPrintPage(TMf& mf, int kind, TCanvas* canvas, int w, int h, PageTwin twin)

@@ -13,6 +13,7 @@
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/SimScreen.h"
 #include "common/ImageGeometry.h"
@@ -1023,7 +1024,7 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     // Reopened: the area comes back from the file.
     Stop();
     OpenDemo(false);
-    TolvexEstimateForm->LoadAreaInfoFile();
+    TolvexEstimateForm->LoadAreaInfoFile(CurrentEstimateScene(*Mf));
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
 }
 
