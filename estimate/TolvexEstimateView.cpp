@@ -119,6 +119,7 @@ void TTolvexEstimateViewForm::FormShow(TObject*)
     }
     TolvexEstimateForm->LoadAreaInfoFile(Scene);
     TolvexEstimateForm->LoadEstimateItemsFile(Scene);
+    areaWritten_ = BuildAreaInfo(*TolvexEstimateForm, Scene.PartTypes());
     const int rows = Scene.PartTypes() < 25 ? Scene.PartTypes() : 25;
     for (int i = 0; i < rows; ++i) SimCheckBox[i]->SetChecked(TolvexEstimateForm->SimTypeFlag[i]);
     PriceCheckBox->SetChecked(TolvexEstimateForm->InfoPriceFlag);
@@ -274,7 +275,10 @@ void TTolvexEstimateViewForm::EstimateBtnClick(TObject*)
     TTolvexEstimateForm* setting = TolvexEstimateForm;
     setting->Scene = Scene;
     setting->move(Left() + Width() / 2 - setting->Width() / 2, Top() + Height() / 2 - setting->Height() / 2);
-    if (setting->ShowModal() != mrCancel) DisplayEstimate();
+    if (setting->ShowModal() == mrCancel) return;
+    // The setting dialog wrote what it changed.
+    areaWritten_ = BuildAreaInfo(*setting, Scene.PartTypes());
+    DisplayEstimate();
 }
 
 void TTolvexEstimateViewForm::ItemsAddBtnClick(TObject*)
@@ -300,4 +304,10 @@ void TTolvexEstimateViewForm::EstimateOnOffBtnClick(TObject*)
     EstimateViewerFlag = !EstimateViewerFlag;
 }
 
-void TTolvexEstimateViewForm::OKBtnClick(TObject*) { TolvexEstimateForm->SaveAreaInfoFile(Scene); }
+void TTolvexEstimateViewForm::OKBtnClick(TObject*)
+{
+    // The check boxes live in the area file: it is written when they, or
+    // anything else in it, changed, and left as it is otherwise.
+    const QByteArray now = BuildAreaInfo(*TolvexEstimateForm, Scene.PartTypes());
+    if (now != areaWritten_ && TolvexEstimateForm->SaveAreaInfoFile(Scene)) areaWritten_ = now;
+}

@@ -56,11 +56,29 @@ Box BoundingBox(const std::vector<int>& xs, const std::vector<int>& ys)
     return b;
 }
 
-void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set)
+std::vector<char> SeamEdges(const std::vector<int>& xs, const std::vector<int>& ys)
+{
+    const std::size_t n = xs.size();
+    std::vector<char> seam(n, 0);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (seam[k] || (xs[k] == xs[k + 1] && ys[k] == ys[k + 1])) continue;
+        for (std::size_t j = k + 1; j + 1 < n; ++j) {
+            if (seam[j] || xs[j] != xs[k + 1] || ys[j] != ys[k + 1] || xs[j + 1] != xs[k] || ys[j + 1] != ys[k])
+                continue;
+            seam[k] = seam[j] = 1;
+            break;
+        }
+    }
+    return seam;
+}
+
+void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set,
+             const std::vector<char>* seams)
 {
     cnt = 0;
     const int n = int(xs.size());
     for (int k = 0; k + 1 < n; ++k) {
+        if (seams && (*seams)[std::size_t(k)]) continue;
         const int x0 = xs[std::size_t(k)], y0 = ys[std::size_t(k)];
         const int x1 = xs[std::size_t(k) + 1], y1 = ys[std::size_t(k) + 1];
         if (y0 == y1) continue;
@@ -85,11 +103,12 @@ void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box
 {
     if (t.data == nullptr || t.w <= 0 || t.h <= 0) return;
     std::vector<int> ptX(xs.size() + 1), set(xs.size() + 1);
+    const std::vector<char> seams = SeamEdges(xs, ys);
     const int y0 = std::max(box.minY, t.y0);
     const int y1 = std::min(box.maxY, t.y0 + t.h - 1);
     for (int y = y0; y <= y1; ++y) {
         int cnt = 0;
-        ScanRow(xs, ys, y, cnt, ptX.data(), set.data());
+        ScanRow(xs, ys, y, cnt, ptX.data(), set.data(), &seams);
         int sum = 0, start = 0;
         BYTE* row = t.data + std::size_t(y - t.y0) * t.w;
         for (int k = 0; k < cnt; ++k) {
@@ -768,7 +787,8 @@ void TMeHous::PolygonScanLine(int iPage, int iHead, int iY, int& iCnt, int* iPtX
     std::vector<int> xs, ys;
     iCnt = 0;
     if (!PagePixels(iPage, iHead, xs, ys)) return;
-    ScanRow(xs, ys, iY, iCnt, iPtX, iSet);
+    const std::vector<char> seams = SeamEdges(xs, ys);
+    ScanRow(xs, ys, iY, iCnt, iPtX, iSet, &seams);
 }
 
 void TMeHous::BImgMatColorGet(int iPage, int X, int Y, int& iR, int& iG, int& iB)
