@@ -395,19 +395,19 @@ public:
     void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
     void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);
     void PrintOutImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // ===== estimate sheets of layouts 6, 7 and 8 (printsheets/EstimatePrint.cpp) =====
+    // ===== the sheets (sheets/), gathered and called in printsheets/SheetsPrint.cpp =====
+    // --- estimate sheets of layouts 6, 7 and 8 ---
     void DisplayPrintEstimate(int iPrintType, TBitmap* Bitmap);
     void PrintOutEstimate(int PrintWidth, int PrintHeight);
     // Renders image slot k's pattern when its picture is not up to date and
     // refills the print legend for it; nothing for the scene without a pattern.
     void PrepareEstimateSlot(int k);
-    // ===== the customer firm's exterior plan (printsheets/ExteriorPlanSheet.cpp),
-    // preview only =====
+    // --- the customer firm's exterior plan, preview only; keeps the legend rows ---
     void DisplayPrintDunmorBuild(TBitmap* Bitmap);
-    // ===== the texture arrangement sheet (printsheets/ArrangeSheet.cpp) =====
+    // --- the texture arrangement sheet ---
     void DisplayPrintArrange(TBitmap* Bitmap);
     void PrintOutArrange(int iPrintWidth, int iPrintHeight);
-    // ===== picture files on the printer canvas (printsheets/PrintFiles.cpp) =====
+    // --- picture files on the printer canvas (sheets/PrintFiles.h) ---
     // Mode 0: the natural size into iWidth x iHeight; other modes: the
     // picture stretched to (iLeft, iTop, iWidth, iHeight) on the open print
     // job's page. False only for a missing file. PrintOutFilesR takes a name

@@ -1,5 +1,5 @@
 #pragma once
-// The estimate sheets drawn on a canvas: the table of printsheets/
+// The estimate sheets drawn on a canvas: the table of sheets/
 // EstimateTable.h placed by per-mille measures of the page height, and the
 // pages of print layouts 6, 7 and 8 around it. One drawing serves the
 // preview bitmap and the printer's page (layouts 6 and 7); SheetTwin says
@@ -91,7 +91,7 @@ void DrawEstimatePage(TCanvas* canvas, const TSheetScene& sheet, const EstimateT
 QString EstimateLogoPath(const TSheetScene& sheet);
 
 // Layout 8 on a portrait printer page of S × L, turned a quarter turn
-// anticlockwise (printsheets/EstimateTurned.cpp), with the turned logo at
+// anticlockwise (sheets/EstimateTurned.cpp), with the turned logo at
 // the top right.
 void DrawTurnedEstimate(TCanvas* canvas, const TSheetScene& sheet, const EstimateTableModel& table, int S, int L);
 void DrawTurnedEstimateLogo(TCanvas* canvas, const TSheetScene& sheet, int S, int L);
