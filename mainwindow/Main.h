@@ -86,6 +86,8 @@ public:
     void ModelLog(const UnicodeString& text) override;
     UnicodeString DialogCaption() const override;
     TForm* DialogOwner() override;
+    bool ReadVariantCompanion(const char16_t* textureName) override;
+    void RestoreSceneCompanion(bool variantRead) override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);

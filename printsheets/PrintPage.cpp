@@ -8,6 +8,7 @@
 #include "sheets/PrintGeometry.h"
 #include "printsheets/PrintLegend.h"
 #include "printsheets/PrintScreen.h"
+#include "files/CompanionImage.h"
 #include "files/FileAc.h"
 #include "mainwindow/EstimateGather.h"
 #include "mainwindow/Main.h"
@@ -335,7 +336,7 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     QString error;
     {
         TWaitCursor wait;
-        ScaledQvaFileExecute();
+        ScaledQvaFileExecute(*this);
         const bool swapped = ScaledQvaFileFlag;
         // The swap rebuilt the pattern pictures and rendered only the current
         // pattern: render the one the page prints as well.
@@ -352,7 +353,7 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         const int ph = printer.PageHeight();
         // The estimate sheets are drawn on a portrait page only.
         if (EstimateSheetLayout(PrintType) && pw > ph) {
-            ScaledQvaFilePutback(ScaledQvaFileFlag);
+            ScaledQvaFilePutback(*this, ScaledQvaFileFlag);
             if (swapped)
                 for (int i = 0; i < 8; ++i) SimImagePatternSetFlag[i] = i == OperImagePattern;
             MessageBox(this, QStringLiteral("用紙を縦向きにして印刷してください。"), DialogName, MB_OK | MB_ICONERROR);
@@ -366,7 +367,7 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
             if (!printed) printer.Abort();
         }
         if (!printed) error = printer.ErrorText();
-        ScaledQvaFilePutback(ScaledQvaFileFlag);
+        ScaledQvaFilePutback(*this, ScaledQvaFileFlag);
         // Put back at the working size, only the pattern rendered again holds
         // a picture; the others render on their next preview.
         if (swapped)
