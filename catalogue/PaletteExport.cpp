@@ -119,8 +119,11 @@ void TColSetForm::DataOutputBtnClick(TObject*)
             skipped = QStringLiteral("\nフォルダ名に使えないため書き出さなかったグループ：") + quoted.join(u'、');
         }
         if (report.Failures == 0) {
+            // A plain completion carries the warning icon; one that names
+            // the groups left out informs.
+            const UINT icon = skipped.isEmpty() ? MB_ICONWARNING : MB_ICONINFORMATION;
             MessageBox(this, QStringLiteral("データ書き出しが正常に終了しました。") + skipped,
-                       QStringLiteral("カラー編集"), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+                       QStringLiteral("カラー編集"), MB_OK | icon | MB_TOPMOST);
         } else {
             const QString text = QStringLiteral("データ書き出しは正常に終了しませんでした。") +
                                  QStringLiteral("\n書き出せなかったもの：%1 件").arg(report.Failures) + skipped;

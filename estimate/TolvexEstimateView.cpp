@@ -120,6 +120,7 @@ void TTolvexEstimateViewForm::FormShow(TObject*)
     }
     TolvexEstimateForm->LoadAreaInfoFile();
     TolvexEstimateForm->LoadEstimateItemsFile();
+    areaWritten_ = BuildAreaInfo(*TolvexEstimateForm, Mf ? Mf->SimPageCnt : 0);
     const int rows = Mf ? (Mf->SimPageCnt < 25 ? Mf->SimPageCnt : 25) : 0;
     for (int i = 0; i < rows; ++i) SimCheckBox[i]->SetChecked(TolvexEstimateForm->SimTypeFlag[i]);
     PriceCheckBox->SetChecked(TolvexEstimateForm->InfoPriceFlag);
@@ -274,7 +275,10 @@ void TTolvexEstimateViewForm::EstimateBtnClick(TObject*)
 {
     TTolvexEstimateForm* setting = TolvexEstimateForm;
     setting->move(Left() + Width() / 2 - setting->Width() / 2, Top() + Height() / 2 - setting->Height() / 2);
-    if (setting->ShowModal() != mrCancel) DisplayEstimate();
+    if (setting->ShowModal() == mrCancel) return;
+    // The setting dialog wrote what it changed.
+    areaWritten_ = BuildAreaInfo(*setting, Mf ? Mf->SimPageCnt : 0);
+    DisplayEstimate();
 }
 
 void TTolvexEstimateViewForm::ItemsAddBtnClick(TObject*)
@@ -299,4 +303,10 @@ void TTolvexEstimateViewForm::EstimateOnOffBtnClick(TObject*)
     EstimateViewerFlag = !EstimateViewerFlag;
 }
 
-void TTolvexEstimateViewForm::OKBtnClick(TObject*) { TolvexEstimateForm->SaveAreaInfoFile(); }
+void TTolvexEstimateViewForm::OKBtnClick(TObject*)
+{
+    // The check boxes live in the area file: it is written when they, or
+    // anything else in it, changed, and left as it is otherwise.
+    const QByteArray now = BuildAreaInfo(*TolvexEstimateForm, Mf ? Mf->SimPageCnt : 0);
+    if (now != areaWritten_ && TolvexEstimateForm->SaveAreaInfoFile()) areaWritten_ = now;
+}

@@ -11,6 +11,8 @@
 
 #include "platform/Ui.h"
 
+#include <QByteArray>
+
 class TSpeedButton;
 
 class TTolvexEstimateViewForm : public TForm {
@@ -53,6 +55,9 @@ protected:
 
 private:
     bool filling_ = false;
+    // The area file's contents as the sheet last read or wrote them: OK
+    // writes the file only when the sheet's data differ from them.
+    QByteArray areaWritten_;
 };
 
 extern TTolvexEstimateViewForm* TolvexEstimateViewForm;

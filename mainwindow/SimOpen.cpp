@@ -156,6 +156,13 @@ void TMf::DisplaySimImage()
     DisplaySimTypePanel();
     // Pattern buttons.
     MakeSimPatternButtons();
+    // A search belongs to the scene it was made in: the new scene starts
+    // without one, its field empty.
+    SimSearchStop();
+    if (SimSearchEdit) SimSearchEdit->SetText(QString());
+    ColorSearchCnt = 0;
+    TextureSearchCnt = 0;
+    TextureSearchFileName.clear();
     // Strip and tree settings.
     NowColTexMode = 0;
     GetColorPageMax();

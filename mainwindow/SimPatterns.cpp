@@ -5,7 +5,6 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
-#include "mainwindow/PatternFile.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -235,7 +234,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     for (int i = 0; i < MeshPageCnt; ++i) {
         MeshActivePage = i;
         TWaitCursor pageWait;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(i);
     }
     if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
     // A scene opened from the command line shows no estimate.
@@ -246,7 +245,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
 bool TMf::LoadSimPattern()
 {
     const QString name = ChangeFileExt(NowQvaFullPathName, QStringLiteral(".ptl"));
-    return LoadPatternFile(*this, name);
+    return PFileAc->LoadPtlFromFile(name, Setdata[std::clamp(SetDataNow, 0, kPatternSets - 1)], SimPageCnt);
 }
 
 void TMf::SetColorPattern()

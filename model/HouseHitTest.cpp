@@ -67,11 +67,12 @@ void TMeshForm::MeHousMeshRoundLine(int iPage, int iHead)
     if (!PagePixels(iPage, iHead, xs, ys)) return;
     const Box box = BoundingBox(xs, ys);
     std::vector<int> ptX(xs.size() + 1), set(xs.size() + 1);
+    const std::vector<char> seams = SeamEdges(xs, ys);
     const BYTE value = BYTE(2 * iPage + 1);
     // Rows outside the photograph hold no pixel to mark.
     for (int y = std::max(box.minY, 0); y <= std::min(box.maxY, hh - 1); ++y) {
         int cnt = 0;
-        ScanRow(xs, ys, y, cnt, ptX.data(), set.data());
+        ScanRow(xs, ys, y, cnt, ptX.data(), set.data(), &seams);
         int sum = 0, start = 0;
         for (int c = 0; c < cnt; ++c) {
             sum += set[std::size_t(c)];

@@ -58,8 +58,15 @@ void WorkMemoryGave(std::size_t bytes);
 // The stored points of polygon iHead of page iPage in pixels; false when it has none.
 bool PagePixels(int iPage, int iHead, std::vector<int>& xs, std::vector<int>& ys);
 Box BoundingBox(const std::vector<int>& xs, const std::vector<int>& ys);
-// Sorted crossings of row y with the edges between consecutive points.
-void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set);
+// The edges (k to k + 1) that another edge of the outline runs back along:
+// the seams by which a wall's outline reaches its openings. Such a pair
+// bounds nothing, yet its two crossings would close a one-pixel span
+// wherever the seam passes over an opening.
+std::vector<char> SeamEdges(const std::vector<int>& xs, const std::vector<int>& ys);
+// Sorted crossings of row y with the edges between consecutive points,
+// leaving out the seams (when given, as SeamEdges gives them).
+void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set,
+             const std::vector<char>* seams = nullptr);
 // Sets to 255 the cells of t inside the polygon: spans from a crossing to
 // min(closing crossing, rightCap), rows of the box only.
 void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box& box, int rightCap, Table& t);

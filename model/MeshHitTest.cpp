@@ -58,7 +58,6 @@ void CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
     ys[4] = ys[0];
 }
 
-int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 }  // namespace
 
 int TMeshForm::MaskEnableCheck(int iPage, int iX, int iY, int iPosX, int iPosY, int iWidth, int iHeight,

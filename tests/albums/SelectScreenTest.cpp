@@ -3,6 +3,7 @@
 
 #include "tests/albums/SelectFixture.h"
 
+#include "tests/support/DialogResponder.h"
 #include "tools/DemoFolder.h"
 
 #include <QDir>
@@ -282,6 +283,63 @@ TEST_F(SelectScreenTest, DemoFolderShowsItsNumberedFoldersByTitleInNumberOrder)
     Click(Mf->SelectBtn[2]);
     EXPECT_EQ(Mf->ListBox->Count(), 1);
     EXPECT_TRUE(ShowsPicture(SlotImage(0)));
+}
+
+// A search made in one scene is gone when the next scene opens: the field
+// is empty and a part clicked on the photograph shows its textures.
+TEST_F(SelectScreenTest, OpeningASceneEndsTheLastScenesSearch)
+{
+    Start();
+    DemoFolderOptions options;
+    options.photoWidth = 240;
+    options.photoHeight = 160;
+    options.textureSide = 32;
+    ASSERT_FALSE(MakeDemoFolder(folder_.Path(), options).isEmpty());
+    Restart();
+    auto open = [&](int album) {
+        Click(Mf->SelectBtn[album]);
+        Click(SlotImage(0));
+        QTest::mouseDClick(SlotImage(0), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    };
+    open(0);
+    ASSERT_TRUE(Mf->SimPanel->Visible());
+    Click(Mf->TextureBtn);
+    ASSERT_EQ(Mf->NowColTexMode, 1);
+    Press(Mf->SimSearchTextureImage);
+    ASSERT_TRUE(Mf->SimSearchEdit->Visible());
+    Mf->SimSearchEdit->SetText(QStringLiteral("ZZZ"));
+    Press(Mf->SimSearchGoImage);
+    ASSERT_TRUE(Mf->NowSearchMode);
+    ASSERT_EQ(Mf->TextureSearchCnt, 0);
+    ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
+    Mf->SimReturnBtnMouseDown(Mf->SimReturnBtn, mbLeft, TShiftState(ssLeft), 1, 1);
+    Mf->SimReturnBtnMouseUp(Mf->SimReturnBtn, mbLeft, TShiftState(), 1, 1);
+    ASSERT_TRUE(Mf->SelectPanel->Visible());
+
+    open(1);
+    ASSERT_TRUE(Mf->SimPanel->Visible());
+    EXPECT_FALSE(Mf->NowSearchMode);
+    EXPECT_TRUE(Mf->SimSearchEdit->Text().isEmpty());
+    EXPECT_FALSE(Mf->SimSearchEdit->Visible());
+    EXPECT_FALSE(Mf->SimSearchStopImage->Visible());
+    // The strip in texture mode, then a part picked on the photograph.
+    Mf->NowColTexMode = 1;
+    const int t = 0;
+    const TMf::LAYER& l = Mf->Layer[Mf->SimTypeReal[t][0]];
+    ASSERT_TRUE(l.PageMake);
+    TPoint at{-1, -1};
+    for (int y = 0; y < l.BInfo->biHeight && at.x < 0; ++y)
+        for (int x = 0; x < l.BInfo->biWidth && at.x < 0; ++x)
+            if (l.Table[std::size_t(y) * l.BInfo->biWidth + x] == 255) at = TPoint{x + l.Pos.x, y + l.Pos.y};
+    ASSERT_GE(at.x, 0);
+    const int before = Mf->SimTypeNow;
+    ASSERT_NE(before, t);
+    QTest::mouseClick(Mf->SimImage, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(at.x * Mf->ScalePar / 10000 + Mf->SimImageLeftPos + 1,
+                             at.y * Mf->ScalePar / 10000 + Mf->SimImageTopPos + 1));
+    EXPECT_NE(Mf->SimTypeNow, before);  // a part in front of it may answer
+    EXPECT_GT(Mf->ListBoxMat->Count(), 0);
+    EXPECT_EQ(testsupport::Dialogs().Messages().size(), 1u);
 }
 
 }  // namespace

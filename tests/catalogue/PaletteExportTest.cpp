@@ -76,7 +76,7 @@ TEST_F(PaletteExportTest, OneEnabledCellGivesOneSwatchAndRecord)
     ASSERT_EQ(testsupport::Dialogs().Messages().size(), 1u);
     EXPECT_EQ(testsupport::Dialogs().Messages()[0].Text, QStringLiteral("データ書き出しが正常に終了しました。"));
     EXPECT_EQ(testsupport::Dialogs().Messages()[0].Caption, QStringLiteral("カラー編集"));
-    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Information);
+    EXPECT_EQ(testsupport::Dialogs().Messages()[0].Icon, TMsgIcon::Warning);
 
     EXPECT_EQ(FilesBelow(Palette()), (QStringList{"G0/P012/12_3.QS2", "G0/P012/12_3.jpg"}));
     EXPECT_TRUE(DirectoryExists(Palette(QStringLiteral("G1"))));

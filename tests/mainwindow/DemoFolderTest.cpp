@@ -3,7 +3,7 @@
 // user made.
 
 #include "tests/files/SceneFixture.h"
-#include "mainwindow/PatternFile.h"
+#include "files/FileAc.h"
 #include "tests/support/MainFormScope.h"
 
 #include "tools/DemoFolder.h"
@@ -118,7 +118,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     // Walls keep to the wall page; the others use the glass page.
     EXPECT_EQ(front->MaskDefinePage, 1);
 
-    ASSERT_TRUE(Mf->LoadPalette(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(PFileAc->ColorFileRead(folder_.File(QStringLiteral("TolvexView.col")), Mf->SelCol, Mf->ColorGroupName));
     const QString groups[] = {QString::fromUtf16(u"外壁色"), QString::fromUtf16(u"屋根色"),
                               QString::fromUtf16(u"付帯部色")};
     for (int g = 0; g < kPaletteGroups; ++g) {
@@ -138,7 +138,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     SetDemoPartTypes();
     for (auto& pattern : Mf->Setdata[0])
         for (auto& entry : pattern) entry = TMf::SETDATA{};
-    ASSERT_TRUE(LoadPatternFile(*Mf, ChangeFileExt(scene, QStringLiteral(".ptl"))));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ChangeFileExt(scene, QStringLiteral(".ptl")), Mf->Setdata[0], Mf->SimPageCnt));
     // The first four patterns dress every part type; the rest are free.
     for (int p = 0; p < 8; ++p)
         for (int k = 0; k < Mf->SimPageCnt; ++k) {
@@ -256,15 +256,15 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
     ASSERT_TRUE(Open(scene));
     SetDemoPartTypes();
     const QString ptl = ChangeFileExt(scene, QStringLiteral(".ptl"));
-    ASSERT_TRUE(LoadPatternFile(*Mf, ptl));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl, Mf->Setdata[0], Mf->SimPageCnt));
     TMf::SETDATA& entry = Mf->Setdata[0][6][0];
     entry.MaterialColorFlag = true;
     entry.MaterialColorRGB[0] = 12;
-    ASSERT_TRUE(SavePatternFile(*Mf, ptl));
+    ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl, Mf->Setdata[0], Mf->SimPageCnt));
     // ... edits the palette, and a texture record ...
-    ASSERT_TRUE(Mf->LoadPalette(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(PFileAc->ColorFileRead(folder_.File(QStringLiteral("TolvexView.col")), Mf->SelCol, Mf->ColorGroupName));
     Mf->SelCol[0][0].Name[0] = QStringLiteral("my colour");
-    ASSERT_TRUE(Mf->SavePalette(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(PFileAc->ColorFileWrite(folder_.File(QStringLiteral("TolvexView.col")), Mf->SelCol, Mf->ColorGroupName));
     const QString brick = folder_.File(QString::fromUtf16(u"テクスチャ/外壁/brick.jpg"));
     ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, brick, false, 2000, 0, u"a", u"b", u"c", u"d", u"e"));
     // ... and loses a texture.

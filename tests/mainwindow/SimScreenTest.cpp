@@ -33,10 +33,14 @@
 #include "tests/support/LoopbackServers.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -934,7 +938,7 @@ TEST_F(SimScreenTest, EditCommandOpensThePaletteEditorOrTheTextureEditorOnThePar
         ClickButton(Mf->EditBtn);
     }
     ASSERT_TRUE(QFile::exists(palette));
-    ASSERT_TRUE(Mf->LoadPalette(palette));
+    ASSERT_TRUE(PFileAc->ColorFileRead(palette, Mf->SelCol, Mf->ColorGroupName));
     EXPECT_EQ(FixedToStr(Mf->ColorGroupName[Mf->OperGroup]), QStringLiteral("試験"));
 
     const int wall = TypeOf(QStringLiteral("外壁"));
@@ -1025,6 +1029,66 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     OpenDemo(false);
     TolvexEstimateForm->LoadAreaInfoFile();
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
+}
+
+// The sheet from the 見積 button and its OK: the area file is written only
+// when something in it changed (a check box of the sheet, an area of the
+// setting dialog); an OK on what was shown leaves the file and its time.
+TEST_F(SimScreenTest, EstimateSheetOkWritesTheAreaFileOnlyAfterAChange)
+{
+    OpenDemo();
+    const QString are = TolvexEstimateForm->AreaInfoFileName();
+    ASSERT_TRUE(FileExists(are));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    auto age = [&] {
+        QFile f(are);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    auto modified = [&] { return QFileInfo(are).lastModified(); };
+    enum class Act { Nothing, SettingOkUnchanged, SettingCancel, UncheckFirstRow };
+    struct Case {
+        Act act;
+        bool written;
+    } cases[] = {{Act::Nothing, false}, {Act::SettingOkUnchanged, false}, {Act::SettingCancel, false},
+                 {Act::UncheckFirstRow, true}};
+    for (const Case& c : cases) {
+        age();
+        const QByteArray before = testsupport::ReadFileBytes(are);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<TTolvexEstimateViewForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            shown = true;
+            if (c.act == Act::SettingOkUnchanged || c.act == Act::SettingCancel) {
+                QTimer::singleShot(0, [&] {
+                    TTolvexEstimateForm& setting = *TolvexEstimateForm;
+                    (c.act == Act::SettingCancel ? setting.CancelBtn : setting.OKBtn)->Click();
+                });
+                QTest::mouseClick(sheet->EstimateBtn, Qt::LeftButton);
+            }
+            if (c.act == Act::UncheckFirstRow) {
+                ASSERT_TRUE(sheet->SimCheckBox[0]->Checked());
+                QTest::mouseClick(sheet->SimCheckBox[0], Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+                ASSERT_FALSE(TolvexEstimateForm->SimTypeFlag[0]);
+            }
+            sheet->OKBtn->Click();
+        });
+        ClickButton(Mf->EstimateViewBtn);
+        ASSERT_TRUE(shown);
+        const int act = int(c.act);
+        if (c.written) {
+            EXPECT_NE(modified(), old) << act;
+            EXPECT_NE(testsupport::ReadFileBytes(are), before) << act;
+        } else {
+            EXPECT_EQ(modified(), old) << act;
+            EXPECT_EQ(testsupport::ReadFileBytes(are), before) << act;
+        }
+    }
+    // What was written comes back.
+    TolvexEstimateForm->LoadAreaInfoFile();
+    EXPECT_FALSE(TolvexEstimateForm->SimTypeFlag[0]);
+    EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 }
 
 TEST_F(SimScreenTest, CopyButtonCopiesTheCurrentPatternOntoTheChosenOne)
@@ -1484,6 +1548,65 @@ TEST_F(SimScreenTest, MalformedYolOnTheCommandLineShowsAMessageAndOpensNothing)
     Mf->TimerTimer(Mf);
     EXPECT_FALSE(Mf->SimPanel->Visible());
     EXPECT_TRUE(Mf->NowQvaFullPathName.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The brick on the house scene's front wall: the wall's outline reaches its
+// windows and door by seams that pass over other windows, and no pixel off
+// the wall (a window's glass, the door) takes the brick.
+TEST_F(SimScreenTest, BrickOnTheHouseFrontWallStaysOffItsOpenings)
+{
+    OpenDemo();
+    Stop();
+    Start({folder_.Path() + QStringLiteral("ワーキング/家屋モード@3/家屋モード.qva")});
+    Mf->show();
+    Mf->TimerTimer(Mf);
+    ASSERT_TRUE(Mf->HouseProjectMode);
+    const int front = 0;
+    ASSERT_EQ(FixedToStr(Mf->SimTypeBtnName[front]), QStringLiteral("外壁 正面"));
+    // The wall as the outline covers it, its seams cancelling out.
+    QPolygonF outline;
+    for (int k = 0; k < Mf->HousePolygonPoints(front, 0); ++k) {
+        int x = 0, y = 0;
+        Mf->MMPointToPixelPoint(Mf->HousePoint(front, 0, k)[0], Mf->HousePoint(front, 0, k)[1], x, y);
+        outline << QPointF(x, y);
+    }
+    ASSERT_GT(outline.size(), 5);  // openings
+    QPainterPath wall;
+    wall.setFillRule(Qt::WindingFill);
+    wall.addPolygon(outline);
+    PressPattern(0);
+    const QByteArray before = CompositeBytes();
+    const QRectF box = wall.boundingRect();
+    ClickPicture(int(box.left()) + 3, int(box.center().y()));
+    ASSERT_EQ(Mf->SimTypeNow, front);
+    Mf->NowColTexMode = 1;
+    Mf->DisplayColTexImage(false);
+    UnicodeString entry;
+    ASSERT_TRUE(Mf->GetStripTextureEntry(0, entry));
+    ASSERT_EQ(entry, QStringLiteral("brick.jpg"));
+    ClickTextureSlot(0);
+    const QByteArray after = CompositeBytes();
+    ASSERT_NE(after, before);
+    // A pixel a step or more away from the wall keeps the photograph.
+    const int W = Mf->BInfo->biWidth, H = Mf->BInfo->biHeight;
+    auto offWall = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (wall.contains(QPointF(x + dx, y + dy))) return false;
+        return true;
+    };
+    QStringList stray;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t at = BitmapPixelOffset(W, H, x, y);
+            if (std::memcmp(before.constData() + at, after.constData() + at, 3) != 0 && offWall(x, y))
+                stray << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+    EXPECT_TRUE(stray.isEmpty()) << stray.size() << " pixels: " << stray.mid(0, 8).join(u' ').toStdString();
 }
 
 }  // namespace

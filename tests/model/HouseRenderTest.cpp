@@ -19,6 +19,7 @@
 #include <array>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -364,6 +365,44 @@ TEST_F(HouseTest, WindowPictureFromAFileIsReadAgainWhenTheFileChanges)
     Render(0);
     EXPECT_EQ(At(0, 28, 25), (Rgb{10, 20, 30}));
     houserender::ForgetKeptTables();
+}
+
+// A wall reaches each of its openings by a seam from its first corner and
+// back; the seam to the far opening passes over the near one. The seam
+// bounds nothing: the openings stay bare, the wall is whole along it, and
+// the part outline (the picking table) agrees.
+TEST_F(HouseTest, SeamsToOpeningsLeaveTheOpeningsBare)
+{
+    MakePhoto(64, 48, 0, 0, 0);
+    MakeHouse(1);
+    ModelHost->HMatAutoFlag[0] = 2;
+    struct Opening {
+        int x0, y0, x1, y1;
+    };
+    const Opening near{14, 14, 24, 22}, far{30, 28, 40, 36};
+    std::vector<int> wall{10, 10, 50, 10, 50, 40, 10, 40};
+    for (const Opening& o : {near, far})
+        wall.insert(wall.end(), {10, 10, o.x0, o.y0, o.x0, o.y1, o.x1, o.y1, o.x1, o.y0, o.x0, o.y0});
+    AddPolygon(0, wall);
+    SetTexture(0, 1, 1, [](int, int, int& r, int& g, int& b) { r = 200, g = 60, b = 40; });
+    Render(0);
+    ASSERT_TRUE(MeshForm->CreatePixelTable(64, 48));
+    MeshForm->ClearPixelTable(64, 48);
+    MeshForm->MeHousMeshRoundLine(0, 0);
+    auto inOpening = [](const Opening& o, int x, int y) { return x > o.x0 && x < o.x1 && y > o.y0 && y < o.y1; };
+    auto clearOf = [](const Opening& o, int x, int y) { return x < o.x0 || x > o.x1 || y < o.y0 || y > o.y1; };
+    std::vector<std::string> wrong;
+    for (int y = 11; y < 40; ++y)
+        for (int x = 11; x < 50; ++x) {
+            const bool painted = Painted(0, x, y);
+            const bool marked = ModelHost->MeshPixelTable[std::size_t(y) * 64 + x] != 0;
+            const bool hole = inOpening(near, x, y) || inOpening(far, x, y);
+            const bool solid = clearOf(near, x, y) && clearOf(far, x, y);
+            if ((hole && (painted || marked)) || (solid && (!painted || !marked)))
+                wrong.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    MeshForm->ClosePixelTable();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, first " << wrong.front();
 }
 
 TEST_F(HouseTest, HitTestFrontToBackWithPickFlags)
