@@ -291,6 +291,7 @@ TEST_F(TexSetTest, CsvExportReplacesTheOldFileWholeNeverInPlace)
     ASSERT_EQ(::link(QFile::encodeName(Tex(QStringLiteral("w/index.csv"))).constData(),
                      QFile::encodeName(other).constData()),
               0);
+    Open(QStringLiteral("w/"));
     TTexSetForm::CsvReport report;
     form_->ExportGetFolderName(Tex(QStringLiteral("w")), false, report);
     EXPECT_EQ(report.Failures, 0);
