@@ -160,11 +160,9 @@ TEST_F(ReceivedSceneTest, TheProgramFolderNeverTakesAScene)
         return s;
     };
     const testsupport::FolderSnapshot before = snapshot();
-    driver_ = std::make_unique<QTimer>();
-    QObject::connect(driver_.get(), &QTimer::timeout, [this] {
-        auto* f = dynamic_cast<TWebFolderForm*>(QApplication::activeModalWidget());
-        if (!f || f == handled_) return;
-        handled_ = f;
+    Dialogs().OnModalForm([this](TForm* form) {
+        auto* f = dynamic_cast<TWebFolderForm*>(form);
+        if (!f) return;
         ++folderDialogs_;
         EXPECT_FALSE(f->TopItemsBtn[1]->isVisible());
         f->TopItemsBtnClick(f->TopItemsBtn[1]);
@@ -172,7 +170,6 @@ TEST_F(ReceivedSceneTest, TheProgramFolderNeverTakesAScene)
         f->SelectBtnMouseUp(f->SelectBtn[0], mbLeft, {}, 2, 2);
         f->OKBtn->Click();
     });
-    driver_->start(5);
     Mf->SelectImageNumber = 0;
     Mf->DisplaySimImage();
     EXPECT_EQ(folderDialogs_, 1);

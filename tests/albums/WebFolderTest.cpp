@@ -5,6 +5,7 @@
 #include "albums/WebFolder.h"
 
 #include "mainwindow/Main.h"
+#include "tests/support/DialogResponder.h"
 #include "tests/support/MainFormScope.h"
 
 #include <QApplication>
@@ -100,8 +101,8 @@ TEST_F(WebFolderTest, TheProgramFolderItselfIsNotOffered)
     EXPECT_EQ(result, mrCancel);
 
     bool chosen = true;
-    QTimer::singleShot(0, [] {
-        auto* f = dynamic_cast<TWebFolderForm*>(QApplication::activeModalWidget());
+    testsupport::Dialogs().OnModalForm([](TForm* form) {
+        auto* f = dynamic_cast<TWebFolderForm*>(form);
         ASSERT_NE(f, nullptr);
         f->TopItemsBtnClick(f->TopItemsBtn[1]);
         f->SelectBtnMouseDown(f->SelectBtn[0], mbLeft, {}, 2, 2);
@@ -110,6 +111,7 @@ TEST_F(WebFolderTest, TheProgramFolderItselfIsNotOffered)
     });
     int mode = -1, type = -1;
     chosen = ChooseWebFolder(*Mf, mode, type);
+    testsupport::Dialogs().OnModalForm({});
     EXPECT_FALSE(chosen) << "mode " << mode << " type " << type;
 }
 
