@@ -172,14 +172,21 @@ private:
 // The journal is written a line per move; no real one comes near this.
 constexpr qint64 kMaxJournalBytes = 64ll * 1024 * 1024;
 
-// The journal's bytes, read only from a regular file at path itself (never
-// through a link); false when there is none.
-bool ReadJournalBytes(const QString& path, QByteArray& all)
+enum class JournalRead { None, Read, Unreadable };
+
+// The journal's bytes, read only from a regular file at path itself: None
+// when there is none there (or something else than a file stands there,
+// such as a link), Unreadable when the file cannot be read whole.
+JournalRead ReadJournalBytes(const QString& path, QByteArray& all)
 {
     const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == ENOENT || errno == ELOOP ? JournalRead::None : JournalRead::Unreadable;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxJournalBytes;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return JournalRead::None;
+    }
+    bool ok = st.st_size <= kMaxJournalBytes;
     all.clear();
     char chunk[16384];
     while (ok) {
@@ -193,7 +200,7 @@ bool ReadJournalBytes(const QString& path, QByteArray& all)
         else all.append(chunk, qsizetype(n));
     }
     ::close(fd);
-    return ok;
+    return ok ? JournalRead::Read : JournalRead::Unreadable;
 }
 
 }  // namespace
@@ -292,7 +299,11 @@ bool RecoverLocked(const QString& target, const QString& tag)
     const NodeKind backupKind = KindOf(backup);
     if (backupKind == NodeKind::Folder) {
         QByteArray bytes;
-        const bool readable = ReadJournalBytes(backup + QLatin1String(kJournalName), bytes);
+        const JournalRead read = ReadJournalBytes(backup + QLatin1String(kJournalName), bytes);
+        // A journal that is there but cannot be read keeps the backup for
+        // the next attempt.
+        if (read == JournalRead::Unreadable) return false;
+        const bool readable = read == JournalRead::Read;
         const QList<TStagedJournalEntry> entries =
             readable ? TStagedInstall::ParseJournal(bytes, tag) : QList<TStagedJournalEntry>();
         const bool committed = !entries.isEmpty() && entries.last().Kind == 'C';
