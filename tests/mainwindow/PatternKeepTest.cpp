@@ -9,6 +9,7 @@
 #include "model/Layer.h"
 #include "model/Mesh.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QPaintEvent>
@@ -281,6 +282,10 @@ TEST_F(PatternKeepTest, ThePointerOverAColourCellPaintsOnlyTheHintBand)
     Mf->NowColTexMode = 0;
     Mf->DisplayColTexImage(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Mf));
+    // From another point, so that the move to the cell is a move; then the
+    // paints the opening left pending.
+    QTest::mouseMove(Mf->ColTexImage, QPoint(1, 1));
+    QCoreApplication::processEvents();
     PaintRecorder recorder;
     Mf->SimImage->installEventFilter(&recorder);
     const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);
