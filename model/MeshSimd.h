@@ -129,6 +129,29 @@ int CloseGaps(unsigned char* row, int last);
 // pixel it left.
 int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to);
 
+// A row of the display box sampled as the area mean of a picture
+// (AreaMeanPixel of model/DisplaySampler.h): the row's side and, by column,
+// the columns' sides (start, lead, whole, trail). Out of the box row `out`
+// (BGR from column 0) columns from, from + 1, ... below `to` are written in
+// groups; pixels whose area gathers no weight get 0. Returns the first
+// column it left.
+struct AreaMeanRun {
+    const unsigned char* image;  // bottom-up BGR rows of `stride` bytes
+    std::size_t bytes;           // the image's size: nothing is read past it
+    int w, h;
+    std::size_t stride;
+    int yStart;
+    double yLead;
+    int yWhole;
+    double yTrail;
+    const std::int32_t* xStart;
+    const double* xLead;
+    const std::int32_t* xWhole;
+    const double* xTrail;
+    unsigned char* out;
+};
+int AreaMeanRow(const AreaMeanRun& run, int from, int to);
+
 // How many pixels the vector kernels fetched since the last reset, so that
 // the comparison with the reference can tell that they ran.
 std::int64_t FetchedPixels();
