@@ -358,50 +358,6 @@ int LayTexels(const LayRun& s, const TexelBatch& batch, int from)
     return i;
 }
 
-int CloseGaps(unsigned char* row, int last)
-{
-    const hn::ScalableTag<std::uint8_t> d;
-    const int N = int(hn::Lanes(d));
-    const auto full = hn::Set(d, std::uint8_t(255));
-    const auto zero = hn::Zero(d);
-    // A filled gap has 255s on both sides, so it makes and spoils no other:
-    // positions can be decided together, even beside ones just filled.
-    int i = 1;
-    for (; i + N - 1 <= last; i += N) {
-        const auto mid = hn::LoadU(d, row + i);
-        if (hn::AllFalse(d, hn::Eq(mid, zero))) continue;
-        const auto gap = hn::And(hn::Eq(mid, zero),
-                                 hn::And(hn::Eq(hn::LoadU(d, row + i - 1), full), hn::Eq(hn::LoadU(d, row + i + 1), full)));
-        if (!hn::AllFalse(d, gap)) hn::StoreU(hn::IfThenElse(gap, full, mid), d, row + i);
-    }
-    return i;
-}
-
-int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to)
-{
-    const hn::ScalableTag<std::uint8_t> d;
-    const int P = int(hn::Lanes(d)) / 4;  // pixels a vector holds
-    if (P < 1) return from;
-    const auto zero = hn::Zero(d);
-    const auto full = hn::Set(d, std::uint8_t(255));
-    int x = from;
-    for (; x + P <= to; x += P) {
-        const unsigned char* s = sub + 4 * std::size_t(x);
-        const auto r0 = hn::LoadU(d, s);
-        const auto r1 = hn::LoadU(d, s + stride);
-        const auto r2 = hn::LoadU(d, s + 2 * stride);
-        const auto r3 = hn::LoadU(d, s + 3 * stride);
-        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(r0, r1), hn::Or(r2, r3)), zero))) {
-            std::memset(e + x, 0, std::size_t(P));
-        } else if (hn::AllTrue(d, hn::Eq(hn::And(hn::And(r0, r1), hn::And(r2, r3)), full))) {
-            std::memset(e + x, 255, std::size_t(P));
-        } else {
-            break;
-        }
-    }
-    return x;
-}
-
 int CompositeFull(const CompositeRun& s, int n)
 {
     const D32 d;
@@ -570,8 +526,6 @@ HWY_EXPORT(FetchTexels);
 HWY_EXPORT(FillPlain);
 HWY_EXPORT(CompositeFull);
 HWY_EXPORT(LayTexels);
-HWY_EXPORT(CloseGaps);
-HWY_EXPORT(CoverWhole);
 HWY_EXPORT(AreaMeanRow);
 
 namespace {
@@ -609,12 +563,6 @@ int CompositeFull(const CompositeRun& run, int n) { return HWY_DYNAMIC_DISPATCH(
 int LayTexels(const LayRun& run, const TexelBatch& batch, int from)
 {
     return HWY_DYNAMIC_DISPATCH(LayTexels)(run, batch, from);
-}
-
-int CloseGaps(unsigned char* row, int last) { return HWY_DYNAMIC_DISPATCH(CloseGaps)(row, last); }
-int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to)
-{
-    return HWY_DYNAMIC_DISPATCH(CoverWhole)(e, sub, stride, from, to);
 }
 
 int AreaMeanRow(const AreaMeanRun& run, int from, int to) { return HWY_DYNAMIC_DISPATCH(AreaMeanRow)(run, from, to); }

@@ -118,17 +118,6 @@ struct CompositeRun {
 };
 int CompositeFull(const CompositeRun& run, int n);
 
-// CloseSingleGaps of the edge coverage over row[1..last], reading
-// row[0, last + 2): a 0 between two 255s becomes 255. Returns the first
-// position it left (the rest is fewer than a vector's lanes).
-int CloseGaps(unsigned char* row, int last);
-
-// The edge coverage of pixels from, from + 1, ... below `to` of one row
-// whose 4 x 4 sub-samples (four rows `stride` apart from `sub`, four bytes
-// a pixel) are all 0 or all 255: 0 or 255, in groups. Returns the first
-// pixel it left.
-int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to);
-
 // A row of the display box sampled as the area mean of a picture
 // (AreaMeanPixel of model/DisplaySampler.h): the row's side and, by column,
 // the columns' sides (start, lead, whole, trail). Out of the box row `out`
