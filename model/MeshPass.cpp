@@ -16,7 +16,7 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -39,6 +39,11 @@ void CloseSingleGaps(std::uint64_t* row, std::size_t words, int last)
     std::uint64_t carry = 0;  // the bit before the word, as it was
     for (std::size_t k = 0; k < end; ++k) {
         const std::uint64_t cur = row[k];
+        // A word of one value has no gap: a 0 inside it has 0s beside it.
+        if (cur == 0 || cur == ~std::uint64_t(0)) {
+            carry = cur >> 63;
+            continue;
+        }
         const std::uint64_t next = k + 1 < words ? row[k + 1] : 0;
         const std::uint64_t left = (cur << 1) | carry;
         const std::uint64_t right = (cur >> 1) | (next << 63);
@@ -51,6 +56,14 @@ void CloseSingleGaps(std::uint64_t* row, std::size_t words, int last)
         row[k] = cur | gaps;
     }
 }
+
+// The coverage of a pixel with `count` of its sixteen sub-samples inside:
+// their sum in the byte table (255 each) over 16.
+constexpr std::array<BYTE, 17> kCoverOfCount = [] {
+    std::array<BYTE, 17> t{};
+    for (int c = 0; c <= 16; ++c) t[std::size_t(c)] = BYTE(255 * c / 16);
+    return t;
+}();
 
 // Edge coverage of one pass over the frame: E = the share of the pixel's
 // 4 x 4 sub-samples inside the page's blocks, after closing single gaps.
@@ -151,11 +164,20 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
                     std::memset(e + x, 255, std::size_t(n));
                     continue;
                 }
+                // The count of every nibble of the four words, the even
+                // pixels' in the bytes of one sum and the odd ones' in another.
+                constexpr std::uint64_t k5 = 0x5555555555555555u, k3 = 0x3333333333333333u,
+                                        kF = 0x0F0F0F0F0F0F0F0Fu;
+                std::uint64_t even = 0, odd = 0;
+                for (std::uint64_t q : {q0, q1, q2, q3}) {
+                    q = q - ((q >> 1) & k5);
+                    q = (q & k3) + ((q >> 2) & k3);
+                    even += q & kF;
+                    odd += (q >> 4) & kF;
+                }
                 for (int i = 0; i < n; ++i) {
-                    const int sh = 4 * i;
-                    const unsigned nib = unsigned((q0 >> sh) & 15) | unsigned((q1 >> sh) & 15) << 4 |
-                                         unsigned((q2 >> sh) & 15) << 8 | unsigned((q3 >> sh) & 15) << 12;
-                    e[x + i] = BYTE(255 * std::popcount(nib) / 16);
+                    const int count = int(((i & 1 ? odd : even) >> (8 * (i >> 1))) & 0xFF);
+                    e[x + i] = kCoverOfCount[count];
                 }
             }
         }
