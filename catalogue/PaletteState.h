@@ -1,6 +1,7 @@
 #pragma once
 // The colour palette and the strip's hint texts, as the main form holds them.
-// Filled by the palette file reader and edited by the palette editor; the
+// Filled by the palette file reader (TFileAc::ColorFileRead) and edited by
+// the palette editor; the
 // display refresh reads them for its information band.
 
 #include "files/PaletteFile.h"
@@ -14,18 +15,8 @@ struct TMfPaletteState {
     SELCOL SelCol[kPaletteGroups][kPalettePages];
     char16_t ColorGroupName[kPaletteGroups][kPaletteGroupNameUnits] = {};
     UnicodeString GroundPanelFolderName;
-    // Colour-sheet number table (ReadColorSheetFile).
+    // Colour-sheet number table (TFileAc::LoadColorSheetFile).
     TColorSheetTable ColorSheetNumber = {};
-
-    // The palette file into SelCol and ColorGroupName (catalogue/PaletteApply.cpp);
-    // false only when the file does not exist.
-    bool LoadPalette(const QString& path);
-    // SelCol and ColorGroupName into the palette file; false (old file kept)
-    // when it cannot be written.
-    bool SavePalette(const QString& path) const;
-    // The palette as the strip holds it, and a palette value put in its place.
-    std::unique_ptr<TPalette> CurrentPalette() const;
-    void ApplyPalette(const TPalette& palette);
 
     // Set by the strip while the pointer rests on one of its cells.
     bool ColorTextureHintFlag = false;

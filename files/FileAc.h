@@ -3,6 +3,8 @@
 // PFileAc. The class holds no data of its own; its readers fill and its
 // writers save the main form's members directly.
 
+#include "files/PaletteFile.h"
+#include "files/PtlFile.h"
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
 
@@ -68,10 +70,21 @@ public:
     static constexpr int kDefaultHouseMatSize = 1800;
 
     // ===== data files: palette, small settings, patterns, photos, thumbnails =====
-    // (files/PaletteFile.cpp, SmallFiles.cpp, PtlFile.cpp, PhotoFiles.cpp, Thumbnails.cpp)
+    // (files/PaletteFile.cpp, SmallFiles.cpp, PtlPatterns.cpp, PhotoFiles.cpp, Thumbnails.cpp)
 
-    // --- the palette file and the colour-sheet table are read into values
-    // (files/PaletteFile.h) ---
+    // --- the palette file and the colour-sheet table (files/PaletteFile.cpp,
+    // over the records of files/PaletteFile.h) ---
+    // The palette file into the main form's palette: every cell starts
+    // disabled, and colours, texts and group names the file does not reach
+    // keep what they held. False only when the file does not exist.
+    bool ColorFileRead(const QString& usFileName, TPalettePages& SelCol, TPaletteGroupNames& ColorGroupName);
+    // The main form's palette into the file; false (old file kept) when it
+    // cannot be written.
+    bool ColorFileWrite(const QString& usFileName, const TPalettePages& SelCol,
+                        const TPaletteGroupNames& ColorGroupName);
+    // The colour-sheet number table into ColorSheetNumber; true once the
+    // file's 4-byte head could be read. Nothing in the program calls it.
+    bool LoadColorSheetFile(const QString& asFileName, TColorSheetTable& ColorSheetNumber);
     // Up to iByte bytes from a file descriptor; false on an error or at the end.
     bool MeshRead(int handle, void* Buff, int iByte);
 
@@ -99,7 +112,18 @@ public:
     bool LoadConceptFromFile(UnicodeString usFileName);
     bool SaveConceptFromFile(UnicodeString usFileName);
 
-    // --- the PTL pattern file is read into records (files/PtlFile.h) ---
+    // --- the PTL pattern file beside a scene (files/PtlPatterns.cpp, over
+    // the records of files/PtlFile.h) ---
+    // Applies the file to one set of the simulation patterns, matching each
+    // record by mesh page name to the pages of the first iPartTypes part
+    // types (as the host answers them, TModelHost::PartTypePage); what no
+    // record carries keeps its value. False only when the file does not exist.
+    bool LoadPtlFromFile(const QString& usFileName, TPatternTable& Patterns, int iPartTypes);
+    // Writes patterns 0 to 9 of the set, one record for each mesh page of
+    // each part type. False when an existing file is not writable (after the
+    // access-denied message) or the file cannot be written (the old one is
+    // then kept).
+    bool SavePtlFromFile(const QString& asFileName, const TPatternTable& Patterns, int iPartTypes);
 
     // --- photo readers and writers (files/PhotoFiles.cpp) ---
     bool BMPLoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight);

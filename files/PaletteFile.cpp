@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -140,7 +142,38 @@ bool TFileAc::MeshRead(int handle, void* Buff, int iByte)
     return got > 0;
 }
 
-bool ReadColorSheetFile(const QString& asFileName, TColorSheetTable& table)
+namespace {
+std::unique_ptr<TPalette> PaletteOf(const TPalettePages& pages, const TPaletteGroupNames& names)
+{
+    auto palette = std::make_unique<TPalette>();
+    for (int g = 0; g < kPaletteGroups; ++g) {
+        std::copy(std::begin(pages[g]), std::end(pages[g]), std::begin(palette->Pages[g]));
+        std::copy(std::begin(names[g]), std::end(names[g]), std::begin(palette->GroupName[g]));
+    }
+    return palette;
+}
+}  // namespace
+
+bool TFileAc::ColorFileRead(const QString& usFileName, TPalettePages& SelCol, TPaletteGroupNames& ColorGroupName)
+{
+    // The reader overwrites only what the file holds, so it starts from
+    // the palette as it stands.
+    const auto palette = PaletteOf(SelCol, ColorGroupName);
+    const bool exists = ReadPaletteFile(usFileName, *palette);
+    for (int g = 0; g < kPaletteGroups; ++g) {
+        std::copy(std::begin(palette->Pages[g]), std::end(palette->Pages[g]), std::begin(SelCol[g]));
+        std::copy(std::begin(palette->GroupName[g]), std::end(palette->GroupName[g]), std::begin(ColorGroupName[g]));
+    }
+    return exists;
+}
+
+bool TFileAc::ColorFileWrite(const QString& usFileName, const TPalettePages& SelCol,
+                             const TPaletteGroupNames& ColorGroupName)
+{
+    return WritePaletteFile(usFileName, *PaletteOf(SelCol, ColorGroupName));
+}
+
+bool TFileAc::LoadColorSheetFile(const QString& asFileName, TColorSheetTable& table)
 {
     BinaryFile file;
     if (!file.Open(asFileName)) return false;

@@ -1,8 +1,9 @@
 #pragma once
-// The colour palette file "TolvexView.col" (3 groups of 210 pages of 9
-// cells) and the colour-sheet number table, read into and written from plain
-// values. The catalogue applies a palette to the strip's state
-// (catalogue/PaletteState.h).
+// The records of the colour palette file "TolvexView.col" (3 groups of 210
+// pages of 9 cells), read into and written from a plain palette value.
+// TFileAc::ColorFileRead and ColorFileWrite (files/FileAc.h) carry them to
+// and from the main form's palette; TFileAc::LoadColorSheetFile reads the
+// colour-sheet number table.
 
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"
@@ -31,6 +32,11 @@ struct TPalette {
     char16_t GroupName[kPaletteGroups][kPaletteGroupNameUnits] = {};
 };
 
+// The palette as the main form holds it: the pages of the three groups and
+// the group names, each in an array of its own.
+using TPalettePages = TPalettePage[kPaletteGroups][kPalettePages];
+using TPaletteGroupNames = char16_t[kPaletteGroups][kPaletteGroupNameUnits];
+
 // The colour-sheet number table.
 using TColorSheetTable = int[33][33][33];
 
@@ -41,6 +47,3 @@ bool ReadPaletteFile(const QString& path, TPalette& palette);
 // Writes the palette beside the old file and renames over it; false (old
 // file kept) when the new file cannot be written.
 bool WritePaletteFile(const QString& path, const TPalette& palette);
-// Fills table from a colour-sheet number table; true once its 4-byte header
-// could be read.
-bool ReadColorSheetFile(const QString& path, TColorSheetTable& table);

@@ -1,14 +1,17 @@
 #pragma once
 // The PTL pattern file beside a scene: for every pattern and every mesh page
-// of every part type what the part type wears, as records. The pattern code
-// of the simulation screen matches the records to the scene by mesh page
-// name (so a file stays usable after part types or meshes were reordered)
-// and applies them.
+// of every part type what the part type wears, as records.
+// TFileAc::LoadPtlFromFile (files/PtlPatterns.cpp) matches the records to the
+// scene by mesh page name (so a file stays usable after part types or meshes
+// were reordered) and applies them to the patterns; TFileAc::SavePtlFromFile
+// collects them.
 //
 // A file is a 4-byte head ("P", the version digit, two spare bytes), the
 // record count of one pattern, then 9 patterns (10 as written) of that many
 // records each. A record's fields depend on the version (NameBytes and the
 // rest below); version 8 is written.
+
+#include "platform/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +19,49 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+
+// The patterns of a scene (10) and the most part types one scene has.
+inline constexpr int kPatternEntries = 10;
+inline constexpr int kMaxPartTypes = 100;
+
+// What one part type wears in one pattern: one entry of the simulation
+// patterns, as the pattern file carries it (the main form's SETDATA).
+struct TPatternEntry {
+    bool MaterialReadFlag;
+    char16_t MaterialName[260];
+    bool MaterialColorFlag;
+    int MaterialColorRGB[3];
+    int CorrectionRed;
+    int CorrectionGreen;
+    int CorrectionBlue;
+    int CorrectionBright;
+    bool IvraGroundTexFlag;
+    bool IvraGlazingColFlag;
+    int IvraGlazingColor[3];
+    LPBITMAPINFOHEADER VuxtPanelBInfMat;  // not used in patterns; stays null
+    BYTE* VuxtPanelBImgMat;
+    bool VuxtPanelTextureFlag;
+    char16_t VuxtPanelTextureName[260];
+    bool ChildFolderFlag;
+    char16_t ChildFolderName[260];
+    bool QuenzChildFolderFlag;
+    char16_t QuenzChildFolderName[260];
+    bool HouseWindowColorSetFlag;
+    char16_t HouseWindowPageDirectory[260];
+    char16_t HouseWindowColorName[260];
+    int HouseWindowColor[3];
+    int SelColGroup;
+    int SelColPage;
+    int SelColNumber;
+};
+
+// One set of the simulation patterns: [pattern][part type].
+using TPatternTable = TPatternEntry[kPatternEntries][kMaxPartTypes];
+
+// The access-denied message of the pattern writer in the running language.
+QString PtlAccessDeniedText(int windowsLanguage, const QString& path);
+// Target of a ".lnk" shortcut that stands where a mesh page folder was.
+bool PatternShortcutTarget(const QString& linkFile, QString& target);
 
 namespace ptl {
 

@@ -2,7 +2,7 @@
 // mesh pages in two part types.
 
 #include "fuzz/FuzzDataFiles.h"
-#include "mainwindow/PatternFile.h"
+#include "files/FileAc.h"
 #include "platform/Strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mf->SimTypeGroupCnt[1] = 1;
         mf->SimTypeReal[1][0] = 2;
     }
-    (void)LoadPatternFile(*mf, FuzzInputFile(data, size, "scene.ptl"));
+    (void)PFileAc->LoadPtlFromFile(FuzzInputFile(data, size, "scene.ptl"), mf->Setdata[0], mf->SimPageCnt);
     return 0;
 }

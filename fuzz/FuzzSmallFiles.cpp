@@ -2,7 +2,7 @@
 // sheet table over arbitrary bytes: the texts stay inside buffers of exactly
 // the size the callers give.
 
-#include "files/PaletteFile.h"
+#include "files/FileAc.h"
 #include "fuzz/FuzzCore.h"
 #include "platform/Strings.h"
 
@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TColorSheetTable table = {};
     };
     static SheetBox* sheet = new SheetBox;
-    (void)ReadColorSheetFile(user, sheet->table);
+    (void)PFileAc->LoadColorSheetFile(user, sheet->table);
     return 0;
 }

@@ -230,7 +230,7 @@ void TMf::FormCreate(TObject*)
     SetTopFolder();
     // Palette.
     for (int g = 0; g < kPaletteGroups; ++g) StrToFixed(ColorGroupName[g], QStringLiteral("KELDRAVO%1").arg(g));
-    LoadPalette(exePath + QStringLiteral("TolvexView.col"));
+    PFileAc->ColorFileRead(exePath + QStringLiteral("TolvexView.col"), SelCol, ColorGroupName);
     ColorSheetReadFlag = false;
     HouseDunmorFlag = 0;
     TimerFlag = true;

@@ -324,7 +324,8 @@ void TMf::EditBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     // The texture editor opens on the folder of what the strip shows now.
     if (NowColTexMode == 0 || NowColTexMode == 3) {
         if (RunColSetForm(this) != mrCancel) {
-            SavePalette(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"));
+            PFileAc->ColorFileWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.col"), SelCol,
+                                    ColorGroupName);
             GetColorPageMax();
         }
     } else if (NowColTexMode == 1) {

@@ -2,12 +2,13 @@
 // picture.
 
 #include "mainwindow/Main.h"
-#include "mainwindow/PatternFile.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "platform/Dialogs.h"
+
+#include <algorithm>
 
 namespace {
 const QString kRegisterQuestion = QStringLiteral("シミュレーションパターンを登録しますか？");
@@ -17,7 +18,7 @@ const QString kRegisterCaption = QStringLiteral("パターン登録");
 bool RegisterPatterns(TMf& mf)
 {
     const QString name = ChangeFileExt(mf.NowQvaFullPathName, QStringLiteral(".ptl"));
-    if (SavePatternFile(mf, name)) {
+    if (PFileAc->SavePtlFromFile(name, mf.Setdata[std::clamp(mf.SetDataNow, 0, kPatternSets - 1)], mf.SimPageCnt)) {
         mf.ImageModified = false;
         return true;
     }

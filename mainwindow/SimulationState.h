@@ -3,6 +3,7 @@
 // scene, part type and pattern, the pattern table and the centring of the
 // simulation image. The screen's other members join with its own code.
 
+#include "files/PtlFile.h"
 #include "platform/Strings.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
@@ -10,41 +11,12 @@
 // The pattern table's first dimension (the "set") is never anything but 0,
 // so it is kept at size 1; SetDataNow stays 0.
 inline constexpr int kPatternSets = 1;
-inline constexpr int kPatternEntries = 10;
-inline constexpr int kMaxPartTypes = 100;
 inline constexpr int kMaxMeshPagesPerType = 100;
 inline constexpr int kOutlinePoints = 100000;
 
 struct TMfSimulationState {
-    // What one part type wears in one pattern.
-    struct SETDATA {
-        bool MaterialReadFlag;
-        char16_t MaterialName[260];
-        bool MaterialColorFlag;
-        int MaterialColorRGB[3];
-        int CorrectionRed;
-        int CorrectionGreen;
-        int CorrectionBlue;
-        int CorrectionBright;
-        bool IvraGroundTexFlag;
-        bool IvraGlazingColFlag;
-        int IvraGlazingColor[3];
-        LPBITMAPINFOHEADER VuxtPanelBInfMat;  // not used in patterns; stays null
-        BYTE* VuxtPanelBImgMat;
-        bool VuxtPanelTextureFlag;
-        char16_t VuxtPanelTextureName[260];
-        bool ChildFolderFlag;
-        char16_t ChildFolderName[260];
-        bool QuenzChildFolderFlag;
-        char16_t QuenzChildFolderName[260];
-        bool HouseWindowColorSetFlag;
-        char16_t HouseWindowPageDirectory[260];
-        char16_t HouseWindowColorName[260];
-        int HouseWindowColor[3];
-        int SelColGroup;
-        int SelColPage;
-        int SelColNumber;
-    };
+    // What one part type wears in one pattern (files/PtlFile.h).
+    using SETDATA = TPatternEntry;
 
     // The simulation image control SimImage is one of the main form's
     // controls (mainwindow/Main.h).

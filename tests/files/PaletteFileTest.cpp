@@ -214,12 +214,12 @@ TEST_F(PaletteFileTest, ColorSheetTableIsReadTransposed)
     QByteArray b("HEAD");
     for (int n = 0; n < 35937; ++n) Put32(b, n);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("sheet.dat"), b));
-    ASSERT_TRUE(ReadColorSheetFile(folder_.File(QStringLiteral("sheet.dat")), Sheet()));
+    ASSERT_TRUE(fileAc_.LoadColorSheetFile(folder_.File(QStringLiteral("sheet.dat")), Sheet()));
     EXPECT_EQ(Sheet()[1][3][2], 1 * 1089 + 2 * 33 + 3);
     EXPECT_EQ(Sheet()[32][32][32], 35936);
-    EXPECT_FALSE(ReadColorSheetFile(folder_.File(QStringLiteral("none.dat")), Sheet()));
+    EXPECT_FALSE(fileAc_.LoadColorSheetFile(folder_.File(QStringLiteral("none.dat")), Sheet()));
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("short.dat"), ""));
-    EXPECT_FALSE(ReadColorSheetFile(folder_.File(QStringLiteral("short.dat")), Sheet()));
+    EXPECT_FALSE(fileAc_.LoadColorSheetFile(folder_.File(QStringLiteral("short.dat")), Sheet()));
 
     // A cut sheet fills what it holds: a cut last number keeps its low bytes,
     // the cells after it stay as they were.
@@ -228,12 +228,12 @@ TEST_F(PaletteFileTest, ColorSheetTableIsReadTransposed)
     Put32(cut, 0x11223344);
     cut.append("\x55\x66", 2);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("cut.dat"), cut));
-    ASSERT_TRUE(ReadColorSheetFile(folder_.File(QStringLiteral("cut.dat")), Sheet()));
+    ASSERT_TRUE(fileAc_.LoadColorSheetFile(folder_.File(QStringLiteral("cut.dat")), Sheet()));
     EXPECT_EQ(Sheet()[0][0][0], 0x11223344);
     EXPECT_EQ(Sheet()[0][1][0], 0x6655);
     EXPECT_EQ(Sheet()[0][2][0], -7);
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("head.dat"), "HE"));
-    EXPECT_TRUE(ReadColorSheetFile(folder_.File(QStringLiteral("head.dat")), Sheet()));
+    EXPECT_TRUE(fileAc_.LoadColorSheetFile(folder_.File(QStringLiteral("head.dat")), Sheet()));
 }
 
 TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
@@ -249,4 +249,45 @@ TEST_F(PaletteFileTest, FailedWriteKeepsTheOldFileAndFails)
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(PalettePath()), QByteArray("old palette"));
     EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The palette as the main form holds it: read over what it held, written back.
+TEST_F(PaletteFileTest, MainFormPaletteReadOverWhatItHeldAndWrittenBack)
+{
+    struct FormPalette {
+        TPalettePages SelCol;
+        TPaletteGroupNames ColorGroupName = {};
+    };
+    auto form = std::make_unique<FormPalette>();
+    auto& pages = form->SelCol;
+    auto& names = form->ColorGroupName;
+    pages[1][5].Enable[3] = true;
+    pages[1][5].Color[3] = 4242;
+    pages[1][5].Name[3] = QStringLiteral("kept");
+    StrToFixed(names[2], QStringLiteral("old name"));
+
+    // No file: every cell is disabled; colours, texts and names stay.
+    EXPECT_FALSE(fileAc_.ColorFileRead(PalettePath(), pages, names));
+    EXPECT_FALSE(pages[1][5].Enable[3]);
+    EXPECT_EQ(pages[1][5].Color[3], 4242);
+    EXPECT_EQ(pages[1][5].Name[3], QStringLiteral("kept"));
+    EXPECT_EQ(FixedToStr(names[2]), QStringLiteral("old name"));
+
+    // A file cut after the first group name: that name is read, the others stay.
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), Generated('1', 210, 9).left(12 + 30)));
+    EXPECT_TRUE(fileAc_.ColorFileRead(PalettePath(), pages, names));
+    EXPECT_EQ(FixedToStr(names[0]), QStringLiteral("GroupA"));
+    EXPECT_EQ(FixedToStr(names[2]), QStringLiteral("old name"));
+
+    // A whole file, then the palette written back gives the same bytes.
+    const QByteArray full = Generated('1', 210, 9);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexView.col"), full));
+    ASSERT_TRUE(fileAc_.ColorFileRead(PalettePath(), pages, names));
+    EXPECT_TRUE(pages[2][209].Enable[8]);
+    EXPECT_EQ(pages[2][209].Color[8], 2 * 100000 + 209 * 10 + 8);
+    EXPECT_EQ(pages[2][209].Name[8], QStringLiteral("2-209-8"));
+    EXPECT_EQ(FixedToStr(names[2]), QStringLiteral("GroupC"));
+    const QString copy = folder_.File(QStringLiteral("copy.col"));
+    ASSERT_TRUE(fileAc_.ColorFileWrite(copy, pages, names));
+    EXPECT_EQ(ReadAll(copy), full);
 }

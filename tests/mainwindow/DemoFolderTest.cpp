@@ -3,7 +3,7 @@
 // user made.
 
 #include "tests/files/SceneFixture.h"
-#include "mainwindow/PatternFile.h"
+#include "files/FileAc.h"
 #include "tests/support/MainFormScope.h"
 
 #include "tools/DemoFolder.h"
@@ -118,7 +118,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     // Walls keep to the wall page; the others use the glass page.
     EXPECT_EQ(front->MaskDefinePage, 1);
 
-    ASSERT_TRUE(Mf->LoadPalette(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(PFileAc->ColorFileRead(folder_.File(QStringLiteral("TolvexView.col")), Mf->SelCol, Mf->ColorGroupName));
     const QString groups[] = {QString::fromUtf16(u"外壁色"), QString::fromUtf16(u"屋根色"),
                               QString::fromUtf16(u"付帯部色")};
     for (int g = 0; g < kPaletteGroups; ++g) {
@@ -138,7 +138,7 @@ TEST_F(DemoFolderTest, SceneTexturesPaletteAndPatternsLoad)
     SetDemoPartTypes();
     for (auto& pattern : Mf->Setdata[0])
         for (auto& entry : pattern) entry = TMf::SETDATA{};
-    ASSERT_TRUE(LoadPatternFile(*Mf, ChangeFileExt(scene, QStringLiteral(".ptl"))));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ChangeFileExt(scene, QStringLiteral(".ptl")), Mf->Setdata[0], Mf->SimPageCnt));
     // The first four patterns dress every part type; the rest are free.
     for (int p = 0; p < 8; ++p)
         for (int k = 0; k < Mf->SimPageCnt; ++k) {
@@ -189,7 +189,9 @@ TEST_F(DemoFolderTest, EveryMeshOfEverySceneHasConvexCells)
         options.photoWidth = width;
         options.photoHeight = width * 2 / 3;
         options.textureSide = 16;
+        // Without the working folder and the note of the placing, the scenes are placed again.
         QDir(folder_.File(QString::fromUtf16(u"ワーキング"))).removeRecursively();
+        QFile::remove(folder_.File(QStringLiteral("MakeDemoFolder.txt")));
         ASSERT_FALSE(MakeDemoFolder(folder_.Path(), options).isEmpty());
         const QStringList scenes = Scenes();
         ASSERT_EQ(scenes.size(), 3);
@@ -256,15 +258,15 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
     ASSERT_TRUE(Open(scene));
     SetDemoPartTypes();
     const QString ptl = ChangeFileExt(scene, QStringLiteral(".ptl"));
-    ASSERT_TRUE(LoadPatternFile(*Mf, ptl));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl, Mf->Setdata[0], Mf->SimPageCnt));
     TMf::SETDATA& entry = Mf->Setdata[0][6][0];
     entry.MaterialColorFlag = true;
     entry.MaterialColorRGB[0] = 12;
-    ASSERT_TRUE(SavePatternFile(*Mf, ptl));
+    ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl, Mf->Setdata[0], Mf->SimPageCnt));
     // ... edits the palette, and a texture record ...
-    ASSERT_TRUE(Mf->LoadPalette(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(PFileAc->ColorFileRead(folder_.File(QStringLiteral("TolvexView.col")), Mf->SelCol, Mf->ColorGroupName));
     Mf->SelCol[0][0].Name[0] = QStringLiteral("my colour");
-    ASSERT_TRUE(Mf->SavePalette(folder_.File(QStringLiteral("TolvexView.col"))));
+    ASSERT_TRUE(PFileAc->ColorFileWrite(folder_.File(QStringLiteral("TolvexView.col")), Mf->SelCol, Mf->ColorGroupName));
     const QString brick = folder_.File(QString::fromUtf16(u"テクスチャ/外壁/brick.jpg"));
     ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, brick, false, 2000, 0, u"a", u"b", u"c", u"d", u"e"));
     // ... and loses a texture.
@@ -282,6 +284,46 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
     ASSERT_TRUE(second.contains(wood));
     EXPECT_EQ(second.value(wood), first.value(wood));
     EXPECT_EQ(second.size(), first.size());
+}
+
+// The scenes are placed once: a scene folder the user renamed or a scene
+// the user deleted does not come back on later runs, while a lost texture
+// does. A working folder an earlier generator filled (no note of the
+// placing beside it) is taken as placed.
+TEST_F(DemoFolderTest, LaterRunsLeaveTheWorkingFolderAsTheUserLeftIt)
+{
+    const QString scene = MakeSmall();
+    ASSERT_FALSE(scene.isEmpty());
+    const QString work = folder_.File(QString::fromUtf16(u"ワーキング/"));
+    const QString note = folder_.File(QStringLiteral("MakeDemoFolder.txt"));
+    ASSERT_TRUE(FileExists(note));
+    const QString wood = folder_.File(QString::fromUtf16(u"テクスチャ/木部/wood.jpg"));
+    for (bool withNote : {true, false}) {
+        SCOPED_TRACE(withNote ? "with the note" : "without the note");
+        if (withNote) {
+            ASSERT_TRUE(QDir().rename(work + QString::fromUtf16(u"平屋@2"), work + QStringLiteral("Hiraya@2")));
+            ASSERT_TRUE(QFile::remove(work + QString::fromUtf16(u"デモ住宅@1/デモ住宅 夕景.qva")));
+        } else {
+            ASSERT_TRUE(QFile::remove(note));
+            ASSERT_TRUE(QDir(work + QString::fromUtf16(u"家屋モード@3")).removeRecursively());
+        }
+        ASSERT_TRUE(QFile::remove(wood));
+        const QMap<QString, QByteArray> before = Snapshot();
+        EXPECT_EQ(MakeSmall(), scene);
+        const QMap<QString, QByteArray> after = Snapshot();
+        QStringList added;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key())) added << it.key().mid(folder_.Path().size());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        // Only the lost texture (and the note when it was missing) came back.
+        QStringList expected{wood.mid(folder_.Path().size())};
+        if (!withNote) expected << QStringLiteral("MakeDemoFolder.txt");
+        added.sort();
+        expected.sort();
+        EXPECT_EQ(added, expected) << added.join(u' ').toStdString();
+        EXPECT_FALSE(QDir(work + QString::fromUtf16(u"平屋@2")).exists());
+    }
 }
 
 }  // namespace

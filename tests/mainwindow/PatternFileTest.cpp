@@ -1,5 +1,5 @@
 #include "tests/files/FilesFixture.h"
-#include "mainwindow/PatternFile.h"
+#include "files/FileAc.h"
 #include "files/PtlLayout.h"
 #include "tests/support/MainFormScope.h"
 
@@ -170,13 +170,13 @@ TEST_F(PtlFileTest, VersionEightRoundTripsWithAndWithoutTheWindowColour)
         MakeTypes({{0}, {1}, {2}});
         FillPatterns(window);
         std::vector<TMfSimulationState::SETDATA> saved(&Mf->Setdata[0][0][0], &Mf->Setdata[0][0][0] + 10 * 100);
-        ASSERT_TRUE(SavePatternFile(*Mf, ptl_));
+        ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
         const QByteArray file = ReadAll(ptl_);
         ASSERT_EQ(file.size(), 8 + 10 * 3 * (window ? 1912 : 1380));
         EXPECT_EQ(file.left(8).toHex(), QByteArray("5038000003000000"));
 
         ClearPatterns();
-        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
         for (int p = 0; p < 9; ++p)
             for (int t = 0; t < 3; ++t) {
                 SCOPED_TRACE(p * 10 + t);
@@ -204,7 +204,7 @@ TEST_F(PtlFileTest, RecordCountMatchesTheRecordsOfEachBlock)
     MakePages({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     MakeTypes({{0, 1}, {3}});
     FillPatterns(false);
-    ASSERT_TRUE(SavePatternFile(*Mf, ptl_));
+    ASSERT_TRUE(PFileAc->SavePtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     const QByteArray file = ReadAll(ptl_);
     BinaryReader r(file);
     std::int32_t count = 0;
@@ -214,7 +214,7 @@ TEST_F(PtlFileTest, RecordCountMatchesTheRecordsOfEachBlock)
     EXPECT_EQ(file.size(), 8 + 10 * 3 * 1380);
 
     ClearPatterns();
-    ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     // The last pattern read still lines up with its own block.
     EXPECT_EQ(Entry(8, 0).MaterialColorRGB[0], 8);
     EXPECT_EQ(Entry(8, 1).MaterialColorRGB[1], 1);
@@ -263,7 +263,7 @@ TEST_F(PtlFileTest, OlderVersionsChangeOnlyTheMembersTheyHold)
         Rec win = rec;
         win.name = AnsiEncode(QStringLiteral(u"窓"));
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(v, 2, {Encode(v, rec) + Encode(v, win)})));
-        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
         const auto& e = Entry(0, 1);
         const Expect& x = table[v];
         EXPECT_TRUE(e.MaterialReadFlag);  // the texture exists (with its child folder from version 1)
@@ -312,7 +312,7 @@ TEST_F(PtlFileTest, TexturesMustStayInsideTheirPageFolder)
         r.ints[0] = 1;
         r.ints[8] = c.childFlag;
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
-        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
         EXPECT_EQ(Entry(0, 0).MaterialReadFlag, c.applied);
         EXPECT_EQ(FixedToStr(Entry(0, 0).MaterialName), QString::fromUtf8(c.material));
     }
@@ -331,7 +331,7 @@ TEST_F(PtlFileTest, PalettePositionsOutsideThePaletteAreNotKept)
         r.ints[6] = pos[1];
         r.ints[7] = pos[2];
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
-        ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+        ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
         const bool valid = pos[0] == 2;
         EXPECT_EQ(Entry(0, 0).SelColGroup, valid ? 2 : 0);
         EXPECT_EQ(Entry(0, 0).SelColPage, valid ? 209 : 0);
@@ -355,7 +355,7 @@ TEST_F(PtlFileTest, RecordsMatchByNameAcrossReorderedAndMissingPages)
     b.ints[2] = 22;
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"),
                                   PtlFile(3, 3, {Encode(3, a) + Encode(3, gone) + Encode(3, b)})));
-    ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 22);
     EXPECT_EQ(Entry(0, 1).MaterialColorRGB[0], 11);
 }
@@ -364,7 +364,7 @@ TEST_F(PtlFileTest, TruncatedForeignAndMissingFiles)
 {
     MakePages({QStringLiteral("wall")});
     MakeTypes({{0}});
-    EXPECT_FALSE(LoadPatternFile(*Mf, ptl_));
+    EXPECT_FALSE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
 
     Rec r;
     r.name = "wall";
@@ -376,28 +376,28 @@ TEST_F(PtlFileTest, TruncatedForeignAndMissingFiles)
     const QByteArray full = PtlFile(8, 1, blocks);
     // Cut inside the fourth block: three patterns are applied.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), full.left(ptl::layout::kHeadBytes + 3 * ptl::layout::RecordBytes(8, false) + 700)));
-    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
+    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     EXPECT_EQ(Entry(2, 0).MaterialColorRGB[0], 102);
     EXPECT_EQ(Entry(3, 0).MaterialColorRGB[0], 0);
     for (int cut : {0, 2, 6}) {
         ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), full.left(cut)));
-        EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
+        EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     }
 
     ClearPatterns();
     QByteArray foreign = full;
     foreign[ptl::layout::kVersion] = '9';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), foreign));
-    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
+    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     foreign[ptl::layout::kMagic] = 'Q';
     foreign[ptl::layout::kVersion] = '8';
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), foreign));
-    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
+    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 0);
 
     // A count far beyond the file reads what there is.
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 0x7FFFFFFF, {Encode(8, r)})));
-    EXPECT_TRUE(LoadPatternFile(*Mf, ptl_));
+    EXPECT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     EXPECT_EQ(Entry(0, 0).MaterialColorRGB[0], 108);
 }
 
@@ -409,7 +409,7 @@ TEST_F(PtlFileTest, ReadOnlyPatternFileIsNotReplaced)
     ASSERT_TRUE(FileSetReadOnly(ptl_, true));
     Mf->DialogName = QStringLiteral("TolvexView");
     Mf->WindowsLanguage = 2;
-    EXPECT_FALSE(SavePatternFile(*Mf, ptl_));
+    EXPECT_FALSE(PFileAc->SavePtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     EXPECT_EQ(ReadAll(ptl_), QByteArray("old"));
     const auto& messages = testsupport::Dialogs().Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -433,7 +433,7 @@ TEST_F(PtlFileTest, FailedWriteKeepsTheOldPatternsAndFails)
     {
         const FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.IsSet());
-        ok = SavePatternFile(*Mf, ptl_);
+        ok = PFileAc->SavePtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt);
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadAll(ptl_), QByteArray("old patterns"));
@@ -452,7 +452,7 @@ TEST_F(PtlFileTest, PageFolderReplacedByAShortcutIsResolved)
     r.material = "wall.bmp";
     r.ints[0] = 1;
     ASSERT_TRUE(folder_.WriteFile(QStringLiteral("scene.ptl"), PtlFile(8, 1, {Encode(8, r)})));
-    ASSERT_TRUE(LoadPatternFile(*Mf, ptl_));
+    ASSERT_TRUE(PFileAc->LoadPtlFromFile(ptl_, Mf->Setdata[0], Mf->SimPageCnt));
     const QString folder = FixedToStr(Mf->Mesh[0]->PageDirectory);
     EXPECT_TRUE(folder.endsWith(u'/'));
     EXPECT_TRUE(folder.endsWith(QStringLiteral("tex/"))) << folder.toStdString();

@@ -938,7 +938,7 @@ TEST_F(SimScreenTest, EditCommandOpensThePaletteEditorOrTheTextureEditorOnThePar
         ClickButton(Mf->EditBtn);
     }
     ASSERT_TRUE(QFile::exists(palette));
-    ASSERT_TRUE(Mf->LoadPalette(palette));
+    ASSERT_TRUE(PFileAc->ColorFileRead(palette, Mf->SelCol, Mf->ColorGroupName));
     EXPECT_EQ(FixedToStr(Mf->ColorGroupName[Mf->OperGroup]), QStringLiteral("試験"));
 
     const int wall = TypeOf(QStringLiteral("外壁"));

@@ -1,11 +1,11 @@
-// The pattern file of the open scene applied to the simulation patterns, and
-// the patterns collected into its records.
-
-#include "mainwindow/PatternFile.h"
+// The pattern file of the open scene applied to one set of the simulation
+// patterns, and the patterns collected into its records. The part types'
+// mesh pages come from the model host.
 
 #include "common/FileCom.h"
+#include "files/FileAc.h"
 #include "files/PtlFile.h"
-#include "mainwindow/Main.h"
+#include "model/ModelHost.h"
 #include "platform/BinaryFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -18,7 +18,7 @@ const QString kWindowPageName = QStringLiteral(u"窓");
 
 // A mesh page folder may have been replaced by a shortcut to it (the folder's
 // path followed by ".lnk"); the page then works in the shortcut's target.
-void ResolveShortcutFolder(TMfSceneState::MESH& mesh)
+void ResolveShortcutFolder(TModelHost::MESH& mesh)
 {
     QString folder = FixedToStr(mesh.PageDirectory);
     if (folder.endsWith(u'\\') || folder.endsWith(u'/')) folder.chop(1);
@@ -38,7 +38,7 @@ bool ValidPalettePosition(int group, int page, int cell)
            cell < kPaletteCells;
 }
 
-void ApplyRecord(const ptl::Record& rec, int version, TMfSceneState::MESH& mesh, TMfSimulationState::SETDATA& e)
+void ApplyRecord(const ptl::Record& rec, int version, TModelHost::MESH& mesh, TPatternEntry& e)
 {
     ResolveShortcutFolder(mesh);
     const QString pageDirectory = FixedToStr(mesh.PageDirectory);
@@ -117,18 +117,16 @@ void ApplyRecord(const ptl::Record& rec, int version, TMfSceneState::MESH& mesh,
 
 // The mesh record of member n of part type k, or null when the part-type
 // table names no existing page there.
-TMfSceneState::MESH* PartMember(const TMf& mf, int k, int n)
+TModelHost::MESH* PartMember(const TModelHost& host, int k, int n)
 {
-    const int page = mf.SimTypeReal[k][n];
-    if (page < 0 || page >= kMaxMeshPages || page >= mf.MeshPageCnt) return nullptr;
-    return mf.Mesh[page];
+    const int page = host.PartTypePage(k, n);
+    if (page < 0 || page >= kMaxMeshPages || page >= host.MeshPageCnt) return nullptr;
+    return host.Mesh[page];
 }
 
-int PartTypeCount(const TMf& mf) { return std::clamp(mf.SimPageCnt, 0, kMaxPartTypes); }
-int MemberCount(const TMf& mf, int k) { return std::clamp(mf.SimTypeGroupCnt[k], 0, kMaxPartTypes); }
+int PartTypeCount(int partTypes) { return std::clamp(partTypes, 0, kMaxPartTypes); }
 
-
-ptl::Record CollectRecord(const TMfSceneState::MESH& mesh, const TMfSimulationState::SETDATA& e)
+ptl::Record CollectRecord(const TModelHost::MESH& mesh, const TPatternEntry& e)
 {
     ptl::Record rec;
     rec.pageName = FixedToStr(mesh.PageName);
@@ -154,11 +152,10 @@ ptl::Record CollectRecord(const TMfSceneState::MESH& mesh, const TMfSimulationSt
     return rec;
 }
 
-void ShowAccessDenied(const TMf& mf, const QString& text)
+void ShowAccessDenied(const TModelHost& host, const QString& text)
 {
-    // The main form becomes the owner once it is a window; until then the
-    // box is centred on the screen.
-    MessageBox(nullptr, text, mf.DialogName, MB_ICONWARNING | MB_TOPMOST);
+    // Centred on the screen, over every window.
+    MessageBox(nullptr, text, host.DialogCaption(), MB_ICONWARNING | MB_TOPMOST);
 }
 }  // namespace
 
@@ -178,18 +175,19 @@ bool PatternShortcutTarget(const QString& linkFile, QString& target)
     return !target.isEmpty();
 }
 
-bool LoadPatternFile(TMf& mf, const QString& path)
+bool TFileAc::LoadPtlFromFile(const QString& usFileName, TPatternTable& Patterns, int iPartTypes)
 {
     ptl::File file;
-    if (!ptl::ReadFile(path, file)) return false;
-    const int set = std::clamp(mf.SetDataNow, 0, kPatternSets - 1);
+    if (!ptl::ReadFile(usFileName, file)) return false;
+    if (!ModelHost) return true;
+    const TModelHost& host = *ModelHost;
     for (std::size_t pattern = 0; pattern < file.patterns.size(); ++pattern) {
         for (const ptl::Record& rec : file.patterns[pattern]) {
-            for (int k = 0; k < PartTypeCount(mf); ++k) {
-                for (int n = 0; n < MemberCount(mf, k); ++n) {
-                    TMfSceneState::MESH* mesh = PartMember(mf, k, n);
+            for (int k = 0; k < PartTypeCount(iPartTypes); ++k) {
+                for (int n = 0; n < host.PartTypePageCount(k); ++n) {
+                    TModelHost::MESH* mesh = PartMember(host, k, n);
                     if (!mesh || FixedToStr(mesh->PageName) != rec.pageName) continue;
-                    ApplyRecord(rec, file.version, *mesh, mf.Setdata[set][pattern][k]);
+                    ApplyRecord(rec, file.version, *mesh, Patterns[pattern][k]);
                 }
             }
         }
@@ -197,23 +195,24 @@ bool LoadPatternFile(TMf& mf, const QString& path)
     return true;
 }
 
-bool SavePatternFile(TMf& mf, const QString& path)
+bool TFileAc::SavePtlFromFile(const QString& asFileName, const TPatternTable& Patterns, int iPartTypes)
 {
-    if (FileExists(path) && FileIsReadOnly(path)) {
-        ShowAccessDenied(mf, PtlAccessDeniedText(mf.WindowsLanguage, path));
+    if (!ModelHost) return false;
+    const TModelHost& host = *ModelHost;
+    if (FileExists(asFileName) && FileIsReadOnly(asFileName)) {
+        ShowAccessDenied(host, PtlAccessDeniedText(host.Language(), asFileName));
         return false;
     }
     // Every mesh page of a part type gets a record.
-    const int set = std::clamp(mf.SetDataNow, 0, kPatternSets - 1);
     std::vector<std::vector<ptl::Record>> patterns(ptl::kPatternsWritten);
     for (int pattern = 0; pattern < ptl::kPatternsWritten; ++pattern) {
-        for (int k = 0; k < PartTypeCount(mf); ++k) {
-            for (int n = 0; n < MemberCount(mf, k); ++n) {
-                const TMfSceneState::MESH* mesh = PartMember(mf, k, n);
-                if (mesh) patterns[std::size_t(pattern)].push_back(CollectRecord(*mesh, mf.Setdata[set][pattern][k]));
+        for (int k = 0; k < PartTypeCount(iPartTypes); ++k) {
+            for (int n = 0; n < host.PartTypePageCount(k); ++n) {
+                const TModelHost::MESH* mesh = PartMember(host, k, n);
+                if (mesh) patterns[std::size_t(pattern)].push_back(CollectRecord(*mesh, Patterns[pattern][k]));
             }
         }
     }
     // The previous patterns stay in place until the new file is complete.
-    return WriteFileAtomic(path, ptl::Encode(patterns));
+    return WriteFileAtomic(asFileName, ptl::Encode(patterns));
 }
