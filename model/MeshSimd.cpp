@@ -1,4 +1,5 @@
-// Vector forms of the mesh engine's per-pixel work (model/MeshSimd.h). This
+// Vector forms of the mesh engine's per-pixel work and of the display box's
+// area mean (model/MeshSimd.h). This
 // file is compiled once per instruction set through Highway's
 // foreach_target.h; the best one the processor runs is chosen at the first
 // call. Lanes are pixels: every lane runs the scalar form's operations in

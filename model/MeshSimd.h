@@ -1,11 +1,12 @@
 #pragma once
-// Vector forms of the mesh engine's per-pixel work, built for every
-// instruction set Highway targets and chosen when the program runs
-// (model/MeshSimd.cpp). Each lane does exactly the operations of the
-// scalar form in MeshPixelKernels.h and MeshEngine.cpp, in the same order
-// and precision, so the results are the same bit for bit; the scalar form
+// Vector forms of the mesh engine's per-pixel work and of the display box's
+// area mean, built for every instruction set Highway targets and chosen
+// when the program runs (model/MeshSimd.cpp). Each lane does exactly the
+// operations of the scalar form in MeshPixelKernels.h, MeshPass.cpp,
+// MeshComposite.cpp and DisplaySampler.cpp, in the same order and
+// precision, so the results are the same bit for bit; the scalar form
 // stays the reference and the path for what the vector forms do not take.
-// Not for other modules.
+// Not for other modules but the display refresh's sampler.
 
 #include <cstddef>
 #include <cstdint>
