@@ -44,7 +44,11 @@ bool CellCovers(const int* xs, const int* ys, int px, int py, int w, int h)
     return false;
 }
 
-void CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
+
+int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
+}  // namespace
+
+void meshengine::CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
 {
     xs[0] = g.X(i, j);
     ys[0] = g.Y(i, j);
@@ -57,9 +61,6 @@ void CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
     xs[4] = xs[0];
     ys[4] = ys[0];
 }
-
-int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
-}  // namespace
 
 int TMeshForm::MaskEnableCheck(int iPage, int iX, int iY, int iPosX, int iPosY, int iWidth, int iHeight,
                                bool bMaskAntiMode, const BYTE* bMaskAnti)
