@@ -8,6 +8,7 @@
 #include "mainwindow/Setting.h"
 #include "platform/Dialogs.h"
 #include "web/UserAutherntication.h"
+#include "webupload/WebUploadCommon.h"
 
 #include <algorithm>
 
@@ -34,7 +35,9 @@ void TMf::WebUploadBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     PictureButtonUp(WebUploadBtn, TolvexViewerSettingUpBtn, [this] {
         QString code = FixedToStr(WebUserID);
-        if (RunUserAuthernticationForm(this, DialogName, code) != mrCancel) StoreWebUserCode(code);
+        if (RunUserAuthernticationForm(this, DialogName, code) == mrCancel) return;
+        StoreWebUserCode(code);
+        TellWhenNoUploadServer(this, DialogName);
     });
 }
 

@@ -107,8 +107,7 @@ struct House {
     }
     void Render(int g)
     {
-        Mf->MeshActivePage = g;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(g);
     }
 };
 

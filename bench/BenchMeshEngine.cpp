@@ -126,8 +126,7 @@ void RunPages(benchmark::State& state, Scene& s, const std::vector<int>& pages, 
     ResetMeshEnginePeakMemory();
     for (auto _ : state) {
         for (int p : pages) {
-            Mf->MeshActivePage = p;
-            MeshForm->MeshExecute();
+            MeshForm->MeshExecute(p);
         }
     }
     long covered = 0;

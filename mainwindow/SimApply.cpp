@@ -97,7 +97,7 @@ void ApplyColour(TMf& mf, int t, int p, int k, int red, int green, int blue)
         m.VuxtPanelTextureFlag = false;
         if (q < kHouseTypeSlots) mf.HouseMatScale[q] = 1;
         TWaitCursor wait;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(q);
     }
 }
 
@@ -125,7 +125,7 @@ bool ApplyGlazingColour(TMf& mf, int t, int p, int k, int red, int green, int bl
         m.IvraGlazingColor[0][0] = red;
         m.IvraGlazingColor[0][1] = green;
         m.IvraGlazingColor[0][2] = blue;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(mf.SimTypeReal[t][g]);
     }
     return true;
 }
@@ -217,7 +217,7 @@ bool ApplyTexture(TMf& mf, int t, const QString& listed)
                                m.AutoSetSize[0][1], m.MatCntX[0], m.MatCntY[0], sizeX);
             if (q < kHouseTypeSlots) mf.HouseMatScale[q] = sizeX;
             TWaitCursor wait;
-            MeshForm->MeshExecute();
+            MeshForm->MeshExecute(q);
         }
         if (q < kHouseTypeSlots) mf.HMatColFlag[q] = colourFlag;
         mf.DisplayColTexImage(false);
@@ -251,7 +251,7 @@ bool ApplyPanelTexture(TMf& mf, int t, const QString& listed)
         TWaitCursor wait;
         m.IvraGlazingColFlag[0] = false;
         m.VuxtPanelTextureFlag = true;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(mf.SimTypeReal[t][g]);
         mf.DisplayColTexImage(false);
     }
     return opened;

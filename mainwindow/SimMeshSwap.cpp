@@ -129,7 +129,7 @@ void TMf::SetSimMatClear(int iTag)
         for (int i = 0; i < MeshPageCnt; ++i) {
             MeshActivePage = i;
             TWaitCursor pageWait;
-            MeshForm->MeshExecute();
+            MeshForm->MeshExecute(i);
         }
     ImageModified = true;
     FinishRender(*this, {.show = true, .estimate = true});

@@ -192,7 +192,7 @@ void TMf::SimTypeTexImageMouseDown(TObject* Sender, TMouseButton, TShiftState, i
             m.CorrectionGreen = green;
             m.CorrectionBlue = blue;
             m.CorrectionBright = bright;
-            if (m.MaterialReadFlag[0] || m.MaterialColorFlag[0]) MeshForm->MeshExecute();
+            if (m.MaterialReadFlag[0] || m.MaterialColorFlag[0]) MeshForm->MeshExecute(p);
         }
         ImageModified = true;
         FinishRender(*this, {.show = true, .estimate = false});

@@ -234,7 +234,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     for (int i = 0; i < MeshPageCnt; ++i) {
         MeshActivePage = i;
         TWaitCursor pageWait;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(i);
     }
     if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
     // A scene opened from the command line shows no estimate.

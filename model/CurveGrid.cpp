@@ -6,23 +6,14 @@
 #include "model/Mesh.h"
 #include "model/MeshNumeric.h"
 #include "model/ModelHost.h"
+#include "model/RenderState.h"
 
 #include <cmath>
 
 namespace {
-inline constexpr int kMaxLot = 10;
-inline constexpr int kMaxSpline = 650;
-
-// Working storage of the curve computation, reused by every call (the
-// engine runs on one thread).
-float Fmesh[kMaxGridPoints][2];
-float Fxsm[4];
-float Fysm[4];
-int SplineBuff[kMaxSpline][2];
-int SplineCnt = 0;
-float FirstBlend[kMaxLot][4];
-float Blend[kMaxLot][4];
-float LastBlend[kMaxLot][4];
+using renderstate::CurveScratch;
+using renderstate::kMaxLot;
+using renderstate::kMaxSpline;
 
 int LotCount() { return std::clamp(ModelHost->MeshLotCnt, 1, kMaxLot); }
 
@@ -34,88 +25,88 @@ void Lagrange(float t, float* w)
     w[3] = (t + 1.0f) * t * (t - 1.0f) / 6.0f;
 }
 
-void SetSmooth()
+void SetSmooth(CurveScratch& c)
 {
     const int q = LotCount();
     for (int s = 0; s < q; ++s) {
         const float u = float(s) / float(q);
-        Lagrange(u, Blend[s]);
-        Lagrange(u - 1.0f, FirstBlend[s]);
-        Lagrange(u + 1.0f, LastBlend[s]);
+        Lagrange(u, c.blend[s]);
+        Lagrange(u - 1.0f, c.firstBlend[s]);
+        Lagrange(u + 1.0f, c.lastBlend[s]);
     }
 }
 
-void Append(int x, int y)
+void Append(CurveScratch& c, int x, int y)
 {
-    if (SplineCnt >= kMaxSpline) return;
-    SplineBuff[SplineCnt][0] = x;
-    SplineBuff[SplineCnt][1] = y;
-    ++SplineCnt;
+    if (c.splineCnt >= kMaxSpline) return;
+    c.spline[c.splineCnt][0] = x;
+    c.spline[c.splineCnt][1] = y;
+    ++c.splineCnt;
 }
 
-void MakeCurve(float (*fBlend)[4])
+void MakeCurve(CurveScratch& c, float (*fBlend)[4])
 {
     const int q = LotCount();
     for (int s = 0; s < q; ++s) {
-        float x = fBlend[s][0] * Fxsm[0];
-        x = x + fBlend[s][1] * Fxsm[1];
-        x = x + fBlend[s][2] * Fxsm[2];
-        x = x + fBlend[s][3] * Fxsm[3];
-        float y = fBlend[s][0] * Fysm[0];
-        y = y + fBlend[s][1] * Fysm[1];
-        y = y + fBlend[s][2] * Fysm[2];
-        y = y + fBlend[s][3] * Fysm[3];
-        Append(TruncToInt(x), TruncToInt(y));
+        float x = fBlend[s][0] * c.xsm[0];
+        x = x + fBlend[s][1] * c.xsm[1];
+        x = x + fBlend[s][2] * c.xsm[2];
+        x = x + fBlend[s][3] * c.xsm[3];
+        float y = fBlend[s][0] * c.ysm[0];
+        y = y + fBlend[s][1] * c.ysm[1];
+        y = y + fBlend[s][2] * c.ysm[2];
+        y = y + fBlend[s][3] * c.ysm[3];
+        Append(c, TruncToInt(x), TruncToInt(y));
     }
 }
 
-void NextSection()
+void NextSection(CurveScratch& c)
 {
     for (int k = 0; k < 3; ++k) {
-        Fxsm[k] = Fxsm[k + 1];
-        Fysm[k] = Fysm[k + 1];
+        c.xsm[k] = c.xsm[k + 1];
+        c.ysm[k] = c.ysm[k + 1];
     }
 }
 
-void PutInSm(int iCnt)
+void PutInSm(CurveScratch& c, int iCnt)
 {
-    Fxsm[3] = Fmesh[iCnt][0];
-    Fysm[3] = Fmesh[iCnt][1];
+    c.xsm[3] = c.mesh[iCnt][0];
+    c.ysm[3] = c.mesh[iCnt][1];
 }
 
-// One curve through the iVcnt (5 or more) points of Fmesh into SplineBuff.
-void StartCurve(int iVcnt)
+// One curve through the iVcnt (5 or more) points of c.mesh into c.spline.
+void StartCurve(CurveScratch& c, int iVcnt)
 {
-    SplineCnt = 0;
-    SetSmooth();
+    c.splineCnt = 0;
+    SetSmooth(c);
     for (int k = 0; k < 4; ++k) {
-        Fxsm[k] = Fmesh[k][0];
-        Fysm[k] = Fmesh[k][1];
+        c.xsm[k] = c.mesh[k][0];
+        c.ysm[k] = c.mesh[k][1];
     }
-    MakeCurve(FirstBlend);
+    MakeCurve(c, c.firstBlend);
     int i = 4;
     for (;;) {
-        MakeCurve(Blend);
-        NextSection();
+        MakeCurve(c, c.blend);
+        NextSection(c);
         if (i >= iVcnt - 1) break;
-        PutInSm(i);
+        PutInSm(c, i);
         ++i;
     }
-    PutInSm(i);
-    MakeCurve(Blend);
-    MakeCurve(LastBlend);
-    Append(TruncToInt(Fmesh[i][0]), TruncToInt(Fmesh[i][1]));
+    PutInSm(c, i);
+    MakeCurve(c, c.blend);
+    MakeCurve(c, c.lastBlend);
+    Append(c, TruncToInt(c.mesh[i][0]), TruncToInt(c.mesh[i][1]));
 }
 
-// The polyline in Fmesh as the curve (5 points or more) or unchanged.
-void CurveOrCopy(int n)
+// The polyline in c.mesh as the curve (5 points or more) or unchanged.
+void CurveOrCopy(CurveScratch& c, int n)
 {
     if (n > 4) {
-        StartCurve(n);
+        StartCurve(c, n);
         return;
     }
-    SplineCnt = 0;
-    for (int k = 0; k < n; ++k) Append(TruncToInt(Fmesh[k][0]), TruncToInt(Fmesh[k][1]));
+    c.splineCnt = 0;
+    for (int k = 0; k < n; ++k) Append(c, TruncToInt(c.mesh[k][0]), TruncToInt(c.mesh[k][1]));
 }
 
 float Blend4(int a, int b, int c, int d)
@@ -154,47 +145,48 @@ void TMeshForm::MeshCurveCalculate(int iPage)
     TMfSceneState::MESH* mp = Page(ModelHost->Mesh, iPage);
     if (!mp) return;
     TMfSceneState::MESH& m = *mp;
+    CurveScratch& sc = RenderState->curves;
     const int q = LotCount();
     const int m0 = ClampCount(m.Mcnt[0], kMaxGridPoints);
     const int m1 = ClampCount(m.Mcnt[1], kMaxGridPoints);
 
     for (int i = 0; i < m0; ++i) {
         for (int j = 0; j < m1; ++j) {
-            Fmesh[j][0] = float(m.Mpx[i][j]);
-            Fmesh[j][1] = float(m.Mpy[i][j]);
+            sc.mesh[j][0] = float(m.Mpx[i][j]);
+            sc.mesh[j][1] = float(m.Mpy[i][j]);
         }
-        CurveOrCopy(m1);
-        m.Ccnt[1] = SplineCnt;
+        CurveOrCopy(sc, m1);
+        m.Ccnt[1] = sc.splineCnt;
         const int r = m0 > 4 ? q * i : i;
-        for (int k = 0; k < SplineCnt; ++k) {
-            m.Cpx[r][k] = SplineBuff[k][0];
-            m.Cpy[r][k] = SplineBuff[k][1];
+        for (int k = 0; k < sc.splineCnt; ++k) {
+            m.Cpx[r][k] = sc.spline[k][0];
+            m.Cpy[r][k] = sc.spline[k][1];
         }
     }
     for (int i = 0; i < m1; ++i) {
         for (int j = 0; j < m0; ++j) {
-            Fmesh[j][0] = float(m.Mpx[j][i]);
-            Fmesh[j][1] = float(m.Mpy[j][i]);
+            sc.mesh[j][0] = float(m.Mpx[j][i]);
+            sc.mesh[j][1] = float(m.Mpy[j][i]);
         }
-        CurveOrCopy(m0);
-        m.Ccnt[0] = SplineCnt;
+        CurveOrCopy(sc, m0);
+        m.Ccnt[0] = sc.splineCnt;
         const int c = m1 > 4 ? q * i : i;
-        for (int k = 0; k < SplineCnt; ++k) {
-            m.Cpx[k][c] = SplineBuff[k][0];
-            m.Cpy[k][c] = SplineBuff[k][1];
+        for (int k = 0; k < sc.splineCnt; ++k) {
+            m.Cpx[k][c] = sc.spline[k][0];
+            m.Cpy[k][c] = sc.spline[k][1];
         }
     }
     if (m0 > 4) {
         const int columns = ClampCount(m.Ccnt[1], kMaxCurvePoints);
         for (int c = 0; c < columns; ++c) {
             for (int j = 0; j < m0; ++j) {
-                Fmesh[j][0] = float(m.Cpx[q * j][c]);
-                Fmesh[j][1] = float(m.Cpy[q * j][c]);
+                sc.mesh[j][0] = float(m.Cpx[q * j][c]);
+                sc.mesh[j][1] = float(m.Cpy[q * j][c]);
             }
-            StartCurve(m0);
-            for (int k = 0; k < SplineCnt; ++k) {
-                m.Cpx[k][c] = SplineBuff[k][0];
-                m.Cpy[k][c] = SplineBuff[k][1];
+            StartCurve(sc, m0);
+            for (int k = 0; k < sc.splineCnt; ++k) {
+                m.Cpx[k][c] = sc.spline[k][0];
+                m.Cpy[k][c] = sc.spline[k][1];
             }
         }
     }

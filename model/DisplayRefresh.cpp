@@ -8,6 +8,7 @@
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/ModelHost.h"
+#include "model/RenderState.h"
 #include "platform/Graphics.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -98,29 +99,6 @@ void TModelHost::SetScaleAll()
 }
 
 namespace {
-// What the display box was last made from: the sampling's parameters and a
-// copy of the source picture as it was then. A refresh with the same
-// parameters samples again only the box pixels whose source pixels changed
-// since; the others would come out the same.
-struct ShownBox {
-    const TModelHost* host = nullptr;
-    const BYTE* box = nullptr;
-    const BYTE* source = nullptr;
-    int boxW = 0, boxH = 0, w = 0, h = 0, scale = 0, pos0 = 0, pos1 = 0, ctrlW = 0, ctrlH = 0;
-    bool smooth = false;
-    bool SameSampling(const ShownBox& o) const
-    {
-        return host == o.host && box == o.box && source == o.source && boxW == o.boxW && boxH == o.boxH &&
-               w == o.w && h == o.h && scale == o.scale && pos0 == o.pos0 && pos1 == o.pos1 &&
-               ctrlW == o.ctrlW && ctrlH == o.ctrlH && smooth == o.smooth;
-    }
-};
-ShownBox g_shown;
-bool g_shownValid = false;
-std::vector<BYTE> g_shownCopy;
-// The composite's change count when the copy was last brought up to date.
-std::uint64_t g_shownSerial = 0;
-
 constexpr int kBand = 16;
 
 // The first and last byte in which rows a and b (of n bytes) differ; false
@@ -138,17 +116,21 @@ bool ChangedSpan(const BYTE* a, const BYTE* b, std::size_t n, std::size_t& first
 
 void TModelHost::ForgetDisplayBox()
 {
-    if (g_shown.host != this) return;
-    g_shownValid = false;
-    std::vector<BYTE>().swap(g_shownCopy);
+    if (!RenderState) return;
+    RenderState->display.valid = false;
+    std::vector<BYTE>().swap(RenderState->display.copy);
 }
 
 void TModelHost::DisplayRefreshArea()
 {
     if (!BInfBox || !BImgBox) return;
+    // What the box was made from; without module forms nothing is kept and
+    // every refresh samples the box whole.
+    renderstate::DisplayBox unkept;
+    renderstate::DisplayBox& kept = RenderState ? RenderState->display : unkept;
     TImage* view = ViewImage();
     if (!BInfo || !BImage || !view || ScalePar <= 0) {
-        g_shownValid = false;
+        kept.valid = false;
         std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
         return;
     }
@@ -162,7 +144,7 @@ void TModelHost::DisplayRefreshArea()
     const int ctrlW = view->Width();
     const int ctrlH = view->Height();
     if (ctrlW <= 0 || ctrlH <= 0) {
-        g_shownValid = false;
+        kept.valid = false;
         std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
         return;
     }
@@ -178,18 +160,18 @@ void TModelHost::DisplayRefreshArea()
     const bool smooth = layered && SmoothDisplay();
     const BYTE* source = layered ? BImageL : BImage;
 
-    const ShownBox now{this, BImgBox, source, boxW, boxH, w, h, ScalePar, ImagePos[0], ImagePos[1], ctrlW, ctrlH,
+    const renderstate::ShownBox now{BImgBox, source, boxW, boxH, w, h, ScalePar, ImagePos[0], ImagePos[1], ctrlW, ctrlH,
                        smooth};
     // Per picture row, the first and last column changed since the box was
     // made; -1 for an unchanged row. Empty: every pixel is sampled.
     std::vector<int> changedFrom, changedTo;
-    const bool again = g_shownValid && g_shown.SameSampling(now) && g_shownCopy.size() == iLineGet * std::size_t(h);
+    const bool again = kept.valid && kept.shown.SameSampling(now) && kept.copy.size() == iLineGet * std::size_t(h);
     if (again) {
         // The composite tells where it changed: only those rows are compared.
         PictureArea rows{0, 0, w - 1, h - 1};
-        if (layered && !CompositeChangedSince(g_shownSerial, rows)) return;
+        if (layered && !CompositeChangedSince(kept.serial, rows)) return;
         rows = rows.Clipped(w, h);
-        g_shownSerial = CompositeSerial();
+        kept.serial = CompositeSerial();
         changedFrom.assign(std::size_t(h), -1);
         changedTo.assign(std::size_t(h), -1);
         std::atomic<bool> any{false};
@@ -199,9 +181,9 @@ void TModelHost::DisplayRefreshArea()
                 // Only the columns the composite changed.
                 const std::size_t at = std::size_t(h - y - 1) * iLineGet + 3 * std::size_t(rows.x0);
                 std::size_t first = 0, last = 0;
-                if (!ChangedSpan(source + at, g_shownCopy.data() + at, 3 * std::size_t(rows.x1 - rows.x0 + 1), first, last))
+                if (!ChangedSpan(source + at, kept.copy.data() + at, 3 * std::size_t(rows.x1 - rows.x0 + 1), first, last))
                     continue;
-                std::memcpy(g_shownCopy.data() + at + first, source + at + first, last - first + 1);
+                std::memcpy(kept.copy.data() + at + first, source + at + first, last - first + 1);
                 changedFrom[std::size_t(y)] = rows.x0 + int(first / 3);
                 changedTo[std::size_t(y)] = rows.x0 + int(last / 3);
                 any = true;
@@ -210,16 +192,16 @@ void TModelHost::DisplayRefreshArea()
         if (!any) return;
     } else {
         std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
-        g_shownValid = false;
-        g_shownCopy.resize(iLineGet * std::size_t(h));
+        kept.valid = false;
+        kept.copy.resize(iLineGet * std::size_t(h));
         meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
             const int y0 = band * kBand, y1 = std::min(h, y0 + kBand);
             const std::size_t at = std::size_t(h - y1) * iLineGet;
-            std::memcpy(g_shownCopy.data() + at, source + at, std::size_t(y1 - y0) * iLineGet);
+            std::memcpy(kept.copy.data() + at, source + at, std::size_t(y1 - y0) * iLineGet);
         });
-        g_shown = now;
-        g_shownValid = true;
-        g_shownSerial = CompositeSerial();
+        kept.shown = now;
+        kept.valid = true;
+        kept.serial = CompositeSerial();
     }
     // A box pixel reads the source from its own position up to its
     // footprint's size on (at most one more in each direction).

@@ -16,6 +16,7 @@
 #include "model/MeshNumeric.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
+#include "model/RenderState.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 
@@ -122,19 +123,26 @@ void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box
     }
 }
 
-namespace {
-std::size_t g_workNow = 0;
-std::size_t g_workPeak = 0;
-}  // namespace
-
-std::size_t HouseRendererPeakMemory() { return g_workPeak; }
-void ResetHouseRendererPeakMemory() { g_workPeak = g_workNow; }
+// The renderer's part of the render state; without module forms its
+// settings are the defaults and nothing is kept or counted.
+std::size_t HouseRendererPeakMemory() { return RenderState ? RenderState->house.workPeak : 0; }
+void ResetHouseRendererPeakMemory()
+{
+    if (RenderState) RenderState->house.workPeak = RenderState->house.workNow;
+}
 void WorkMemoryTook(std::size_t bytes)
 {
-    g_workNow += bytes;
-    g_workPeak = std::max(g_workPeak, g_workNow);
+    if (!RenderState) return;
+    renderstate::HouseKeep& k = RenderState->house;
+    k.workNow += bytes;
+    k.workPeak = std::max(k.workPeak, k.workNow);
 }
-void WorkMemoryGave(std::size_t bytes) { g_workNow -= std::min(bytes, g_workNow); }
+void WorkMemoryGave(std::size_t bytes)
+{
+    if (!RenderState) return;
+    renderstate::HouseKeep& k = RenderState->house;
+    k.workNow -= std::min(bytes, k.workNow);
+}
 
 bool Table::Make(int x0_, int y0_, int x1_, int y1_)
 {
@@ -151,16 +159,15 @@ bool Table::Make(int x0_, int y0_, int x1_, int y1_)
     return data != nullptr;
 }
 
-namespace {
-HouseFrame g_frame = HouseFrame::Bounded;
-}  // namespace
-
-void SetHouseFrame(HouseFrame frame) { g_frame = frame; }
-HouseFrame CurrentHouseFrame() { return g_frame; }
+void SetHouseFrame(HouseFrame frame)
+{
+    if (RenderState) RenderState->house.frame = frame;
+}
+HouseFrame CurrentHouseFrame() { return RenderState ? RenderState->house.frame : HouseFrame::Bounded; }
 
 bool Table::MakeFor(int x0_, int y0_, int x1_, int y1_)
 {
-    if (g_frame == HouseFrame::Whole && ModelHost->BInfo)
+    if (CurrentHouseFrame() == HouseFrame::Whole && ModelHost->BInfo)
         return Make(0, 0, ModelHost->BInfo->biWidth - 1, ModelHost->BInfo->biHeight - 1);
     return Make(x0_, y0_, x1_, y1_);
 }
@@ -186,19 +193,10 @@ int Brightness(int x, int y)
 
 namespace {
 
-// Pictures that picture pages read from files, kept decoded while the file
-// stays as it was (the same name, path, size and time of change).
-struct KeptPicture {
-    QString name;
-    QString path;
-    qint64 size = 0;
-    QDateTime modified;
-    int width = 0;
-    int height = 0;
-    std::vector<BYTE> bits;
-};
+// Pictures that picture pages read from files, kept decoded (16 at most)
+// while the file stays as it was.
+using renderstate::KeptPicture;
 constexpr std::size_t kKeptPictures = 16;
-std::vector<KeptPicture> g_keptPictures;
 
 bool SameFile(const KeptPicture& kept, const QString& path, const QFileInfo& info)
 {
@@ -212,8 +210,9 @@ bool OpenPictureFile(TMfSceneState::MESH& m, const QString& name)
     QString path;
     const bool found = h.HouseProjectMode && ResolveExisting(name, path);
     const QFileInfo info(path);
+    std::vector<KeptPicture>& keptPictures = RenderState->house.pictures;
     if (found && info.isFile()) {
-        for (const KeptPicture& kept : g_keptPictures) {
+        for (const KeptPicture& kept : keptPictures) {
             if (kept.name != name || !SameFile(kept, path, info)) continue;
             // What opening the file gives, without reading it again.
             m.MaterialReadFlag[0] = false;
@@ -237,7 +236,7 @@ bool OpenPictureFile(TMfSceneState::MESH& m, const QString& name)
         multi->biHeight == m.BInfMat[0]->biHeight &&
         std::memcmp(h.BImgMulti[0], m.BImgMat[0], std::min(multi->biSizeImage, m.BInfMat[0]->biSizeImage)) == 0)
         return true;
-    if (g_keptPictures.size() >= kKeptPictures) g_keptPictures.erase(g_keptPictures.begin());
+    if (keptPictures.size() >= kKeptPictures) keptPictures.erase(keptPictures.begin());
     KeptPicture kept;
     kept.name = name;
     kept.path = path;
@@ -246,8 +245,8 @@ bool OpenPictureFile(TMfSceneState::MESH& m, const QString& name)
     kept.width = m.BInfMat[0]->biWidth;
     kept.height = m.BInfMat[0]->biHeight;
     kept.bits.assign(m.BImgMat[0], m.BImgMat[0] + m.BInfMat[0]->biSizeImage);
-    std::erase_if(g_keptPictures, [&](const KeptPicture& k) { return k.name == name; });
-    g_keptPictures.push_back(std::move(kept));
+    std::erase_if(keptPictures, [&](const KeptPicture& k) { return k.name == name; });
+    keptPictures.push_back(std::move(kept));
     return true;
 }
 
@@ -422,30 +421,25 @@ std::vector<int> NamedPagesKey(const char16_t* name)
     return key;
 }
 
-// The interior and window tables kept between renders: made again only when
-// what they are made from changed.
-struct KeptTable {
-    std::vector<int> key;
-    std::optional<Table> table;
-};
-KeptTable g_keptTables[2];
-
 }  // namespace
 
 void houserender::ForgetKeptTables()
 {
-    for (KeptTable& kept : g_keptTables) {
+    if (!RenderState) return;
+    for (renderstate::KeptTable& kept : RenderState->house.tables) {
         kept.table.reset();
         kept.key.clear();
     }
-    g_keptPictures.clear();
+    RenderState->house.pictures.clear();
 }
 
 namespace {
 
+// The interior and window tables kept between renders: made again only when
+// what they are made from changed.
 const Table* KeptNamedPagesTable(int which, const char16_t* name)
 {
-    KeptTable& kept = g_keptTables[which];
+    renderstate::KeptTable& kept = RenderState->house.tables[which];
     std::vector<int> key = NamedPagesKey(name);
     if (kept.table && kept.key == key) return &*kept.table;
     kept.table.reset();

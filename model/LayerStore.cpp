@@ -5,6 +5,7 @@
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/ModelHost.h"
+#include "model/RenderState.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -186,6 +187,12 @@ void TModelHost::LayerMemoryFree(int iPage)
     NoteLayerPageChanged(iPage);
 }
 
+using renderstate::ComposeKey;
+using renderstate::CompositeRecord;
+using renderstate::kChangeLog;
+using renderstate::PageKey;
+using renderstate::PatternRecord;
+
 namespace {
 PictureArea WholeImage() { return PictureArea{0, 0, ImageWidth() - 1, ImageHeight() - 1}; }
 
@@ -212,16 +219,6 @@ bool LayerUsable(const TMfSceneState::LAYER& layer) { return layer.PageMake && l
 
 // ----- What the composite was built from, and what changed since -----
 
-// What a layer page brings to the composite, and where.
-struct PageKey {
-    bool make = false;
-    TPoint pos{};
-    int w = 0, h = 0;
-    const BYTE* bits = nullptr;
-    const BYTE* table = nullptr;
-    bool operator==(const PageKey&) const = default;
-};
-
 PageKey KeyOf(const TMfSceneState::LAYER& layer)
 {
     PageKey k;
@@ -236,25 +233,9 @@ PageKey KeyOf(const TMfSceneState::LAYER& layer)
     return k;
 }
 
-struct ComposeKey {
-    const void* host = nullptr;
-    int w = 0, h = 0;
-    const BYTE* photo = nullptr;
-    const BYTE* composite = nullptr;
-    const BYTE* bme = nullptr;
-    bool bmeShown = false;
-    int pageCnt = 0;
-    int front[kMaxLayerPages] = {};
-    bool show[kMaxLayerPages] = {};
-    int clar[kMaxLayerPages] = {};
-    PageKey page[kMaxLayerPages];
-    bool operator==(const ComposeKey&) const = default;
-};
-
 ComposeKey CurrentKey()
 {
     ComposeKey k;
-    k.host = ModelHost;
     k.w = ImageWidth();
     k.h = ImageHeight();
     k.photo = ModelHost->BImage;
@@ -272,45 +253,19 @@ ComposeKey CurrentKey()
     return k;
 }
 
-constexpr std::size_t kChangeLog = 64;
-
-struct CompositeRecord {
-    // The composite matches `key` outside `pending`, unless `stale`.
-    bool stale = true;
-    ComposeKey key;
-    PictureArea pending;
-    // Changes of the composite's pixels: the count, the last one not known
-    // by area, and the areas of the last kChangeLog changes by their count.
-    // Changes join the last one until its count is read, so that pixels
-    // written one by one make one change.
-    std::uint64_t serial = 0;
-    std::uint64_t wholeAt = 0;
-    bool open = false;
-    PictureArea areas[kChangeLog];
-};
-CompositeRecord g_composite;
-
-void LogCompositeChange(const PictureArea* area)
+void LogCompositeChange(CompositeRecord& c, const PictureArea* area)
 {
-    if (!g_composite.open) {
-        ++g_composite.serial;
-        g_composite.areas[g_composite.serial % kChangeLog] = PictureArea{};
-        g_composite.open = true;
+    if (!c.open) {
+        ++c.serial;
+        c.areas[c.serial % kChangeLog] = PictureArea{};
+        c.open = true;
     }
     if (area)
-        g_composite.areas[g_composite.serial % kChangeLog].Add(*area);
+        c.areas[c.serial % kChangeLog].Add(*area);
     else
-        g_composite.wholeAt = g_composite.serial;
+        c.wholeAt = c.serial;
 }
 
-struct PatternRecord {
-    bool valid = false;
-    BYTE* block = nullptr;
-    const BYTE* source = nullptr;
-    std::size_t bytes = 0;
-    std::uint64_t serial = 0;
-};
-PatternRecord g_patterns[kPatternSlots];
 }  // namespace
 
 void PictureArea::Add(const PictureArea& o)
@@ -333,49 +288,65 @@ PictureArea PictureArea::Clipped(int width, int height) const
     return r;
 }
 
+// The change record is the running render state's: without module forms
+// there is no composite to keep, and a new record starts stale.
 void NoteLayerPageChanged(int iPage)
 {
-    if (iPage < 0 || iPage >= kMaxLayerPages || !ModelHost) return;
+    if (iPage < 0 || iPage >= kMaxLayerPages || !ModelHost || !RenderState) return;
+    CompositeRecord& c = RenderState->composite;
     const TMfSceneState::LAYER& layer = ModelHost->Layer[iPage];
-    if (layer.PageMake && layer.BInfo) g_composite.pending.Add(PageArea(layer));
+    if (layer.PageMake && layer.BInfo) c.pending.Add(PageArea(layer));
     // The page's place and buffers are told: the key follows them.
-    g_composite.key.page[iPage] = KeyOf(layer);
+    c.key.page[iPage] = KeyOf(layer);
 }
 
 void NoteCompositeWritten(const PictureArea& area)
 {
-    g_composite.pending.Add(area);
-    LogCompositeChange(&area);
+    if (!RenderState) return;
+    RenderState->composite.pending.Add(area);
+    LogCompositeChange(RenderState->composite, &area);
 }
 
 void NoteCompositeStale()
 {
-    g_composite.stale = true;
-    LogCompositeChange(nullptr);
+    if (!RenderState) return;
+    RenderState->composite.stale = true;
+    LogCompositeChange(RenderState->composite, nullptr);
 }
 
 std::uint64_t CompositeSerial()
 {
-    g_composite.open = false;
-    return g_composite.serial;
+    if (!RenderState) return 0;
+    RenderState->composite.open = false;
+    return RenderState->composite.serial;
 }
 
 bool CompositeChangedSince(std::uint64_t since, PictureArea& area)
 {
     area = PictureArea{};
-    if (since >= g_composite.serial) return false;
-    if (since < g_composite.wholeAt || g_composite.serial - since > kChangeLog) {
+    if (!RenderState) {
+        // Nothing is recorded: the whole picture may have changed.
         area = PictureArea{0, 0, INT_MAX, INT_MAX};
         return true;
     }
-    for (std::uint64_t s = since + 1; s <= g_composite.serial; ++s) area.Add(g_composite.areas[s % kChangeLog]);
+    const CompositeRecord& c = RenderState->composite;
+    if (since >= c.serial) return false;
+    if (since < c.wholeAt || c.serial - since > kChangeLog) {
+        area = PictureArea{0, 0, INT_MAX, INT_MAX};
+        return true;
+    }
+    for (std::uint64_t s = since + 1; s <= c.serial; ++s) area.Add(c.areas[s % kChangeLog]);
     return true;
 }
 
 void StorePatternPicture(int slot, BYTE* block, const BYTE* source, std::size_t bytes)
 {
     if (slot < 0 || slot >= kPatternSlots || !block || !source) return;
-    PatternRecord& r = g_patterns[slot];
+    if (!RenderState) {
+        meshengine::ParallelCopy(block, source, bytes);
+        return;
+    }
+    PatternRecord& r = RenderState->patterns[slot];
     // Only the composite's changes are counted; a block stored from it
     // before takes the rows changed since.
     const bool rows = r.valid && r.block == block && r.source == source && r.bytes == bytes && ModelHost &&
@@ -406,7 +377,8 @@ void StorePatternPicture(int slot, BYTE* block, const BYTE* source, std::size_t 
 
 void ForgetPatternPictures()
 {
-    for (PatternRecord& r : g_patterns) r = PatternRecord{};
+    if (!RenderState) return;
+    for (PatternRecord& r : RenderState->patterns) r = PatternRecord{};
 }
 
 void TLayerForm::ActiveToImage()
@@ -553,24 +525,27 @@ void TLayerForm::DisplayImage()
 {
     if (!CanCompose()) return;
     ComposeArea(WholeImage(), true);
-    g_composite.key = CurrentKey();
-    g_composite.pending = PictureArea{};
-    g_composite.stale = false;
-    LogCompositeChange(nullptr);
+    if (!RenderState) return;
+    CompositeRecord& c = RenderState->composite;
+    c.key = CurrentKey();
+    c.pending = PictureArea{};
+    c.stale = false;
+    LogCompositeChange(c, nullptr);
 }
 
 void TLayerForm::DisplayChangedImage()
 {
     if (!CanCompose()) return;
-    if (g_composite.stale || !(g_composite.key == CurrentKey())) {
+    if (!RenderState || RenderState->composite.stale || !(RenderState->composite.key == CurrentKey())) {
         DisplayImage();
         return;
     }
-    const PictureArea area = g_composite.pending.Clipped(ImageWidth(), ImageHeight());
-    g_composite.pending = PictureArea{};
+    CompositeRecord& c = RenderState->composite;
+    const PictureArea area = c.pending.Clipped(ImageWidth(), ImageHeight());
+    c.pending = PictureArea{};
     if (area.Empty()) return;
     ComposeArea(area, false);
-    LogCompositeChange(&area);
+    LogCompositeChange(c, &area);
 }
 
 bool TLayerForm::MaskMemoryAlloc(int iPage)

@@ -39,8 +39,9 @@ public:
     void ClosePixelTable();
     bool MakeBInfoW(int iWidth, int iHeight);
 
-    // === mapping engine (model/MeshEngine.cpp, MeshTexel.cpp, MeshRaster.cpp,
-    // MeshHitTest.cpp, MeshOutline.cpp, CurveGrid.cpp, MaterialOpen.cpp) ===
+    // === mapping engine (model/MeshEngine.cpp, MeshPass.cpp, MeshComposite.cpp,
+    // MeshRectModes.cpp, MeshTexel.cpp, MeshRaster.cpp, MeshHitTest.cpp,
+    // MeshOutline.cpp, CurveGrid.cpp, MaterialOpen.cpp) ===
 
     // --- material opening and colour sampling (MaterialOpen.cpp) ---
     bool MaterialOpen(int iTag, UnicodeString usFileName);
@@ -59,8 +60,9 @@ public:
     void KitePointCalculate(int iPage);
     void MeshResolution(double dWidth, double dHeight, int iLeft, int iTop);
 
-    // --- the engine (MeshEngine.cpp) ---
-    void MeshExecute();
+    // --- the engine (MeshEngine.cpp; a pass in MeshPass.cpp, the modes in MeshRectModes.cpp) ---
+    // Renders mesh page iPage into its layer page.
+    void MeshExecute(int iPage);
     void MeNormMeshExecute(bool bShadowFlag, int iPage);
     void MeshRectExecute(int iPage);
     void CopyKite2Norm(int iPage, int k);

@@ -43,9 +43,6 @@ bool CellCovers(const int* xs, const int* ys, int px, int py, int w, int h)
     }
     return false;
 }
-
-
-int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 }  // namespace
 
 void meshengine::CellCorners(const GridView& g, int i, int j, int* xs, int* ys)

@@ -17,7 +17,6 @@ using namespace meshengine;
 int HousePagePolygonCount(int iPage);
 
 namespace {
-int PageMask(const TMfSceneState::MESH& m) { return m.MaskDefinePage < 0 ? ModelHost->MaskActivePage : m.MaskDefinePage; }
 
 // Marks the pixels of one cell with 1: spans inclusive at both ends, right
 // ends capped at the cell's largest corner x.

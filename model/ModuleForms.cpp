@@ -1,9 +1,13 @@
 #include "model/ModuleForms.h"
 
 #include "model/ModelHost.h"
+#include "model/RenderState.h"
 
-TModuleForms::TModuleForms()
+TRenderState* RenderState = nullptr;
+
+TModuleForms::TModuleForms() : render_(std::make_unique<TRenderState>())
 {
+    RenderState = render_.get();
     LayerForm = &layer_;
     MeshForm = &mesh_;
     MaskForm = &mask_;
@@ -15,6 +19,9 @@ TModuleForms::~TModuleForms()
     if (LayerForm == &layer_) LayerForm = nullptr;
     if (MeshForm == &mesh_) MeshForm = nullptr;
     if (MaskForm == &mask_) MaskForm = nullptr;
+    // Uninstalled first: what the state holds goes with it uncounted.
+    if (RenderState == render_.get()) RenderState = nullptr;
+    render_.reset();
 }
 
 void TModuleForms::FreePages()

@@ -94,6 +94,28 @@ void TInstForm::showEvent(QShowEvent* event)
     if (MainForm) CenterOverWindow(this, MainForm);
 }
 
+QString TInstForm::SetupListPath() const
+{
+    return MainForm ? MainForm->SetupDir + QStringLiteral("Setup.inf") : QString();
+}
+
+bool TInstForm::CheckSetupList(QWidget* over)
+{
+    TextFile list;
+    if (MainForm && list.OpenRead(SetupListPath(), CodePage::CP932)) return true;
+    ReportUnreadableList(over);
+    return false;
+}
+
+void TInstForm::ReportUnreadableList(QWidget* over)
+{
+    const QString path = SetupListPath();
+    const QString cause = QFileInfo::exists(path) ? QStringLiteral("%1 を開けません。").arg(path)
+                                                  : QStringLiteral("%1 がありません。").arg(path);
+    MessageBox(over, QStringLiteral("セットアップ中にエラーが発生しました。\nセットアップを中止します。\n\n") + cause,
+               QStringLiteral("セットアップの中止"), MB_ICONERROR | MB_OK);
+}
+
 bool TInstForm::RefusedOverlap(const QStringList& entries)
 {
     const QString installDir = MainForm->InstallDir;
@@ -116,9 +138,8 @@ bool TInstForm::InstallFiles()
     FileCount = 0;
     if (!MainForm) return false;
     TextFile list;
-    if (!list.OpenRead(MainForm->SetupDir + QStringLiteral("Setup.inf"), CodePage::CP932)) {
-        MessageBox(this, QStringLiteral("セットアップ中にエラーが発生しました。\nセットアップを中止します。"),
-                   QStringLiteral("セットアップの中止"), MB_ICONERROR | MB_OK);
+    if (!list.OpenRead(SetupListPath(), CodePage::CP932)) {
+        ReportUnreadableList(MainForm);
         return false;
     }
     // Reading the list first lets a refused install folder stop everything

@@ -39,6 +39,10 @@ public:
     // everything listed was installed; false when the list could not be read
     // or anything could not be done (the user has been told what).
     bool InstallFiles();
+    // True when the list file "Setup.inf" beside the installer can be read;
+    // otherwise says so over `over` (naming the file and whether it is
+    // missing or unreadable) and returns false.
+    bool CheckSetupList(QWidget* over);
     void CopyFolder(TCopyMode mode, const QString& source, const QString& destination);
     // Writes the desktop entry (when the desktop has a folder) and the menu
     // entry of the installed program.
@@ -58,6 +62,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QString SetupListPath() const;
+    void ReportUnreadableList(QWidget* over);
     bool RefusedOverlap(const QStringList& entries);
     void ReportProblems();
 };

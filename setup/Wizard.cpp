@@ -177,6 +177,12 @@ void TForm1::NextBtnClick(TObject*)
         return;
     }
     if (PageNo == 2) {
+        // Without its list the installer has nothing to install: the message
+        // stands over the wizard, which then ends the run as it says.
+        if (InstForm && !InstForm->CheckSetupList(this)) {
+            TerminateSetup();
+            return;
+        }
         Hide();
         ProcessMessages();
         const bool installed = InstForm && InstForm->InstallFiles();

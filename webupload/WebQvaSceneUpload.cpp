@@ -98,7 +98,14 @@ void TWebQvaUploadForm::FormShow(TObject*)
     DisplaySelectTypePanel();
     TextureInfoLoadFlag = LoadTolvexViewNet();
     DummyEdit->SetFocus();
-    QMetaObject::invokeMethod(this, [this] { OnShowed(); }, Qt::QueuedConnection);
+    loginPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            OnShowed();
+            loginPending_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TWebQvaUploadForm::OnShowed()

@@ -135,6 +135,9 @@ public:
     // The login step, queued by FormShow so that it runs once the dialog is
     // on screen.
     void OnShowed();
+    // True from the showing until its login step has ended (logged in, told
+    // why not, or closed).
+    bool LoginStepPending() const { return loginPending_; }
     // The upload run. A press while a run is under way (or queued before it
     // ended) does nothing.
     void UploadBtnClick(TObject* Sender);
@@ -185,6 +188,7 @@ private:
     bool UploadScene(int i, const QString& groupFolder, const FileEntry& entry, bool ticked, bool& result);
 
     bool runActive_ = false;
+    bool loginPending_ = false;
     bool uploadBtnWasEnabled_ = false;
     TDownloadProgress bar_;
 };

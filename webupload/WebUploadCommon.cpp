@@ -1,6 +1,8 @@
 #include "webupload/WebUploadCommon.h"
 
 #include "mainwindow/Main.h"
+#include "platform/Dialogs.h"
+#include "platform/ServiceSettings.h"
 #include "platform/Strings.h"
 #include "web/ServerNotSet.h"
 #include "webupload/WebAccountFiles.h"
@@ -18,6 +20,13 @@ QString WebUploadNoServerText()
                             {QStringLiteral("WebUploadFtpServer=ftp://（サーバー名）"),
                              QStringLiteral("WebUploadFtpUser=（ユーザー名）"),
                              QStringLiteral("WebUploadFtpPass=（パスワード）")});
+}
+
+bool TellWhenNoUploadServer(QWidget* owner, const QString& caption)
+{
+    if (!ReadWebUploadSettings().FtpServer.isEmpty()) return false;
+    MessageBox(owner, WebUploadNoServerText(), caption, MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return true;
 }
 
 QString WebUploadProgramFolder()

@@ -6,8 +6,14 @@
 
 #include <QString>
 
+class QWidget;
+
 // The message of both dialogs when the settings name no upload server.
 QString WebUploadNoServerText();
+// The selection screen's upload button takes the user code for the uploads;
+// when no upload server is set it then says so, with the message of the
+// upload dialogs, over owner. True when it said so.
+bool TellWhenNoUploadServer(QWidget* owner, const QString& caption);
 // One line of the program's log (TMf::DebugString), when the log is open.
 void WebUploadLog(const QString& text);
 // The program folder, ending with a separator.

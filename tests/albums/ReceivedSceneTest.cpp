@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -43,11 +42,6 @@ protected:
         ServeList("1\r\nhouse01.qva\r\n");
         ServeArchive({{"house01.qva", scene_}, {"house01.PLL", "patterns"}});
     }
-    void TearDown() override
-    {
-        driver_.reset();
-        ReceivedAlbumFixture::TearDown();
-    }
     void ServeArchive(const std::vector<testsupport::ZipFixtureEntry>& entries)
     {
         QTemporaryDir dir;
@@ -61,12 +55,8 @@ protected:
     // question answers `overwrite`.
     void Answer(int top, int folder, bool overwrite = false, bool cancel = false)
     {
-        driver_ = std::make_unique<QTimer>();
-        QObject::connect(driver_.get(), &QTimer::timeout, [=, this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (auto* f = dynamic_cast<TWebFolderForm*>(w)) {
-                if (f == handled_) return;
-                handled_ = f;
+        Dialogs().OnModalForm([=, this](TForm* form) {
+            if (auto* f = dynamic_cast<TWebFolderForm*>(form)) {
                 ++folderDialogs_;
                 if (cancel) {
                     f->CancelBtn->Click();
@@ -76,21 +66,15 @@ protected:
                 Press(f->SelectBtn[folder]);
                 Release(f->SelectBtn[folder]);
                 f->OKBtn->Click();
-            } else if (auto* q = dynamic_cast<TFileWriteQueryForm*>(w)) {
-                if (q == handledQuery_) return;
-                handledQuery_ = q;
+            } else if (auto* q = dynamic_cast<TFileWriteQueryForm*>(form)) {
                 ++questions_;
                 (overwrite ? q->OKBtn : q->CancelBtn)->Click();
             }
         });
-        driver_->start(5);
     }
     QString Shelf(const QString& name) const { return folder_.File(QStringLiteral("ワーキング/棚A/") + name); }
 
     QByteArray scene_;
-    std::unique_ptr<QTimer> driver_;
-    QWidget* handled_ = nullptr;
-    QWidget* handledQuery_ = nullptr;
     int folderDialogs_ = 0;
     int questions_ = 0;
 };
@@ -137,7 +121,6 @@ TEST_F(ReceivedSceneTest, AnExistingSceneFileIsKeptWhenTheUserSaysNo)
     EXPECT_FALSE(FileExists(Shelf("house01.PLL"))) << "No keeps the folder as it was";
     EXPECT_FALSE(FileExists(Shelf("house01.zip")));
 
-    handled_ = handledQuery_ = nullptr;
     Answer(0, 0, true);
     Mf->DisplaySimImage();
     EXPECT_EQ(questions_, 2);
@@ -181,13 +164,11 @@ TEST_F(ReceivedSceneTest, AHostileArchiveAMissingArchiveOrACancelChangeNothing)
 
     // An empty archive on the service: nothing is fetched, no panel stays.
     ASSERT_TRUE(ftp_.WriteFile(Remote("house01.zip"), QByteArray()));
-    handled_ = nullptr;
     Answer(0, 0);
     Mf->DisplaySimImage();
     EXPECT_EQ(Retrieved("house01.zip"), 1);
     EXPECT_FALSE(Mf->FtpBarPanel->Visible());
 
-    handled_ = nullptr;
     Answer(0, 0, false, true);
     Mf->DisplaySimImage();
     EXPECT_EQ(folderDialogs_, 3);

@@ -4,7 +4,9 @@
 
 #include "albums/Stockroom.h"
 #include "mainwindow/Setting.h"
+#include "platform/ServiceSettings.h"
 #include "web/UserAutherntication.h"
+#include "webupload/WebUploadCommon.h"
 #include "tests/support/DialogResponder.h"
 
 #include <QApplication>
@@ -106,6 +108,54 @@ TEST_F(SelectToolsTest, CancelledUserCodeKeepsTheFileAndRestoresThePicture)
               Mf->TolvexViewerSettingUpBtn->Picture()->Bitmap()->Image());
     EXPECT_EQ(CodeFile(), QByteArray("keep1234"));
     EXPECT_EQ(FixedToStr(Mf->WebUserID), QStringLiteral("keep1234"));
+}
+
+// The upload button takes the code for the uploads; with no upload server
+// set it then says so, as the upload dialogs do, and keeps the code. With a
+// server set it says nothing. A cancelled dialog says nothing either way.
+TEST_F(SelectToolsTest, TheUploadButtonSaysWhenNoUploadServerIsSet)
+{
+    struct Case {
+        const char* what;
+        QString server;
+        bool ok;
+        bool told;
+    } cases[] = {
+        {"no server, OK", QString(), true, true},
+        {"no server, closed", QString(), false, false},
+        {"a server, OK", QStringLiteral("ftp://127.0.0.1:1"), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteWebUploadSettings(
+            TWebUploadSettings{c.server, QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("https://www.example.org")}));
+        StrToFixed(Mf->WebUserID, QString());
+        const size_t before = Dialogs().Messages().size();
+        int asked = 0;
+        Dialogs().OnModalForm([&](TForm* modal) {
+            auto* form = dynamic_cast<TUserAuthernticationForm*>(modal);
+            if (!form) return;
+            ++asked;
+            form->CodeEdit->SetText(QStringLiteral("up123456"));
+            if (c.ok)
+                QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+            else
+                form->close();
+        });
+        Click(Mf->WebUploadBtn);
+        Dialogs().OnModalForm({});
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(FixedToStr(Mf->WebUserID), c.ok ? QStringLiteral("up123456") : QString());
+        ASSERT_EQ(Dialogs().Messages().size(), before + (c.told ? 1 : 0));
+        if (!c.told) continue;
+        const auto& m = Dialogs().Messages().back();
+        EXPECT_EQ(m.Text, WebUploadNoServerText());
+        EXPECT_TRUE(m.Text.contains(QStringLiteral("WEBアップロードのサーバーが設定されていません。")));
+        EXPECT_EQ(m.Caption, Mf->DialogName);
+        EXPECT_EQ(m.Icon, TMsgIcon::Warning);
+        EXPECT_TRUE(m.Topmost);
+        EXPECT_TRUE(m.OverAShownWindow);
+    }
 }
 
 TEST_F(SelectToolsTest, RightButtonClicksDoNothing)

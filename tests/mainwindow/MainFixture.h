@@ -9,6 +9,7 @@
 #include "model/Layer.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
+#include "model/ModuleForms.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Memory.h"
 #include "platform/Registry.h"
@@ -27,7 +28,6 @@ protected:
     void SetUp() override
     {
         QFile::remove(RegistryFilePath());
-        LayerForm = &layerForm_;
         PFileAc = &fileAc_;
     }
     void TearDown() override
@@ -92,7 +92,8 @@ protected:
     std::unique_ptr<TMf> mf_;
     bool timerStarted_ = false;
     QImage startPicture_;
-    TLayerForm layerForm_;
+    // The module forms and the render state, installed while the fixture lives.
+    TModuleForms forms_;
     TFileAc fileAc_;
 };
 

@@ -547,7 +547,7 @@ TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
         QElapsedTimer waited;
         waited.start();
         while (::waitpid(child, &status, WNOHANG) == 0) {
-            if (waited.elapsed() > 60000) {
+            if (waited.elapsed() > testsupport::kHangStopMs) {
                 ::kill(child, SIGKILL);
                 ::waitpid(child, &status, 0);
                 FAIL() << "the install did not reach its kill point";

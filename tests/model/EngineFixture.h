@@ -102,8 +102,7 @@ protected:
     }
     void Render(int p)
     {
-        ModelHost->MeshActivePage = p;
-        MeshForm->MeshExecute();
+        MeshForm->MeshExecute(p);
     }
     // Mask page 0 over the whole photo, filled by fn(x, y).
     template <typename F>

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         saved_ = DefaultTimeouts();
-        SetDefaultTimeouts({3000, 1500});
+        SetDefaultTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
     }
     void TearDown() override { SetDefaultTimeouts(saved_); }
     QTemporaryDir dir_;
@@ -310,21 +310,23 @@ TEST_F(NetTest, ATransferBlocksOtherInputButNotTimersOrItsCancelButton)
     NetUiOptions ui;
     ui.allowInput << QPointer<QWidget>(cancel);
     client.SetUi(ui);
+    // The transfer would take half a minute: only the cancel button ends it,
+    // pressed on the timer's second tick, after the refused click.
     int ticks = 0;
     QTimer timer;
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        if (ticks == 3) QTest::mouseClick(other, Qt::LeftButton);
-        if (ticks == 6) QTest::mouseClick(cancel, Qt::LeftButton);
+        if (ticks == 1) QTest::mouseClick(other, Qt::LeftButton);
+        if (ticks == 2) QTest::mouseClick(cancel, Qt::LeftButton);
     });
     timer.start();
     NetResult r;
     QByteArray body;
-    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/_fault/slow/1000/50/slow.bin"), body, r));
+    EXPECT_FALSE(client.Get(server.BaseUrl() + QStringLiteral("/_fault/slow/100/50/slow.bin"), body, r));
     timer.stop();
     EXPECT_EQ(r.status, NetStatus::Cancelled);
-    EXPECT_GE(ticks, 6);
+    EXPECT_GE(ticks, 2);
     EXPECT_EQ(otherClicks, 0);
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_EQ(otherClicks, 1);
@@ -485,8 +487,8 @@ TEST(LoopbackServers, EndWhenTheirTestProgramEndsOrTheirTimeRunsOut)
     RecordingProxy byStop;
     ASSERT_TRUE(byStop.Start());
     byInput.CloseInput();
-    EXPECT_TRUE(byInput.WaitForExit(5000));
-    EXPECT_TRUE(byTime.WaitForExit(5000));
+    EXPECT_TRUE(byInput.WaitForExit(testsupport::kHangStopMs));
+    EXPECT_TRUE(byTime.WaitForExit(testsupport::kHangStopMs));
     EXPECT_TRUE(byStop.Running());
     byStop.Stop();
     EXPECT_FALSE(byStop.Running());

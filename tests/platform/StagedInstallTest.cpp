@@ -285,7 +285,8 @@ TEST(StagedInstallTest, ASecondInstallWaitsForTheFirstOrGivesUp)
     EXPECT_FALSE(QFile::exists(TStagedInstall::LockFileOf(folder.Path(), kTag)));
 
     // Let go while the next one waits: it goes in.
-    TStagedInstall::SetLockWaitMs(5000);
+    // Only the release ends the wait.
+    TStagedInstall::SetLockWaitMs(testsupport::kHangStopMs);
     auto first = std::make_unique<TStagedInstall>(folder.Path(), kTag);
     ASSERT_TRUE(first->Begin());
     std::thread release([&] {

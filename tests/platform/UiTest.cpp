@@ -189,7 +189,8 @@ TEST(Form, ClickHandlerCanKeepTheFormOpen)
     };
     QTimer::singleShot(0, &form, [&] {
         QTest::mouseClick(&form.ok, Qt::LeftButton);
-        QTimer::singleShot(20, &form, [&] {
+        // Queued after the refused close, so it runs once that has been handled.
+        QTimer::singleShot(0, &form, [&] {
             EXPECT_TRUE(form.isVisible());
             QTest::mouseClick(&form.ok, Qt::LeftButton);
         });

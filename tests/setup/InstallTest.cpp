@@ -196,20 +196,48 @@ TEST_F(InstallTest, AFolderWithBlanksDollarsAndJapaneseStillGetsWorkingEntries)
     EXPECT_TRUE(Dialogs().Messages().empty());
 }
 
-TEST_F(InstallTest, MissingListGivesTheErrorAndKeepsTheCopyPage)
+// Without a readable "Setup.inf" (a new user starts the installer from the
+// build's own folder) the message names the file and why, stands over the
+// wizard, and the run ends as it says, with nothing copied.
+TEST_F(InstallTest, AnUnreadableListIsNamedOverTheWizardAndEndsTheRun)
 {
-    MainForm->InstallDir = Root("target");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
-    ASSERT_EQ(Dialogs().Messages().size(), 1u);
-    const auto& m = Dialogs().Messages().front();
-    EXPECT_EQ(m.Text, QStringLiteral("セットアップ中にエラーが発生しました。\nセットアップを中止します。"));
-    EXPECT_EQ(m.Caption, QStringLiteral("セットアップの中止"));
-    EXPECT_EQ(m.Icon, TMsgIcon::Error);
-    EXPECT_EQ(m.Buttons, TMsgButtons::Ok);
-    EXPECT_FALSE(QFileInfo::exists(Root("target")));
-    // Nothing was installed, so the finish page is not shown.
-    EXPECT_EQ(Form1->PageNo, 2);
-    EXPECT_TRUE(Form1->isVisible());
+    struct Case {
+        const char* what;
+        bool folder;  // a folder where the list should be
+        QString cause;
+    } cases[] = {
+        {"no list", false, QStringLiteral(" がありません。")},
+        {"a folder named like the list", true, QStringLiteral(" を開けません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms_.reset();
+        forms_ = std::make_unique<TSetupForms>();
+        MainForm->Show();
+        MainForm->SetupDir = medium_;
+        const QString list = medium_ + QStringLiteral("Setup.inf");
+        QFile::remove(list);
+        if (c.folder) { ASSERT_TRUE(QDir().mkpath(list)); }
+        terminated_ = 0;
+        const size_t before = Dialogs().Messages().size();
+        MainForm->InstallDir = Root("target");
+        Form1->Show();
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(Form1->NextBtn, Qt::LeftButton);
+        ASSERT_EQ(Dialogs().Messages().size(), before + 1);
+        const auto& m = Dialogs().Messages().back();
+        EXPECT_EQ(m.Text, QStringLiteral("セットアップ中にエラーが発生しました。\nセットアップを中止します。\n\n") + list +
+                              c.cause);
+        EXPECT_EQ(m.Caption, QStringLiteral("セットアップの中止"));
+        EXPECT_EQ(m.Icon, TMsgIcon::Error);
+        EXPECT_EQ(m.Buttons, TMsgButtons::Ok);
+        EXPECT_EQ(m.Owner, static_cast<const QWidget*>(Form1));
+        EXPECT_TRUE(m.OverAShownWindow);
+        EXPECT_EQ(terminated_, 1) << "the run ends";
+        EXPECT_FALSE(QFileInfo::exists(Root("target")));
+        EXPECT_FALSE(InstForm->isVisible());
+        EXPECT_NE(Form1->PageNo, 3) << "never the finish page";
+        QDir(list).removeRecursively();
+    }
 }
 
 TEST_F(InstallTest, FailuresAreNamedAndTheRestIsInstalled)

@@ -1,6 +1,7 @@
 #include "tests/setup/SetupFixture.h"
 
 #include "platform/AnsiCodec.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +207,7 @@ bool ValidateDesktopFile(const QString& path, QString& output)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("/usr/bin/desktop-file-validate"), {path});
-    if (!p.waitForFinished(20000)) {
+    if (!p.waitForFinished(testsupport::kHangStopMs)) {
         output = QStringLiteral("desktop-file-validate did not run (package desktop-file-utils)");
         return false;
     }
@@ -224,7 +225,7 @@ bool StartsStandIn(const QStringList& arguments, const QString& folder, const QS
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(arguments.first(), arguments.mid(1));
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return false;
+    if (!p.waitForFinished(testsupport::kHangStopMs) || p.exitCode() != 0) return false;
     startedAs = QString::fromUtf8(ReadBytes(marker)).trimmed();
     return !startedAs.isEmpty();
 }

@@ -201,7 +201,7 @@ TEST_F(WizardTest, TheRealTerminateHandlerEndsTheRunAfterAtMostOneQuestion)
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(4000);
+        watchdog.start(testsupport::kHangStopMs);
         EXPECT_EQ(QApplication::exec(), 0) << "the run did not end by itself";
         answer.stop();
         EXPECT_EQ(asked, c.questions);

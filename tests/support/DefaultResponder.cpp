@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ int ScriptedDialogResponder::Message(const TMessageRequest& request)
         answers_.pop_front();
     }
     messages_.push_back(RecordedMessage{request.Caption, request.Text, request.Icon, request.Buttons,
-                                        request.Topmost, answer});
+                                        request.Topmost, answer, request.Owner,
+                                        request.Owner && request.Owner->window()->isVisible()});
     return answer;
 }
 
@@ -65,6 +67,16 @@ void ScriptedDialogResponder::ModalFormStarting(TForm* form)
         ADD_FAILURE() << "a form ran modally with nothing to close it: \"" << guarded->Caption().toStdString()
                       << "\"";
         guarded->SetModalResult(mrCancel);
+    });
+    if (!onModal_) return;
+    // Posted now, run by the form's own modal loop once it has started.
+    QTimer::singleShot(0, form, [self, guarded, serial] {
+        const std::shared_ptr<ScriptedDialogResponder> me = self.lock();
+        if (!me || !guarded || !guarded->Modal() || me->modalSerial_.value(guarded.data()) != serial) return;
+        if (!me->onModal_) return;
+        // A copy: the action may show further forms or replace the handler.
+        const std::function<void(TForm*)> action = me->onModal_;
+        action(guarded.data());
     });
 }
 

@@ -41,7 +41,7 @@ QString TestPython()
         for (const QString& candidate : candidates) {
             QProcess probe;
             probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
-            if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            if (probe.waitForFinished(kHangStopMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
                 return candidate;
         }
         return QStringLiteral("python3");
@@ -62,14 +62,14 @@ bool LoopbackServer::Launch(const QString& script, const QStringList& args, int 
                        QString::number(lifetimeSeconds)};
     all += args;
     process_->start(TestPython(), all);
-    if (!process_->waitForStarted(10000)) {
+    if (!process_->waitForStarted(kHangStopMs)) {
         ADD_FAILURE() << "cannot start " << script.toStdString();
         return false;
     }
     QByteArray out;
     QElapsedTimer timer;
     timer.start();
-    while (!out.contains('\n') && timer.elapsed() < 15000) {
+    while (!out.contains('\n') && timer.elapsed() < kHangStopMs) {
         if (!process_->waitForReadyRead(500) && process_->state() != QProcess::Running) break;
         out += process_->readAllStandardOutput();
     }
@@ -134,7 +134,7 @@ bool RunOpenssl(const QStringList& args)
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"), args);
-    if (openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
+    if (openssl.waitForFinished(kHangStopMs) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
         return true;
     ADD_FAILURE() << "openssl " << args.join(u' ').toStdString() << ": " << openssl.readAll().toStdString();
     return false;
@@ -192,7 +192,7 @@ bool HttpTestServer::StartUntrustedTls(int lifetimeSeconds)
                    QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(kHangStopMs) || openssl.exitCode() != 0) {
         ADD_FAILURE() << "openssl could not make a certificate";
         return false;
     }

@@ -30,7 +30,13 @@
 
 #include <memory>
 
+#include "tests/support/TestSupport.h"
+
 namespace testsupport {
+
+// How long a server stays up by itself: only a stop for one left behind by
+// a test program that did not end (the end of the program stops it first).
+inline constexpr int kServerLifetimeSeconds = 3600;
 
 class LoopbackServer {
 public:
@@ -64,14 +70,14 @@ private:
 class HttpTestServer : public LoopbackServer {
 public:
     HttpTestServer();
-    bool Start(int lifetimeSeconds = 300);
+    bool Start(int lifetimeSeconds = kServerLifetimeSeconds);
     // The same server over https with a self-signed certificate made for
     // this run (by openssl), which a verifying client refuses.
-    bool StartUntrustedTls(int lifetimeSeconds = 300);
+    bool StartUntrustedTls(int lifetimeSeconds = kServerLifetimeSeconds);
     // The same server over https with a certificate for 127.0.0.1 signed by
     // a CA made for this run: trusted by a client that takes CaFile() as its
     // CA store (net::SetTrustedCaFile).
-    bool StartTls(int lifetimeSeconds = 300);
+    bool StartTls(int lifetimeSeconds = kServerLifetimeSeconds);
     QString CaFile() const { return caFile_; }
     // Folder whose files are served; write fixtures here.
     QString Root() const { return root_; }
@@ -94,7 +100,7 @@ private:
 class FtpTestServer : public LoopbackServer {
 public:
     FtpTestServer();
-    bool Start(int lifetimeSeconds = 300);
+    bool Start(int lifetimeSeconds = kServerLifetimeSeconds);
     QString Root() const { return root_; }
     bool WriteFile(const QString& relative, const QByteArray& bytes) const;
     // "ftp://127.0.0.1:<port>"
@@ -115,11 +121,11 @@ private:
 // in the MS-DOS style, and faults set while it runs.
 class WebFtpTestServer : public FtpTestServer {
 public:
-    bool Start(int lifetimeSeconds = 300);
+    bool Start(int lifetimeSeconds = kServerLifetimeSeconds);
     // The same server over explicit TLS (required for the login and the data
     // connections) with a certificate for 127.0.0.1 signed by a CA made for
     // this run: trusted by a client that takes CaFile() as its CA store.
-    bool StartTls(int lifetimeSeconds = 300);
+    bool StartTls(int lifetimeSeconds = kServerLifetimeSeconds);
     QString CaFile() const { return caFile_; }
     // "ftp://127.0.0.1:<port>" ("ftps://" over TLS)
     QString BaseUrl() const;
@@ -141,7 +147,7 @@ public:
     // With a user name and password, requests without those Basic
     // credentials get 407.
     bool Start(const QString& requiredUser = QString(), const QString& requiredPassword = QString(),
-               int lifetimeSeconds = 300);
+               int lifetimeSeconds = kServerLifetimeSeconds);
 };
 
 // Python interpreter that has the servers' modules (pyftpdlib).

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/TestSupport.h"
+
 namespace testsupport {
 
 // The script's text.
@@ -22,7 +24,9 @@ struct StandInRecord {
     QStringList Arguments;
 };
 
-// Waits up to timeoutMs for the record file to be complete and reads it.
-StandInRecord WaitForStandIn(const QString& recordFile, int timeoutMs = 5000);
+// Waits for the record file to be complete and reads it. A test that expects
+// the start keeps the default (a hang stop, kHangStopMs); one that checks
+// that nothing was started gives the short while it looks for.
+StandInRecord WaitForStandIn(const QString& recordFile, int timeoutMs = kHangStopMs);
 
 }  // namespace testsupport

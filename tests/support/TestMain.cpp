@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,15 @@
 
 namespace {
 class DialogResponderListener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { testsupport::InstallDefaultDialogResponder(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        testsupport::InstallDefaultDialogResponder();
+        // Every test starts with no mouse button held, whichever test ran
+        // before it in this program (a press without its release stays
+        // held in QTest's state and would turn the next test's right-button
+        // press into a press of both).
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    }
 };
 }  // namespace
 

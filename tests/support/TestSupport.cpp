@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QRandomGenerator>
 
 namespace testsupport {
@@ -40,7 +41,7 @@ QImage RenderPdfPage(const QString& pdf, int dpi, int page)
     run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                                            QString::number(page), QStringLiteral("-l"), QString::number(page),
                                            QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
+    if (!run.waitForFinished(kHangStopMs) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -48,7 +49,7 @@ int PdfPageCount(const QString& pdf)
 {
     QProcess run;
     run.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!run.waitForFinished(30000) || run.exitCode() != 0) return 0;
+    if (!run.waitForFinished(kHangStopMs) || run.exitCode() != 0) return 0;
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
             .match(QString::fromUtf8(run.readAllStandardOutput()));
@@ -60,6 +61,11 @@ QByteArray RandomBytes(int size)
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return bytes;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int hangStopMs)
+{
+    return QTest::qWaitFor(condition, hangStopMs);
 }
 
 QString UserConfigFolder() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <csignal>
@@ -13,6 +14,24 @@
 #include <sys/resource.h>
 
 namespace testsupport {
+
+// How long a test waits for something that must happen before it gives up
+// and fails: only a stop for a test that would otherwise hang. Tests wait on
+// conditions (WaitUntil, the dialog responder's form handler, a process's
+// end); this limit is far beyond what any of them takes on a loaded machine,
+// so no passing test depends on it.
+inline constexpr int kHangStopMs = 120000;
+
+// The network time-outs of the online tests: a stalled test server is given
+// up on well before it would end the stall by itself (60 s), yet a loopback
+// server that a loaded machine keeps waiting for seconds is not taken for a
+// stalled one.
+inline constexpr int kNetConnectTimeoutMs = 15000;
+inline constexpr int kNetIdleTimeoutMs = 10000;
+
+// Lets events through until condition holds; false (the test should fail)
+// only when it still does not after kHangStopMs.
+bool WaitUntil(const std::function<bool()>& condition, int hangStopMs = kHangStopMs);
 
 // While it lives, every write past `bytes` into any file fails (for root as
 // well), as on a full disk; the limit before it comes back afterwards.

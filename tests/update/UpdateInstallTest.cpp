@@ -253,7 +253,7 @@ TEST(UpdateInstallTest, APackageWaitsForAnotherInstallAndThenGivesUp)
 TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
 {
     HttpTestServer server;
-    ASSERT_TRUE(server.Start(120));
+    ASSERT_TRUE(server.Start());
     TempProgramFolder dir;
     QTemporaryDir records;
     const QString record = records.path() + QStringLiteral("/started.txt");
@@ -289,8 +289,8 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     update.setProcessEnvironment(env);
     update.start();
-    ASSERT_TRUE(update.waitForStarted(10000));
-    ASSERT_TRUE(update.waitForFinished(30000)) << "the update program did not end by itself";
+    ASSERT_TRUE(update.waitForStarted(testsupport::kHangStopMs));
+    ASSERT_TRUE(update.waitForFinished(testsupport::kHangStopMs)) << "the update program did not end by itself";
     EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(update.exitCode(), 0);
     EXPECT_FALSE(update.readAllStandardError().contains("usage:"));
@@ -315,8 +315,8 @@ TEST(UpdateProgramTest, TooShortACommandLineSaysHowItIsStartedAndEnds)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         update.setProcessEnvironment(env);
         update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), arguments);
-        ASSERT_TRUE(update.waitForStarted(10000));
-        ASSERT_TRUE(update.waitForFinished(15000));
+        ASSERT_TRUE(update.waitForStarted(testsupport::kHangStopMs));
+        ASSERT_TRUE(update.waitForFinished(testsupport::kHangStopMs));
         EXPECT_EQ(update.exitCode(), 0);
         const QByteArray err = update.readAllStandardError();
         EXPECT_TRUE(err.contains("usage: update <application> <proxy host or X>")) << err.constData();
@@ -336,7 +336,7 @@ TEST(SignPackageToolTest, MakesAKeyPairSignsAndPrintsThePublicKey)
     auto run = [](const QStringList& args, QByteArray* out = nullptr) {
         QProcess tool;
         tool.start(QStringLiteral(TOLVEX_SIGN_TOOL), args);
-        tool.waitForFinished(20000);
+        tool.waitForFinished(testsupport::kHangStopMs);
         if (out) *out = tool.readAllStandardOutput();
         return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     };

@@ -140,7 +140,7 @@ struct Server {
     // unless set here.
     int version = 3;
     QString kind;
-    bool Start() { return http.Start(120); }
+    bool Start() { return http.Start(); }
     // Publishes an archive (and its signature unless told otherwise).
     QByteArray Publish(const QString& name, const std::vector<ZipFixtureEntry>& entries,
                        const std::function<void(QByteArray&)>& damage = {}, bool sign = true,
@@ -514,7 +514,9 @@ TEST_F(UpdateRunTest, CancelDuringATransfer)
         entries.push_back({"big.bin", big});
         local.Publish(QStringLiteral("data.zip"), entries, {}, true, true, true);
         WriteSettings(local.http.BaseUrl(), Keys().PublicText());
-        ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("slow/8192/40")));
+        // Eight seconds a package: the server's pace, not the test's, so the
+        // cancel lands in it however late the test's loop gets to run.
+        ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), QStringLiteral("slow/2048/40")));
         const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
 
         const QString target = QString::fromLatin1(c.during);

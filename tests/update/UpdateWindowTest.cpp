@@ -109,7 +109,7 @@ TEST(UpdateWindowTest, TicksBeforeShowingDoNothingAndTheTimerRunsTheUpdateOnce)
     EXPECT_EQ(finished, 0);
     form.show();
     // The real timer starts the run.
-    QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 3000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return finished == 1; }));
     form.TimerTimer(form.Timer);
     EXPECT_EQ(finished, 1);
 }

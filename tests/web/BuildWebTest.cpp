@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         saved_ = net::DefaultTimeouts();
-        net::SetDefaultTimeouts({3000, 1500});
+        net::SetDefaultTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
         StrToFixed(Mf->TolvexJExePath, folder_.Path());
         Mf->WebTexturePath = QStringLiteral("/tolvexj/texture/");
     }

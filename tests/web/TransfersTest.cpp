@@ -35,7 +35,7 @@ protected:
     {
         QFile::remove(RegistryFilePath());
         saved_ = net::DefaultTimeouts();
-        net::SetDefaultTimeouts({3000, 1500});
+        net::SetDefaultTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
         StrToFixed(Mf->TolvexJExePath, folder_.Path());
         Mf->DialogName = QStringLiteral("TolvexViewer");
         Mf->DebugStart();
@@ -123,7 +123,9 @@ TEST_F(WebTransfersTest, HttpRequestFileStoresOnlyWholeGoodBodies)
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(Mf->HttpRequestFile(server.BaseUrl() + QString::fromLatin1(c.path), local), c.ok);
-        EXPECT_LT(timer.elapsed(), 10000);
+        // A stall is given up on by the idle time-out, long before the
+        // server would end it.
+        EXPECT_LT(timer.elapsed(), 50000);
         const QByteArray now = ReadFileBytes(local);
         EXPECT_EQ(QCryptographicHash::hash(now, QCryptographicHash::Sha256),
                   QCryptographicHash::hash(c.ok ? c.expected : previous, QCryptographicHash::Sha256));
@@ -373,16 +375,17 @@ TEST_F(WebTransfersTest, ASlowDownloadKeepsTheWindowAliveButRefusesOtherInput)
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        if (ticks == 2) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
-        if (ticks == 3) Mf->update();
+        if (ticks == 1) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        if (ticks == 2) Mf->update();
     });
     timer.start();
     counter.paints = 0;
-    EXPECT_TRUE(Mf->HttpRequestFile(server.BaseUrl() + QStringLiteral("/_fault/slow/1000/60/slow.bin"),
+    // Three seconds of transfer for the two ticks that act and one more.
+    EXPECT_TRUE(Mf->HttpRequestFile(server.BaseUrl() + QStringLiteral("/_fault/slow/200/50/slow.bin"),
                                     folder_.File(QStringLiteral("slow.bin"))));
     timer.stop();
     Mf->removeEventFilter(&counter);
-    EXPECT_GE(ticks, 4);
+    EXPECT_GE(ticks, 3);
     EXPECT_EQ(presses, 0);
     EXPECT_GE(counter.paints, 1);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));

@@ -170,11 +170,12 @@ TEST_F(UpdateDataTest, HeadAsDesignedThenGetFollowingRedirects)
 
 TEST_F(UpdateDataTest, CancelDuringTheDownloadKeepsTheTextures)
 {
-    // About 1.5 s of transfer: 400 kB in blocks of 8 kB every 30 ms.
+    // About 6 s of transfer at the server's pace: 400 kB in blocks of 2 kB
+    // every 30 ms; the cancel comes at the first progress.
     const QByteArray package =
         PackageOf({{Cp932(QStringLiteral("テクスチャ/大.bmp")), testsupport::RandomBytes(400000)}});
     ServePackage(package);
-    ASSERT_TRUE(server_.SetRoute(UserPath(QStringLiteral("data.zip")), QStringLiteral("slow/8192/30")));
+    ASSERT_TRUE(server_.SetRoute(UserPath(QStringLiteral("data.zip")), QStringLiteral("slow/2048/30")));
     const testsupport::FolderSnapshot before = TakeSnapshot(folder_.Path());
     const size_t messages = Dialogs().Messages().size();
     TUpdateDataForm form(Mf);

@@ -1,5 +1,8 @@
 #include "tests/web/VersionCheckFixture.h"
 
+#include "tests/support/DialogResponder.h"
+#include "tests/support/TestSupport.h"
+
 #include "platform/ProgramInfo.h"
 #include "platform/Registry.h"
 #include "platform/ServiceSettings.h"
@@ -28,16 +31,10 @@ QByteArray VersionText(int version)
 
 void OnNextModalForm(std::function<void(TForm*)> action)
 {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
-        if (!form || !form->Modal() || !form->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
+    testsupport::Dialogs().OnModalForm([action](TForm* form) {
+        testsupport::Dialogs().OnModalForm({});
         action(form);
     });
-    timer->start();
 }
 
 void AnswerNextNotice(bool updateNow, QStringList* seen)
@@ -61,7 +58,7 @@ void VersionCheckTest::SetUp()
 {
     QFile::remove(RegistryFilePath());
     saved_ = net::DefaultTimeouts();
-    net::SetDefaultTimeouts({3000, 3000});
+    net::SetDefaultTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
     StrToFixed(Mf->TolvexJExePath, folder_.Path());
     Mf->ExecuteName = QStringLiteral("TolvexViewer");
     StrToFixed(Mf->WebUserID, kUserCode);

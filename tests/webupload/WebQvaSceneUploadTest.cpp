@@ -502,17 +502,16 @@ TEST_F(SceneFilesTest, ARefusedDescriptionEndsTheSceneBeforeItsCompanions)
 
 namespace {
 
-// Answers the operation-code dialog when it comes up: OK with code, or its
-// close box for an empty code. Counts how often it was asked.
+// Answers the operation-code dialog each time it comes up: OK with code, or
+// its close box for an empty code. Counts how often it was asked.
 class CodeDialogAnswer {
 public:
-    explicit CodeDialogAnswer(QString code) : code_(std::move(code))
+    CodeDialogAnswer(testsupport::ScriptedDialogResponder& responder, QString code)
+        : responder_(responder), code_(std::move(code))
     {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* form = dynamic_cast<TUserAuthernticationForm*>(QApplication::activeModalWidget());
-            if (!form || form == last_) return;
-            last_ = form;
+        responder_.OnModalForm([this](TForm* modal) {
+            auto* form = dynamic_cast<TUserAuthernticationForm*>(modal);
+            if (!form) return;
             ++asked_;
             if (code_.isEmpty()) {
                 form->close();
@@ -521,24 +520,24 @@ public:
             form->CodeEdit->SetText(code_);
             QTest::mouseClick(form->OKBtn, Qt::LeftButton);
         });
-        timer_.start();
     }
+    ~CodeDialogAnswer() { responder_.OnModalForm({}); }
+    CodeDialogAnswer(const CodeDialogAnswer&) = delete;
+    CodeDialogAnswer& operator=(const CodeDialogAnswer&) = delete;
     int Asked() const { return asked_; }
 
 private:
+    testsupport::ScriptedDialogResponder& responder_;
     QString code_;
-    QTimer timer_;
-    TUserAuthernticationForm* last_ = nullptr;
     int asked_ = 0;
 };
 
 // Lets the queued login step and whatever it shows run their course.
 void Settle(TWebQvaUploadForm& form)
 {
-    for (int i = 0; i < 40; ++i) {
-        QTest::qWait(25);
-        if (!form.isVisible() || (!QApplication::activeModalWidget() && i > 4)) break;
-    }
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return !form.LoginStepPending() && !QApplication::activeModalWidget(); }))
+        << "the login step did not end";
 }
 
 }  // namespace
@@ -573,7 +572,7 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
         const std::size_t messagesBefore = responder_->Messages().size();
         TWebQvaUploadForm form(nullptr);
         {
-            CodeDialogAnswer answer(c.code);
+            CodeDialogAnswer answer(*responder_, c.code);
             form.show();
             Settle(form);
             EXPECT_EQ(answer.Asked(), 1);
@@ -613,10 +612,10 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
         EXPECT_EQ(form.ServerUserName, QStringLiteral("acct"));
         // A second showing reads the kept account and asks nothing.
         form.hide();
-        CodeDialogAnswer again(QStringLiteral("other000"));
+        CodeDialogAnswer again(*responder_, QStringLiteral("other000"));
         form.show();
         // The showing's login step is queued: let it run.
-        QCoreApplication::processEvents();
+        Settle(form);
         EXPECT_EQ(again.Asked(), 0);
         EXPECT_TRUE(form.isVisible());
         form.hide();
@@ -631,7 +630,7 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
     UseServer(QStringLiteral("ftp://127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p"));
     const std::size_t messagesBefore = responder_->Messages().size();
     TWebQvaUploadForm form(nullptr);
-    CodeDialogAnswer answer(QStringLiteral("good0001"));
+    CodeDialogAnswer answer(*responder_, QStringLiteral("good0001"));
     form.show();
     Settle(form);
     EXPECT_EQ(answer.Asked(), 1);
@@ -645,7 +644,7 @@ TEST_F(SceneUploadTest, LoginFetchesBothAccountFilesOrLeavesNone)
     // write, and closes.
     UseServer(QString(), QString(), QString());
     TWebQvaUploadForm unset(nullptr);
-    CodeDialogAnswer code(QStringLiteral("good0001"));
+    CodeDialogAnswer code(*responder_, QStringLiteral("good0001"));
     unset.show();
     Settle(unset);
     EXPECT_EQ(code.Asked(), 1);
@@ -678,7 +677,7 @@ TEST_F(SceneUploadTest, ARunWithoutTheTextureNameFileStopsAfterEmptyingTheIndex)
     EXPECT_TRUE(log.contains(QStringLiteral("WEBアップロード終了")));
     // The dialog is live again once the queued input is through.
     EXPECT_TRUE(form_->UploadRunActive());
-    QTRY_VERIFY(!form_->UploadRunActive());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !form_->UploadRunActive(); }));
     EXPECT_TRUE(form_->OkBtn->Enabled());
 }
 
@@ -725,7 +724,7 @@ protected:
     bool ShowWithColumn()
     {
         form_->show();
-        return QTest::qWaitFor([&] { return form_->TopItemsCnt == 3; }, 2000);
+        return testsupport::WaitUntil([&] { return form_->TopItemsCnt == 3; });
     }
     int Row(const QString& dir) const
     {
@@ -742,7 +741,7 @@ protected:
     void RunAndSettle()
     {
         QTest::mouseClick(form_->UploadBtn, Qt::LeftButton);
-        QTRY_VERIFY(!form_->UploadRunActive());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !form_->UploadRunActive(); }));
     }
     // The working folder without its web path files.
     testsupport::FolderSnapshot WorkingWithoutWebPaths() const
@@ -916,10 +915,12 @@ TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
     Tick(QStringLiteral("旧作@2"), true);
     // Uploads of the one scene of "旧作@2" crawl, so the presses land in them.
     ASSERT_TRUE(server_.SetFaults({{QStringLiteral("throttle"), 500000}}));
-    form_->IdFTP1->Session().SetTimeouts({3000, 15000});
+    form_->IdFTP1->Session().SetTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
     int presses = 0;
+    // Fires on every pass of the event loop, so the presses land in the run
+    // however fast or slow it goes.
     QTimer presser;
-    presser.setInterval(30);
+    presser.setInterval(0);
     QObject::connect(&presser, &QTimer::timeout, [&] {
         if (!form_->UploadRunActive()) return;
         ++presses;
@@ -932,7 +933,7 @@ TEST_F(UploadRunTest, PressesDuringARunChangeNothing)
     presser.start();
     RunAndSettle();
     presser.stop();
-    QTRY_VERIFY(!form_->UploadRunActive());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !form_->UploadRunActive(); }));
     EXPECT_GT(presses, 0);
     EXPECT_TRUE(LogLines().filter(QStringLiteral("ERROR")).isEmpty());
     EXPECT_TRUE(form_->isVisible());

@@ -131,7 +131,7 @@ TEST_F(WebShipUploadTest, WithoutAnAccountFileTheDialogRefusesAndCloses)
         else
             ASSERT_TRUE(folder_.WriteFile(QStringLiteral("TolvexViewNet.ktn"), content));
         form_->show();
-        QTRY_VERIFY(!form_->isVisible());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !form_->isVisible(); }));
     }
     ASSERT_EQ(responder_->Messages().size(), 2u);
     for (const auto& m : responder_->Messages()) {

@@ -28,7 +28,7 @@ protected:
     {
         QFile::remove(RegistryFilePath());
         saved_ = net::DefaultTimeouts();
-        net::SetDefaultTimeouts({3000, 1500});
+        net::SetDefaultTimeouts({testsupport::kNetConnectTimeoutMs, testsupport::kNetIdleTimeoutMs});
         StrToFixed(Mf->TolvexJExePath, folder_.Path());
         Mf->DialogName = QStringLiteral("TolvexViewer");
         Mf->DebugStart();
