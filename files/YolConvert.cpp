@@ -101,18 +101,39 @@ bool TextureTarget(const QString& root, const QString& folder, const QString& fi
     return ConfinePath(root, relative, target);
 }
 
-// Copies a texture into the catalogue through a temporary file and rename.
-void CopyTexture(const QString& source, const QString& target)
+// Copies a texture into the catalogue through a temporary file and rename;
+// true when the target holds the YOL file's texture (copied, or the source
+// is the target itself).
+bool CopyTexture(const QString& source, const QString& target)
 {
     QString resolvedSource;
     if (!ResolveExisting(source, resolvedSource) || !FileExists(resolvedSource)) {
         Log(QStringLiteral("ConvertYolToQvaFile: texture not found: ") + source);
-        return;
+        return false;
     }
     const QString resolvedTarget = ResolvePath(target);
-    if (QFileInfo(resolvedSource).canonicalFilePath() == QFileInfo(resolvedTarget).canonicalFilePath()) return;
-    if (!CopyFileAsked(ModelHost ? ModelHost->DialogOwner() : nullptr, resolvedSource, resolvedTarget))
-        Log(QStringLiteral("ConvertYolToQvaFile: texture not copied to ") + resolvedTarget);
+    if (QFileInfo(resolvedSource).canonicalFilePath() == QFileInfo(resolvedTarget).canonicalFilePath()) return true;
+    if (CopyFileAsked(ModelHost ? ModelHost->DialogOwner() : nullptr, resolvedSource, resolvedTarget)) return true;
+    Log(QStringLiteral("ConvertYolToQvaFile: texture not copied to ") + resolvedTarget);
+    return false;
+}
+
+// A texture that arrived with the YOL file and has no material record gets
+// the one the file allows: the part type's name (the group, else the part)
+// and the real size the part gives its material, as a width. A record that
+// is there (the catalogue's, or one the user edited) stays.
+void RecordArrivedTexture(const TFileAc& fileAc, const TYolPart& part, const QString& target)
+{
+    constexpr int kTextLength = 101;
+    int size = 0, direct = 0;
+    char16_t corp[kTextLength] = {}, name[kTextLength] = {}, mark[kTextLength] = {}, price[kTextLength] = {},
+             info[kTextLength] = {};
+    if (fileAc.LoadMatSize(target, kTextLength, size, direct, corp, name, mark, price, info)) return;
+    const QString title = LeftUnits(part.groupName.isEmpty() ? part.partName : part.groupName, kTextLength - 1);
+    const int realSize = part.autoWidth > 0 ? part.autoWidth : TFileAc::kDefaultMatSize;
+    if (!fileAc.SaveMatSize(nullptr, target, false, realSize, 0, u"", reinterpret_cast<const char16_t*>(title.utf16()),
+                            u"", u"", u""))
+        Log(QStringLiteral("ConvertYolToQvaFile: no material record written for ") + target);
 }
 
 // The photograph: a JPEG as it is, a BMP only when its header has the size
@@ -218,9 +239,9 @@ bool ConvertPart(TFileAc& fileAc, const TYolPart& part, const QString& yolFolder
         } else {
             QString source;
             bool refused = false;
-            if (TextureSource(part.textureFile, yolFolder, source, refused))
-                CopyTexture(source, target);
-            else if (refused)
+            if (TextureSource(part.textureFile, yolFolder, source, refused)) {
+                if (CopyTexture(source, target)) RecordArrivedTexture(fileAc, part, target);
+            } else if (refused)
                 Log(QStringLiteral("ConvertYolToQvaFile: texture outside the YOL folder refused: ") + part.textureFile);
             // The entry names the part as the opened scene does: the scene
             // reader moves the folder after "@" out of the page name, and the

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.AppName.isEmpty() && (!IsPlainFileName(line.AppName) || line.AppName.size() > kMaxAppNameLength))
         std::abort();
     int port = 0;
-    if (ReadProxyPort(line.ProxyPortText, port) && (port < 0 || port > 65535)) std::abort();
+    if (ReadProxyPort(line.ProxyPortText, port) == TProxyPort::Ok && (port < 0 || port > 65535)) std::abort();
 
     const TUpdateServers servers{QStringLiteral("https://product.test"), QStringLiteral("http://maker.test")};
     for (const TPackageKind kind : {TPackageKind::System, TPackageKind::Data}) {

@@ -288,7 +288,6 @@ public:
     bool HddDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate);
     bool ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, char16_t* cLastVersion,
                                  char16_t* cUpdate);
-    bool SaveDataStructureXml(int iNumber);
     bool QueryUnzip32();
     bool ExecuteUnzip32();
     // Press handler of MainImage, SimBackImage and SelectBackImage.

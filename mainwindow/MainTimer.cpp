@@ -3,6 +3,7 @@
 // row highlight.
 
 #include "mainwindow/Main.h"
+#include "mainwindow/SimScreen.h"
 
 #include <QThread>
 
@@ -171,7 +172,7 @@ void TMf::TimerTimer(TObject*)
         if (!inside) {
             if (ColTexTimer != 0) {
                 ColorTextureHintFlag = false;
-                DisplayRefreshDraw();
+                RepaintHintBand(*this);
             }
             ColTexTimer = 0;
         } else {

@@ -2,9 +2,11 @@
 // the strip's hint.
 
 #include "mainwindow/Main.h"
+#include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
 
 #include "catalogue/StripLogic.h"
+#include "common/ImageGeometry.h"
 #include "common/WaitCursor.h"
 #include "files/FileAc.h"
 #include "model/Layer.h"
@@ -14,7 +16,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -187,11 +192,8 @@ bool ApplyTexture(TMf& mf, int t, const QString& listed)
             std::memcpy(entry.QuenzChildFolderName, reference.QuenzChildFolderName, sizeof entry.QuenzChildFolderName);
     }
     const QString path = mf.NowSearchMode ? listed : mf.TextureFullPath + name;
-    {
-        TBitmap thumb;
-        if (mf.DisplayTexturePage(path, mf.GetPositionDisplayRatio(42), mf.GetPositionDisplayRatio(42), &thumb, false))
-            StretchMaterialPicture(mf.SimTypeTexImage[t], &thumb);
-    }
+    if (TBitmap* thumb = KeptTextureThumbnail(mf, path, mf.GetPositionDisplayRatio(42), mf.GetPositionDisplayRatio(42)))
+        StretchMaterialPicture(mf.SimTypeTexImage[t], thumb);
     for (int g = 0; g < pages; ++g)
         if (PageOf(mf, t, g).ExtendMeshPage >= 0 && !PageOf(mf, t, g).AtMarkFlag)
             mf.SwapMeshToMeshX(mf.SimTypeReal[t][g], PageOf(mf, t, g).ExtendMeshPage);
@@ -209,7 +211,7 @@ bool ApplyTexture(TMf& mf, int t, const QString& listed)
         TMf::MESH& m = PageOf(mf, t, g);
         mf.MeshActivePage = q;
         const bool colourFlag = q < kHouseTypeSlots ? mf.HMatColFlag[q] : false;
-        if (MeshForm->MaterialOpen(0, path)) {
+        if (OpenKeptMaterial(mf, path)) {
             opened = true;
             int sizeX = size;
             if (m.BInfMat[0])
@@ -364,7 +366,68 @@ void TMf::ColTexImageMouseMove(TObject*, TShiftState, int X, int Y)
     }
     ColorTextureHintFlag = hit;
     if (hit) {
-        DisplayRefreshDraw();
+        RepaintHintBand(*this);
         ColTexTimer = 1;
     }
+}
+
+void RepaintHintBand(TMf& mf)
+{
+    // The band is drawn over the picture's bottom rows as the last full
+    // drawing left them: those rows come again from the display box, and
+    // only they go to the screen. A control whose picture is not that
+    // drawing's (its size or format changed since) is drawn whole.
+    TImage* view = mf.ViewImage();
+    if (!view || !mf.BInfBox || !mf.BImgBox) return;
+    const int ctrlW = view->Width();
+    const int ctrlH = view->Height();
+    TBitmap* picture = view->Picture()->Bitmap();
+    const TMaterialHint hint = mf.MaterialHint();
+    const int hb = mf.GetPositionDisplayRatio(24);
+    const int bandTop = ctrlH - hb;
+    const bool known = hint.kind == TMaterialHint::Kind::Texts || hint.kind == TMaterialHint::Kind::None;
+    if (!known || ctrlW <= 0 || hb <= 0 || bandTop < 0 || picture->Width() != ctrlW || picture->Height() != ctrlH ||
+        picture->PixelFormat() != pf32bit) {
+        mf.DisplayRefreshDraw();
+        return;
+    }
+    // Where the full drawing puts the box: its pixel (x, y) at (x + left, y + top).
+    const int w = mf.BInfo ? mf.BInfo->biWidth : 0;
+    const int h = mf.BInfo ? mf.BInfo->biHeight : 0;
+    const int left = int((ctrlW - std::int64_t(w) * mf.ScalePar / kScaleOne) / 2);
+    const int top = int((ctrlH - std::int64_t(h) * mf.ScalePar / kScaleOne) / 2);
+    const int boxW = mf.BInfBox->biWidth;
+    const int boxH = mf.BInfBox->biHeight;
+    const std::size_t boxLine = std::size_t(BitmapStride(boxW));
+    const int x0 = std::max(0, -left), x1 = std::min({ctrlW, boxW, ctrlW - left});
+    // A band shows when one of its texts is there; it darkens what is under it.
+    const bool band = hint.kind == TMaterialHint::Kind::Texts;
+    const int shift = band ? 2 : 0;
+    const std::uint32_t margin = 0x50u >> shift;
+    const std::uint32_t marginPixel = 0xFF000000u | margin << 16 | margin << 8 | margin;
+    for (int y = bandTop; y < ctrlH; ++y) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(picture->ScanLine(y));
+        if (!dst) continue;
+        std::fill(dst, dst + ctrlW, marginPixel);
+        const int by = y - top;
+        if (by < 0 || by >= boxH || by >= ctrlH || x0 >= x1) continue;
+        const BYTE* src = mf.BImgBox + std::size_t(boxH - 1 - by) * boxLine + std::size_t(x0) * 3;
+        for (int x = x0; x < x1; ++x, src += 3)
+            dst[x + left] = 0xFF000000u | std::uint32_t(src[2] >> shift) << 16 | std::uint32_t(src[1] >> shift) << 8 |
+                            std::uint32_t(src[0] >> shift);
+    }
+    if (band) {
+        // The texts are drawn on the picture: it would tell the control to
+        // paint itself whole.
+        std::function<void()> changed = std::move(picture->OnChange);
+        picture->OnChange = nullptr;
+        const int y = ctrlH - mf.GetPositionDisplayRatio(12);
+        const TColor white = 0xFFFFFF;
+        mf.SetColorTextureInformation(view, Point(mf.GetPositionDisplayRatio(100), y), hint.group, white);
+        mf.SetColorTextureInformation(view, Point(mf.GetPositionDisplayRatio(300), y), hint.name, white);
+        mf.SetColorTextureInformation(view, Point(mf.GetPositionDisplayRatio(500), y), hint.mark, white);
+        mf.SetColorTextureInformation(view, Point(mf.GetPositionDisplayRatio(700), y), hint.info, white);
+        picture->OnChange = std::move(changed);
+    }
+    view->repaint(0, bandTop, ctrlW, hb);
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
@@ -140,6 +141,7 @@ void FinishRender(TMf& mf, TRenderFinish finish)
     if (mf.LayerPageCnt > 0) LayerForm->DisplayChangedImage();
     if (finish.show) mf.DisplayImage();
     mf.StoreCurrentPatternImage();
+    KeepShownPattern(mf, finish.show);
     if (finish.estimate) {
         mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
         EstimateViewerForm->DisplayLabel();
@@ -152,6 +154,9 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     TimerFlag = false;
     TWaitCursor wait;
     OperImagePattern = iSim;
+    // A pattern shown before is on screen at once, from what was kept of
+    // it; the pages are rendered as always below.
+    const bool kept = bMode && ShowKeptPattern(*this, iSim);
     // Every page takes what its part type wears in the pattern.
     for (int t = 0; t < SimPageCnt; ++t) {
         const SETDATA& e = Setdata[SetDataNow][OperImagePattern][t];
@@ -207,7 +212,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
                     m.MaterialReadFlag[0] = false;
                     continue;
                 }
-                if (!MeshForm->MaterialOpen(0, path)) continue;
+                if (!OpenKeptMaterial(*this, path)) continue;
                 if (m.ExtendMeshPage >= 0 && !m.AtMarkFlag) SwapMeshToMeshX(p, m.ExtendMeshPage);
                 int size = 0, direct = 0;
                 char16_t maker[101], title[101], number[101], price[101], info[101];
@@ -217,12 +222,10 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
                     TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
                                    m.AutoSetSize[0][1], m.MatCntX[0], m.MatCntY[0], sizeX);
                 if (p < kHouseTypeSlots) HouseMatScale[p] = sizeX;
-                if (bMode) {
-                    TBitmap thumb;
-                    if (DisplayTexturePage(path, GetPositionDisplayRatio(42), GetPositionDisplayRatio(42), &thumb,
-                                           false))
-                        StretchMaterialPicture(SimTypeTexImage[t], &thumb);
-                }
+                if (bMode)
+                    if (TBitmap* thumb = KeptTextureThumbnail(*this, path, GetPositionDisplayRatio(42),
+                                                                    GetPositionDisplayRatio(42)))
+                        StretchMaterialPicture(SimTypeTexImage[t], thumb);
             }
         }
     }
@@ -235,6 +238,14 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
         MeshActivePage = i;
         TWaitCursor pageWait;
         MeshForm->MeshExecute(i);
+    }
+    if (kept) {
+        // The kept box is right only if the render gave the picture it was
+        // drawn from: otherwise (something it does not see changed) the
+        // display is sampled again whole.
+        LayerForm->DisplayChangedImage();
+        if (!BImageL || std::memcmp(BImageL, BImagePattern[OperImagePattern], BInfo->biSizeImage) != 0)
+            ForgetDisplayBox();
     }
     if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
     // A scene opened from the command line shows no estimate.

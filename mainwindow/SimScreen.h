@@ -69,6 +69,11 @@ bool RegisterPatternsBeforeLeaving(TMf& mf);
 // caption in its own colour.
 void PaintPartTypeButtons(TMf& mf, int current);
 
+// The strip's hint changed: draws the information band of the simulation
+// image again from the display box and shows only the band; the picture
+// above it stays as the last full drawing left it.
+void RepaintHintBand(TMf& mf);
+
 // What the tail of a render does besides composing and keeping the picture.
 struct TRenderFinish {
     bool show = true;      // the picture is shown

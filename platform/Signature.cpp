@@ -22,10 +22,11 @@ bool PlainKind(const QString& kind)
     return true;
 }
 
-// A decimal number of at most 18 digits without sign.
+// A decimal number of at most 18 digits in its one form: no sign, no
+// leading zero ("0" alone is zero), so a signed number has one text.
 bool ReadCount(const QByteArray& text, qint64& value)
 {
-    if (text.isEmpty() || text.size() > 18) return false;
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.at(0) == '0')) return false;
     for (const char c : text)
         if (c < '0' || c > '9') return false;
     bool ok = false;

@@ -14,7 +14,9 @@
 //   sha512=<128 hex>       the archive's SHA-512
 //   signature=<base64>     Ed25519 (detached) over all the lines above
 //
-// with "\n" line ends, kept beside the package as its ".sig" file. The
+// with "\n" line ends, kept beside the package as its ".sig" file. Numbers
+// are decimal in their one form (no sign, no leading zero), so a manifest
+// has one text for what it says. The
 // archive is hashed as a stream, so no package is held in memory whatever its
 // size. The public key is written as base64 of its 32 bytes, the secret key
 // file holds libsodium's 64 bytes.

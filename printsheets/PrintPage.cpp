@@ -296,10 +296,18 @@ void TMf::DisplayPrintImage(int iPrintType)
     const bool allKinds = DeveloperEntryPoint(QStringLiteral("print-layouts"));
     for (int i = 0; i < 10; ++i) layouts[i]->SetVisible(allKinds || i == 4 || i == 5);
     if (allKinds) {
-        // The tenth paper button stands where the layout-comment button is:
-        // it moves to the third column, the comment button to the first.
-        layouts[9]->SetLeft(layouts[8]->Left());
-        PrintLayoutFormImage->SetLeft(layouts[0]->Left());
+        // Ten paper buttons take four rows, drawn closer together so that
+        // the fourth ends above the pattern rows (design 554): the tenth in
+        // the third column, the layout-comment button beside it, both in the
+        // fourth row.
+        constexpr int kTop = 106, kPitch = 110, kColumns[3] = {10, 126, 242};
+        const auto at = [this](TControl* c, int x, int y) {
+            c->SetLeft(GetPositionDisplayRatio(x) + DisplayLeft);
+            c->SetTop(GetPositionDisplayRatio(y) + DisplayTop);
+        };
+        for (int i = 0; i < 10; ++i)
+            at(layouts[i], kColumns[i < 9 ? i % 3 : 2], kTop + kPitch * (i < 9 ? i / 3 : 3));
+        at(PrintLayoutFormImage, kColumns[0], kTop + 3 * kPitch + 33);
     }
     ResetPrintViewShape(iPrintType);
 

@@ -822,7 +822,7 @@ std::vector<AssetPicture> BuildList()
               [f](QPainter& p, int w, int h) { DrawAction(p, w, h, f, IconKey, IconUpload, {}); });
     }
     b.Single(Q("SettingBtn"), 42, 30, IconGear, {}, Q("settings dialog button, fixed picture"));
-    b.Single(Q("StockroomBtn"), 75, 24, nullptr, Q("倉庫"), Q("scene-folder manager button, fixed picture"));
+    b.Single(Q("StockroomBtn"), 100, 36, nullptr, Q("倉庫"), Q("scene-folder manager button, fixed picture"));
     b.Family(Q("FileDelete"), {kBtnUp, kBtnAct, kBtnDown}, 58, 58, IconTrash, {}, Q("delete a saved image"));
     b.Family(Q("ListPrint"), {kBtnUp, kBtnAct, kBtnDown}, 58, 58, IconPrinter, {}, Q("list print (hidden)"));
     b.Family(Q("ListPrint"), {{"ActJBtn", Face::Act, "pointer over it"}, {"DownJBtn", Face::Down, "held down"}}, 58,

@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLineF>
 #include <QLinearGradient>
@@ -60,6 +61,31 @@ bool WriteIfMissing(const QString& path, const std::function<bool()>& write)
     if (write()) return true;
     qWarning("MakeDemoFolder: cannot write %s", qPrintable(path));
     return false;
+}
+
+// The scenes are the user's once placed: renamed, edited or deleted, they
+// are not placed again. The note beside the program's files says they were
+// placed; a working folder with anything in it and no note is one an
+// earlier generator filled.
+const QString kScenesPlacedNote = QStringLiteral("MakeDemoFolder.txt");
+
+bool ScenesPlaced(const QString& root)
+{
+    if (FileExists(root + kScenesPlacedNote)) return true;
+    const QDir working(root + kWorkingFolder);
+    return working.exists() && !working.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool NoteScenesPlaced(const QString& root)
+{
+    const QString path = root + kScenesPlacedNote;
+    return WriteIfMissing(path, [&] {
+        return WriteFileAtomic(path, QStringLiteral("The demo scenes were placed in %1 once; MakeDemoFolder does not "
+                                                    "place them again. It fills in only the textures, pictures and "
+                                                    "files of the program folder that are missing.\n")
+                                         .arg(kWorkingFolder)
+                                         .toUtf8());
+    });
 }
 
 // ---- pictures into the image buffers -------------------------------------
@@ -680,10 +706,31 @@ QImage DrawPhoto(int W, int H, const House& h, const HouseStyle& style)
     };
     for (const Quad& q : h.windowsFront) window(q, false);
     for (const Quad& q : h.windowsSide) window(q, true);
-    p.setBrush(QColor(226, 222, 212));
+    // The front door: a trim round a wooden leaf in middle tones (so that
+    // a colour or texture put on it keeps the photograph's light), two
+    // sunken panels, the knob and the step below it.
+    p.setBrush(QColor(112, 106, 98));
     p.drawPolygon(Poly(h.door));
-    p.setBrush(QColor(200, 180, 120));
-    p.drawEllipse(MapUnit(h.door, style.mirrored ? 0.15 : 0.85, 0.55), 6 * s, 6 * s);
+    const Quad leaf = Inner(h.door, 0.07, 0.04, 0.93, 1.0);
+    QLinearGradient wood(leaf[0], leaf[1]);
+    wood.setColorAt(0, QColor(150, 112, 78));
+    wood.setColorAt(1, QColor(128, 94, 64));
+    p.setBrush(wood);
+    p.drawPolygon(Poly(leaf));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(92, 66, 44), std::max(1.0, 3 * s)));
+    p.drawPolygon(Poly(Inner(leaf, 0.18, 0.07, 0.82, 0.45)));
+    p.drawPolygon(Poly(Inner(leaf, 0.18, 0.55, 0.82, 0.93)));
+    p.setPen(QPen(QColor(196, 184, 160), std::max(1.0, 1.5 * s)));
+    p.drawLine(MapUnit(leaf, 0.19, 0.455), MapUnit(leaf, 0.81, 0.455));
+    p.drawLine(MapUnit(leaf, 0.19, 0.935), MapUnit(leaf, 0.81, 0.935));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(214, 190, 110));
+    p.drawEllipse(MapUnit(leaf, style.mirrored ? 0.14 : 0.86, 0.52), 7 * s, 7 * s);
+    p.setBrush(QColor(130, 128, 122));
+    p.drawPolygon(QPolygonF({MapUnit(h.door, -0.08, 1.0), MapUnit(h.door, 1.08, 1.0),
+                             MapUnit(h.door, 1.08, 1.0) + QPointF(0, 14 * s),
+                             MapUnit(h.door, -0.08, 1.0) + QPointF(0, 14 * s)}));
     p.end();
     // A little grain, as a camera gives.
     QRandomGenerator rnd(7);
@@ -966,6 +1013,11 @@ std::vector<DemoScene> Scenes()
         {u"デモ住宅@1/", u"デモ住宅 夕景.qva", evening},
         {u"平屋@2/", u"平屋の家.qva", bungalow},
     };
+}
+
+QString ScenePath(const QString& root, const DemoScene& demo)
+{
+    return root + kWorkingFolder + QString::fromUtf16(demo.folder) + QString::fromUtf16(demo.file);
 }
 
 bool WriteScene(const QString& root, const DemoScene& demo, const DemoFolderOptions& options,
@@ -1476,15 +1528,17 @@ QString MakeDemoFolder(const QString& programFolder, const DemoFolderOptions& op
     const std::unique_ptr<TPalette> palette = DemoPalette();
     const QString paletteFile = root + QStringLiteral("TolvexView.col");
     if (!WriteIfMissing(paletteFile, [&] { return WritePaletteFile(paletteFile, *palette); })) return {};
-    QString first;
-    for (const DemoScene& demo : Scenes()) {
-        QString scene;
-        if (!WriteScene(root, demo, options, *palette, scene)) return {};
-        if (first.isEmpty()) first = scene;
+    const QString first = ScenePath(root, Scenes().front());
+    if (!ScenesPlaced(root)) {
+        for (const DemoScene& demo : Scenes()) {
+            QString scene;
+            if (!WriteScene(root, demo, options, *palette, scene)) return {};
+        }
+        if (!WriteHouseScene(root, options)) return {};
     }
+    if (!NoteScenesPlaced(root)) return {};
     // The scene-folder manager's backup side starts empty.
     if (!ForceDirectories(root + QString::fromUtf16(u"バックアップ/"))) return {};
-    if (!WriteHouseScene(root, options)) return {};
     if (!WriteYolDemo(root, options)) return {};
     if (!WritePrintLogos(root)) return {};
     return first;

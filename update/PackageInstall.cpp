@@ -237,8 +237,16 @@ TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& ur
         return TPackageSignature::Invalid;
     if (manifest.Kind != PackageKindName(kind)) return TPackageSignature::WrongKind;
     int installed = 0;
-    if (ReadInstalledVersion(programFolder, kind, installed) && manifest.Version < installed)
-        return TPackageSignature::Older;
+    switch (ReadInstalledVersion(programFolder, kind, installed)) {
+    case TVersionFile::Unreadable: return TPackageSignature::Unreadable;
+    case TVersionFile::Read:
+        if (manifest.Version < installed) return TPackageSignature::Older;
+        break;
+    case TVersionFile::Missing: break;
+    }
+    int offered = 0;
+    if (ReadPendingVersion(programFolder, kind, offered) != TVersionFile::Read || offered != manifest.Version)
+        return TPackageSignature::NotOffered;
     return TPackageSignature::Valid;
 }
 

@@ -83,7 +83,7 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
                                   int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook = {},
                                   const TDataPackageChecks& checks = {});
 
-enum class TPackageSignature { Valid, NoKey, Missing, Invalid, WrongKind, Older };
+enum class TPackageSignature { Valid, NoKey, Missing, Invalid, WrongKind, Older, Unreadable, NotOffered };
 
 // The manifest's word for each kind: "program", "data".
 QString PackageKindName(TPackageKind kind);
@@ -91,11 +91,15 @@ QString PackageKindName(TPackageKind kind);
 // Fetches the signed manifest url + ".sig" with http (at most a few
 // kilobytes), checks it against publicKey and the downloaded packagePath
 // against it (size and SHA-512, read as a stream), before anything is
-// extracted. NoKey: no usable public key is configured (nothing is fetched);
-// Missing: no manifest could be fetched; Invalid: it does not verify or the
-// package is not the one signed; WrongKind: it was signed as the other kind
-// of package; Older: its version is below the installed one (the version
-// file of its kind in programFolder; a missing one allows any).
+// extracted, and binds it to the version texts of its kind in programFolder
+// (update/VersionFiles.h). NoKey: no usable public key is configured
+// (nothing is fetched); Missing: no manifest could be fetched; Invalid: it
+// does not verify or the package is not the one signed; WrongKind: it was
+// signed as the other kind of package; Unreadable: the installed version
+// file exists but cannot be read as a version text; Older: its version is
+// below the installed one (a missing version file allows any); NotOffered:
+// the pending offered text is missing, unreadable or names another version
+// than the manifest, so installing would record a version nobody signed.
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
                                         const QString& publicKey, TPackageKind kind, const QString& programFolder);
 

@@ -19,7 +19,6 @@ TMf* Mf = nullptr;
 
 namespace {
 
-const QString kFailedText = QStringLiteral("アップデートを完了できませんでした。");
 const QString kRestartArgument = QStringLiteral("update.exe");
 
 }  // namespace
@@ -136,26 +135,46 @@ void TMf::TimerTimer(TObject*)
     }
     running_ = true;
 
-    bool failed = false;
+    QList<TPackageFailure> failures;
+    const auto note = [&](TPackageKind kind) {
+        if (outcome_ != TPackageOutcome::Installed && outcome_ != TPackageOutcome::Cancelled)
+            failures.append({kind, outcome_, httpCode_});
+    };
     // The offered version text of a package goes into place once the
     // package is in, and goes away otherwise.
-    const auto settle = [this](TPackageKind kind, bool installed) {
-        if (!installed || !ApplyPendingVersionFile(ProgramFolder, kind)) DropPendingVersionFile(ProgramFolder, kind);
+    const auto settle = [this](TPackageKind kind) {
+        if (outcome_ != TPackageOutcome::Installed || !ApplyPendingVersionFile(ProgramFolder, kind))
+            DropPendingVersionFile(ProgramFolder, kind);
     };
-    const bool systemDone = GetSystemZip();
-    settle(TPackageKind::System, installed_);
+    GetSystemZip();
+    settle(TPackageKind::System);
+    if (stopped_) {
+        StopRun();
+        return;
+    }
     if (!CancelFlag) {
-        if (!systemDone) failed = true;
+        note(TPackageKind::System);
         if (DataFlag) {
-            const bool dataDone = GetDataZip();
-            settle(TPackageKind::Data, installed_);
-            if (!CancelFlag && !dataDone) failed = true;
+            GetDataZip();
+            settle(TPackageKind::Data);
+            if (!CancelFlag) note(TPackageKind::Data);
         }
     }
     DropPendingVersionFile(ProgramFolder, TPackageKind::Data);
-    if (failed) MessageBox(this, busy_ ? kInstallBusyText : kFailedText, kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
+    if (!failures.isEmpty())
+        MessageBox(this, UpdateFailureText(failures, AppName), kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
     RestartMainProgram();
     Finish();
+}
+
+void TMf::StopRun()
+{
+    // As an error that leaves the tick: its message, no restart, and the
+    // window stays until the user closes it.
+    DropPendingVersionFile(ProgramFolder, TPackageKind::Data);
+    running_ = false;
+    Timer->SetEnabled(false);
+    MessageBox(this, stopText_, kUpdateNoticeCaption, MB_OK | MB_ICONERROR);
 }
 
 void TMf::CancelBtnClick(TObject*)
@@ -178,7 +197,7 @@ void TMf::RestartMainProgram()
     const QString program = ProgramFolder + AppName + ProgramSuffix;
     const QFileInfo info(program);
     if (!info.isFile() || info.isSymLink() || !info.isExecutable()) return;
-    StartDetachedProgram(program, {kRestartArgument});
+    restarted_ = StartDetachedProgram(program, {kRestartArgument});
 }
 
 void TMf::Finish()
@@ -194,7 +213,7 @@ void TMf::closeEvent(QCloseEvent* event)
 {
     // While the run goes on (or before it, with something to run) the close
     // box is Cancel: the run still restarts the main program and then closes.
-    if (!finished_ && !AppName.isEmpty()) {
+    if (!finished_ && !stopped_ && !AppName.isEmpty()) {
         CancelBtnClick(this);
         event->ignore();
         return;
@@ -206,7 +225,7 @@ void TMf::closeEvent(QCloseEvent* event)
 
 void TMf::reject()
 {
-    if (!finished_ && !AppName.isEmpty()) {
+    if (!finished_ && !stopped_ && !AppName.isEmpty()) {
         CancelBtnClick(this);
         return;
     }

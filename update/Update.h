@@ -14,8 +14,13 @@
 // program left pending (update/VersionFiles.h) is moved into place then, and
 // dropped when the package was cancelled or failed, so the old version stays
 // and the next start offers the package again. A package that fails without
-// a cancel is told in a message box before the restart. The close box while
-// the run is going acts as Cancel; the window closes only after the restart.
+// a cancel is told in a message box before the restart, with its cause (no
+// server or no key set, no connection, what the server answered, a package
+// refused for its signature, kind or version, another install running). A
+// proxy port that is not a number stops the run before anything is fetched:
+// the conversion error's message, no restart, and the window stays until it
+// is closed. The close box while the run is going acts as Cancel; the
+// window closes only after the restart.
 //
 // Transfers use the Indy request profile of platform Net, one client for the
 // run (so cookies are kept), a proxy host and port from the command line
@@ -43,7 +48,43 @@ class QLabel;
 namespace net {
 class HttpClient;
 struct NetProxy;
+struct NetResult;
 }
+
+// How one package operation ended.
+enum class TPackageOutcome {
+    Installed,
+    Cancelled,
+    NoServer,           // no server for the application name in the settings
+    NoKey,              // no usable package key in the settings
+    NoConnection,       // the server or the proxy could not be reached
+    ServerRefused,      // the server answered with an error status
+    Incomplete,         // the transfer broke off or brought another length
+    Unsigned,           // no manifest, or one that does not verify for these bytes
+    WrongKind,          // signed as the other kind of package
+    Older,              // signed as older than the installed version
+    VersionUnreadable,  // the installed version file cannot be read
+    NotOffered,         // the offered version text is not the signed version
+    BadArchive,         // the archive is damaged
+    Refused,            // the archive names what a package may not write
+    Busy,               // another install holds the program folder
+    WriteFailed,        // the program folder could not be written
+};
+
+// The failed packages of a run, in their order.
+struct TPackageFailure {
+    TPackageKind Kind;
+    TPackageOutcome Outcome;
+    int HttpCode = 0;  // ServerRefused: the status
+};
+
+// The message of a run whose packages failed: "アップデートを完了できませんでした。"
+// and one line per package with its cause. appName chooses which server
+// setting is named when none is set.
+QString UpdateFailureText(const QList<TPackageFailure>& failures, const QString& appName);
+
+// The class library's conversion error for a text that is not a whole number.
+QString NotAnIntegerText(const QString& text);
 
 class TMf : public TForm {
 public:
@@ -64,14 +105,20 @@ public:
     void IdHTTP1WorkEnd();
 
     // The package operations: true when the package was installed or the
-    // user cancelled it, false when it failed.
+    // user cancelled it, false when it failed (LastOutcome says why).
     bool GetSystemZip();
     bool GetDataZip();
+    TPackageOutcome LastOutcome() const { return outcome_; }
 
     // Runs when the window has closed at the end of the run (the program
     // entry quits the application there).
     std::function<void()> OnFinished;
     bool Finished() const { return finished_; }
+    // The run was stopped by an error before any transfer: no restart, the
+    // window stays until it is closed.
+    bool Stopped() const { return stopped_; }
+    // The main program was started again.
+    bool Restarted() const { return restarted_; }
     // The highest progress position a transfer reached during the run, in bytes.
     std::int64_t ProgressReached() const { return progress_.Reached(); }
     // The caption of PleaseWaitPanel.
@@ -107,10 +154,12 @@ protected:
 
 private:
     void PlaceOnScreen();
-    bool GetPackage(TPackageKind kind);
-    bool FetchAndInstall(TPackageKind kind, const QString& url, const QString& packagePath,
-                         const QString& publicKey);
+    TPackageOutcome GetPackage(TPackageKind kind);
+    TPackageOutcome FetchAndInstall(TPackageKind kind, const QString& url, const QString& packagePath,
+                                    const QString& publicKey);
+    TPackageOutcome TransferFailure(const net::NetResult& result);
     void RestartMainProgram();
+    void StopRun();
     void Finish();
 
     // One client for the run, so the cookies of the first answer are sent back.
@@ -120,8 +169,11 @@ private:
     bool running_ = false;
     bool finished_ = false;
     bool redirects_ = false;  // off until the first package has sent its HEAD
-    bool busy_ = false;       // a package found the program folder held by another install
-    bool installed_ = false;  // the last package operation installed its package
+    bool restarted_ = false;
+    bool stopped_ = false;  // a conversion error ended the run before any transfer
+    QString stopText_;      // its message
+    TPackageOutcome outcome_ = TPackageOutcome::Cancelled;  // of the last package operation
+    int httpCode_ = 0;                                      // its error status, if any
     TDownloadProgress progress_;
 };
 
@@ -129,5 +181,6 @@ extern TMf* Mf;
 
 // The proxy of the transfers: none without proxyFlag, else host with the
 // port read by ReadProxyPort (none given: the host alone, without
-// credentials). False when the port text is not a port.
-bool MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy);
+// credentials). Anything but Ok when the port text is not a port (also "X"
+// beside a proxy host: only the pair "X" "X" means no proxy).
+TProxyPort MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy);

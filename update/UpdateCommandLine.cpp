@@ -39,17 +39,18 @@ QString UsableWebUserCode(const QString& code)
     return code;
 }
 
-bool ReadProxyPort(const QString& text, int& port)
+TProxyPort ReadProxyPort(const QString& text, int& port)
 {
     port = 0;
-    if (text.isEmpty() || text == kNoProxy) return true;
-    if (text.size() > 5) return false;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value < 1 || value > 65535) return false;
+    if (text.isEmpty()) return TProxyPort::Ok;
+    // A sign and digits, as a whole number is read; anything else is not one.
+    const qsizetype digits = (text.at(0) == u'+' || text.at(0) == u'-') ? 1 : 0;
+    if (digits == text.size()) return TProxyPort::NotANumber;
+    for (qsizetype i = digits; i < text.size(); ++i)
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9')) return TProxyPort::NotANumber;
+    if (text.at(0) == u'-' || text.size() - digits > 5) return TProxyPort::OutOfRange;
+    const int value = text.mid(digits).toInt();
+    if (value < 1 || value > 65535) return TProxyPort::OutOfRange;
     port = value;
-    return true;
+    return TProxyPort::Ok;
 }

@@ -44,7 +44,9 @@ bool IsPlainFileName(const QString& name);
 // character is percent-encoded by the transfer layer within its one segment.
 QString UsableWebUserCode(const QString& code);
 
-// The proxy port as the transfers take it: "X" or empty is none (port 0,
-// the proxy host alone); otherwise a decimal number from 1 to 65535. False
-// for anything else.
-bool ReadProxyPort(const QString& text, int& port);
+// The proxy port as the transfers take it: empty is none (port 0, the proxy
+// host alone); otherwise a decimal number from 1 to 65535. NotANumber for a
+// text that is not a whole number ("X" included: beside a proxy host it is
+// not a port), OutOfRange for a number that is not a port.
+enum class TProxyPort { Ok, NotANumber, OutOfRange };
+TProxyPort ReadProxyPort(const QString& text, int& port);

@@ -20,11 +20,13 @@ int main(int argc, char** argv)
     arguments.removeFirst();
     // Started by hand: say how the main program starts it. The run goes on
     // as with any command line it cannot use (it only puts back what a
-    // stopped installation left, and ends).
-    if (ReadUpdateCommandLine(arguments).AppName.isEmpty()) std::fputs(kUpdateUsageText, stderr);
+    // stopped installation left, and ends), with a failure status.
+    const bool usable = !ReadUpdateCommandLine(arguments).AppName.isEmpty();
+    if (!usable) std::fputs(kUpdateUsageText, stderr);
     TMf form(arguments);
     Mf = &form;
     form.OnFinished = [] { QCoreApplication::quit(); };
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    return usable ? status : 1;
 }

@@ -1,6 +1,7 @@
 #include "update/VersionFiles.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/BinaryFile.h"
 #include "platform/Files.h"
 
 #include <QFile>
@@ -10,6 +11,9 @@ namespace {
 const QString kLinePrefix = QStringLiteral("<datastructure ");
 constexpr int kMaxValueChars = kVersionValueChars - 1;
 constexpr int kMaxTextChars = kVersionTextChars - 1;
+// Bytes enough for the 511 characters of a text in any of its encodings,
+// whatever its line ends: four bytes a character, or a CR LF pair.
+constexpr qint64 kVersionTextBytes = 8 * kVersionTextChars;
 const QString kPendingPrefix = QStringLiteral(".update-offered-");
 
 struct KnownName {
@@ -78,6 +82,55 @@ bool ScanDataStructureText(const QString& text, TDataStructureValues& values)
     return found;
 }
 
+QString VersionText(const QString& text)
+{
+    // Never more than the limit's worth of line ends to fold: a CR LF pair
+    // per character at most.
+    QString folded = text.left(2 * kMaxTextChars);
+    folded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    folded.replace(u'\r', u'\n');
+    folded.truncate(kMaxTextChars);
+    return folded;
+}
+
+QString OfferedVersionText(const QByteArray& body)
+{
+    return VersionText(QString::fromUtf8(body.left(kVersionTextBytes)));
+}
+
+bool ReadVersionNumbers(const TDataStructureValues& values, int& version)
+{
+    int number = 0, last = 0;
+    if (!ReadVersionNumber(values.Version, number) || !ReadVersionNumber(values.LastVersion, last)) return false;
+    version = number;
+    return true;
+}
+
+bool ReadVersionFileText(const QString& path, QString& text)
+{
+    text.clear();
+    QFile file(path);
+    if (FileGetAttr(path) < 0 || !file.open(QIODevice::ReadOnly)) return false;
+    text = VersionText(AnsiDecode(file.read(kVersionTextBytes)));
+    return true;
+}
+
+TVersionFile ReadVersionFile(const QString& path, TDataStructureValues& values, int& version)
+{
+    values = TDataStructureValues();
+    if (FileGetAttr(path) < 0) return TVersionFile::Missing;
+    QString text;
+    if (!ReadVersionFileText(path, text) || !ScanDataStructureText(text, values)) return TVersionFile::Unreadable;
+    return ReadVersionNumbers(values, version) ? TVersionFile::Read : TVersionFile::Unreadable;
+}
+
+bool WriteVersionFile(const QString& path, const QString& text)
+{
+    QByteArray bytes = AnsiEncode(text, CurrentCodePage());
+    bytes.replace("\n", "\r\n");
+    return WriteFileAtomic(path, bytes);
+}
+
 bool ReadVersionNumber(const QString& text, int& number)
 {
     if (text.isEmpty() || text.size() > kMaxValueChars) return false;
@@ -95,19 +148,21 @@ QString VersionFileName(TPackageKind kind)
     return kind == TPackageKind::System ? kSystemStructureFile : kDataStructureFile;
 }
 
-bool ReadInstalledVersion(const QString& programFolder, TPackageKind kind, int& version)
+TVersionFile ReadInstalledVersion(const QString& programFolder, TPackageKind kind, int& version)
 {
-    QFile file(programFolder + VersionFileName(kind));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    // A version file is a few lines; the scan reads no further than 511 characters.
     TDataStructureValues values;
-    return ScanDataStructureText(AnsiDecode(file.read(4 * kVersionTextChars)), values) &&
-           ReadVersionNumber(values.Version, version);
+    return ReadVersionFile(programFolder + VersionFileName(kind), values, version);
 }
 
 QString PendingVersionFilePath(const QString& programFolder, TPackageKind kind)
 {
     return programFolder + kPendingPrefix + VersionFileName(kind);
+}
+
+TVersionFile ReadPendingVersion(const QString& programFolder, TPackageKind kind, int& version)
+{
+    TDataStructureValues values;
+    return ReadVersionFile(PendingVersionFilePath(programFolder, kind), values, version);
 }
 
 bool ApplyPendingVersionFile(const QString& programFolder, TPackageKind kind)

@@ -230,6 +230,8 @@ void TBuildWebForm::closeEvent(QCloseEvent* event)
     TForm::closeEvent(event);
 }
 
+static QStringList CatalogueServerValuesMissing(const QString& catalogueServer);
+
 void TBuildWebForm::FormShow(TObject*)
 {
     AlbumPage = 0;
@@ -242,6 +244,14 @@ void TBuildWebForm::FormShow(TObject*)
     CreateFolderListBox.clear();
     DownloadFolderListBox.clear();
     UserNameEdit->SetFocus();
+    // Without the servers nothing here can work: said at once, not only
+    // after a code was typed and ログイン pressed.
+    const QStringList missing = CatalogueServerValuesMissing(Mf->WebHttpAddrName);
+    if (!missing.isEmpty()) {
+        SetCaption(kCaption + QStringLiteral("：未接続"));
+        MessageBox(this, ServerNotSetText(QStringLiteral("建材Ｗｅｂ"), missing), kCaption,
+                   MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    }
 }
 
 void TBuildWebForm::FormClose(TObject*) { FreeAlbumControls(); }

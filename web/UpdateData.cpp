@@ -9,6 +9,7 @@
 #include "update/PackageUrl.h"
 #include "update/UpdateCommandLine.h"
 #include "update/UpdateSettings.h"
+#include "update/VersionFiles.h"
 #include "web/VersionCheck.h"
 
 #include <QLabel>
@@ -96,7 +97,7 @@ bool TUpdateDataForm::GetUpdateDataFile()
         int port = 0;
         proxy.kind = net::ProxyKind::Named;
         proxy.host = Mf->ProxyHttpAdr.trimmed();
-        if (ReadProxyPort(Mf->ProxyHttpPort.trimmed(), port) && port > 0) proxy.port = QString::number(port);
+        if (ReadProxyPort(Mf->ProxyHttpPort.trimmed(), port) == TProxyPort::Ok && port > 0) proxy.port = QString::number(port);
     }
     IdHTTP1->SetProxy(proxy);
     net::NetUiOptions ui;
@@ -108,8 +109,13 @@ bool TUpdateDataForm::GetUpdateDataFile()
     const QString packagePath = folder + PackageFileName(TPackageKind::Data);
     if (folder.isEmpty() || url.isEmpty()) {
         if (Mf) Mf->DebugString(QStringLiteral("data update: no product server set"));
+    } else if (!WriteVersionFile(PendingVersionFilePath(folder, TPackageKind::Data), OfferedVersionText)) {
+        Mf->DebugString(QStringLiteral("data update: cannot write the offered version text"));
     } else {
         outcome = FetchAndInstall(url, packagePath, settings.PackagePublicKey);
+        // The offered text becomes the installed version with its package alone.
+        if (outcome != Outcome::Installed || !ApplyPendingVersionFile(folder, TPackageKind::Data))
+            DropPendingVersionFile(folder, TPackageKind::Data);
     }
     // The package never stays behind, installed or not.
     if (!folder.isEmpty()) RemovePackageFile(packagePath);
@@ -177,6 +183,14 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
     if (CancelFlag) return Outcome::Cancelled;
     if (signature == TPackageSignature::Older) {
         log(QStringLiteral("the package is older than the installed data"));
+        return Outcome::Failed;
+    }
+    if (signature == TPackageSignature::Unreadable) {
+        log(QStringLiteral("the installed data_structure.xml cannot be read"));
+        return Outcome::Failed;
+    }
+    if (signature == TPackageSignature::NotOffered) {
+        log(QStringLiteral("the package is not signed as the offered version"));
         return Outcome::Failed;
     }
     if (signature != TPackageSignature::Valid) {

@@ -4,11 +4,14 @@
 // product server with a progress bar and a Cancel button, checks it (a
 // complete transfer of the announced size, its signed manifest "data.zip.sig"
 // against the key of the settings: a data package, not older than the
-// installed data, these very bytes; every entry's checksum) and installs it
-// through a staged install: the texture folder "テクスチャ" is replaced as a
-// whole and the package's other files are moved into place, only once all of
-// it is ready. On any failure the textures and every other file stay as they
-// were, no "data.zip" remains, and the user is told.
+// installed data, the version the service offered, these very bytes; every
+// entry's checksum) and installs it through a staged install: the texture
+// folder "テクスチャ" is replaced as a whole and the package's other files are
+// moved into place, only once all of it is ready. The offered version text
+// waits as the pending file beside "data_structure.xml" and becomes it only
+// once the package is in. On any failure the textures, the version file and
+// every other file stay as they were, no "data.zip" remains, and the user is
+// told.
 
 #include "web/UpdateSystem.h"
 
@@ -27,6 +30,10 @@ public:
     TButton* CancelBtn = nullptr;
     TPanel* PleaseWaitPanel = nullptr;
     bool CancelFlag = false;
+    // The service's "data_structure.xml" as the version check read it: the
+    // package must be signed as its version, and it is recorded once the
+    // package is installed.
+    QString OfferedVersionText;
 
     // Modal result 1 when the package was installed, 2 when the user
     // declined, the update failed or was cancelled.

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kMaxTextChars = kVersionTextChars - 1;
 // A version file is a few lines; a bigger body is not one.
 constexpr std::int64_t kMaxVersionBodyBytes = 64 * 1024;
 const QString kNoProxyArgument = QStringLiteral("X");
@@ -37,6 +36,7 @@ QString ProgramFolderOf(const TMf& mf) { return FixedToStr(mf.TolvexJExePath); }
 TPackageKind KindOfVersionFile(int iNumber) { return iNumber == 0 ? TPackageKind::System : TPackageKind::Data; }
 QString VersionFileName(int iNumber) { return VersionFileName(KindOfVersionFile(iNumber)); }
 
+// The legacy signatures' value buffers, filled from one read of a text.
 void CopyValues(const TDataStructureValues& values, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
 {
     if (cVersion) StrToFixed(cVersion, kVersionValueChars, values.Version);
@@ -74,115 +74,110 @@ bool TMf::ConvertDataStructureXml(const char16_t* wcBuffer, char16_t* cVersion, 
 {
     if (!wcBuffer || !wcBuffer[0]) return false;
     TDataStructureValues values;
-    const bool found =
-        ScanDataStructureText(FixedToStr(wcBuffer, std::size_t(kVersionTextChars)), values);
+    const bool found = ScanDataStructureText(VersionText(FixedToStr(wcBuffer, std::size_t(kVersionTextChars))), values);
     CopyValues(values, cVersion, cLastVersion, cUpdate);
     // Whether the versions are numbers is for the check to decide.
     return found;
 }
 
-bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
+namespace {
+
+// The web copy of version file iNumber, read as the update program reads the
+// pending text; false when it could not be fetched or is empty.
+bool FetchOfferedVersionText(TMf& mf, int iNumber, QString& text)
 {
+    text.clear();
     if (iNumber < 0 || iNumber >= kDataStructureTexts) return false;
     const QString url = DataStructureUrl(ReadServiceSettings().ProductServer,
-                                         FixedToStr(WebUserID), VersionFileName(iNumber));
+                                         FixedToStr(mf.WebUserID), VersionFileName(iNumber));
     if (url.isEmpty()) {
-        DebugString(QStringLiteral("HttpDataStructureXml: no product server set"));
+        mf.DebugString(QStringLiteral("HttpDataStructureXml: no product server set"));
         return false;
     }
-    CheckInternetProxy(ProxyMode, ProxyHttpAdr, ProxyHttpPort, ProxyFtpAdr, ProxyFtpPort, ProxyUserName,
-                       ProxyPassword);
+    mf.CheckInternetProxy(mf.ProxyMode, mf.ProxyHttpAdr, mf.ProxyHttpPort, mf.ProxyFtpAdr, mf.ProxyFtpPort,
+                       mf.ProxyUserName, mf.ProxyPassword);
     net::NetProxy proxy;
     proxy.kind = net::ProxyKind::Direct;
-    if (ProxyMode) {
+    if (mf.ProxyMode) {
         int port = 0;
-        if (!ReadProxyPort(ProxyHttpPort.trimmed(), port)) {
-            DebugString(QStringLiteral("HttpDataStructureXml: proxy port is not a number: ") + ProxyHttpPort);
+        if (ReadProxyPort(mf.ProxyHttpPort.trimmed(), port) != TProxyPort::Ok) {
+            mf.DebugString(QStringLiteral("HttpDataStructureXml: proxy port is not a number: ") + mf.ProxyHttpPort);
             return false;
         }
-        proxy = {net::ProxyKind::Named, ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString(), QString(),
-                 QString()};
+        proxy = {net::ProxyKind::Named, mf.ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString(),
+                 QString(), QString()};
     }
-    IdHTTP1->SetProxy(proxy);
-    IdHTTP1->SetFollowRedirects(false);
+    mf.IdHTTP1->SetProxy(proxy);
+    mf.IdHTTP1->SetFollowRedirects(false);
     QByteArray body;
     net::NetResult result;
-    if (!IdHTTP1->Get(url, body, result, kMaxVersionBodyBytes)) {
-        DebugString(QStringLiteral("HttpDataStructureXml: ") + VersionFileName(iNumber) + QStringLiteral(": ") +
-                    MaskedUserCode(result.ErrorText(), FixedToStr(WebUserID)));
+    if (!mf.IdHTTP1->Get(url, body, result, kMaxVersionBodyBytes)) {
+        mf.DebugString(QStringLiteral("HttpDataStructureXml: ") + VersionFileName(iNumber) + QStringLiteral(": ") +
+                       MaskedUserCode(result.ErrorText(), FixedToStr(mf.WebUserID)));
         return false;
     }
-    const QString text = QString::fromUtf8(body).left(kMaxTextChars);
-    StrToFixed(DataStructureBuffer[iNumber], text);
-    return !text.isEmpty() && ConvertDataStructureXml(DataStructureBuffer[iNumber], cVersion, cLastVersion, cUpdate);
+    // The buffer keeps the text as it is read, which is the text stored.
+    text = OfferedVersionText(body);
+    StrToFixed(mf.DataStructureBuffer[iNumber], text);
+    return !text.isEmpty();
+}
+
+}  // namespace
+
+bool TMf::HttpDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
+{
+    QString text;
+    if (!FetchOfferedVersionText(*this, iNumber, text)) return false;
+    TDataStructureValues values;
+    const bool found = ScanDataStructureText(text, values);
+    CopyValues(values, cVersion, cLastVersion, cUpdate);
+    return found;
 }
 
 bool TMf::HddDataStructureXml(int iNumber, char16_t* cVersion, char16_t* cLastVersion, char16_t* cUpdate)
 {
     if (iNumber < 0 || iNumber >= kDataStructureTexts) return false;
-    const QString path = JoinPath(ProgramFolderOf(*this), VersionFileName(iNumber));
-    if (FileGetAttr(path) < 0) return false;
-    TextFile file;
-    if (!file.OpenRead(path)) return false;
     QString text;
-    QString line;
-    while (text.size() < kMaxTextChars && file.ReadLine(line, kVersionTextChars)) text += line;
-    file.Close();
-    char16_t buffer[kVersionTextChars] = {};
-    StrToFixed(buffer, text.left(kMaxTextChars));
-    return buffer[0] && ConvertDataStructureXml(buffer, cVersion, cLastVersion, cUpdate);
+    if (!ReadVersionFileText(JoinPath(ProgramFolderOf(*this), VersionFileName(iNumber)), text)) return false;
+    TDataStructureValues values;
+    const bool found = ScanDataStructureText(text, values);
+    CopyValues(values, cVersion, cLastVersion, cUpdate);
+    return found;
 }
 
 namespace {
 
-// As the text writer puts it: the ANSI code page, "\n" as CR LF; written to
-// a temporary file and renamed, so a failed write keeps the old copy.
-bool WriteVersionText(TMf& mf, int iNumber, const QString& path)
+// The offered text of version file iNumber as fetched last, written where
+// path says (a pending file).
+bool WriteOfferedText(TMf& mf, int iNumber, const QString& path)
 {
-    QByteArray bytes = AnsiEncode(FixedToStr(mf.DataStructureBuffer[iNumber]), CurrentCodePage());
-    bytes.replace("\n", "\r\n");
-    const bool ok = WriteFileAtomic(path, bytes);
+    const bool ok = WriteVersionFile(path, FixedToStr(mf.DataStructureBuffer[iNumber]));
     if (!ok) mf.DebugString(QStringLiteral("cannot write ") + path.mid(path.lastIndexOf(u'/') + 1));
     return ok;
 }
 
-}  // namespace
-
-bool TMf::SaveDataStructureXml(int iNumber)
-{
-    if (iNumber < 0 || iNumber >= kDataStructureTexts) return false;
-    return WriteVersionText(*this, iNumber, JoinPath(ProgramFolderOf(*this), VersionFileName(iNumber)));
-}
-
-namespace {
-
 enum class VersionOffer { Current, Newer, NotANumber };
 
-// Whether both versions of a parsed version text are numbers; number
-// receives the version.
-bool VersionNumbers(const char16_t (&version)[kVersionValueChars], const char16_t (&last)[kVersionValueChars], int& number)
-{
-    int lastNumber = 0;
-    return ReadVersionNumber(FixedToStr(version), number) && ReadVersionNumber(FixedToStr(last), lastNumber);
-}
-
 // Whether the web copy of version file iNumber is newer than the local one;
-// a version of either copy that is not a number stops the whole check.
+// a version of either copy that is not a number, or a local copy that
+// cannot be read, stops the whole check. Each text is read once, and its
+// values go from that read to the decision.
 VersionOffer NewerVersionOffered(TMf& mf, int iNumber)
 {
-    char16_t webVersion[kVersionValueChars] = {};
-    char16_t webLast[kVersionValueChars] = {};
-    char16_t webUpdate[kVersionValueChars] = {};
-    if (!mf.HttpDataStructureXml(iNumber, webVersion, webLast, webUpdate)) return VersionOffer::Current;
-    int web = 0;
-    if (!VersionNumbers(webVersion, webLast, web)) return VersionOffer::NotANumber;
-    char16_t localVersion[kVersionValueChars] = {};
-    char16_t localLast[kVersionValueChars] = {};
-    char16_t localUpdate[kVersionValueChars] = {};
-    if (!mf.HddDataStructureXml(iNumber, localVersion, localLast, localUpdate)) return VersionOffer::Newer;
-    int local = 0;
-    if (!VersionNumbers(localVersion, localLast, local)) return VersionOffer::NotANumber;
-    return local < web ? VersionOffer::Newer : VersionOffer::Current;
+    QString offered;
+    TDataStructureValues web;
+    if (!FetchOfferedVersionText(mf, iNumber, offered) || !ScanDataStructureText(offered, web))
+        return VersionOffer::Current;
+    int webVersion = 0;
+    if (!ReadVersionNumbers(web, webVersion)) return VersionOffer::NotANumber;
+    TDataStructureValues local;
+    int localVersion = 0;
+    switch (ReadVersionFile(JoinPath(ProgramFolderOf(mf), VersionFileName(iNumber)), local, localVersion)) {
+    case TVersionFile::Missing: return VersionOffer::Newer;
+    case TVersionFile::Unreadable: return VersionOffer::NotANumber;
+    case TVersionFile::Read: break;
+    }
+    return localVersion < webVersion ? VersionOffer::Newer : VersionOffer::Current;
 }
 
 template <typename Form>
@@ -248,7 +243,7 @@ void TMf::DisplayMainImage()
         const QString folder = ProgramFolderOf(*this);
         const auto offer = [&](int iNumber, bool offered) {
             const TPackageKind kind = KindOfVersionFile(iNumber);
-            if (!offered || !WriteVersionText(*this, iNumber, PendingVersionFilePath(folder, kind)))
+            if (!offered || !WriteOfferedText(*this, iNumber, PendingVersionFilePath(folder, kind)))
                 DropPendingVersionFile(folder, kind);
         };
         if (ShowCentred(*this, *form) != mrCancel) {
@@ -265,8 +260,11 @@ void TMf::DisplayMainImage()
             }
         }
     } else if (newerData) {
+        // The form records the offered text as the installed version only
+        // with a package signed as that version.
         auto form = std::make_unique<TUpdateDataForm>(this);
-        if (ShowCentred(*this, *form) != mrCancel) SaveDataStructureXml(1);
+        form->OfferedVersionText = FixedToStr(DataStructureBuffer[1]);
+        ShowCentred(*this, *form);
     }
     UpdateExecuteFlag = true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The version check's pure logic: where the web copies lie, the update
 // program's arguments and the hidden import spot of the background pictures.
-// The scan of a version text is shared with the update program
-// (update/VersionFiles.h). The TMf operations that use them are in
+// A version text is read, written and scanned through update/VersionFiles.h,
+// the one reader both programs share. The TMf operations that use them are in
 // web/VersionCheck.cpp.
 
 #include "update/VersionFiles.h"

@@ -410,4 +410,50 @@ TEST_F(YolConvert, ReadOnlyTextureIsReplacedOnlyWhenAllowed)
     }
 }
 
+// A texture that arrives with the YOL file gets a material record from what
+// the file says: the part type's name and the part's real size as a width.
+// A record already beside the texture is kept as it is.
+TEST_F(YolConvert, ArrivedTexturesGetAMaterialRecordFromTheFile)
+{
+    const QString target = folder_.File(kTextureRoot + QStringLiteral("F/C/door.jpg"));
+    const struct {
+        const char* group;  // "701" of the door, or none
+        bool recorded;      // a record is there before
+        int size;
+        QString name;
+    } cases[] = {{nullptr, false, 900, QStringLiteral("Door")},
+                 {"玄関", false, 900, QStringLiteral("玄関")},
+                 {nullptr, true, 455, QStringLiteral("kept")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QFile::remove(target);
+        QFile::remove(ChangeFileExt(target, QStringLiteral(".QS2")));
+        if (c.recorded) {
+            ASSERT_TRUE(folder_.WriteFile(kTextureRoot + QStringLiteral("F/C/door.jpg"), "old"));
+            ASSERT_TRUE(fileAc_.SaveMatSize(nullptr, target, false, 455, 1, u"M", u"kept", u"K-1", u"", u""));
+        }
+        Pairs pairs = ThreeParts();
+        if (c.group) {
+            const auto door = std::find(pairs.begin(), pairs.end(), std::pair<QByteArray, QByteArray>("702", "Door"));
+            ASSERT_NE(door, pairs.end());
+            pairs.insert(door, {"701", AnsiEncode(QString::fromUtf8(c.group), CodePage::CP932)});
+        }
+        ASSERT_TRUE(Convert(pairs));
+        ASSERT_EQ(ReadAll(target), QByteArray("door texture"));
+        constexpr int n = 101;
+        int size = 0, direct = -1;
+        char16_t corp[n] = {}, name[n] = {}, mark[n] = {}, price[n] = {}, info[n] = {};
+        ASSERT_TRUE(fileAc_.LoadMatSize(target, n, size, direct, corp, name, mark, price, info));
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(direct, c.recorded ? 1 : 0);
+        EXPECT_EQ(FixedToStr(name), c.name);
+    }
+    // A texture that could not be copied gets no record.
+    QFile::remove(target);
+    QFile::remove(ChangeFileExt(target, QStringLiteral(".QS2")));
+    ASSERT_TRUE(QFile::remove(folder_.File(QStringLiteral("yol/tex/door.jpg"))));
+    ASSERT_TRUE(Convert(ThreeParts()));
+    EXPECT_FALSE(FileExists(ChangeFileExt(target, QStringLiteral(".QS2"))));
+}
+
 }  // namespace

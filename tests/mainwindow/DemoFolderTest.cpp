@@ -189,7 +189,9 @@ TEST_F(DemoFolderTest, EveryMeshOfEverySceneHasConvexCells)
         options.photoWidth = width;
         options.photoHeight = width * 2 / 3;
         options.textureSide = 16;
+        // Without the working folder and the note of the placing, the scenes are placed again.
         QDir(folder_.File(QString::fromUtf16(u"ワーキング"))).removeRecursively();
+        QFile::remove(folder_.File(QStringLiteral("MakeDemoFolder.txt")));
         ASSERT_FALSE(MakeDemoFolder(folder_.Path(), options).isEmpty());
         const QStringList scenes = Scenes();
         ASSERT_EQ(scenes.size(), 3);
@@ -282,6 +284,46 @@ TEST_F(DemoFolderTest, ASecondRunKeepsWhatTheUserChangedAndRemakesWhatIsMissing)
     ASSERT_TRUE(second.contains(wood));
     EXPECT_EQ(second.value(wood), first.value(wood));
     EXPECT_EQ(second.size(), first.size());
+}
+
+// The scenes are placed once: a scene folder the user renamed or a scene
+// the user deleted does not come back on later runs, while a lost texture
+// does. A working folder an earlier generator filled (no note of the
+// placing beside it) is taken as placed.
+TEST_F(DemoFolderTest, LaterRunsLeaveTheWorkingFolderAsTheUserLeftIt)
+{
+    const QString scene = MakeSmall();
+    ASSERT_FALSE(scene.isEmpty());
+    const QString work = folder_.File(QString::fromUtf16(u"ワーキング/"));
+    const QString note = folder_.File(QStringLiteral("MakeDemoFolder.txt"));
+    ASSERT_TRUE(FileExists(note));
+    const QString wood = folder_.File(QString::fromUtf16(u"テクスチャ/木部/wood.jpg"));
+    for (bool withNote : {true, false}) {
+        SCOPED_TRACE(withNote ? "with the note" : "without the note");
+        if (withNote) {
+            ASSERT_TRUE(QDir().rename(work + QString::fromUtf16(u"平屋@2"), work + QStringLiteral("Hiraya@2")));
+            ASSERT_TRUE(QFile::remove(work + QString::fromUtf16(u"デモ住宅@1/デモ住宅 夕景.qva")));
+        } else {
+            ASSERT_TRUE(QFile::remove(note));
+            ASSERT_TRUE(QDir(work + QString::fromUtf16(u"家屋モード@3")).removeRecursively());
+        }
+        ASSERT_TRUE(QFile::remove(wood));
+        const QMap<QString, QByteArray> before = Snapshot();
+        EXPECT_EQ(MakeSmall(), scene);
+        const QMap<QString, QByteArray> after = Snapshot();
+        QStringList added;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key())) added << it.key().mid(folder_.Path().size());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        // Only the lost texture (and the note when it was missing) came back.
+        QStringList expected{wood.mid(folder_.Path().size())};
+        if (!withNote) expected << QStringLiteral("MakeDemoFolder.txt");
+        added.sort();
+        expected.sort();
+        EXPECT_EQ(added, expected) << added.join(u' ').toStdString();
+        EXPECT_FALSE(QDir(work + QString::fromUtf16(u"平屋@2")).exists());
+    }
 }
 
 }  // namespace

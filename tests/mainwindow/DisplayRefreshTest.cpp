@@ -3,6 +3,7 @@
 
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/SimScreen.h"
 #include "common/ImageGeometry.h"
 #include "model/EngineThreads.h"
 #include "model/Layer.h"
@@ -12,6 +13,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QPaintEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -378,4 +381,67 @@ TEST_F(DisplayRefresh, BandReadsTheMaterialRecordOnlyWhenTheMaterialChanges)
                                       maker, none, none, none, none));
     Mf->DisplayRefreshDraw();
     EXPECT_TRUE(BandInked());
+}
+
+namespace {
+// Records the rectangles a widget is painted in.
+class PaintRecorder : public QObject {
+public:
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+}  // namespace
+
+// The strip's hint draws the band alone: the control ends as a full drawing
+// leaves it, and only the band's rows are painted on screen.
+TEST_F(DisplayRefresh, HintRepaintsOnlyTheBandAsAFullDrawingWouldDrawIt)
+{
+    struct Hint {
+        const char* group;
+        const char* name;
+    };
+    const Hint texts{"Maker", "Brick"}, others{"Firm", "Slate"}, none{"", ""};
+    struct Case {
+        int w, h, scale;  // the image and its scale: centred with margins, or past the control's edges
+        Hint from, to;
+    };
+    const Case cases[] = {
+        {50, 90, 10000, texts, others}, {50, 90, 10000, none, texts}, {50, 90, 10000, texts, none},
+        {50, 30, 40000, texts, others}, {50, 30, 40000, none, texts}, {50, 30, 40000, texts, none},
+    };
+    image_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(image_.get()));
+    PaintRecorder recorder;
+    image_->installEventFilter(&recorder);
+    const QRect bandRect(0, kH - 24, kW, 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.scale << ": " << c.from.name << " to "
+                                        << c.to.name);
+        MakeImage(c.w, c.h);
+        Mf->ScalePar = c.scale;
+        Mf->ColorTextureHintFlag = true;
+        auto set = [](const Hint& hint) {
+            Mf->ColorGroupHint = QString::fromUtf8(hint.group);
+            Mf->ColorTextureNameHint = QString::fromUtf8(hint.name);
+        };
+        set(c.from);
+        Mf->DisplayImage();
+        const QImage before = image_->Picture()->Bitmap()->Image();
+        set(c.to);
+        recorder.rects.clear();
+        RepaintHintBand(*Mf);
+        const QImage band = image_->Picture()->Bitmap()->Image();
+        EXPECT_FALSE(recorder.rects.empty());
+        for (const QRect& r : recorder.rects) EXPECT_TRUE(bandRect.contains(r)) << r.y() << "+" << r.height();
+        Mf->DisplayRefreshDraw();
+        const QImage full = image_->Picture()->Bitmap()->Image();
+        EXPECT_TRUE(band == full);
+        EXPECT_FALSE(before == full);  // the band did change
+    }
 }

@@ -117,4 +117,46 @@ TEST(SignatureTest, RefusesEverythingElse)
     EXPECT_FALSE(SignPackageManifest(s.path, QStringLiteral("data"), -1, s.secretKey, unused));
 }
 
+// A number of the manifest has one form: a signed "version=007" or
+// "size=05000" is refused as a manifest, not read as 7 or 5000.
+TEST(SignatureTest, OnlyCanonicalNumbersAreRead)
+{
+    Signed s;
+    MakeSigned(s, QByteArray(5000, 'p'));
+    QByteArray whole(crypto_hash_sha512_BYTES, '\0');
+    const QByteArray content(5000, 'p');
+    crypto_hash_sha512(reinterpret_cast<unsigned char*>(whole.data()),
+                       reinterpret_cast<const unsigned char*>(content.constData()), content.size());
+    const auto signedBody = [&](const QByteArray& version, const QByteArray& size) {
+        const QByteArray body = "TolvexViewer package manifest 1\nkind=program\nversion=" + version + "\nsize=" + size +
+                                "\nsha512=" + whole.toHex() + '\n';
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(body.constData()), body.size(),
+                             reinterpret_cast<const unsigned char*>(s.secretKey.constData()));
+        return body + "signature=" + signature.toBase64() + '\n';
+    };
+    const struct {
+        const char* version;
+        const char* size;
+        int read;  // the version read, -1: refused
+    } cases[] = {
+        {"7", "5000", 7},     {"0", "5000", 0},          {"999999999", "5000", 999999999},
+        {"007", "5000", -1},  {"00", "5000", -1},        {"07", "5000", -1},
+        {"7", "05000", -1},   {"+7", "5000", -1},        {"-7", "5000", -1},
+        {"", "5000", -1},     {"1000000000", "5000", -1}, {" 7", "5000", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.size);
+        TPackageManifest manifest;
+        const TSignatureCheck check = VerifyPackageManifest(s.path, signedBody(c.version, c.size), s.keyText, manifest);
+        if (c.read < 0) {
+            EXPECT_EQ(check, TSignatureCheck::BadSignature);
+        } else {
+            EXPECT_EQ(check, TSignatureCheck::Valid);
+            EXPECT_EQ(manifest.Version, c.read);
+        }
+    }
+}
+
 }  // namespace

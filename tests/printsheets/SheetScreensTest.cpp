@@ -70,7 +70,8 @@ protected:
 };
 
 // All ten paper buttons and the layout-comment button side by side: none
-// covers another.
+// covers another, nor the rows of pattern buttons below them (up to four
+// rows, as the layouts show them), nor the return button.
 TEST_F(SheetScreensTest, EveryPaperButtonAndTheCommentButtonStandApart)
 {
     WriteDemo();
@@ -78,10 +79,17 @@ TEST_F(SheetScreensTest, EveryPaperButtonAndTheCommentButtonStandApart)
     EnterPrintScreen();
     std::vector<TImage*> buttons{Mf->PrintLayoutFormImage};
     for (int kind = 0; kind < 10; ++kind) buttons.push_back(PaperButton(kind));
+    std::vector<QWidget*> others{Mf->PrintReturnImage};
+    for (TPanel* row : Mf->PrintLayoutSelectPanel) others.push_back(row);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         ASSERT_TRUE(buttons[i]->Visible()) << i;
         for (std::size_t j = i + 1; j < buttons.size(); ++j)
             EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[j]->geometry())) << i << " and " << j;
+        for (QWidget* other : others) {
+            ASSERT_EQ(other->parentWidget(), buttons[i]->parentWidget()) << other->objectName().toStdString();
+            EXPECT_FALSE(buttons[i]->geometry().intersects(other->geometry()))
+                << i << " and " << other->objectName().toStdString();
+        }
     }
 }
 

@@ -64,16 +64,20 @@ TEST(UpdateCommandLineTest, ReadsTheArgumentsAsTheMainProgramWritesThem)
 
 TEST(UpdateCommandLineTest, ProxyPortRule)
 {
+    using P = TProxyPort;
     struct Case {
         const char* text;
-        bool ok;
+        TProxyPort result;
         int port;
-    } cases[] = {{"X", true, 0},      {"", true, 0},        {"8080", true, 8080}, {"1", true, 1},
-                 {"65535", true, 65535}, {"0", false, 0},  {"65536", false, 0}, {"abc", false, 0},
-                 {"x", false, 0},    {"-1", false, 0},     {" 80", false, 0},   {"080000", false, 0}};
+    } cases[] = {{"", P::Ok, 0},          {"8080", P::Ok, 8080},        {"1", P::Ok, 1},
+                 {"65535", P::Ok, 65535}, {"+3128", P::Ok, 3128},       {"0", P::OutOfRange, 0},
+                 {"65536", P::OutOfRange, 0}, {"-1", P::OutOfRange, 0}, {"080000", P::OutOfRange, 0},
+                 // Beside a proxy host "X" is a port text like any other, and not a number.
+                 {"X", P::NotANumber, 0},  {"abc", P::NotANumber, 0},   {"x", P::NotANumber, 0},
+                 {" 80", P::NotANumber, 0}, {"+", P::NotANumber, 0},    {"80a", P::NotANumber, 0}};
     for (const Case& c : cases) {
         int port = -7;
-        EXPECT_EQ(ReadProxyPort(QString::fromLatin1(c.text), port), c.ok) << c.text;
+        EXPECT_EQ(ReadProxyPort(QString::fromLatin1(c.text), port), c.result) << c.text;
         EXPECT_EQ(port, c.port) << c.text;
     }
 }

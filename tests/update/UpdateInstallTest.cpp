@@ -260,7 +260,10 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     ASSERT_TRUE(WriteStandInProgram(dir.File(MainProgramFileName()), record));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVEX_UPDATE_PROGRAM), dir.File(UpdateProgramFileName())));
     dir.WriteFile(QStringLiteral("readme.txt"), "old readme");
-    dir.WriteFile(QStringLiteral("system_structure.xml"), "v");
+    dir.WriteFile(QStringLiteral("system_structure.xml"), "<datastructure version=\"0\" lastversion=\"0\"/>\r\n");
+    // The text the main program left for the package it was offered.
+    const QByteArray offered = "<datastructure version=\"1\" lastversion=\"0\" update=\"u\"/>\r\n";
+    dir.WriteFile(QStringLiteral(".update-offered-system_structure.xml"), offered);
 
     QTemporaryDir work;
     const QString package = work.path() + QStringLiteral("/system.zip");
@@ -298,7 +301,7 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
     QFile readme(dir.File(QStringLiteral("readme.txt")));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     EXPECT_EQ(readme.readAll(), "new readme");
-    EXPECT_TRUE(QFile::exists(dir.File(QStringLiteral("system_structure.xml"))));
+    EXPECT_EQ(ReadFileBytes(dir.File(QStringLiteral("system_structure.xml"))), offered);
     const StandInRecord started = WaitForStandIn(record);
     ASSERT_TRUE(started.Started);
     EXPECT_EQ(started.Program, dir.File(MainProgramFileName()));
@@ -306,7 +309,7 @@ TEST(UpdateProgramTest, InstallsASignedPackageRestartsAndEnds)
 }
 
 // Started by hand, without arguments or with too few, it says on stderr how
-// it is started and ends by itself.
+// it is started and ends by itself with a failure status.
 TEST(UpdateProgramTest, TooShortACommandLineSaysHowItIsStartedAndEnds)
 {
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("TolvexViewer"), QStringLiteral("X")}}) {
@@ -317,7 +320,8 @@ TEST(UpdateProgramTest, TooShortACommandLineSaysHowItIsStartedAndEnds)
         update.start(QStringLiteral(TOLVEX_UPDATE_PROGRAM), arguments);
         ASSERT_TRUE(update.waitForStarted(testsupport::kHangStopMs));
         ASSERT_TRUE(update.waitForFinished(testsupport::kHangStopMs));
-        EXPECT_EQ(update.exitCode(), 0);
+        EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(update.exitCode(), 1);
         const QByteArray err = update.readAllStandardError();
         EXPECT_TRUE(err.contains("usage: update <application> <proxy host or X>")) << err.constData();
     }

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <sodium.h>
@@ -363,39 +364,45 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
     auto one = [](const char* name, const QByteArray& data, unsigned mode = 0) {
         return std::vector<ZipFixtureEntry>{{QByteArray(name), data, false, mode}};
     };
+    const auto system = [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f)); };
     struct Case {
         const char* name;
         std::function<void(Server&, const Installed&)> publish;
+        const char* cause;           // what the message says of the failed package
         QString prefix = QString();  // the fault the server answers the package folder with
         bool noKey = false;
         bool dataPackage = false;  // the data package fails; the program package changes nothing
+        bool busy = false;         // another install holds the program folder
     };
     const std::vector<Case> cases = {
-        {"404 on HEAD", [](Server&, const Installed&) {}},
-        {"3xx on the first HEAD",
-         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f)); },
-         QStringLiteral("redirect")},
-        {"body cut short", [](Server&, const Installed&) {}, QStringLiteral("short/5000/700")},
+        {"404 on HEAD", [](Server&, const Installed&) {}, "プログラム: サーバーからパッケージを取得できませんでした（HTTP 404）"},
+        {"3xx on the first HEAD", system, "（HTTP 30", QStringLiteral("redirect")},
+        {"body cut short", [](Server&, const Installed&) {}, "途中で終わりました", QStringLiteral("short/5000/700")},
         {"truncated archive",
-         [&](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), truncate); }},
+         [&](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), truncate); },
+         "パッケージが壊れています"},
         {"entry with a wrong checksum",
          [&](Server& s, const Installed& f) {
              s.Publish(QStringLiteral("system.zip"), SystemEntries(f), flipData, true, true, true);
-         }},
+         },
+         "パッケージが壊れています"},
         {"flipped byte under a valid signature",
          [&](Server& s, const Installed& f) {
              s.Publish(QStringLiteral("system.zip"), SystemEntries(f), flipLast, true, false);
-         }},
+         },
+         "署名を確認できませんでした"},
         {"a signed data package served as the program package",
          [](Server& s, const Installed& f) {
              s.kind = QStringLiteral("data");
              s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
-         }},
+         },
+         "署名が別の種類のパッケージのもの"},
         {"an older signed program package",
          [](Server& s, const Installed& f) {
              s.version = 1;
              s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
-         }},
+         },
+         "古いバージョン"},
         {"a bare signature of the archive, no manifest",
          [](Server& s, const Installed& f) {
              const QByteArray zip = s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
@@ -404,26 +411,45 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
                                   reinterpret_cast<const unsigned char*>(zip.constData()), zip.size(),
                                   reinterpret_cast<const unsigned char*>(Keys().secretKey.constData()));
              s.http.WriteFile(kPackageFolder + QStringLiteral("system.zip.sig"), bare);
-         }},
+         },
+         "署名を確認できませんでした"},
         {"missing signature",
-         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), {}, false); }},
-        {"no public key",
-         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f)); }, QString(),
-         true},
-        {"../evil", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("../evil", "x")); }},
-        {"/abs", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("/abs", "x")); }},
-        {"C:\\x", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("C:\\x", "x")); }},
+         [](Server& s, const Installed& f) { s.Publish(QStringLiteral("system.zip"), SystemEntries(f), {}, false); },
+         "署名を確認できませんでした"},
+        {"no public key", system, "UpdatePackagePublicKey", QString(), true},
+        {"../evil", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("../evil", "x")); },
+         "壊れています"},
+        {"/abs", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("/abs", "x")); },
+         "壊れています"},
+        {"C:\\x", [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("C:\\x", "x")); },
+         "壊れています"},
         {"a\\..\\..\\b",
-         [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("a\\..\\..\\b", "x")); }},
+         [&](Server& s, const Installed&) { s.Publish(QStringLiteral("system.zip"), one("a\\..\\..\\b", "x")); },
+         "壊れています"},
         {"symbolic link",
          [&](Server& s, const Installed&) {
              s.Publish(QStringLiteral("system.zip"), one("readme.txt", "/etc/passwd", 0120777));
-         }},
+         },
+         "壊れています"},
         {"package file cannot be created",
          [](Server& s, const Installed& f) {
              s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
              f.dir.MakeFolder(QStringLiteral("system.zip"));
-         }},
+         },
+         "プログラムフォルダーに書き込めませんでした"},
+        {"no offered text for the package",
+         [](Server& s, const Installed& f) {
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+             QFile::remove(f.File(kPendingSystem));
+         },
+         "提供されたバージョンがパッケージの署名と一致しません"},
+        {"an installed version file that does not read",
+         [](Server& s, const Installed& f) {
+             s.Publish(QStringLiteral("system.zip"), SystemEntries(f));
+             f.dir.WriteFile(QStringLiteral("system_structure.xml"), "<datastructure version=\"2x\" lastversion=\"1\"/>");
+         },
+         "system_structure.xml）を読めません"},
+        {"another install holds the folder", system, "別のアップデートが実行中", QString(), false, false, true},
         {"data package naming update",
          [&](Server& s, const Installed&) {
              // A program package that rewrites what is there, as it is.
@@ -432,8 +458,9 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
              entries.push_back({"UPDATE", "evil"});
              s.Publish(QStringLiteral("data.zip"), entries);
          },
-         QString(), false, true},
+         "データ: パッケージに書き込めないファイルが含まれています", QString(), false, true},
     };
+    const int savedWait = TStagedInstall::LockWaitMs();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Installed folder;
@@ -442,21 +469,114 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         c.publish(local, folder);
         WriteSettings(local.http.BaseUrl(), c.noKey ? QString() : Keys().PublicText());
         if (!c.prefix.isEmpty()) { ASSERT_TRUE(local.http.SetRoute(QStringLiteral("/tolvexj-win/"), c.prefix)); }
+        std::optional<TStagedInstall> running;
+        if (c.busy) {
+            TStagedInstall::SetLockWaitMs(200);
+            running.emplace(folder.dir.Path(), kUpdateInstallTag);
+            ASSERT_TRUE(running->Begin());
+        }
         const FolderSnapshot before = TakeSnapshot(folder.dir.Path());
+        const size_t shown = Dialogs().Messages().size();
         const RunResult r = RunUpdate(folder, Args(c.dataPackage));
+        running.reset();
+        TStagedInstall::SetLockWaitMs(savedWait);
         EXPECT_TRUE(r.finished);
-        EXPECT_EQ(r.messages, 1);
+        ASSERT_EQ(r.messages, 1);
+        const RecordedMessage& message = Dialogs().Messages()[shown];
+        EXPECT_EQ(message.Caption, QStringLiteral("更新通知"));
+        EXPECT_TRUE(message.Text.startsWith(QStringLiteral("アップデートを完了できませんでした。\n")));
+        EXPECT_TRUE(message.Text.contains(QString::fromUtf8(c.cause))) << message.Text.toStdString();
+        // One package failed, one cause is named.
+        EXPECT_EQ(message.Text.count(u'\n'), 1) << message.Text.toStdString();
         FolderSnapshot expected = WithoutPending(before);
         // A program package that went in records its version.
         if (c.dataPackage) expected[QStringLiteral("system_structure.xml")].Content = kOfferedVersion;
+        // The other install's lock went with it.
+        if (c.busy) expected.remove(QStringLiteral(".update-lock"));
         const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
         EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
         ExpectRestarted(folder);
     }
-    const std::vector<RecordedMessage>& messages = Dialogs().Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back().Caption, QStringLiteral("更新通知"));
-    EXPECT_EQ(messages.back().Text, QStringLiteral("アップデートを完了できませんでした。"));
+}
+
+// The version files record what the installer verified. The text the main
+// program was offered is unsigned, so a server (or anyone on the way over
+// http) could name any version in it; a package is installed only when its
+// signed manifest names the same version, and the installed version is read
+// as the main program reads it.
+TEST_F(UpdateRunTest, TheVersionFilesHoldOnlyASignedVersion)
+{
+    auto versionText = [](int version) {
+        return QStringLiteral("<datastructure version=\"%1\" lastversion=\"%2\" update=\"x\"/>\r\n")
+            .arg(version)
+            .arg(version - 1)
+            .toLatin1();
+    };
+    // What the main program stored of an offered text whose 300 empty lines
+    // keep the datastructure line within its 511 characters: 659 bytes with CR LF.
+    QByteArray padded999;
+    for (int i = 0; i < 300; ++i) padded999 += "\r\n";
+    padded999 += "<datastructure version=\"999\" lastversion=\"998\" update=\"x\"/>\r\n";
+    ASSERT_GT(padded999.size(), 511);
+    struct Case {
+        const char* name;
+        bool data;          // the data package is the one attacked (the program package goes in as offered)
+        QByteArray installed;
+        QByteArray offered;  // the pending text of the attacked package
+        int signedVersion;   // what its manifest names
+        const char* cause;
+    } cases[] = {
+        {"program: a replayed package under an offered version of 999999999", false, versionText(3),
+         versionText(999999999), 3, "提供されたバージョン"},
+        {"data: a replayed package under an offered version of 999999999", true, versionText(3),
+         versionText(999999999), 3, "提供されたバージョン"},
+        {"program: an older package under a stored version padded past 511 bytes", false, padded999, versionText(3),
+         3, "古いバージョン"},
+        {"data: an older package under a stored version padded past 511 bytes", true, padded999, versionText(3), 3,
+         "古いバージョン"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installed folder;
+        const QString versionFile = c.data ? QStringLiteral("data_structure.xml") : QStringLiteral("system_structure.xml");
+        const QString pending = c.data ? kPendingData : kPendingSystem;
+        folder.dir.WriteFile(versionFile, c.installed);
+        folder.dir.WriteFile(pending, c.offered);
+        if (c.data) {
+            server.Publish(QStringLiteral("system.zip"), {{"readme.txt", "old readme"}});
+            server.version = c.signedVersion;
+            server.Publish(QStringLiteral("data.zip"), DataEntries());
+        } else {
+            server.version = c.signedVersion;
+            server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+        }
+        const size_t shown = Dialogs().Messages().size();
+        const RunResult r = RunUpdate(folder, Args(c.data));
+        ASSERT_EQ(r.messages, 1);
+        EXPECT_TRUE(Dialogs().Messages()[shown].Text.contains(QString::fromUtf8(c.cause)))
+            << Dialogs().Messages()[shown].Text.toStdString();
+        // Nothing of the package, and the installed version as it was.
+        EXPECT_EQ(ReadFileBytes(folder.File(versionFile)), c.installed);
+        EXPECT_FALSE(folder.Has(pending));
+        if (c.data) { EXPECT_EQ(ReadFileBytes(folder.File(kTextures + QStringLiteral("/外壁/old.bmp"))), "old texture"); }
+        else { EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "old readme"); }
+        ExpectRestarted(folder);
+        server.version = 3;
+    }
+
+    // After a refused replay the next genuine package still goes in, and its
+    // version is what the version file says.
+    Installed folder;
+    folder.dir.WriteFile(QStringLiteral("system_structure.xml"), versionText(3));
+    folder.dir.WriteFile(kPendingSystem, versionText(999999999));
+    server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+    EXPECT_EQ(RunUpdate(folder, Args(false)).messages, 1);
+    folder.dir.WriteFile(kPendingSystem, versionText(4));
+    server.version = 4;
+    server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+    EXPECT_EQ(RunUpdate(folder, Args(false)).messages, 0);
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), versionText(4));
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
 }
 
 TEST_F(UpdateRunTest, TheServerDownFailsThePackage)
@@ -579,42 +699,77 @@ TEST_F(UpdateRunTest, ThroughTheProxy)
         EXPECT_EQ(targets, (QStringList{url, url, url + QStringLiteral(".sig")}));
         ExpectRestarted(folder);
     }
-    {
-        // A port that is not one: the message and the restart, no request.
-        proxy.ClearLog();
-        server.http.ClearLog();
+}
+
+// A proxy host whose port is not a whole number (the main program hands "X"
+// for a proxy without a port): the conversion error's message, nothing
+// fetched, no restart, and the window stays until it is closed.
+TEST_F(UpdateRunTest, AProxyPortThatIsNotANumberStopsTheRunAndTheWindowStays)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"X", "'X' is not a valid integer value"},
+        {"abc", "'abc' is not a valid integer value"},
+        {"70000", "'70000' is not a valid port number"},
+    };
+    for (const auto& [port, text] : cases) {
+        SCOPED_TRACE(port);
         Installed folder;
-        const RunResult r = RunUpdate(folder, Args(false, QStringLiteral("127.0.0.1"), QStringLiteral("abc")));
-        EXPECT_EQ(r.messages, 1);
-        EXPECT_TRUE(proxy.Log().isEmpty());
+        server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+        server.http.ClearLog();
+        const size_t shown = Dialogs().Messages().size();
+        TMf form(Args(true, QStringLiteral("proxy.test"), QString::fromLatin1(port)), folder.dir.Path());
+        int finished = 0;
+        form.OnFinished = [&] { ++finished; };
+        form.Timer->SetEnabled(false);
+        form.show();
+        form.TimerTimer(form.Timer);
+        ASSERT_EQ(Dialogs().Messages().size(), shown + 1);
+        EXPECT_EQ(Dialogs().Messages()[shown].Text, QString::fromLatin1(text));
+        EXPECT_EQ(Dialogs().Messages()[shown].Icon, TMsgIcon::Error);
         EXPECT_TRUE(server.http.Log().isEmpty());
+        EXPECT_TRUE(form.Stopped());
+        EXPECT_FALSE(form.Restarted());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(finished, 0);
+        // Later ticks start nothing again.
+        form.TimerTimer(form.Timer);
+        EXPECT_EQ(Dialogs().Messages().size(), shown + 1);
         EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kInstalledVersion);
-        ExpectRestarted(folder);
+        EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "old readme");
+        EXPECT_FALSE(folder.Has(kPendingSystem));
+        EXPECT_FALSE(folder.Has(kPendingData));
+        // The close box ends the program, still without a restart.
+        EXPECT_TRUE(form.close());
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(form.Restarted());
     }
 }
 
 TEST(UpdateProxyTest, PortRuleOfTheCommandLine)
 {
+    using P = TProxyPort;
     struct Case {
         bool flag;
         const char* host;
         const char* port;
-        bool ok;
+        TProxyPort result;
         net::ProxyKind kind;
         const char* proxyPort;
     } cases[] = {
-        {false, "X", "X", true, net::ProxyKind::Direct, ""},
-        {true, "proxy", "8080", true, net::ProxyKind::Named, "8080"},
-        {true, "proxy", "X", true, net::ProxyKind::Named, ""},  // the host alone
-        {true, "proxy", "", true, net::ProxyKind::Named, ""},
-        {true, "X", "3128", true, net::ProxyKind::Named, "3128"},
-        {true, "proxy", "abc", false, net::ProxyKind::Direct, ""},
-        {true, "proxy", "70000", false, net::ProxyKind::Direct, ""},
+        {false, "X", "X", P::Ok, net::ProxyKind::Direct, ""},
+        {false, "proxy", "abc", P::Ok, net::ProxyKind::Direct, ""},  // no proxy: the port is not read
+        {true, "proxy", "8080", P::Ok, net::ProxyKind::Named, "8080"},
+        {true, "proxy", "", P::Ok, net::ProxyKind::Named, ""},  // the host alone
+        {true, "X", "3128", P::Ok, net::ProxyKind::Named, "3128"},
+        {true, "proxy", "X", P::NotANumber, net::ProxyKind::Direct, ""},
+        {true, "proxy", "abc", P::NotANumber, net::ProxyKind::Direct, ""},
+        {true, "proxy", "70000", P::OutOfRange, net::ProxyKind::Direct, ""},
     };
     for (const Case& c : cases) {
         net::NetProxy proxy;
-        EXPECT_EQ(MakeUpdateProxy(c.flag, QString::fromLatin1(c.host), QString::fromLatin1(c.port), proxy), c.ok);
-        if (!c.ok) continue;
+        EXPECT_EQ(MakeUpdateProxy(c.flag, QString::fromLatin1(c.host), QString::fromLatin1(c.port), proxy), c.result)
+            << c.host << " " << c.port;
+        if (c.result != P::Ok) continue;
         EXPECT_EQ(proxy.kind, c.kind) << c.host << " " << c.port;
         EXPECT_EQ(proxy.port, QString::fromLatin1(c.proxyPort));
         if (c.kind == net::ProxyKind::Named) { EXPECT_EQ(proxy.host, QString::fromLatin1(c.host)); }

@@ -293,6 +293,15 @@ TEST_F(BuildWebTest, LoginMemoryFile)
 
 TEST_F(BuildWebTest, KeyFilterAndRefusedLogins)
 {
+    // The servers are set: the form opens without a word.
+    Mf->WebHttpAddrName = QStringLiteral("http://127.0.0.1:1");
+    FtpTestServer ftp;
+    ASSERT_TRUE(ftp.Start());
+    TServiceSettings s;
+    s.SceneFtpServer = ftp.BaseUrl();
+    s.SceneFtpUser = ftp.User();
+    s.SceneFtpPassword = ftp.Password();
+    ASSERT_TRUE(WriteServiceSettings(s));
     TBuildWebForm form(nullptr);
     form.FormShow(&form);
     for (char16_t c : {u'0', u'9', char16_t(8), char16_t(3), char16_t(22), char16_t(24)}) {
@@ -319,14 +328,6 @@ TEST_F(BuildWebTest, KeyFilterAndRefusedLogins)
     EXPECT_FALSE(form.UserNameHint->Visible());
     EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
     // Too short, not sendable, or refused by the service: the error, nothing else.
-    Mf->WebHttpAddrName = QStringLiteral("http://127.0.0.1:1");
-    FtpTestServer ftp;
-    ASSERT_TRUE(ftp.Start());
-    TServiceSettings s;
-    s.SceneFtpServer = ftp.BaseUrl();
-    s.SceneFtpUser = ftp.User();
-    s.SceneFtpPassword = ftp.Password();
-    ASSERT_TRUE(WriteServiceSettings(s));
     for (const char* code : {"1234567", "1234/678", "99999999"}) {
         SCOPED_TRACE(code);
         const std::size_t before = testsupport::Dialogs().Messages().size();
@@ -344,8 +345,9 @@ TEST_F(BuildWebTest, KeyFilterAndRefusedLogins)
     EXPECT_EQ(ftp.CountCommand(QStringLiteral("USER")), 1);
 }
 
-// With a server missing from the settings no code can be checked: the login
-// says which values to write instead of calling the code wrong.
+// With a server missing from the settings no code can be checked: the form
+// says so when it opens, and the login says which values to write instead
+// of calling the code wrong.
 TEST_F(BuildWebTest, WithoutServersTheLoginSaysWhichSettingsToWrite)
 {
     const struct {
@@ -366,12 +368,18 @@ TEST_F(BuildWebTest, WithoutServersTheLoginSaysWhichSettingsToWrite)
         if (c.ftp) s.SceneFtpServer = QStringLiteral("ftp://127.0.0.1:1");
         ASSERT_TRUE(WriteServiceSettings(s));
         TBuildWebForm form(nullptr);
+        // Said on opening, and again at the login.
+        const std::size_t opened = testsupport::Dialogs().Messages().size();
         form.FormShow(&form);
+        ASSERT_EQ(testsupport::Dialogs().Messages().size(), opened + 1);
+        const QString atOpening = testsupport::Dialogs().Messages().back().Text;
+        EXPECT_EQ(form.Caption(), QStringLiteral("建材Ｗｅｂ：未接続"));
         form.UserNameEdit->SetText(QStringLiteral("12345678"));
         const std::size_t before = testsupport::Dialogs().Messages().size();
         form.LoginBtnClick(nullptr);
         ASSERT_EQ(testsupport::Dialogs().Messages().size(), before + 1);
         const auto& m = testsupport::Dialogs().Messages().back();
+        EXPECT_EQ(m.Text, atOpening);
         EXPECT_EQ(m.Caption, QStringLiteral("建材Ｗｅｂ"));
         EXPECT_TRUE(m.Text.startsWith(QStringLiteral("建材Ｗｅｂのサーバーが設定されていません。"))) << m.Text.toStdString();
         EXPECT_TRUE(m.Text.contains(RegistryFilePath()));

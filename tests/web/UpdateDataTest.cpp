@@ -27,9 +27,12 @@ namespace {
 
 class UpdateDataTest : public VersionCheckTest {
 protected:
-    // Runs the data notice modally, choosing "update now" and OK; returns its result.
+    // Runs the data notice modally, choosing "update now" and OK; returns its
+    // result. Without an offered text set, the service offered version 12,
+    // the version ServePackage signs.
     int RunUpdateNow(TUpdateDataForm& form, const std::function<void(TUpdateDataForm&)>& duringDownload = {})
     {
+        if (form.OfferedVersionText.isEmpty()) form.OfferedVersionText = QString::fromUtf8(VersionText(12));
         OnNextModalForm([&form, duringDownload](TForm*) {
             QTest::mouseClick(form.RadioButton1, Qt::LeftButton);
             if (duringDownload) {
@@ -293,4 +296,63 @@ TEST_F(UpdateDataTest, FailuresAreLoggedWithoutTheUserCode)
     EXPECT_TRUE(log.contains("HttpDataStructureXml")) << log.constData();
     EXPECT_TRUE(log.contains("data update: HEAD")) << log.constData();
     EXPECT_FALSE(log.contains(webtest::kUserCode.toLatin1())) << log.constData();
+}
+
+// The installed data's version is what the data package was signed as. The
+// service's "data_structure.xml" is unsigned: whatever version it names, the
+// version file records it only with a package signed as that version, and the
+// installed version is read as the update program reads it. Through the start-up
+// check and the notice, as a user meets it.
+TEST_F(UpdateDataTest, TheInstalledDataVersionIsTheSignedOne)
+{
+    const auto text = [](int version) {
+        return QStringLiteral("<datastructure version=\"%1\" lastversion=\"%2\" update=\"x\"/>\n")
+            .arg(version)
+            .arg(version - 1)
+            .toUtf8();
+    };
+    // What the main program stored of an offered text whose 300 empty lines
+    // kept the datastructure line within its 511 characters: past 511 bytes with CR LF.
+    QByteArray padded999;
+    for (int i = 0; i < 300; ++i) padded999 += "\r\n";
+    padded999 += "<datastructure version=\"999\" lastversion=\"998\" update=\"x\"/>\r\n";
+    struct Case {
+        const char* name;
+        QByteArray installed;
+        QByteArray offered;
+        int signedVersion;
+    } cases[] = {
+        {"a replay of the installed package under an offered 999999999", VersionText(11), text(999999999), 11},
+        {"an older package under a stored version padded past 511 bytes", padded999, text(1000), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, c.installed));
+        Serve(kDataStructureFile, c.offered);
+        ServePackage(GoodPackage(), secretKey_, QStringLiteral("data"), c.signedVersion);
+        const testsupport::FolderSnapshot before = TakeSnapshot(folder_.Path());
+        const size_t shown = Dialogs().Messages().size();
+        Mf->UpdateExecuteFlag = false;
+        QStringList seen;
+        AnswerNextNotice(true, &seen);
+        Mf->DisplayMainImage();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("data")});
+        ASSERT_EQ(Dialogs().Messages().size(), shown + 1);
+        EXPECT_EQ(Dialogs().Messages()[shown].Text, QStringLiteral("データの更新を完了できませんでした。データは変更されていません。"));
+        const testsupport::FolderSnapshot after = TakeSnapshot(folder_.Path());
+        EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+    }
+
+    // After the refused replay a genuine newer package goes in, and the
+    // version file says its version.
+    ASSERT_TRUE(folder_.WriteFile(kDataStructureFile, VersionText(11)));
+    Serve(kDataStructureFile, text(12));
+    ServePackage(GoodPackage(), secretKey_, QStringLiteral("data"), 12);
+    Mf->UpdateExecuteFlag = false;
+    AnswerNextNotice(true, nullptr);
+    Mf->DisplayMainImage();
+    EXPECT_EQ(ReadFileBytes(folder_.File(kDataStructureFile)),
+              "<datastructure version=\"12\" lastversion=\"11\" update=\"x\"/>\r\n");
+    EXPECT_EQ(TextureFiles(), (QStringList{QStringLiteral("外壁/新しい壁.jpg"), QStringLiteral("屋根/瓦.jpg")}));
+    EXPECT_FALSE(QFile::exists(PendingVersionFilePath(folder_.Path(), TPackageKind::Data)));
 }

@@ -80,6 +80,56 @@ TEST(VersionTextTest, ScansTheDatastructureLineAsTheProgramDoes)
     }
 }
 
+// The same stored text reads as the same version in both programs, whatever
+// its line ends; the cut at 511 characters falls on the text with its line
+// ends made "\n", so a text read before it was stored reads the same after.
+TEST(VersionTextTest, BothProgramsReadAStoredTextAlike)
+{
+    testsupport::MainFormScope scope;
+    testsupport::TempProgramFolder folder;
+    StrToFixed(Mf->TolvexJExePath, folder.Path());
+    const QByteArray line = "<datastructure version=\"999\" lastversion=\"998\" update=\"x\"/>";
+    const auto padded = [&](int lines, const QByteArray& end) { return end.repeated(lines) + line + end; };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int version;  // 0: neither program reads a version
+    } cases[] = {
+        {"LF", padded(1, "\n"), 999},
+        {"CR LF", padded(1, "\r\n"), 999},
+        {"a lone CR ends a line", "<?xml?>\r" + line, 999},
+        {"300 empty CR LF lines: within 511 characters", padded(300, "\r\n"), 999},
+        {"300 empty CR lines", padded(300, "\r"), 999},
+        {"520 empty CR LF lines: past 511 characters", padded(520, "\r\n"), 0},
+        {"a long first line pushes it past 511", QByteArray(520, 'x') + "\r\n" + line, 0},
+        {"version not a number", "<datastructure version=\"9a\" lastversion=\"8\"/>\r\n", 0},
+        {"lastversion missing", "<datastructure version=\"9\"/>\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(folder.WriteFile(kDataStructureFile, c.bytes));
+        char16_t version[kVersionValueChars] = {}, last[kVersionValueChars] = {}, update[kVersionValueChars] = {};
+        const bool mainFound = Mf->HddDataStructureXml(1, version, last, update);
+        int mainVersion = 0, lastVersion = 0;
+        const bool mainReads = mainFound && ReadVersionNumber(FixedToStr(version), mainVersion) &&
+                               ReadVersionNumber(FixedToStr(last), lastVersion);
+        int updateVersion = 0;
+        const TVersionFile updateReads = ReadInstalledVersion(folder.Path(), TPackageKind::Data, updateVersion);
+        EXPECT_EQ(mainReads, c.version != 0);
+        EXPECT_EQ(updateReads, c.version ? TVersionFile::Read : TVersionFile::Unreadable);
+        if (c.version) {
+            EXPECT_EQ(mainVersion, c.version);
+            EXPECT_EQ(updateVersion, c.version);
+        }
+        // Stored again by the main program's writer, it reads the same.
+        QString text;
+        ASSERT_TRUE(ReadVersionFileText(folder.File(kDataStructureFile), text));
+        ASSERT_TRUE(WriteVersionFile(folder.File(kDataStructureFile), text));
+        EXPECT_EQ(ReadInstalledVersion(folder.Path(), TPackageKind::Data, updateVersion), updateReads);
+        if (c.version) { EXPECT_EQ(updateVersion, c.version); }
+    }
+}
+
 // A pasted user code keeps to its one segment of the version file's address
 // and is one argument of the update program.
 TEST(VersionTextTest, UserCodeStaysOneSegmentAndOneArgument)
