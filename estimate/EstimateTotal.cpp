@@ -3,9 +3,9 @@
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
 #include "common/ZenHan.h"
 #include "platform/Paths.h"
+#include "platform/Strings.h"
 
 #include <QByteArray>
 
@@ -118,26 +118,14 @@ std::int64_t EstimateItemAmount(const ESTIMATEITEMS& item)
 
 int EstimateClampTotal(std::int64_t total) { return total < 0 ? 0 : (total > kInt32Max ? int(kInt32Max) : int(total)); }
 
-bool EstimatePartUnitPrice(int partType, int& unitPrice, QString& materialName)
+bool EstimatePartUnitPrice(const TEstimateScene& scene, int partType, int& unitPrice, QString& materialName)
 {
-    return Mf && EstimatePatternUnitPrice(Mf->OperImagePattern, partType, unitPrice, materialName);
-}
-
-bool EstimatePatternUnitPrice(int pattern, int partType, int& unitPrice, QString& materialName)
-{
-    if (!Mf || !PFileAc || partType < 0 || partType >= kMaxPartTypes) return false;
-    if (pattern < 0 || pattern >= kPatternEntries) return false;
-    const TMf::SETDATA& entry = Mf->Setdata[Mf->SetDataNow][pattern][partType];
-    if (!entry.MaterialReadFlag) return false;
-    const QString name = FixedToStr(entry.MaterialName);
-    if (name.isEmpty()) return false;
-    const TMf::MESH* mesh = Mf->Mesh[Mf->SimTypeReal[partType][0]];
-    if (!mesh) return false;
+    const TScenePart* part = scene.Part(partType);
+    if (!PFileAc || !part || !part->texture || part->materialName.isEmpty()) return false;
     // The folder part and the name come from the pattern file: they must
     // stay inside the page's texture folder.
     QString path;
-    const QString relative = (entry.ChildFolderFlag ? FixedToStr(entry.ChildFolderName) : QString()) + name;
-    if (!ConfinePath(FixedToStr(mesh->PageDirectory), relative, path)) return false;
+    if (!PageTexturePath(*part, path)) return false;
     int size = 0, direct = 0;
     char16_t maker[101], title[101], number[101], price[101], info[101];
     if (!PFileAc->LoadMatSize(path, 101, size, direct, maker, title, number, price, info)) return false;
@@ -146,30 +134,29 @@ bool EstimatePatternUnitPrice(int pattern, int partType, int& unitPrice, QString
     return true;
 }
 
-bool EstimatePartArrangement(int partType)
+bool EstimatePartArrangement(const TEstimateScene& scene, int partType)
 {
-    if (!Mf || partType < 0 || partType >= kMaxPartTypes) return false;
-    const TMf::MESH* mesh = Mf->Mesh[Mf->SimTypeReal[partType][0]];
-    return mesh && mesh->MatArrangeMode[0];
+    const TScenePart* part = scene.Part(partType);
+    return part && part->hasPage && part->arrangement;
 }
 
-int TTolvexEstimateViewForm::CheckNowTolvexEstimate()
+int TTolvexEstimateViewForm::CheckNowTolvexEstimate(const TEstimateScene& scene)
 {
-    if (!Mf || !TolvexEstimateForm) return 0;
+    if (!TolvexEstimateForm) return 0;
     TTolvexEstimateForm& data = *TolvexEstimateForm;
-    data.LoadAreaInfoFile();
-    data.LoadEstimateItemsFile();
+    data.LoadAreaInfoFile(scene);
+    data.LoadEstimateItemsFile(scene);
     std::int64_t total = 0;
     for (int i = 0; i < kEstimateSheetRows; ++i) {
-        const int a = Mf->SimPageCnt - 1 - i;
+        const int a = scene.PartTypes() - 1 - i;
         if (a < 0) break;
         int u = 0;
         QString name;
-        if (!EstimatePartUnitPrice(a, u, name)) continue;
+        if (!EstimatePartUnitPrice(scene, a, u, name)) continue;
         if (data.SimTypeFlag[i] && a < kEstimateRows)
-            total += EstimateAreaAmount(u, data.AreaPrice[a], kEstimateTextSize, EstimatePartArrangement(a));
+            total += EstimateAreaAmount(u, data.AreaPrice[a], kEstimateTextSize, EstimatePartArrangement(scene, a));
     }
-    const int rows = Mf->SimPageCnt < kEstimateSheetRows ? Mf->SimPageCnt : kEstimateSheetRows;
+    const int rows = scene.PartTypes() < kEstimateSheetRows ? scene.PartTypes() : kEstimateSheetRows;
     const int room = kEstimateSheetRows - (rows < 0 ? 0 : rows);
     const int items = data.ItemsCnt < room ? data.ItemsCnt : room;
     for (int j = 0; j < items && j < kEstimateItemsMax; ++j) total += EstimateItemAmount(data.Items[j]);

@@ -11,6 +11,7 @@
 // 0, whether it came from a whole or a fractional area. An item's product
 // and the total are held at 2,147,483,647, and the total is never below 0.
 
+#include "estimate/EstimateScene.h"
 #include "files/EstimateData.h"
 
 #include <QString>
@@ -44,12 +45,9 @@ std::int64_t EstimateItemAmount(const ESTIMATEITEMS& item);
 // The total as the result: 0 to 2,147,483,647.
 int EstimateClampTotal(std::int64_t total);
 
-// The part type a of the scene in Mf: true with its unit price and the
-// material record's name when what it wears in the current pattern is a
-// texture with a record.
-bool EstimatePartUnitPrice(int partType, int& unitPrice, QString& materialName);
-// The same for what the part type wears in pattern entry pattern (0 to 9)
-// of the current set.
-bool EstimatePatternUnitPrice(int pattern, int partType, int& unitPrice, QString& materialName);
+// Part type a of the scene: true with its unit price and the material
+// record's name when what it wears in the value's pattern is a texture with
+// a record.
+bool EstimatePartUnitPrice(const TEstimateScene& scene, int partType, int& unitPrice, QString& materialName);
 // Whether the part type's first mesh counts its material as one unit.
-bool EstimatePartArrangement(int partType);
+bool EstimatePartArrangement(const TEstimateScene& scene, int partType);

@@ -1,7 +1,6 @@
 #include "estimate/EstimateViewer.h"
 
 #include "common/CalcCom.h"
-#include "mainwindow/Main.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -45,7 +44,7 @@ TEstimateViewerForm::TEstimateViewerForm(QWidget* owner) : TForm(owner)
     NowLabel = MakeFigureLabel(NowPanel, QString(), 110, 0, 99, true);
 }
 
-void TEstimateViewerForm::DisplayLabel()
+void TEstimateViewerForm::DisplayLabel(int total)
 {
     Label2->SetCaption(QStringLiteral("合計金額"));
     SetClientHeight(kWindowHeight - kCaptionBarHeight);
@@ -53,7 +52,7 @@ void TEstimateViewerForm::DisplayLabel()
     NowPanel->SetTop(8);
     SetCaption(QStringLiteral("概算見積"));
     char text[16] = {};
-    TCalcCom().CharToComma(Mf ? Mf->EstimateTotal : 0, text);
+    TCalcCom().CharToComma(total, text);
     NowLabel->SetCaption(QString::fromLatin1(text));
     // On screen now, even while the main window is still busy.
     if (isVisible()) NowLabel->Repaint();

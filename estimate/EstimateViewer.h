@@ -1,7 +1,7 @@
 #pragma once
 // TEstimateViewerForm: the floating price window, a small stay-on-top tool
-// window that shows the estimate total (TMf::EstimateTotal) of the open
-// scene while materials are applied. It holds no data: the main window
+// window that shows the estimate total of the open scene while materials
+// are applied. It holds no data: the main window
 // computes the total, asks it to refresh, and shows, hides and places it.
 // A left press on its surface does nothing; its close box hides it.
 
@@ -11,9 +11,9 @@ class TEstimateViewerForm : public TForm {
 public:
     explicit TEstimateViewerForm(QWidget* owner = nullptr);
 
-    // Refreshes the window from TMf::EstimateTotal and repaints the figure at
-    // once, visible or not; it is never shown here.
-    void DisplayLabel();
+    // Refreshes the window with the total and repaints the figure at once,
+    // visible or not; it is never shown here.
+    void DisplayLabel(int total);
 
     TPanel* BasePanel;
     TLabel* Label1;

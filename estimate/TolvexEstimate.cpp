@@ -1,7 +1,7 @@
 #include "estimate/TolvexEstimate.h"
 
 #include "common/CalcCom.h"
-#include "mainwindow/Main.h"
+#include "estimate/ButtonFaces.h"
 #include "platform/BinaryFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -40,11 +40,12 @@ TImage* MakeImageButton(QWidget* parent, int left, int top, int width, int heigh
     return image;
 }
 
-void PaintButton(TImage* image, int state, const QString& caption)
+void PaintButton(TImage* image, int state, const QString& caption, int captionHeight)
 {
-    if (!Mf || !image) return;
-    Mf->SetBtnColor(image, state);
-    if (!caption.isEmpty()) Mf->SetSelectBtnName(image, TPoint{image->Width(), image->Height()}, caption, clWhite, true);
+    if (!image) return;
+    PaintButtonFace(image, state);
+    if (!caption.isEmpty())
+        PaintButtonCaption(image, TPoint{image->Width(), image->Height()}, caption, clWhite, true, captionHeight);
     image->Invalidate();
 }
 
@@ -99,58 +100,61 @@ TTolvexEstimateForm::TTolvexEstimateForm(QWidget* owner) : TForm(owner)
 // --- files ---------------------------------------------------------------------
 
 // Without an open scene there are no files (never ".are" in the current folder).
-QString TTolvexEstimateForm::AreaInfoFileName() const
+QString TTolvexEstimateForm::AreaInfoFileName(const TEstimateScene& scene)
 {
-    if (!Mf || Mf->NowQvaFullPathName.isEmpty()) return QString();
-    return EstimateCompanionPath(Mf->NowQvaFullPathName, QStringLiteral(".are"));
+    if (scene.scenePath.isEmpty()) return QString();
+    return EstimateCompanionPath(scene.scenePath, QStringLiteral(".are"));
 }
 
-QString TTolvexEstimateForm::EstimateItemsFileName() const
+QString TTolvexEstimateForm::EstimateItemsFileName(const TEstimateScene& scene)
 {
-    if (!Mf || Mf->NowQvaFullPathName.isEmpty()) return QString();
-    return EstimateCompanionPath(Mf->NowQvaFullPathName, QStringLiteral(".esi"));
+    if (scene.scenePath.isEmpty()) return QString();
+    return EstimateCompanionPath(scene.scenePath, QStringLiteral(".esi"));
 }
 
-bool TTolvexEstimateForm::LoadFile(const QString& path, QByteArray& bytes)
+bool TTolvexEstimateForm::LoadFile(const TEstimateScene& scene, const QString& path, QByteArray& bytes)
 {
     // Something that is there but cannot be read (a folder, no permission)
     // is reported; only a missing file is the ordinary case.
     if (path.isEmpty() || (!FileExists(path) && !DirectoryExists(path))) return false;
     if (ReadWholeFile(path, bytes)) return true;
-    MessageBox(Mf, QStringLiteral("%1 を読み込めませんでした。").arg(path), Mf ? Mf->DialogName : QString(),
+    MessageBox(parentWidget(), QStringLiteral("%1 を読み込めませんでした。").arg(path), scene.dialogName,
                MB_OK | MB_ICONERROR | MB_TOPMOST);
     return false;
 }
 
-bool TTolvexEstimateForm::SaveFile(const QString& path, const QByteArray& bytes)
+bool TTolvexEstimateForm::SaveFile(const TEstimateScene& scene, const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty()) return false;
     if (WriteFileAtomic(ResolvePath(path), bytes)) return true;
-    MessageBox(Mf, QStringLiteral("%1 を保存できませんでした。").arg(path), Mf ? Mf->DialogName : QString(),
+    MessageBox(parentWidget(), QStringLiteral("%1 を保存できませんでした。").arg(path), scene.dialogName,
                MB_OK | MB_ICONERROR | MB_TOPMOST);
     return false;
 }
 
-void TTolvexEstimateForm::LoadAreaInfoFile()
+void TTolvexEstimateForm::LoadAreaInfoFile(const TEstimateScene& scene)
 {
     ResetAreaInfo(*this);
     QByteArray bytes;
-    if (LoadFile(AreaInfoFileName(), bytes)) ParseAreaInfo(bytes, *this);
+    if (LoadFile(scene, AreaInfoFileName(scene), bytes)) ParseAreaInfo(bytes, *this);
 }
 
-bool TTolvexEstimateForm::SaveAreaInfoFile()
+bool TTolvexEstimateForm::SaveAreaInfoFile(const TEstimateScene& scene)
 {
-    return SaveFile(AreaInfoFileName(), BuildAreaInfo(*this, Mf ? Mf->SimPageCnt : 0));
+    return SaveFile(scene, AreaInfoFileName(scene), BuildAreaInfo(*this, scene.PartTypes()));
 }
 
-void TTolvexEstimateForm::LoadEstimateItemsFile()
+void TTolvexEstimateForm::LoadEstimateItemsFile(const TEstimateScene& scene)
 {
     ResetEstimateItems(*this);
     QByteArray bytes;
-    if (LoadFile(EstimateItemsFileName(), bytes)) ParseEstimateItems(bytes, *this);
+    if (LoadFile(scene, EstimateItemsFileName(scene), bytes)) ParseEstimateItems(bytes, *this);
 }
 
-bool TTolvexEstimateForm::SaveEstimateItemsFile() { return SaveFile(EstimateItemsFileName(), BuildEstimateItems(*this)); }
+bool TTolvexEstimateForm::SaveEstimateItemsFile(const TEstimateScene& scene)
+{
+    return SaveFile(scene, EstimateItemsFileName(scene), BuildEstimateItems(*this));
+}
 
 // --- the dialog ------------------------------------------------------------------
 
@@ -212,18 +216,18 @@ void TTolvexEstimateForm::MakeRow(int i, bool fixed)
 void TTolvexEstimateForm::FormShow(TObject*)
 {
     closing_ = false;
-    const int partTypes = Mf ? Mf->SimPageCnt : 0;
+    const int partTypes = Scene.PartTypes();
     MeshMakeCnt = partTypes < kShownRows ? partTypes : kShownRows;
     for (int i = 0; i < MeshMakeCnt; ++i) MakeRow(i, false);
     for (int j = 0; j < 2; ++j) MakeRow(j, true);
     rowsMade_ = true;
-    PaintButton(HeadTypeBtn, BTN_DOWN, QStringLiteral("    項   目"));
+    PaintButton(HeadTypeBtn, BTN_DOWN, QStringLiteral("    項   目"), Scene.buttonCaptionHeight);
     PriceEdit->Hide();
     PriceEdit2->Hide();
-    LoadAreaInfoFile();
+    LoadAreaInfoFile(Scene);
     shown_ = *this;
     DisplayPanel();
-    PaintButton(HeadAreaBtn, BTN_DOWN, QStringLiteral("    数   量"));
+    PaintButton(HeadAreaBtn, BTN_DOWN, QStringLiteral("    数   量"), Scene.buttonCaptionHeight);
     DummyEdit->SetFocus();
 }
 
@@ -256,12 +260,13 @@ void TTolvexEstimateForm::FormClose(TObject*)
 
 void TTolvexEstimateForm::DisplayPanel()
 {
-    if (!rowsMade_ || !Mf) return;
+    if (!rowsMade_) return;
+    const int h = Scene.buttonCaptionHeight;
     for (int i = 0; i < MeshMakeCnt; ++i) {
-        const int a = Mf->SimPageCnt - 1 - i;
+        const int a = Scene.PartTypes() - 1 - i;
         if (a < 0) break;
-        PaintButton(SimTypeBtn[i], BTN_UP, FixedToStr(Mf->SimTypeBtnName[a]));
-        PaintButton(PriceBtn[i], BTN_UP, QString());
+        PaintButton(SimTypeBtn[i], BTN_UP, Scene.parts[std::size_t(a)].name, h);
+        PaintButton(PriceBtn[i], BTN_UP, QString(), h);
         SimTypeBtn[i]->Show();
         PriceShape[i]->Show();
         PriceLabel[i]->Show();
@@ -269,8 +274,8 @@ void TTolvexEstimateForm::DisplayPanel()
     }
     const QString names[2] = {QStringLiteral("値引き"), QStringLiteral("基礎工事費")};
     for (int j = 0; j < 2; ++j) {
-        PaintButton(SimTypeBtn2[j], BTN_UP, names[j]);
-        PaintButton(PriceBtn2[j], BTN_UP, QString());
+        PaintButton(SimTypeBtn2[j], BTN_UP, names[j], h);
+        PaintButton(PriceBtn2[j], BTN_UP, QString(), h);
         PriceLabel2[j]->SetCaption(FieldText(InfoPrice[j]));
     }
 }
@@ -279,9 +284,9 @@ void TTolvexEstimateForm::ClosePriceEdit()
 {
     if (storing_ || closing_) return;
     storing_ = true;
-    if (PriceEdit->Visible() && Mf) {
+    if (PriceEdit->Visible()) {
         if (PriceEdit->Text().isEmpty()) PriceEdit->SetText(QStringLiteral("0"));
-        const int a = Mf->SimPageCnt - 1 - PriceEdit->Tag;
+        const int a = Scene.PartTypes() - 1 - PriceEdit->Tag;
         if (a >= 0 && a < kEstimateRows) SetField(AreaPrice[a], PriceEdit->Text());
         PriceEdit->Hide();
     }
@@ -378,6 +383,6 @@ void TTolvexEstimateForm::OKBtnClick(TObject*)
     if (PriceEdit->Visible() || PriceEdit2->Visible()) ClosePriceEdit();
     // Only a change is written: an OK on what was shown leaves the scene's
     // folder as it is (no area file where there was none).
-    const int partTypes = Mf ? Mf->SimPageCnt : 0;
-    if (BuildAreaInfo(*this, partTypes) != BuildAreaInfo(shown_, partTypes)) SaveAreaInfoFile();
+    const int partTypes = Scene.PartTypes();
+    if (BuildAreaInfo(*this, partTypes) != BuildAreaInfo(shown_, partTypes)) SaveAreaInfoFile(Scene);
 }

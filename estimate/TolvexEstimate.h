@@ -6,7 +6,9 @@
 //
 // One instance, TolvexEstimateForm, lives for the whole run and is the one
 // place the estimate data is held; the sheet, the total and the simulation
-// screen read and write its members directly.
+// screen read and write its members directly. The files are those of the
+// scene value the caller gives (estimate/EstimateScene.h); the dialog shows
+// the parts of Scene, which its caller sets before showing it.
 //
 // Saving never destroys the previous file: it is written beside it and
 // renamed over it; on failure the old file and the members stay and a
@@ -14,6 +16,7 @@
 // message too. Cancel in the dialog puts back the data as it was when the
 // dialog was shown.
 
+#include "estimate/EstimateScene.h"
 #include "files/EstimateData.h"
 #include "platform/Ui.h"
 
@@ -23,16 +26,19 @@ class TTolvexEstimateForm : public TForm, public TEstimateData {
 public:
     explicit TTolvexEstimateForm(QWidget* owner = nullptr);
 
-    // The files of the open scene (Mf->NowQvaFullPathName).
-    QString AreaInfoFileName() const;
-    QString EstimateItemsFileName() const;
+    // The files of the scene (empty without one).
+    static QString AreaInfoFileName(const TEstimateScene& scene);
+    static QString EstimateItemsFileName(const TEstimateScene& scene);
     // Resets areas and amounts, then reads the area file when there is one.
-    void LoadAreaInfoFile();
+    void LoadAreaInfoFile(const TEstimateScene& scene);
     // False, after a message, when the file could not be written.
-    bool SaveAreaInfoFile();
+    bool SaveAreaInfoFile(const TEstimateScene& scene);
     // Resets the items, then reads the item file when there is one.
-    void LoadEstimateItemsFile();
-    bool SaveEstimateItemsFile();
+    void LoadEstimateItemsFile(const TEstimateScene& scene);
+    bool SaveEstimateItemsFile(const TEstimateScene& scene);
+
+    // The scene the dialog works on.
+    TEstimateScene Scene;
 
     // --- the dialog ---
     void FormShow(TObject* Sender);
@@ -76,8 +82,8 @@ protected:
     void done(int result) override;
 
 private:
-    bool LoadFile(const QString& path, QByteArray& bytes);
-    bool SaveFile(const QString& path, const QByteArray& bytes);
+    bool LoadFile(const TEstimateScene& scene, const QString& path, QByteArray& bytes);
+    bool SaveFile(const TEstimateScene& scene, const QString& path, const QByteArray& bytes);
     void MakeRow(int i, bool fixed);
 
     TEstimateData shown_;  // the data when the dialog was shown, for Cancel

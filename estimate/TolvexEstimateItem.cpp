@@ -2,7 +2,6 @@
 
 #include "common/CalcCom.h"
 #include "estimate/EstimateCsv.h"
-#include "mainwindow/Main.h"
 #include "platform/BinaryFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -229,7 +228,7 @@ void TTolvexEstimateItemForm::RegistrationBtnClick(TObject*)
 
 QString TTolvexEstimateItemForm::AskCsvFile(bool save)
 {
-    const QString proposed = Mf ? ChangeFileExt(Mf->NowQvaFullPathName, QString()) : QString();
+    const QString proposed = ChangeFileExt(Scene.scenePath, QString());
     TFileDialogRequest request;
     request.Kind = save ? TFileDialogKind::Save : TFileDialogKind::Open;
     request.Owner = this;
@@ -238,7 +237,7 @@ QString TTolvexEstimateItemForm::AskCsvFile(bool save)
     request.DefaultExt = QStringLiteral("csv");
     request.FileName = proposed;
     request.OverwritePrompt = save;
-    if (!save && Mf) request.InitialDir = FixedToStr(Mf->TolvexJExePath);
+    if (!save) request.InitialDir = Scene.programFolder;
     while (true) {
         QString path;
         if (!ExecuteFileDialog(request, path) || path.isEmpty()) return QString();

@@ -5,6 +5,7 @@
 // items to, and imports them from, a CSV file (estimate/EstimateCsv.h)
 // through the shared file dialogs.
 
+#include "estimate/EstimateScene.h"
 #include "files/EstimateData.h"
 #include "platform/Ui.h"
 
@@ -16,6 +17,8 @@ public:
     ESTIMATEITEMS Items[kEstimateItemsMax] = {};
     // The item whose values the fields show; edits are stored into it.
     int IndexOld = 0;
+    // The scene whose items these are: the CSV dialogs start from it.
+    TEstimateScene Scene;
 
     void FormShow(TObject* Sender);
     void ListBoxClick(TObject* Sender);

@@ -4,7 +4,6 @@
 #include "estimate/EstimateTotal.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateItem.h"
-#include "mainwindow/Main.h"
 #include "platform/UiControls.h"
 
 #include <QHideEvent>
@@ -118,10 +117,10 @@ void TTolvexEstimateViewForm::FormShow(TObject*)
         SimCheckBox[i]->OnClick = std::bind_front(&TTolvexEstimateViewForm::SimCheckBoxClick, this);
         SimCheckBox[i]->Hide();
     }
-    TolvexEstimateForm->LoadAreaInfoFile();
-    TolvexEstimateForm->LoadEstimateItemsFile();
-    areaWritten_ = BuildAreaInfo(*TolvexEstimateForm, Mf ? Mf->SimPageCnt : 0);
-    const int rows = Mf ? (Mf->SimPageCnt < 25 ? Mf->SimPageCnt : 25) : 0;
+    TolvexEstimateForm->LoadAreaInfoFile(Scene);
+    TolvexEstimateForm->LoadEstimateItemsFile(Scene);
+    areaWritten_ = BuildAreaInfo(*TolvexEstimateForm, Scene.PartTypes());
+    const int rows = Scene.PartTypes() < 25 ? Scene.PartTypes() : 25;
     for (int i = 0; i < rows; ++i) SimCheckBox[i]->SetChecked(TolvexEstimateForm->SimTypeFlag[i]);
     PriceCheckBox->SetChecked(TolvexEstimateForm->InfoPriceFlag);
     GroundworkCheckBox->SetChecked(TolvexEstimateForm->InfoGroundworkFlag);
@@ -142,7 +141,7 @@ void TTolvexEstimateViewForm::FormClose(TObject*)
 
 void TTolvexEstimateViewForm::DisplayEstimate()
 {
-    if (!Mf || !TolvexEstimateForm) return;
+    if (!TolvexEstimateForm) return;
     const TTolvexEstimateForm& data = *TolvexEstimateForm;
     TBitmap bitmap;
     bitmap.SetSize(kSheetWidth, kSheetHeight);
@@ -172,18 +171,18 @@ void TTolvexEstimateViewForm::DisplayEstimate()
 
     long long total = 0;
     for (int i = 0; i < 25; ++i) {
-        const int a = Mf->SimPageCnt - 1 - i;
+        const int a = Scene.PartTypes() - 1 - i;
         if (a < 0) break;
         c->Font.Color = clBlack;
         if (SimCheckBox[i]) SimCheckBox[i]->Show();
         const int y0 = 54 + 22 * i, y = y0 + 6;
         Line(c, 10, y0 + 22, W - 10, y0 + 22);
         if (!data.SimTypeFlag[i]) c->Font.Color = kGrey;
-        Centred(c, kPart, y, FixedToStr(Mf->SimTypeBtnName[a]));
+        Centred(c, kPart, y, Scene.parts[std::size_t(a)].name);
         int u = 0;
         QString material;
-        if (a >= kEstimateRows || !EstimatePartUnitPrice(a, u, material)) continue;
-        const bool arrangement = EstimatePartArrangement(a);
+        if (a >= kEstimateRows || !EstimatePartUnitPrice(Scene, a, u, material)) continue;
+        const bool arrangement = EstimatePartArrangement(Scene, a);
         Centred(c, kName, y, material);
         RightAligned(c, kUnit, y, Comma(u));
         const QString area = FieldText(data.AreaPrice[a]);
@@ -197,7 +196,7 @@ void TTolvexEstimateViewForm::DisplayEstimate()
     }
 
     c->Font.Color = clBlack;
-    const int rows = Mf->SimPageCnt < 25 ? (Mf->SimPageCnt < 0 ? 0 : Mf->SimPageCnt) : 25;
+    const int rows = Scene.PartTypes() < 25 ? Scene.PartTypes() : 25;
     const int items = data.ItemsCnt < 25 - rows ? data.ItemsCnt : 25 - rows;
     for (int j = 0; j < items && j < kEstimateItemsMax; ++j) {
         const ESTIMATEITEMS& item = data.Items[j];
@@ -274,10 +273,11 @@ void TTolvexEstimateViewForm::GroundworkCheckBoxClick(TObject*)
 void TTolvexEstimateViewForm::EstimateBtnClick(TObject*)
 {
     TTolvexEstimateForm* setting = TolvexEstimateForm;
+    setting->Scene = Scene;
     setting->move(Left() + Width() / 2 - setting->Width() / 2, Top() + Height() / 2 - setting->Height() / 2);
     if (setting->ShowModal() == mrCancel) return;
     // The setting dialog wrote what it changed.
-    areaWritten_ = BuildAreaInfo(*setting, Mf ? Mf->SimPageCnt : 0);
+    areaWritten_ = BuildAreaInfo(*setting, Scene.PartTypes());
     DisplayEstimate();
 }
 
@@ -285,13 +285,14 @@ void TTolvexEstimateViewForm::ItemsAddBtnClick(TObject*)
 {
     auto* editor = new TTolvexEstimateItemForm(this);
     editor->CenterOver(this);
+    editor->Scene = Scene;
     editor->ItemsCnt = TolvexEstimateForm->ItemsCnt;
     for (int j = 0; j < kEstimateItemsMax; ++j) editor->Items[j] = TolvexEstimateForm->Items[j];
     if (editor->ShowModal() != mrCancel) {
         TolvexEstimateForm->ItemsCnt = editor->ItemsCnt;
         for (int j = 0; j < kEstimateItemsMax; ++j) TolvexEstimateForm->Items[j] = editor->Items[j];
         DisplayEstimate();
-        TolvexEstimateForm->SaveEstimateItemsFile();
+        TolvexEstimateForm->SaveEstimateItemsFile(Scene);
     }
     delete editor;
     DummyEdit->SetFocus();
@@ -307,6 +308,6 @@ void TTolvexEstimateViewForm::OKBtnClick(TObject*)
 {
     // The check boxes live in the area file: it is written when they, or
     // anything else in it, changed, and left as it is otherwise.
-    const QByteArray now = BuildAreaInfo(*TolvexEstimateForm, Mf ? Mf->SimPageCnt : 0);
-    if (now != areaWritten_ && TolvexEstimateForm->SaveAreaInfoFile()) areaWritten_ = now;
+    const QByteArray now = BuildAreaInfo(*TolvexEstimateForm, Scene.PartTypes());
+    if (now != areaWritten_ && TolvexEstimateForm->SaveAreaInfoFile(Scene)) areaWritten_ = now;
 }

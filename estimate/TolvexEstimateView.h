@@ -4,11 +4,13 @@
 // free items, discount, foundation work, total) into an 830 x 672 image,
 // with a check box beside each row that includes or excludes it. From it the
 // user opens the setting dialog and the item editor and switches the price
-// window on or off. The main window creates one for each showing.
+// window on or off. The main window creates one for each showing and gives
+// it the scene value (Scene) before it shows it.
 //
 // CheckNowTolvexEstimate (estimate/EstimateTotal.cpp) is called on the
 // start-up instance TolvexEstimateViewForm, which is never shown.
 
+#include "estimate/EstimateScene.h"
 #include "platform/Ui.h"
 
 #include <QByteArray>
@@ -19,9 +21,9 @@ class TTolvexEstimateViewForm : public TForm {
 public:
     explicit TTolvexEstimateViewForm(QWidget* owner = nullptr);
 
-    // The estimate total of the open scene in yen, 0 to 2,147,483,647,
-    // from the two files reloaded first (estimate/EstimateTotal.h).
-    int CheckNowTolvexEstimate();
+    // The estimate total of the scene in yen, 0 to 2,147,483,647, from the
+    // two files reloaded first (estimate/EstimateTotal.h).
+    int CheckNowTolvexEstimate(const TEstimateScene& scene);
 
     void DisplayEstimate();
     void FormShow(TObject* Sender);
@@ -45,6 +47,8 @@ public:
     TSpeedButton* EstimateOnOffBtn;
     TCheckBox* SimCheckBox[25] = {};
     bool EstimateViewerFlag = false;
+    // The scene the sheet shows, priced in the current pattern.
+    TEstimateScene Scene;
 
     // The sheet's total as last drawn (64 bits, before it is shown as 0 or more).
     long long SheetTotal = 0;

@@ -120,8 +120,12 @@ bool CopyTexture(const QString& source, const QString& target)
 
 // A texture that arrived with the YOL file and has no material record gets
 // the one the file allows: the part type's name (the group, else the part)
-// and the real size the part gives its material, as a width. A record that
-// is there (the catalogue's, or one the user edited) stays.
+// and the texture's file name ("706") as its number, so that its cell and
+// the information band are labelled. The file gives no real size of the
+// texture ("722" is the part's own size, which the repeats are counted
+// against): the record keeps the size a scene of meshes takes for a texture
+// without one, so the converted scene's picture stays as it was. A record that is there (the
+// catalogue's, or one the user edited) stays.
 void RecordArrivedTexture(const TFileAc& fileAc, const TYolPart& part, const QString& target)
 {
     constexpr int kTextLength = 101;
@@ -130,9 +134,9 @@ void RecordArrivedTexture(const TFileAc& fileAc, const TYolPart& part, const QSt
              info[kTextLength] = {};
     if (fileAc.LoadMatSize(target, kTextLength, size, direct, corp, name, mark, price, info)) return;
     const QString title = LeftUnits(part.groupName.isEmpty() ? part.partName : part.groupName, kTextLength - 1);
-    const int realSize = part.autoWidth > 0 ? part.autoWidth : TFileAc::kDefaultMatSize;
-    if (!fileAc.SaveMatSize(nullptr, target, false, realSize, 0, u"", reinterpret_cast<const char16_t*>(title.utf16()),
-                            u"", u"", u""))
+    const QString number = LeftUnits(QFileInfo(target).completeBaseName(), kTextLength - 1);
+    if (!fileAc.SaveMatSize(nullptr, target, false, TFileAc::kDefaultMatSize, 0, u"", reinterpret_cast<const char16_t*>(title.utf16()),
+                            reinterpret_cast<const char16_t*>(number.utf16()), u"", u""))
         Log(QStringLiteral("ConvertYolToQvaFile: no material record written for ") + target);
 }
 

@@ -4,8 +4,8 @@
 
 #include "fuzz/FuzzDataFiles.h"
 #include "platform/Graphics.h"
-#include "printsheets/PrintFiles.h"
-#include "printsheets/SheetPicture.h"
+#include "sheets/PrintFiles.h"
+#include "sheets/SheetPicture.h"
 
 #include <QFileInfo>
 

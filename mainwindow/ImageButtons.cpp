@@ -3,6 +3,7 @@
 #include "mainwindow/Main.h"
 
 #include "common/ImageGeometry.h"
+#include "estimate/ButtonFaces.h"
 #include "platform/Graphics.h"
 #include "platform/Memory.h"
 
@@ -42,32 +43,11 @@ TFont CaptionFont(int height, bool bold, TColor color)
 
 }  // namespace
 
-void TMf::SetBtnColor(TImage* Image, int iBtn)
-{
-    if (!Image || Image->Width() <= 0 || Image->Height() <= 0) return;
-    TCanvas* canvas = ControlCanvas(Image);
-    const int w = Image->Width();
-    const int h = Image->Height();
-    Fill(canvas, 0x262626, Rect(0, 0, w, h));
-    if (iBtn != BTN_ACT && iBtn != BTN_UP && iBtn != BTN_DOWN) return;
-    Fill(canvas, 0x868686, Rect(0, 0, w, h));
-    Fill(canvas, iBtn == BTN_DOWN ? 0x341F00 : 0x505050, Rect(2, 1, w - 2, h - 1));
-}
+void TMf::SetBtnColor(TImage* Image, int iBtn) { PaintButtonFace(Image, iBtn); }
 
 void TMf::SetSelectBtnName(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor, bool bAutoSize)
 {
-    if (!Image || Image->Width() <= 0 || Image->Height() <= 0) return;
-    TCanvas* canvas = ControlCanvas(Image);
-    int height = GetPositionDisplayRatio(18);
-    canvas->Font = CaptionFont(height, true, tColor);
-    canvas->Brush.Style = bsClear;
-    TSize extent = canvas->TextExtent(usName);
-    if (bAutoSize && extent.cx > ptSize.x - 4 && extent.cx > 0) {
-        height = height * ptSize.x / extent.cx;
-        canvas->Font = CaptionFont(height, true, tColor);
-        extent = canvas->TextExtent(usName);
-    }
-    canvas->TextOut(18, (ptSize.y - extent.cy) / 2 + 1, usName);
+    PaintButtonCaption(Image, ptSize, usName, tColor, bAutoSize, GetPositionDisplayRatio(18));
 }
 
 void TMf::SetSimExtBtn(TImage* Image, UnicodeString usName, bool bDownFlag, bool bEnabled)

@@ -17,6 +17,7 @@
 #include "catalogue/PaletteState.h"
 #include "catalogue/SearchState.h"
 #include "catalogue/StripState.h"
+#include "estimate/ButtonFaces.h"
 #include "printsheets/PrintState.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/SettingsState.h"
@@ -40,9 +41,6 @@ class QCloseEvent;
 struct StripGeometry;
 struct TStartupArgs;
 struct WornMaterial;
-
-// Painted button states (TMf::SetBtnColor).
-enum { BTN_ACT = 0, BTN_UP = 1, BTN_DOWN = 2 };
 
 class TMf : public TForm,
             public TMfMainState,
@@ -88,6 +86,8 @@ public:
     void ModelLog(const UnicodeString& text) override;
     UnicodeString DialogCaption() const override;
     TForm* DialogOwner() override;
+    bool ReadVariantCompanion(const char16_t* textureName) override;
+    void RestoreSceneCompanion(bool variantRead) override;
     // Fits the 1920 x 1017 design picture into a control of width x height
     // (DisplayRatio, DisplayLeft, DisplayTop).
     void SetDesignLayout(int iControlWidth, int iControlHeight);
@@ -396,19 +396,19 @@ public:
     void DisplayPrintTolvexViewer(int iPrintType, TBitmap* Bitmap);
     void PrintOutTolvexViewer(int PrintWidth, int PrintHeight);
     void PrintOutImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // ===== estimate sheets of layouts 6, 7 and 8 (printsheets/EstimatePrint.cpp) =====
+    // ===== the sheets (sheets/), gathered and called in printsheets/SheetsPrint.cpp =====
+    // --- estimate sheets of layouts 6, 7 and 8 ---
     void DisplayPrintEstimate(int iPrintType, TBitmap* Bitmap);
     void PrintOutEstimate(int PrintWidth, int PrintHeight);
     // Renders image slot k's pattern when its picture is not up to date and
     // refills the print legend for it; nothing for the scene without a pattern.
     void PrepareEstimateSlot(int k);
-    // ===== the customer firm's exterior plan (printsheets/ExteriorPlanSheet.cpp),
-    // preview only =====
+    // --- the customer firm's exterior plan, preview only; keeps the legend rows ---
     void DisplayPrintDunmorBuild(TBitmap* Bitmap);
-    // ===== the texture arrangement sheet (printsheets/ArrangeSheet.cpp) =====
+    // --- the texture arrangement sheet ---
     void DisplayPrintArrange(TBitmap* Bitmap);
     void PrintOutArrange(int iPrintWidth, int iPrintHeight);
-    // ===== picture files on the printer canvas (printsheets/PrintFiles.cpp) =====
+    // --- picture files on the printer canvas (sheets/PrintFiles.h) ---
     // Mode 0: the natural size into iWidth x iHeight; other modes: the
     // picture stretched to (iLeft, iTop, iWidth, iHeight) on the open print
     // job's page. False only for a missing file. PrintOutFilesR takes a name

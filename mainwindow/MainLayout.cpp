@@ -140,7 +140,7 @@ void TMf::PlaceSelectScreen(const DesignPlacement& d)
     d.size({WebUploadBtn, TolvexViewerSettingUpBtn, TolvexViewerSettingDownBtn}, TolvexViewerSettingUpBtn);
     d.place(SettingBtn, 291, 932);
     d.size({SettingBtn}, SettingBtn);
-    d.place(StockroomBtn, 255, 980);
+    d.place(StockroomBtn, 255, 972);
     d.size({StockroomBtn}, StockroomBtn);
     d.place(SelectReturnBtn, 139, 825);
     d.size({SelectReturnBtn, SelectReturnUpBtn, SelectReturnActBtn, SelectReturnDownBtn}, SelectReturnUpBtn);

@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 
 #include <algorithm>
+#include "files/CompanionImage.h"
 #include "files/TextureDirectory.h"
 #include "common/ImageGeometry.h"
 #include "platform/Dialogs.h"
@@ -149,3 +150,7 @@ TForm* TMf::DialogOwner()
 {
     return this;
 }
+
+bool TMf::ReadVariantCompanion(const char16_t* textureName) { return ReadBmrFile(*this, textureName); }
+
+void TMf::RestoreSceneCompanion(bool variantRead) { RestoreBmeFile(*this, variantRead); }

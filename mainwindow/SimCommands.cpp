@@ -4,6 +4,7 @@
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/SimScreen.h"
 
 #include "albums/ImageCopy.h"
@@ -217,13 +218,14 @@ void TMf::PatternRegistBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 void TMf::EstimateViewBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     auto* sheet = new TTolvexEstimateViewForm(this);
+    sheet->Scene = CurrentEstimateScene(*this);
     sheet->CenterOver(this);
     sheet->EstimateViewerFlag = EstimateViewerForm->Visible();
     if (sheet->ShowModal() != mrCancel) EstimateViewerForm->SetVisible(sheet->EstimateViewerFlag);
     delete sheet;
     if (EstimateViewerForm->Visible()) {
-        EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-        EstimateViewerForm->DisplayLabel();
+        EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate(CurrentEstimateScene(*this));
+        EstimateViewerForm->DisplayLabel(EstimateTotal);
         // Its bottom-right corner at the design point (1759, 889).
         EstimateViewerForm->move(GetPositionDisplayRatio(1759) + DisplayLeft - EstimateViewerForm->frameGeometry().width(),
                                  GetPositionDisplayRatio(889) + DisplayTop - EstimateViewerForm->frameGeometry().height());
@@ -281,7 +283,7 @@ void TMf::SimImagePrintBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     PrintImageChangeFlag = false;
     PrintOperImageKeep = OperImagePattern;
     PrintDisplayFlag = true;
-    TolvexEstimateForm->LoadAreaInfoFile();
+    TolvexEstimateForm->LoadAreaInfoFile(CurrentEstimateScene(*this));
     for (bool& check : ListPrintPageCheck) check = true;
     DisplayPrintImage(PrintType);
     ShowPaperButtonPressed(*this, PrintType);
@@ -354,8 +356,8 @@ void TMf::SimTextureQorvBtnMouseUp(TObject*, TMouseButton, TShiftState, int, int
 
 void TMf::EstimateViewerBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int)
 {
-    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-    EstimateViewerForm->DisplayLabel();
+    EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate(CurrentEstimateScene(*this));
+    EstimateViewerForm->DisplayLabel(EstimateTotal);
     const bool show = !EstimateViewerForm->Visible();
     EstimateViewerForm->SetVisible(show);
     if (show) {

@@ -5,6 +5,7 @@
 #include "mainwindow/Main.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
 
@@ -143,8 +144,8 @@ void FinishRender(TMf& mf, TRenderFinish finish)
     mf.StoreCurrentPatternImage();
     KeepShownPattern(mf, finish.show);
     if (finish.estimate) {
-        mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate();
-        EstimateViewerForm->DisplayLabel();
+        mf.EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate(CurrentEstimateScene(mf));
+        EstimateViewerForm->DisplayLabel(mf.EstimateTotal);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/SimScreen.h"
 
 #include "common/WaitCursor.h"
+#include "files/CompanionImage.h"
 #include "files/FileAc.h"
 #include "platform/Dialogs.h"
 
@@ -75,9 +76,9 @@ bool TMf::SaveSimImage()
     bool saved = false;
     {
         TWaitCursor wait;
-        ScaledQvaFileExecute();
+        ScaledQvaFileExecute(*this);
         saved = ext == QStringLiteral(".BMP") ? PFileAc->BMPSaveToFile(file) : PFileAc->JPGSaveToFile(file);
-        ScaledQvaFilePutback(ScaledQvaFileFlag);
+        ScaledQvaFilePutback(*this, ScaledQvaFileFlag);
     }
     if (!saved)
         MessageBox(this, QStringLiteral("正常に保存できませんでした。"), DialogName, MB_OK | MB_ICONERROR | MB_TOPMOST);

@@ -2,9 +2,9 @@
 // display scale into the screen-size display box, the box drawn centred into
 // the control, and the darkened information band of the material in view.
 
-#include "files/FileAc.h"
 #include "model/DisplaySampler.h"
 #include "model/EngineThreads.h"
+#include "common/FileCom.h"
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/ModelHost.h"
@@ -61,9 +61,11 @@ HintTexts CurrentHintTexts(TModelHost& host)
                  price[kMatTextChars] = {}, info[kMatTextChars] = {};
         int size = 0;
         int direct = 0;
+        int unitPrice = 0;
         record = TModelHost::TBandRecord{};
         record.path = path;
-        record.read = TFileAc().LoadMatSize(path, kMatTextChars, size, direct, corp, name, mark, price, info);
+        record.read =
+            PFileCom->LoadMatSize(path, kMatTextChars, size, direct, unitPrice, corp, name, mark, price, info);
         if (record.read) {
             record.group = FixedToStr(corp);
             record.name = FixedToStr(name);

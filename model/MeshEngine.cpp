@@ -272,7 +272,7 @@ void TMeshForm::MeshExecute(int p)
     ModelHost->MeshExeTable = (pixelTable && work) ? static_cast<BYTE*>(WorkAlloc(framePixels)) : nullptr;
 
     if (pixelTable && work && ModelHost->MeshExeTable) {
-        const bool bBmrFlag = ModelHost->ReadBmrFile(m.TextureName[0]);
+        const bool bBmrFlag = ModelHost->ReadVariantCompanion(m.TextureName[0]);
         const BYTE* src = SourceImage();
         if (src) {
             if (f.w == w && f.h == h) {
@@ -332,7 +332,7 @@ void TMeshForm::MeshExecute(int p)
         run.active = false;
         WorkFree(ModelHost->MeshExeTable, framePixels);
         ModelHost->MeshExeTable = nullptr;
-        ModelHost->RestoreBmeFile(bBmrFlag);
+        ModelHost->RestoreSceneCompanion(bBmrFlag);
     } else {
         WorkFree(ModelHost->MeshExeTable, framePixels);
         ModelHost->MeshExeTable = nullptr;

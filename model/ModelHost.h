@@ -115,11 +115,8 @@ public:
     };
     TBandRecord BandRecord;
 
-    // --- high-resolution companion image (model/CompanionImage.cpp) ---
-    bool ScaledQvaFileExecute();
-    void ScaledQvaFilePutback(bool bScaledFlag);
-    bool ReadBmrFile(const char16_t* wcFileName);
-    void RestoreBmeFile(bool bBmrFlag);
+    // The high-resolution companion image's files (the scaled scene, the
+    // variant images of ".BMR" records) are read by files/CompanionImage.h.
 
     // --- layer and mesh records (model/LayerStore.cpp, model/MeshStore.cpp) ---
     void LayerMemoryFree(int iPage);
@@ -133,11 +130,13 @@ public:
     // of the new size, with its mask pages and meshes. False, with the scene
     // as it was, when a size is unusable or memory runs out.
     bool ChangeResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight);
-    // Loads the companion image of usFileName (it must be iOrgWidth x
-    // iOrgHeight) into the working image, scales it the same way and writes
-    // it beside the scene with the extension ".bmp". True when it was written.
-    bool BmeChangeResolution(UnicodeString usFileName, int iOrgWidth, int iOrgHeight, int iTmpWidth, int iTmpHeight,
-                             int iNewWidth, int iNewHeight);
+    // Whether the two sizes of a change are bitmap sizes the model can hold.
+    static bool ResolutionSizesUsable(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight);
+    // The companion image loaded into the working image (files/
+    // CompanionImage.h, BmeChangeResolution) scaled the same way onto a grey
+    // canvas of the new size; the kept image is remade at that size. False,
+    // with the images as they were, when a size is unusable or memory runs out.
+    bool ChangeLoadedCompanionResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight);
 
     // ===== answered by the host =====
     // The program's language: 0 Japan, 1 other countries, 2 China.
@@ -176,6 +175,12 @@ public:
     virtual void ModelLog(const UnicodeString& text) = 0;
     // The caption of the program's message boxes.
     virtual UnicodeString DialogCaption() const = 0;
+    // For one render of a texture: the variant companion image its ".BMR"
+    // record names read in place of the scene's (true), or nothing (false);
+    // and the scene's own companion image read back after it. The hosts
+    // answer with files/CompanionImage.h (ReadBmrFile, RestoreBmeFile).
+    virtual bool ReadVariantCompanion(const char16_t* textureName) = 0;
+    virtual void RestoreSceneCompanion(bool variantRead) = 0;
     // The window the file questions of the core (overwrite, copy) belong to;
     // null while there is none.
     virtual TForm* DialogOwner() = 0;

@@ -7,7 +7,6 @@
 // a canvas or a mask table is clipped to it, whatever the three sizes are.
 
 #include "common/FileCom.h"
-#include "files/FileAc.h"
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
@@ -246,12 +245,14 @@ bool TModelHost::ChangeResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, 
     return true;
 }
 
-bool TModelHost::BmeChangeResolution(UnicodeString usFileName, int iOrgWidth, int iOrgHeight, int iTmpWidth,
-                                     int iTmpHeight, int iNewWidth, int iNewHeight)
+bool TModelHost::ResolutionSizesUsable(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight)
 {
-    if (!SizesUsable(iTmpWidth, iTmpHeight, iNewWidth, iNewHeight)) return false;
-    if (!MakeBInfo(iOrgWidth, iOrgHeight)) return false;
-    if (!PFileAc->BMELoadFromFile(usFileName, iOrgWidth, iOrgHeight)) return false;
+    return SizesUsable(iTmpWidth, iTmpHeight, iNewWidth, iNewHeight);
+}
+
+bool TModelHost::ChangeLoadedCompanionResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight)
+{
+    if (!BInfo || !BImage || !SizesUsable(iTmpWidth, iTmpHeight, iNewWidth, iNewHeight)) return false;
     const int workWidth = BInfo->biWidth;
     const int workHeight = BInfo->biHeight;
     const Placement p = PlacementOf(workWidth, workHeight, iTmpWidth, iTmpHeight, iNewWidth, iNewHeight);
@@ -275,12 +276,5 @@ bool TModelHost::BmeChangeResolution(UnicodeString usFileName, int iOrgWidth, in
     BImage = picture;
     MemFree(BImageM);
     BImageM = kept;
-
-    // With no layer pages the bitmap writer takes the working image rather
-    // than the layer composite.
-    const int layers = LayerPageCnt;
-    LayerPageCnt = 0;
-    const bool written = PFileAc->BMPSaveToFile(ChangeFileExt(usFileName, QStringLiteral(".bmp")));
-    LayerPageCnt = layers;
-    return written;
+    return true;
 }

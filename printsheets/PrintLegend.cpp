@@ -4,8 +4,8 @@
 #include "printsheets/PrintLegend.h"
 
 #include "files/FileAc.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/SimScreen.h"
 
 namespace {
 
@@ -23,32 +23,6 @@ const TMf::SELCOL* PalettePage(const TMf& mf, int group, int page)
 }
 
 }  // namespace
-
-bool LegendTexturePath(const TMf& mf, const TMf::SETDATA& e, int type, QString& path)
-{
-    path.clear();
-    QString root;
-    QString relative;
-    if (e.IvraGroundTexFlag) {
-        root = FixedToStr(mf.TolvexJExePath) + mf.GroundPanelFolderName;
-        if (e.QuenzChildFolderFlag) relative = FixedToStr(e.QuenzChildFolderName);
-    } else {
-        const TMf::MESH* mesh = FirstMesh(mf, type);
-        if (!mesh) return false;
-        root = FixedToStr(mesh->PageDirectory);
-        if (e.ChildFolderFlag) relative = FixedToStr(e.ChildFolderName);
-    }
-    return TexturePathInside(root, relative + FixedToStr(e.MaterialName), path);
-}
-
-bool PageTexturePath(const TMf& mf, const TMf::SETDATA& e, int type, QString& path)
-{
-    path.clear();
-    const TMf::MESH* mesh = FirstMesh(mf, type);
-    if (!mesh) return false;
-    const QString relative = e.ChildFolderFlag ? FixedToStr(e.ChildFolderName) : QString();
-    return TexturePathInside(FixedToStr(mesh->PageDirectory), relative + FixedToStr(e.MaterialName), path);
-}
 
 void TMf::SetPrintInformation(int iPtn)
 {
@@ -80,7 +54,8 @@ void TMf::SetPrintInformation(int iPtn)
             ++n;
         } else if (e.MaterialReadFlag || e.IvraGroundTexFlag) {
             QString path;
-            if (LegendTexturePath(*this, e, a, path) && PFileAc) {
+            const QString groundPanels = FixedToStr(TolvexJExePath) + GroundPanelFolderName;
+            if (LegendTexturePath(ScenePartWearing(*this, e, a), groundPanels, path) && PFileAc) {
                 int size = 0, direct = 0;
                 char16_t corp[101] = {}, name[101] = {}, mark[101] = {}, price[101] = {}, info[101] = {};
                 if (PFileAc->LoadMatSize(path, 101, size, direct, corp, name, mark, price, info)) {

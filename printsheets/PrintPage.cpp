@@ -5,10 +5,12 @@
 
 #include "common/BmpDecode.h"
 #include "common/WaitCursor.h"
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "printsheets/PrintLegend.h"
 #include "printsheets/PrintScreen.h"
+#include "files/CompanionImage.h"
 #include "files/FileAc.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/Main.h"
 #include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
@@ -19,7 +21,8 @@
 #include "platform/Paths.h"
 #include "platform/Printer.h"
 #include "platform/ProgramInfo.h"
-#include "printsheets/EstimateTable.h"
+#include "sheets/EstimateTable.h"
+#include "sheets/SheetPicture.h"
 
 #include <vector>
 
@@ -118,7 +121,7 @@ void DrawLegendEntry(TMf& mf, TCanvas* canvas, int h, int type, const TMf::SETDA
         QString path;
         // A texture that is missing (or named outside its folder) keeps the
         // entry's slot with its name and frame only.
-        if (!PageTexturePath(mf, e, type, path) || !FileExists(path)) return;
+        if (!PageTexturePath(ScenePartWearing(mf, e, type), path) || !FileExists(path)) return;
         Picture24 picture;
         if (LoadLegendPicture(path, picture)) {
             const PrintRect r = LegendThumbRect(h, x, y, picture.info.biWidth, picture.info.biHeight);
@@ -210,13 +213,6 @@ SlotPicture PrintSlotPicture(const TMf& mf)
         s.bits = mf.BmeFileExistence && mf.BImageM ? mf.BImageM : mf.BImage;
     if (s.bits) s.info = mf.BInfo;
     return s;
-}
-
-void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw, int dh)
-{
-    if (!canvas || !info || !bits) return;
-    for (const PrintTile& t : PrintTiles(info->biWidth, info->biHeight, x, y, dw, dh))
-        StretchDIBits(canvas, t.dest.x, t.dest.y, t.dest.w, t.dest.h, t.srcX, t.srcY, t.srcW, t.srcH, bits, info);
 }
 
 void DrawPrintPage(TMf& mf, int kind, TCanvas* canvas, int w, int h, PageTwin twin)
@@ -340,7 +336,7 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
     QString error;
     {
         TWaitCursor wait;
-        ScaledQvaFileExecute();
+        ScaledQvaFileExecute(*this);
         const bool swapped = ScaledQvaFileFlag;
         // The swap rebuilt the pattern pictures and rendered only the current
         // pattern: render the one the page prints as well.
@@ -357,7 +353,7 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
         const int ph = printer.PageHeight();
         // The estimate sheets are drawn on a portrait page only.
         if (EstimateSheetLayout(PrintType) && pw > ph) {
-            ScaledQvaFilePutback(ScaledQvaFileFlag);
+            ScaledQvaFilePutback(*this, ScaledQvaFileFlag);
             if (swapped)
                 for (int i = 0; i < 8; ++i) SimImagePatternSetFlag[i] = i == OperImagePattern;
             MessageBox(this, QStringLiteral("用紙を縦向きにして印刷してください。"), DialogName, MB_OK | MB_ICONERROR);
@@ -371,7 +367,7 @@ void TMf::PrintOutImageMouseUp(TObject*, TMouseButton, TShiftState, int, int)
             if (!printed) printer.Abort();
         }
         if (!printed) error = printer.ErrorText();
-        ScaledQvaFilePutback(ScaledQvaFileFlag);
+        ScaledQvaFilePutback(*this, ScaledQvaFileFlag);
         // Put back at the working size, only the pattern rendered again holds
         // a picture; the others render on their next preview.
         if (swapped)

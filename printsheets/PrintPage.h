@@ -25,10 +25,6 @@ struct SlotPicture {
 };
 SlotPicture PrintSlotPicture(const TMf& mf);
 
-// Sends a picture to a canvas in printer tiles (see PrintTiles).
-void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw,
-                        int dh);
-
 // The drawn page scaled to the preview's size, smoothly: a one-pixel line or
 // a hyphen of the page stays visible at the preview's scale. The printer and
 // the PDF get the page itself.

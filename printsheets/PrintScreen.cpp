@@ -3,7 +3,7 @@
 
 #include "printsheets/PrintScreen.h"
 
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/SimScreen.h"
 

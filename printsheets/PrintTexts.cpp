@@ -7,7 +7,7 @@
 #include "printsheets/Coment.h"
 #include "printsheets/ComentArrange.h"
 #include "printsheets/ComentZarar.h"
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "platform/Strings.h"
 #include "printsheets/PrintZenoraSel.h"
 

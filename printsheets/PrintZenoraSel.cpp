@@ -6,7 +6,7 @@
 #include "platform/Graphics.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
-#include "printsheets/SheetPicture.h"
+#include "sheets/SheetPicture.h"
 
 #include <QShowEvent>
 

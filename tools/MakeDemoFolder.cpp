@@ -2,6 +2,7 @@
 // palette and texture catalogue into the program folder, the photograph at
 // the given size (2400x1600 when none is given).
 
+#include "files/CompanionImage.h"
 #include "files/TextureDirectory.h"
 #include "model/ModelHost.h"
 #include "model/ModuleForms.h"
@@ -44,6 +45,8 @@ public:
     void ModelLog(const UnicodeString& text) override { std::fprintf(stderr, "MakeDemoFolder: %s\n", qPrintable(text)); }
     UnicodeString DialogCaption() const override { return QStringLiteral("MakeDemoFolder"); }
     TForm* DialogOwner() override { return nullptr; }
+    bool ReadVariantCompanion(const char16_t* textureName) override { return ReadBmrFile(*this, textureName); }
+    void RestoreSceneCompanion(bool variantRead) override { RestoreBmeFile(*this, variantRead); }
 
 private:
     QString folder_;

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLinePrefix = QStringLiteral("<datastructure ");
@@ -84,9 +86,11 @@ bool ScanDataStructureText(const QString& text, TDataStructureValues& values)
 
 QString VersionText(const QString& text)
 {
-    // Never more than the limit's worth of line ends to fold: a CR LF pair
-    // per character at most.
-    QString folded = text.left(2 * kMaxTextChars);
+    // A NUL ends the text, as it ends the fixed buffers the main program
+    // keeps it in. Never more than the limit's worth of line ends to fold: a
+    // CR LF pair per character at most.
+    const qsizetype end = text.indexOf(QChar(u'\0'));
+    QString folded = text.left(std::min<qsizetype>(end < 0 ? text.size() : end, 2 * kMaxTextChars));
     folded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     folded.replace(u'\r', u'\n');
     folded.truncate(kMaxTextChars);

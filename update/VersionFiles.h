@@ -46,8 +46,8 @@ struct TDataStructureValues {
 // in any line.
 bool ScanDataStructureText(const QString& text, TDataStructureValues& values);
 
-// A version text as both programs read it: CR LF and a lone CR become "\n",
-// then the text is cut at 511 characters.
+// A version text as both programs read it: it ends at a NUL, CR LF and a
+// lone CR become "\n", then the text is cut at 511 characters.
 QString VersionText(const QString& text);
 // The server's copy: its body as UTF-8.
 QString OfferedVersionText(const QByteArray& body);

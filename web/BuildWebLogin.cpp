@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QTimer>
 #include <QSaveFile>
 #include <QShowEvent>
 
@@ -244,13 +245,16 @@ void TBuildWebForm::FormShow(TObject*)
     CreateFolderListBox.clear();
     DownloadFolderListBox.clear();
     UserNameEdit->SetFocus();
-    // Without the servers nothing here can work: said at once, not only
-    // after a code was typed and ログイン pressed.
+    // Without the servers nothing here can work: said as soon as the form
+    // stands open (over it), not only after a code was typed and ログイン
+    // pressed.
     const QStringList missing = CatalogueServerValuesMissing(Mf->WebHttpAddrName);
     if (!missing.isEmpty()) {
         SetCaption(kCaption + QStringLiteral("：未接続"));
-        MessageBox(this, ServerNotSetText(QStringLiteral("建材Ｗｅｂ"), missing), kCaption,
-                   MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        QTimer::singleShot(0, this, [this, missing] {
+            MessageBox(this, ServerNotSetText(QStringLiteral("建材Ｗｅｂ"), missing), kCaption,
+                       MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 // has been handled.
 
 #include "common/WaitCursor.h"
+#include "files/CompanionImage.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"
 #include "platform/Dialogs.h"
@@ -414,7 +415,7 @@ bool TWebQvaUploadForm::RescaleAndSendCompanion(const QString& companion, const 
     if (!staging || !Mf) return false;
     const QString copy = JoinPath(staging->path(), QStringLiteral("companion.bme"));
     if (!CopyFile(companion, copy, true)) return false;
-    if (!Mf->BmeChangeResolution(copy, QvaOrgWidth, QvaOrgHeight, QvaTmpWidth, QvaTmpHeight, QvaNewWidth,
+    if (!BmeChangeResolution(*Mf, copy, QvaOrgWidth, QvaOrgHeight, QvaTmpWidth, QvaTmpHeight, QvaNewWidth,
                                  QvaNewHeight))
         return false;
     const QString bitmap = JoinPath(staging->path(), QStringLiteral("companion.bmp"));

@@ -21,7 +21,12 @@ namespace {
 
 class SettingDialogTest : public EstimateTest {
 protected:
-    TTolvexEstimateForm& Dialog() { return *TolvexEstimateForm; }
+    // The dialog on the scene of the test, as its caller gives it.
+    TTolvexEstimateForm& Dialog()
+    {
+        TolvexEstimateForm->Scene = Scene();
+        return *TolvexEstimateForm;
+    }
     void PressArea(int row) { QTest::mousePress(Dialog().PriceShape[row], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); }
     void PressAmount(int j) { QTest::mousePress(Dialog().PriceShape2[j], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); }
 };
@@ -66,7 +71,7 @@ TEST_F(SettingDialogTest, FifteenPartTypesShowTheLastTwelve)
     MakeScene(15);
     ResetAreaInfo(Dialog());
     for (int a = 0; a < 15; ++a) SetArea(a, QByteArray::number(a).constData());
-    ASSERT_TRUE(Dialog().SaveAreaInfoFile());
+    ASSERT_TRUE(Dialog().SaveAreaInfoFile(Scene()));
     Dialog().show();
     EXPECT_EQ(Dialog().MeshMakeCnt, 12);
     for (int i = 0; i < 12; ++i) {
@@ -101,8 +106,8 @@ TEST_F(SettingDialogTest, OkSavesAndCancelPutsBackTheDataAsShown)
 {
     MakeScene(2);
     SetArea(1, "10");
-    ASSERT_TRUE(Dialog().SaveAreaInfoFile());
-    const QByteArray saved = Read(Dialog().AreaInfoFileName());
+    ASSERT_TRUE(Dialog().SaveAreaInfoFile(Scene()));
+    const QByteArray saved = Read(TTolvexEstimateForm::AreaInfoFileName(Scene()));
     auto run = [&](bool ok) {
         QTimer::singleShot(0, &Dialog(), [&, ok] {
             PressArea(0);
@@ -118,12 +123,12 @@ TEST_F(SettingDialogTest, OkSavesAndCancelPutsBackTheDataAsShown)
     EXPECT_EQ(run(false), mrCancel);
     EXPECT_STREQ(Dialog().AreaPrice[1], "10");
     EXPECT_STREQ(Dialog().AreaPrice[0], "");
-    EXPECT_EQ(Read(Dialog().AreaInfoFileName()), saved);
+    EXPECT_EQ(Read(TTolvexEstimateForm::AreaInfoFileName(Scene())), saved);
 
     EXPECT_EQ(run(true), mrOk);
     EXPECT_STREQ(Dialog().AreaPrice[1], "25");
     EXPECT_STREQ(Dialog().AreaPrice[0], "9");
-    Dialog().LoadAreaInfoFile();
+    Dialog().LoadAreaInfoFile(Scene());
     EXPECT_STREQ(Dialog().AreaPrice[1], "25");
     EXPECT_STREQ(Dialog().AreaPrice[0], "9");
 }
@@ -133,7 +138,7 @@ TEST_F(SettingDialogTest, OkSavesAndCancelPutsBackTheDataAsShown)
 TEST_F(SettingDialogTest, OkWithoutAChangeWritesNothing)
 {
     MakeScene(2);
-    const QString file = Dialog().AreaInfoFileName();
+    const QString file = TTolvexEstimateForm::AreaInfoFileName(Scene());
     ASSERT_FALSE(file.isEmpty());
     ASSERT_FALSE(FileExists(file));
     auto okAfter = [&](const std::function<void()>& edits) {
@@ -150,7 +155,7 @@ TEST_F(SettingDialogTest, OkWithoutAChangeWritesNothing)
     EXPECT_FALSE(FileExists(file));
 
     SetArea(1, "10");
-    ASSERT_TRUE(Dialog().SaveAreaInfoFile());
+    ASSERT_TRUE(Dialog().SaveAreaInfoFile(Scene()));
     // Bytes after the last field, which a rewrite would drop.
     const QByteArray kept = Read(file) + QByteArray("tail");
     ASSERT_TRUE(WriteFileAtomic(file, kept));
@@ -164,7 +169,7 @@ TEST_F(SettingDialogTest, OkWithoutAChangeWritesNothing)
               }),
               mrOk);
     EXPECT_NE(Read(file), kept);
-    Dialog().LoadAreaInfoFile();
+    Dialog().LoadAreaInfoFile(Scene());
     EXPECT_STREQ(Dialog().AreaPrice[1], "25");
 }
 
@@ -172,12 +177,13 @@ class ItemEditorTest : public EstimateTest {
 protected:
     void Open(int count)
     {
-        editor_ = std::make_unique<TTolvexEstimateItemForm>(Mf);
+        editor_ = std::make_unique<TTolvexEstimateItemForm>(nullptr);
         editor_->ItemsCnt = count;
         for (int j = 0; j < count; ++j) {
             std::snprintf(editor_->Items[j].ItemsName, 31, "item%d", j);
             std::snprintf(editor_->Items[j].Tanka, 31, "%d", 100 * (j + 1));
         }
+        editor_->Scene = Scene();
         editor_->show();
     }
     TTolvexEstimateItemForm& E() { return *editor_; }

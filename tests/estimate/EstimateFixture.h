@@ -1,16 +1,16 @@
 #pragma once
-// A main form with a scene of n part types in a temporary folder, textures
-// with material records of chosen unit-price texts, and the estimate forms.
+// The estimate on a scene value, without the window: a scene of n part
+// types in a temporary folder, textures with material records of chosen
+// unit-price texts, and the estimate forms.
 
 #include "estimate/EstimateForms.h"
+#include "estimate/EstimateScene.h"
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
 #include "platform/BinaryFile.h"
 #include "platform/Strings.h"
-#include "tests/support/MainFormScope.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,10 @@ protected:
     {
         previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
-        Mf->NowQvaFullPathName = folder_.File(QStringLiteral("家12.QVA"));
-        Mf->DialogName = QStringLiteral("TolvexViewer");
-        CreateEstimateForms(Mf);
+        scene_.scenePath = folder_.File(QStringLiteral("家12.QVA"));
+        scene_.programFolder = folder_.Path();
+        scene_.dialogName = QStringLiteral("TolvexViewer");
+        CreateEstimateForms(nullptr);
     }
     void TearDown() override
     {
@@ -38,17 +39,15 @@ protected:
     // n part types "部位0" ... with one mesh page each, all in one texture folder.
     void MakeScene(int n)
     {
-        Mf->SimPageCnt = n;
+        scene_.parts.resize(std::size_t(n));
         for (int a = 0; a < n; ++a) {
-            StrToFixed(Mf->SimTypeBtnName[a], QStringLiteral("部位%1").arg(a));
-            if (a < kMaxMeshPages && !Mf->Mesh[a]) {
-                ASSERT_TRUE(Mf->MakeMeshTable(a));
-                Mf->MeshPageCnt = a + 1;
-            }
-            Mf->SimTypeReal[a][0] = a;
-            StrToFixed(Mf->Mesh[a]->PageDirectory, folder_.Path());
+            TScenePart& part = scene_.parts[std::size_t(a)];
+            part.name = QStringLiteral("部位%1").arg(a);
+            part.hasPage = true;
+            part.pageDirectory = folder_.Path();
         }
     }
+    TScenePart& Part(int a) { return scene_.parts[std::size_t(a)]; }
     // Part type a wears a texture whose record has the unit-price text.
     void Wear(int a, const QString& priceText, const QString& name = QStringLiteral("素材"))
     {
@@ -56,11 +55,11 @@ protected:
         ASSERT_TRUE(folder_.WriteFile(file, QByteArray("x")));
         ASSERT_TRUE(PFileAc->SaveMatSize(nullptr, folder_.File(file), false, 1000, 0, u"", StrToU16(name).c_str(),
                                          u"", StrToU16(priceText).c_str(), u""));
-        TMf::SETDATA& e = Mf->Setdata[0][Mf->OperImagePattern][a];
-        e.MaterialReadFlag = true;
-        StrToFixed(e.MaterialName, file);
+        Part(a).texture = true;
+        Part(a).materialName = file;
     }
     static std::u16string StrToU16(const QString& s) { return s.toStdU16String(); }
+    const TEstimateScene& Scene() const { return scene_; }
     void SetArea(int a, const char* text) { std::strncpy(TolvexEstimateForm->AreaPrice[a], text, 20); }
     void IncludeAll()
     {
@@ -81,7 +80,7 @@ protected:
         return b;
     }
 
-    testsupport::MainFormScope scope_;
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
+    TEstimateScene scene_;
 };

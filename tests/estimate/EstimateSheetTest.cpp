@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         EstimateTest::SetUp();
-        sheet_ = std::make_unique<TTolvexEstimateViewForm>(Mf);
+        sheet_ = std::make_unique<TTolvexEstimateViewForm>(nullptr);
     }
     void TearDown() override
     {
@@ -25,8 +25,9 @@ protected:
     // Shows the sheet without running it modally, from the saved files.
     void ShowSheet()
     {
-        ASSERT_TRUE(TolvexEstimateForm->SaveAreaInfoFile());
-        ASSERT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile());
+        ASSERT_TRUE(TolvexEstimateForm->SaveAreaInfoFile(Scene()));
+        ASSERT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile(Scene()));
+        sheet_->Scene = Scene();
         sheet_->show();
     }
     const QImage& Sheet() const { return sheet_->Image->Picture()->Bitmap()->Image(); }
@@ -113,7 +114,7 @@ TEST_F(EstimateSheetTest, ArrangedPartWithAFractionalAreaCountsTheArea)
     MakeScene(1);
     IncludeAll();
     Wear(0, QStringLiteral("3500"));
-    Mf->Mesh[0]->MatArrangeMode[0] = true;
+    Part(0).arrangement = true;
     SetArea(0, "40.0");
     ShowSheet();
     EXPECT_EQ(sheet_->SheetTotal, 140000);
@@ -146,7 +147,7 @@ TEST_F(EstimateSheetTest, OnOffButtonNamesTheNewStateAndOkSavesTheFlags)
     QTest::mouseClick(sheet_->SimCheckBox[0], Qt::LeftButton);
     sheet_->OKBtnClick(sheet_->OKBtn);
     TolvexEstimateForm->SimTypeFlag[0] = true;
-    TolvexEstimateForm->LoadAreaInfoFile();
+    TolvexEstimateForm->LoadAreaInfoFile(Scene());
     EXPECT_FALSE(TolvexEstimateForm->SimTypeFlag[0]);
 }
 
@@ -154,8 +155,7 @@ TEST_F(EstimateSheetTest, PriceWindowShowsTheTotalWithCommasWithoutShowingItself
 {
     TEstimateViewerForm& viewer = *EstimateViewerForm;
     for (const auto& [total, text] : {std::pair{0, "0"}, std::pair{999, "999"}, std::pair{1234567, "1,234,567"}}) {
-        Mf->EstimateTotal = total;
-        viewer.DisplayLabel();
+        viewer.DisplayLabel(total);
         EXPECT_EQ(viewer.NowLabel->Caption(), QString::fromLatin1(text));
         EXPECT_FALSE(viewer.Visible());
     }

@@ -12,9 +12,9 @@ protected:
     int Total()
     {
         // The total reads the saved files, as the main window's callers rely on.
-        EXPECT_TRUE(TolvexEstimateForm->SaveAreaInfoFile());
-        EXPECT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile());
-        return TolvexEstimateViewForm->CheckNowTolvexEstimate();
+        EXPECT_TRUE(TolvexEstimateForm->SaveAreaInfoFile(Scene()));
+        EXPECT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile(Scene()));
+        return TolvexEstimateViewForm->CheckNowTolvexEstimate(Scene());
     }
     void AddItem(const char* tanka, const char* suryo)
     {
@@ -56,7 +56,7 @@ TEST_F(EstimateTotalTest, OnePartTypeFollowsTheRulesOfPriceAndArea)
     IncludeAll();
     for (const Case& c : cases) {
         Wear(0, c.price);
-        Mf->Mesh[0]->MatArrangeMode[0] = c.arrangement;
+        Part(0).arrangement = c.arrangement;
         ResetAreaInfo(*TolvexEstimateForm);
         SetArea(0, c.area);
         EXPECT_EQ(Total(), c.total) << c.price.toStdString() << " x " << c.area;
@@ -79,7 +79,7 @@ TEST_F(EstimateTotalTest, OnlyTwentyFiveRowsCountAndItemsFillTheRest)
 
     // 20 part types leave 5 rows for items.
     FreeEstimateForms();
-    CreateEstimateForms(Mf);
+    CreateEstimateForms(nullptr);
     MakeScene(20);
     IncludeAll();
     for (int j = 0; j < 7; ++j) AddItem("1", QByteArray::number(1 << j).constData());
@@ -134,14 +134,14 @@ TEST_F(EstimateTotalTest, PlainColoursAndTexturesWithoutRecordHaveNoPrice)
     SetArea(1, "10");
     Wear(0, QStringLiteral("100"));
     Wear(1, QStringLiteral("100"));
-    Mf->Setdata[0][0][1].MaterialReadFlag = false;  // a colour
+    Part(1).texture = false;  // a colour
     QFile::remove(folder_.File(QStringLiteral("tex0.QS2")));
     EXPECT_EQ(Total(), 0);
     // A name that leaves the texture folder is not followed.
     ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("sub")));
-    StrToFixed(Mf->Mesh[1]->PageDirectory, folder_.File(QStringLiteral("sub/")));
-    Mf->Setdata[0][0][1].MaterialReadFlag = true;
-    StrToFixed(Mf->Setdata[0][0][1].MaterialName, QStringLiteral("../tex1.jpg"));
+    Part(1).pageDirectory = folder_.File(QStringLiteral("sub/"));
+    Part(1).texture = true;
+    Part(1).materialName = QStringLiteral("../tex1.jpg");
     EXPECT_EQ(Total(), 0);
 }
 

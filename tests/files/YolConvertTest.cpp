@@ -411,8 +411,10 @@ TEST_F(YolConvert, ReadOnlyTextureIsReplacedOnlyWhenAllowed)
 }
 
 // A texture that arrives with the YOL file gets a material record from what
-// the file says: the part type's name and the part's real size as a width.
-// A record already beside the texture is kept as it is.
+// the file says: the part type's name and the file's name as its number; the
+// size is the one a scene of meshes takes for a texture without a record
+// (the file's "722", 900 here, is the part's size). A record already there
+// is kept.
 TEST_F(YolConvert, ArrivedTexturesGetAMaterialRecordFromTheFile)
 {
     const QString target = folder_.File(kTextureRoot + QStringLiteral("F/C/door.jpg"));
@@ -420,10 +422,10 @@ TEST_F(YolConvert, ArrivedTexturesGetAMaterialRecordFromTheFile)
         const char* group;  // "701" of the door, or none
         bool recorded;      // a record is there before
         int size;
-        QString name;
-    } cases[] = {{nullptr, false, 900, QStringLiteral("Door")},
-                 {"玄関", false, 900, QStringLiteral("玄関")},
-                 {nullptr, true, 455, QStringLiteral("kept")}};
+        QString name, mark;
+    } cases[] = {{nullptr, false, 1000, QStringLiteral("Door"), QStringLiteral("door")},
+                 {"玄関", false, 1000, QStringLiteral("玄関"), QStringLiteral("door")},
+                 {nullptr, true, 455, QStringLiteral("kept"), QStringLiteral("K-1")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         QFile::remove(target);
@@ -447,6 +449,7 @@ TEST_F(YolConvert, ArrivedTexturesGetAMaterialRecordFromTheFile)
         EXPECT_EQ(size, c.size);
         EXPECT_EQ(direct, c.recorded ? 1 : 0);
         EXPECT_EQ(FixedToStr(name), c.name);
+        EXPECT_EQ(FixedToStr(mark), c.mark);
     }
     // A texture that could not be copied gets no record.
     QFile::remove(target);

@@ -13,6 +13,7 @@
 #include "estimate/EstimateViewer.h"
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
+#include "mainwindow/EstimateGather.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/SimScreen.h"
 #include "common/ImageGeometry.h"
@@ -1027,7 +1028,7 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
     // Reopened: the area comes back from the file.
     Stop();
     OpenDemo(false);
-    TolvexEstimateForm->LoadAreaInfoFile();
+    TolvexEstimateForm->LoadAreaInfoFile(CurrentEstimateScene(*Mf));
     EXPECT_STREQ(TolvexEstimateForm->AreaPrice[wall], "12");
 }
 
@@ -1037,7 +1038,7 @@ TEST_F(SimScreenTest, EstimateFollowsTheMaterialsAndTheAreasEnteredOnTheSheet)
 TEST_F(SimScreenTest, EstimateSheetOkWritesTheAreaFileOnlyAfterAChange)
 {
     OpenDemo();
-    const QString are = TolvexEstimateForm->AreaInfoFileName();
+    const QString are = TTolvexEstimateForm::AreaInfoFileName(CurrentEstimateScene(*Mf));
     ASSERT_TRUE(FileExists(are));
     const QDateTime old = QDateTime::currentDateTime().addDays(-3);
     auto age = [&] {
@@ -1086,7 +1087,7 @@ TEST_F(SimScreenTest, EstimateSheetOkWritesTheAreaFileOnlyAfterAChange)
         }
     }
     // What was written comes back.
-    TolvexEstimateForm->LoadAreaInfoFile();
+    TolvexEstimateForm->LoadAreaInfoFile(CurrentEstimateScene(*Mf));
     EXPECT_FALSE(TolvexEstimateForm->SimTypeFlag[0]);
     EXPECT_TRUE(testsupport::Dialogs().UnexpectedForms().isEmpty());
 }

@@ -217,40 +217,4 @@ TEST_F(ResolutionChange, UnusableSizesAreRefused)
     EXPECT_EQ(ModelHost->BInfo->biWidth, 20);
 }
 
-// The companion image beside a scene is scaled onto a grey canvas and
-// written as ".bmp"; a missing or mis-sized companion image writes nothing.
-TEST(BmeResolutionChange, WritesTheScaledCompanionImage)
-{
-    testsupport::ModelHostScope form;
-    testsupport::TempProgramFolder folder;
-    const QString scene = folder.File(QStringLiteral("Garden.qva"));
-    ASSERT_TRUE(H().MakeBInfo(40, 20));
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) H().BImageColorSet(x, y, 200, 100, 50);
-    ASSERT_TRUE(PFileAc->BMPSaveToFile(folder.File(QStringLiteral("Garden.BME"))));
-    H().LayerPageCnt = 3;
-
-    EXPECT_FALSE(H().BmeChangeResolution(scene, 41, 20, 20, 10, 30, 20));  // wrong size
-    EXPECT_FALSE(H().BmeChangeResolution(folder.File(QStringLiteral("None.qva")), 40, 20, 20, 10, 30, 20));
-    EXPECT_FALSE(FileExists(folder.File(QStringLiteral("Garden.bmp"))));
-
-    ASSERT_TRUE(H().BmeChangeResolution(scene, 40, 20, 20, 10, 30, 20));
-    EXPECT_EQ(H().LayerPageCnt, 3);
-    H().LayerPageCnt = 0;
-    int w = 0, h = 0;
-    ASSERT_TRUE(PFileAc->FileOpen(folder.File(QStringLiteral("Garden.bmp")), w, h));
-    EXPECT_EQ(w, 30);
-    EXPECT_EQ(h, 20);
-    int r = 0, g = 0, b = 0;
-    H().BImageColorGet(4, 10, r, g, b);
-    EXPECT_EQ(r, 128);
-    H().BImageColorGet(5, 5, r, g, b);
-    EXPECT_EQ(r, 200);
-    EXPECT_EQ(b, 50);
-    H().BImageColorGet(24, 14, r, g, b);
-    EXPECT_EQ(g, 100);
-    H().BImageColorGet(25, 14, r, g, b);
-    EXPECT_EQ(g, 128);
-}
-
 }  // namespace

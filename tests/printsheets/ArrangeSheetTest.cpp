@@ -4,8 +4,10 @@
 
 #include "tests/printsheets/SheetFixture.h"
 
+#include "printsheets/SheetsPrint.h"
+
 #include "platform/Printer.h"
-#include "printsheets/ArrangeSheet.h"
+#include "sheets/ArrangeSheet.h"
 
 #include <set>
 
@@ -212,7 +214,7 @@ TEST_F(ArrangeSheetTest, ThePrinterUsesTheLargestCentredSheetOfTheArea)
     TBitmap page;
     WhitePage(page, 4000, 2000);
     const ArrangeLayout g = ArrangePrinterLayout(4000, 2000, ArrangeSettingsOf(*Mf));
-    DrawArrangeSheet(page.Canvas(), *Mf, g, SheetTwin::Printer);
+    DrawArrangeSheet(page.Canvas(), PrintSheetScene(*Mf), g, SheetTwin::Printer);
     const QImage p = ImageOf(page);
     EXPECT_EQ(PartShown(p, g, 0, 1), 0);
     EXPECT_EQ(p.pixel(g.ptWakuPos[0].x, g.ptWakuPos[0].y), kBlack);

@@ -4,11 +4,13 @@
 
 #include "tests/printsheets/SheetFixture.h"
 
+#include "printsheets/SheetsPrint.h"
+
 #include "common/BmpDecode.h"
 #include "platform/Graphics.h"
 #include "platform/Printer.h"
-#include "printsheets/EstimateSheet.h"
-#include "printsheets/EstimateTable.h"
+#include "sheets/EstimateSheet.h"
+#include "sheets/EstimateTable.h"
 
 #include <QImage>
 
@@ -59,8 +61,8 @@ protected:
         Wear(1, QStringLiteral("1000"));
         SetArea(0, "12.5");
         SetArea(1, "2");
-        ASSERT_TRUE(TolvexEstimateForm->SaveAreaInfoFile());
-        ASSERT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile());
+        ASSERT_TRUE(TolvexEstimateForm->SaveAreaInfoFile(Scene()));
+        ASSERT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile(Scene()));
         Mf->ImageTitle = QStringLiteral("見本邸");
         Mf->ImageComentEstimate[0] = QStringLiteral("見本工務店");
         Mf->ImageComentEstimate[3] = QStringLiteral("見本 様");
@@ -283,8 +285,8 @@ TEST_F(EstimateSheetTest, ThePrinterPassSendsTheFullSceneInTilesAndTheLogoOnThei
     page.SetSize(4800, 6800);
     page.Canvas()->FillRect(Rect(0, 0, 4800, 6800));
     SetStretchBltMode(page.Canvas(), COLORONCOLOR);
-    const EstimateTableModel t = BuildEstimateTable(*Mf, *TolvexEstimateForm, kEstimateLayoutImage);
-    DrawEstimatePage(page.Canvas(), *Mf, t, kEstimateLayoutImage, 4800, 6800, SheetTwin::Printer);
+    const EstimateTableModel t = BuildEstimateTable(PrintSheetScene(*Mf).scene, *TolvexEstimateForm, kEstimateLayoutImage);
+    DrawEstimatePage(page.Canvas(), PrintSheetScene(*Mf), t, kEstimateLayoutImage, 4800, 6800, SheetTwin::Printer);
     const QImage p = page.Image().convertToFormat(QImage::Format_RGB32);
     // Four tiles of 1813 wide, 1813 and 906 high: the image ends at 3626 x 2719.
     EXPECT_EQ(p.pixel(586, 476), kQuad[0][0]);
@@ -390,8 +392,8 @@ TEST_F(EstimateSheetTest, LayoutEightIsTurnedOntoThePortraitPrinterPage)
     page.SetSize(4800, 6800);
     page.Canvas()->FillRect(Rect(0, 0, 4800, 6800));
     SetStretchBltMode(page.Canvas(), COLORONCOLOR);
-    const EstimateTableModel t = BuildEstimateTable(*Mf, *TolvexEstimateForm, kEstimateLayoutLandscape);
-    DrawTurnedEstimate(page.Canvas(), *Mf, t, 4800, 6800);
+    const EstimateTableModel t = BuildEstimateTable(PrintSheetScene(*Mf).scene, *TolvexEstimateForm, kEstimateLayoutLandscape);
+    DrawTurnedEstimate(page.Canvas(), PrintSheetScene(*Mf), t, 4800, 6800);
     const QImage p = page.Image().convertToFormat(QImage::Format_RGB32);
 
     // The page frame (48, 48) to (4608, 6752).

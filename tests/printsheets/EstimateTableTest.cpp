@@ -1,9 +1,11 @@
 // The rows and the total of the estimate sheets, from the estimate data, the
 // part types and the material records of a scene made by the test.
 
-#include "tests/estimate/EstimateFixture.h"
+#include "tests/printsheets/EstimateFixture.h"
 
-#include "printsheets/EstimateTable.h"
+#include "printsheets/SheetsPrint.h"
+
+#include "sheets/EstimateTable.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ protected:
         std::strcpy(item.Tanka, tanka);
         std::strcpy(item.Suryo, suryo);
     }
-    EstimateTableModel Table(int layout) { return BuildEstimateTable(*Mf, *TolvexEstimateForm, layout); }
+    EstimateTableModel Table(int layout) { return BuildEstimateTable(PrintSheetScene(*Mf).scene, *TolvexEstimateForm, layout); }
     static QStringList Names(const EstimateTableModel& t)
     {
         QStringList names;
@@ -217,9 +219,9 @@ TEST_F(EstimateTableTest, WideLayoutsGiveThePriceWindowsTotal)
     Mf->Mesh[4]->MatArrangeMode[0] = true;
     std::strcpy(TolvexEstimateForm->InfoPrice[0], "300");
     std::strcpy(TolvexEstimateForm->InfoPrice[1], "1000");
-    EXPECT_TRUE(TolvexEstimateForm->SaveAreaInfoFile());
-    EXPECT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile());
-    const int total = TolvexEstimateViewForm->CheckNowTolvexEstimate();
+    EXPECT_TRUE(TolvexEstimateForm->SaveAreaInfoFile(Scene()));
+    EXPECT_TRUE(TolvexEstimateForm->SaveEstimateItemsFile(Scene()));
+    const int total = TolvexEstimateViewForm->CheckNowTolvexEstimate(Scene());
     EXPECT_GT(total, 0);
     for (int layout : {kEstimateLayoutTable, kEstimateLayoutLandscape}) EXPECT_EQ(Table(layout).total, total);
 }

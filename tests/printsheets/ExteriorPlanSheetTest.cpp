@@ -5,7 +5,7 @@
 #include "tests/printsheets/SheetFixture.h"
 
 #include "platform/AnsiCodec.h"
-#include "printsheets/ExteriorPlanSheet.h"
+#include "sheets/ExteriorPlanSheet.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tests/printsheets/SheetFixture.h"
 
 #include "platform/Printer.h"
-#include "printsheets/PrintFiles.h"
+#include "sheets/PrintFiles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The print screen's geometry: the preview frame, the page's per-mille
 // rules, the printer tiles and the quarter turn of the single-image page.
 
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 
 #include "common/ImageGeometry.h"
 #include "platform/Memory.h"

@@ -2,7 +2,7 @@
 // pixels of the 2480 x 3508 preview bitmap, and the same page printed to a
 // PDF that pdftoppm renders back.
 
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "printsheets/PrintPage.h"
 #include "files/FileAc.h"
 #include "mainwindow/Main.h"

@@ -2,7 +2,7 @@
 // from the simulation screen, choosing patterns and layouts, printing to a
 // PDF and returning.
 
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "tests/mainwindow/MainFixture.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The print sheets' tests: a main form with a scene of part types in a
-// temporary program folder (tests/estimate/EstimateFixture.h), and
+// temporary program folder (tests/printsheets/EstimateFixture.h), and
 // generated picture files, textures with material records and pages.
 
-#include "tests/estimate/EstimateFixture.h"
+#include "tests/printsheets/EstimateFixture.h"
 
 #include "common/BmpDecode.h"
 #include "platform/Graphics.h"

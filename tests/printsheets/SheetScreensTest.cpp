@@ -4,9 +4,10 @@
 // scene with the firm's texts from its house data, and the logo dialog
 // behind the second firm's layout-comment button.
 
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "platform/Printer.h"
-#include "printsheets/ArrangeSheet.h"
+#include "printsheets/SheetsPrint.h"
+#include "sheets/ArrangeSheet.h"
 #include "printsheets/PrintZenoraSel.h"
 #include "tests/common/FormDriver.h"
 #include "tests/mainwindow/MainFixture.h"

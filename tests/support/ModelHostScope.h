@@ -5,6 +5,7 @@
 // destruction every page, record and buffer they allocated is released and
 // the globals are cleared.
 
+#include "files/CompanionImage.h"
 #include "files/TextureDirectory.h"
 #include "model/ModelHost.h"
 #include "model/ModuleForms.h"
@@ -47,6 +48,8 @@ public:
     void ModelLog(const UnicodeString& text) override { logLines.push_back(text); }
     UnicodeString DialogCaption() const override { return dialogCaption; }
     TForm* DialogOwner() override { return nullptr; }
+    bool ReadVariantCompanion(const char16_t* textureName) override { return ReadBmrFile(*this, textureName); }
+    void RestoreSceneCompanion(bool variantRead) override { RestoreBmeFile(*this, variantRead); }
 
     int language = 0;
     bool areaMeanMode = false;

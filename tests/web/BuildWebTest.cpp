@@ -371,7 +371,7 @@ TEST_F(BuildWebTest, WithoutServersTheLoginSaysWhichSettingsToWrite)
         // Said on opening, and again at the login.
         const std::size_t opened = testsupport::Dialogs().Messages().size();
         form.FormShow(&form);
-        ASSERT_EQ(testsupport::Dialogs().Messages().size(), opened + 1);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::Dialogs().Messages().size() == opened + 1; }));
         const QString atOpening = testsupport::Dialogs().Messages().back().Text;
         EXPECT_EQ(form.Caption(), QStringLiteral("建材Ｗｅｂ：未接続"));
         form.UserNameEdit->SetText(QStringLiteral("12345678"));

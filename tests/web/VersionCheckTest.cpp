@@ -104,6 +104,8 @@ TEST(VersionTextTest, BothProgramsReadAStoredTextAlike)
         {"a long first line pushes it past 511", QByteArray(520, 'x') + "\r\n" + line, 0},
         {"version not a number", "<datastructure version=\"9a\" lastversion=\"8\"/>\r\n", 0},
         {"lastversion missing", "<datastructure version=\"9\"/>\r\n", 0},
+        // As in the fixed buffers the main program keeps its texts in.
+        {"a NUL ends the text", QByteArray("<datastructure version=\"5\" lastversion=\"4\0x\"/>\r\n", 48), 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

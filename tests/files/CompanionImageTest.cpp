@@ -1,7 +1,9 @@
 #include "tests/model/ModelFixture.h"
 
 #include "model/ModelHost.h"
-#include "model/CompanionImage.h"
+#include "files/CompanionImage.h"
+#include "files/FileAc.h"
+#include "platform/Paths.h"
 #include "platform/BinaryFile.h"
 #include "tests/support/ModelHostScope.h"
 #include "tests/support/TestSupport.h"
@@ -66,7 +68,7 @@ TEST_F(CompanionImage, WithoutAKeptPhotographTheRecordIsIgnored)
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), "_night"));
     ASSERT_TRUE(ModelHost->MakeBInfo(4, 4));
     const std::u16string texture = folder.File(QStringLiteral("brick.bmp")).toStdU16String();
-    EXPECT_FALSE(ModelHost->ReadBmrFile(texture.c_str()));
+    EXPECT_FALSE(ReadBmrFile(*ModelHost, texture.c_str()));
     EXPECT_FALSE(ModelHost->BmeFileExistence);
 }
 
@@ -77,20 +79,20 @@ TEST_F(CompanionImage, PutbackWithoutAScaledSceneDoesNothing)
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("Garden/Garden.qva"), "Q"));
     Host().scenePath = folder.File(QStringLiteral("Garden.qva"));
     ASSERT_TRUE(ModelHost->MakeBInfo(4, 4));
-    ModelHost->ScaledQvaFilePutback(false);
+    ScaledQvaFilePutback(*ModelHost, false);
     EXPECT_FALSE(ModelHost->ScaledQvaFileFlag);
     EXPECT_EQ(ModelHost->BImagePattern[0], nullptr);
 
     // A scaled scene that exists is swapped in (its reader is still to come),
     // the pattern pictures are remade and the flag set.
-    EXPECT_TRUE(ModelHost->ScaledQvaFileExecute());
+    EXPECT_TRUE(ScaledQvaFileExecute(*ModelHost));
     EXPECT_TRUE(ModelHost->ScaledQvaFileFlag);
     EXPECT_NE(ModelHost->BImagePattern[8], nullptr);
-    ModelHost->ScaledQvaFilePutback(ModelHost->ScaledQvaFileFlag);
+    ScaledQvaFilePutback(*ModelHost, ModelHost->ScaledQvaFileFlag);
     EXPECT_FALSE(ModelHost->ScaledQvaFileFlag);
 
     Host().scenePath = folder.File(QStringLiteral("Other.qva"));
-    EXPECT_FALSE(ModelHost->ScaledQvaFileExecute());
+    EXPECT_FALSE(ScaledQvaFileExecute(*ModelHost));
     EXPECT_FALSE(ModelHost->ScaledQvaFileFlag);
 }
 
@@ -156,16 +158,52 @@ TEST(CompanionImageVariant, RecordLineCannotReachOutsideTheScenesFolder)
 
     for (const char* line : {"/../../outside", "\\..\\..\\outside"}) {
         ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), line));
-        EXPECT_FALSE(H().ReadBmrFile(texture.c_str())) << line;
+        EXPECT_FALSE(ReadBmrFile(H(), texture.c_str())) << line;
         EXPECT_FALSE(H().BmeFileExistence) << line;
         H().BImageColorGet(0, 0, r, g, b);
         EXPECT_EQ(r, 0) << line;
     }
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("brick.BMR"), "_night"));
-    EXPECT_TRUE(H().ReadBmrFile(texture.c_str()));
+    EXPECT_TRUE(ReadBmrFile(H(), texture.c_str()));
     EXPECT_TRUE(H().BmeFileExistence);
     H().BImageColorGet(0, 0, r, g, b);
     EXPECT_EQ(r, 90);
+}
+
+// The companion image beside a scene is scaled onto a grey canvas and
+// written as ".bmp"; a missing or mis-sized companion image writes nothing.
+TEST(BmeResolutionChange, WritesTheScaledCompanionImage)
+{
+    testsupport::ModelHostScope form;
+    testsupport::TempProgramFolder folder;
+    const QString scene = folder.File(QStringLiteral("Garden.qva"));
+    ASSERT_TRUE(H().MakeBInfo(40, 20));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) H().BImageColorSet(x, y, 200, 100, 50);
+    ASSERT_TRUE(PFileAc->BMPSaveToFile(folder.File(QStringLiteral("Garden.BME"))));
+    H().LayerPageCnt = 3;
+
+    EXPECT_FALSE(BmeChangeResolution(H(), scene, 41, 20, 20, 10, 30, 20));  // wrong size
+    EXPECT_FALSE(BmeChangeResolution(H(), folder.File(QStringLiteral("None.qva")), 40, 20, 20, 10, 30, 20));
+    EXPECT_FALSE(FileExists(folder.File(QStringLiteral("Garden.bmp"))));
+
+    ASSERT_TRUE(BmeChangeResolution(H(), scene, 40, 20, 20, 10, 30, 20));
+    EXPECT_EQ(H().LayerPageCnt, 3);
+    H().LayerPageCnt = 0;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PFileAc->FileOpen(folder.File(QStringLiteral("Garden.bmp")), w, h));
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
+    int r = 0, g = 0, b = 0;
+    H().BImageColorGet(4, 10, r, g, b);
+    EXPECT_EQ(r, 128);
+    H().BImageColorGet(5, 5, r, g, b);
+    EXPECT_EQ(r, 200);
+    EXPECT_EQ(b, 50);
+    H().BImageColorGet(24, 14, r, g, b);
+    EXPECT_EQ(g, 100);
+    H().BImageColorGet(25, 14, r, g, b);
+    EXPECT_EQ(g, 128);
 }
 
 }  // namespace

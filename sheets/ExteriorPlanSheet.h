@@ -14,11 +14,17 @@
 
 #include "platform/Graphics.h"
 #include "platform/WinTypes.h"
+#include "sheets/SheetScene.h"
 
 #include <QString>
 
+#include <array>
+#include <vector>
+
 class TCanvas;
-class TMf;
+
+// The legend shows at most this many parts.
+inline constexpr int kExteriorPlanLegendRows = 4;
 
 struct ExteriorPlanFonts {
     int large = 0;   // H / 35: the title
@@ -46,5 +52,8 @@ TRect ExteriorPlanSceneRect(int W, int H, int w, int h);
 TRect ExteriorPlanPanelLogoRect(int H, int pw, int ph);
 TRect ExteriorPlanFirmLogoRect(int H, int pw, int ph);
 
-// The sheet on a cleared page of W x H; fills the legend rows of mf.
-void DrawExteriorPlan(TCanvas* canvas, TMf& mf, int W, int H);
+// A legend row's texts: the part's name, the material's name, "／" and its
+// information, "／" and its product number.
+using ExteriorPlanLegendRow = std::array<QString, 4>;
+// The sheet on a cleared page of W x H; returns the legend's rows as drawn.
+std::vector<ExteriorPlanLegendRow> DrawExteriorPlan(TCanvas* canvas, const TSheetScene& sheet, int W, int H);

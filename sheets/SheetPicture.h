@@ -42,3 +42,8 @@ void DrawSheetPicture(TCanvas* canvas, const SheetPicture& picture, const TRect&
 
 // The picture as a 24-bit bitmap (an empty picture empties the bitmap).
 void SheetPictureToBitmap(const SheetPicture& picture, TBitmap* bitmap);
+
+// Sends a picture to a canvas in printer tiles (sheets/PrintGeometry.h,
+// PrintTiles) at (x, y) with size dw x dh.
+void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw,
+                        int dh);

@@ -2,7 +2,8 @@
 // in for saving and printing, and the variant companion images that a
 // texture's ".BMR" record names.
 
-#include "model/CompanionImage.h"
+#include "files/CompanionImage.h"
+
 #include "files/FileAc.h"
 #include "model/ModelHost.h"
 #include "platform/Paths.h"
@@ -55,34 +56,34 @@ bool ReadVariantRecordLine(const UnicodeString& recordPath, UnicodeString& line)
     return true;
 }
 
-bool TModelHost::ScaledQvaFileExecute()
+bool ScaledQvaFileExecute(TModelHost& host)
 {
-    const UnicodeString scene = ScenePath();
-    ScaledQvaFileFlag = false;
+    const UnicodeString scene = host.ScenePath();
+    host.ScaledQvaFileFlag = false;
     const UnicodeString folder = ScaledFolder(scene);
     const UnicodeString scaled = ScaledScenePath(scene);
     if (!Exists(folder) || !Exists(scaled)) return false;
-    const bool bBmeFlag = BmeFileExistence && Exists(ChangeFileExt(scaled, QStringLiteral(".BME")));
+    const bool bBmeFlag = host.BmeFileExistence && Exists(ChangeFileExt(scaled, QStringLiteral(".BME")));
     int width = 0;
     int height = 0;
     if (PFileAc->FileOpen(scaled, width, height) && bBmeFlag) PFileAc->BMELoadFromFile(scaled, width, height);
-    MakeBInfoPattern();
-    ScaledQvaFileFlag = true;
-    RedrawPattern();
+    host.MakeBInfoPattern();
+    host.ScaledQvaFileFlag = true;
+    host.RedrawPattern();
     return true;
 }
 
-void TModelHost::ScaledQvaFilePutback(bool bScaledFlag)
+void ScaledQvaFilePutback(TModelHost& host, bool bScaledFlag)
 {
     if (!bScaledFlag) return;
-    const UnicodeString scene = ScenePath();
-    ScaledQvaFileFlag = false;
+    const UnicodeString scene = host.ScenePath();
+    host.ScaledQvaFileFlag = false;
     int width = 0;
     int height = 0;
-    if (PFileAc->FileOpen(scene, width, height) && BmeFileExistence)
+    if (PFileAc->FileOpen(scene, width, height) && host.BmeFileExistence)
         PFileAc->BMELoadFromFile(scene, width, height);
-    MakeBInfoPattern();
-    RedrawPattern();
+    host.MakeBInfoPattern();
+    host.RedrawPattern();
 }
 
 bool VariantImagePath(const UnicodeString& scenePath, const UnicodeString& line, UnicodeString& path)
@@ -92,33 +93,49 @@ bool VariantImagePath(const UnicodeString& scenePath, const UnicodeString& line,
     return ConfinePath(scenePath.left(sep), name, path);
 }
 
-bool TModelHost::ReadBmrFile(const char16_t* wcFileName)
+bool ReadBmrFile(TModelHost& host, const char16_t* wcFileName)
 {
-    if (!BImageM || !BInfo || !wcFileName) return false;
+    if (!host.BImageM || !host.BInfo || !wcFileName) return false;
     UnicodeString line;
     if (!ReadVariantRecordLine(ChangeFileExt(QString::fromUtf16(wcFileName), QStringLiteral(".BMR")), line))
         return false;
     if (line.isEmpty()) return false;
-    const UnicodeString scene = ScenePath();
+    const UnicodeString scene = host.ScenePath();
     // The line comes from the texture's record: the image it names must lie
     // in the scene's folder (or the scaled scene's, while that is shown).
     UnicodeString base = scene;
-    if (ScaledQvaFileFlag) {
+    if (host.ScaledQvaFileFlag) {
         const UnicodeString scaled = ScaledScenePath(scene);
         if (Exists(ScaledFolder(scene)) && Exists(scaled)) base = scaled;
     }
     UnicodeString variant;
     if (!VariantImagePath(base, line, variant)) return false;
-    if (!PFileAc->BME2LoadFromFile(variant, BInfo->biWidth, BInfo->biHeight)) return false;
-    BmeFileExistence = true;
+    if (!PFileAc->BME2LoadFromFile(variant, host.BInfo->biWidth, host.BInfo->biHeight)) return false;
+    host.BmeFileExistence = true;
     return true;
 }
 
-void TModelHost::RestoreBmeFile(bool bBmrFlag)
+void RestoreBmeFile(TModelHost& host, bool bBmrFlag)
 {
-    if (!bBmrFlag || !BInfo) return;
-    const UnicodeString scene = ScenePath();
-    if (PFileAc->BME2LoadFromFile(ChangeFileExt(scene, QStringLiteral(".BME")), BInfo->biWidth,
-                                  BInfo->biHeight))
-        BmeFileExistence = true;
+    if (!bBmrFlag || !host.BInfo) return;
+    const UnicodeString scene = host.ScenePath();
+    if (PFileAc->BME2LoadFromFile(ChangeFileExt(scene, QStringLiteral(".BME")), host.BInfo->biWidth,
+                                  host.BInfo->biHeight))
+        host.BmeFileExistence = true;
+}
+
+bool BmeChangeResolution(TModelHost& host, const UnicodeString& usFileName, int iOrgWidth, int iOrgHeight,
+                         int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight)
+{
+    if (!TModelHost::ResolutionSizesUsable(iTmpWidth, iTmpHeight, iNewWidth, iNewHeight)) return false;
+    if (!host.MakeBInfo(iOrgWidth, iOrgHeight)) return false;
+    if (!PFileAc->BMELoadFromFile(usFileName, iOrgWidth, iOrgHeight)) return false;
+    if (!host.ChangeLoadedCompanionResolution(iTmpWidth, iTmpHeight, iNewWidth, iNewHeight)) return false;
+    // With no layer pages the bitmap writer takes the working image rather
+    // than the layer composite.
+    const int layers = host.LayerPageCnt;
+    host.LayerPageCnt = 0;
+    const bool written = PFileAc->BMPSaveToFile(ChangeFileExt(usFileName, QStringLiteral(".bmp")));
+    host.LayerPageCnt = layers;
+    return written;
 }

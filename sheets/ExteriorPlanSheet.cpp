@@ -1,15 +1,11 @@
 // The customer firm's exterior plan sheet.
 
-#include "printsheets/ExteriorPlanSheet.h"
+#include "sheets/ExteriorPlanSheet.h"
 
-#include "printsheets/PrintLegend.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
-#include "printsheets/EstimateSheet.h"
-#include "printsheets/SheetPicture.h"
+#include "sheets/SheetPicture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,14 +24,14 @@ TColor Blend(int a, int b, int r0, int g0, int b0, int r1, int g1, int b1)
     return RGB((a * r0 + b * r1) >> 8, (a * g0 + b * g1) >> 8, (a * b0 + b * b1) >> 8);
 }
 
-QString FirmFile(const TMf& mf, const char16_t* name)
+QString FirmFile(const TSheetScene& sheet, const char16_t* name)
 {
-    return FixedToStr(mf.TolvexJExePath) + QString::fromUtf16(name);
+    return sheet.scene.programFolder + QString::fromUtf16(name);
 }
 
-void DrawLogo(TCanvas* c, const TMf& mf, const char16_t* name, TRect (*place)(int, int, int), int H)
+void DrawLogo(TCanvas* c, const TSheetScene& sheet, const char16_t* name, TRect (*place)(int, int, int), int H)
 {
-    const QString path = FirmFile(mf, name);
+    const QString path = FirmFile(sheet, name);
     if (!FileExists(path)) return;
     SheetPicture logo;
     if (!ReadSheetBmp(path, logo)) return;
@@ -50,33 +46,32 @@ void SetFont(TCanvas* c, int height, unsigned style, TColor color)
 }
 
 // The legend: up to four parts, from the last, whose texture's record names
-// one of the firm's makers; the rows are kept in the main form too.
-void DrawLegend(TCanvas* c, TMf& mf, int H, int p)
+// one of the firm's makers.
+std::vector<ExteriorPlanLegendRow> DrawLegend(TCanvas* c, const TSheetScene& sheet, int H)
 {
-    int n = 0;
-    if (p >= 0 && p < kPatternEntries && PFileAc) {
-        for (int i = mf.SimPageCnt - 1; i >= 0 && n < kDunmorPrintLegendRows; --i) {
-            const TMf::SETDATA& e = mf.Setdata[mf.SetDataNow][p][i];
-            if (!e.MaterialReadFlag || FixedToStr(e.MaterialName).isEmpty()) continue;
+    std::vector<ExteriorPlanLegendRow> rows;
+    if (PFileAc) {
+        for (int i = sheet.scene.PartTypes() - 1; i >= 0 && int(rows.size()) < kExteriorPlanLegendRows; --i) {
+            const TScenePart& part = sheet.scene.parts[std::size_t(i)];
+            if (!part.texture || part.materialName.isEmpty()) continue;
             QString path;
-            if (!PageTexturePath(mf, e, i, path)) continue;
+            if (!PageTexturePath(part, path)) continue;
             int size = 0, direct = 0;
             char16_t corp[kMatTextCapacity], name[kMatTextCapacity], mark[kMatTextCapacity],
                 price[kMatTextCapacity], info[kMatTextCapacity];
             if (!PFileAc->LoadMatSize(path, kMatTextCapacity, size, direct, corp, name, mark, price, info)) continue;
             if (!ExteriorPlanMaker(FixedToStr(corp))) continue;
-            const QString texts[4] = {FixedToStr(mf.SimTypeBtnName[i]), FixedToStr(name),
-                                      QStringLiteral("／") + FixedToStr(info), QStringLiteral("／") + FixedToStr(mark)};
-            const int y = ExteriorPlanLegendTop(H, n);
+            const ExteriorPlanLegendRow texts = {part.name, FixedToStr(name), QStringLiteral("／") + FixedToStr(info),
+                                                 QStringLiteral("／") + FixedToStr(mark)};
+            const int y = ExteriorPlanLegendTop(H, int(rows.size()));
             c->TextOut(Pm(H, 120) - Pm(H, 10), y, texts[0]);
             c->TextOut(Pm(H, 120), y + Pm(H, 30), texts[1]);
             c->TextOut(Pm(H, 120), y + Pm(H, 50), texts[2]);
             c->TextOut(Pm(H, 120), y + Pm(H, 70), texts[3]);
-            for (int k = 0; k < 4; ++k) mf.HouseDunmorPrintInfo[n][k] = AnsiEncode(texts[k]);
-            ++n;
+            rows.push_back(texts);
         }
     }
-    mf.HouseDunmorPrintCnt = n;
+    return rows;
 }
 
 }  // namespace
@@ -133,16 +128,15 @@ TRect ExteriorPlanFirmLogoRect(int H, int pw, int ph)
     return Rect(x, y, x + w, y + h);
 }
 
-void DrawExteriorPlan(TCanvas* c, TMf& mf, int W, int H)
+std::vector<ExteriorPlanLegendRow> DrawExteriorPlan(TCanvas* c, const TSheetScene& sheet, int W, int H)
 {
-    if (!c || W <= 0 || H <= 0) return;
+    if (!c || W <= 0 || H <= 0) return {};
     const auto pm = [H](int n) { return Pm(H, n); };
     const ExteriorPlanFonts f = ExteriorPlanFontHeights(H);
-    const int p = mf.ImageSimPtn[0];
 
     SetFont(c, f.big, fsBold, kGrey);
     c->Brush.Style = bsClear;
-    const QString firm = FixedToStr(mf.HouseDunmorCorpName);
+    const QString firm = sheet.firmName;
     c->TextOut(W - c->TextWidth(firm) - pm(40), pm(28), firm);
 
     c->Brush.SetColor(kPanelGreen);
@@ -157,23 +151,22 @@ void DrawExteriorPlan(TCanvas* c, TMf& mf, int W, int H)
     for (int y = pm(10); y < pm(60); ++y) fadeLine(y, ExteriorPlanTopFade(H, y));
     for (int y = H - pm(110); y < H - pm(60); ++y) fadeLine(y, ExteriorPlanBottomFade(H, y));
 
-    DrawLogo(c, mf, u"PrintLogoVuxt.bmp", ExteriorPlanPanelLogoRect, H);
+    DrawLogo(c, sheet, u"PrintLogoVuxt.bmp", ExteriorPlanPanelLogoRect, H);
 
     SetFont(c, f.large, fsBold, kGrey);
     c->Brush.Style = bsClear;
     const QString title =
-        QStringLiteral("－") + FixedToStr(mf.HouseDunmorUserName) + QStringLiteral("　外観プラン－");
+        QStringLiteral("－") + sheet.customerName + QStringLiteral("　外観プラン－");
     c->TextOut((pm(390) - c->TextWidth(title)) / 2 + pm(10), pm(220), title);
 
     SetFont(c, f.midium, 0, clBlack);
-    DrawLegend(c, mf, H, p);
+    const std::vector<ExteriorPlanLegendRow> legend = DrawLegend(c, sheet, H);
 
-    if (mf.BInfo) {
-        const TRect r = ExteriorPlanSceneRect(W, H, mf.BInfo->biWidth, mf.BInfo->biHeight);
-        if (const BYTE* source = EstimateSlotSource(mf, p); source && r.Width() > 0 && r.Height() > 0) {
+    if (const BITMAPINFOHEADER* info = sheet.info) {
+        const TRect r = ExteriorPlanSceneRect(W, H, info->biWidth, info->biHeight);
+        if (const BYTE* source = sheet.pictures[0]; source && r.Width() > 0 && r.Height() > 0) {
             SetStretchBltMode(c, COLORONCOLOR);
-            StretchDIBits(c, r.Left, r.Top, r.Width(), r.Height(), 0, 0, mf.BInfo->biWidth, mf.BInfo->biHeight,
-                          source, mf.BInfo);
+            StretchDIBits(c, r.Left, r.Top, r.Width(), r.Height(), 0, 0, info->biWidth, info->biHeight, source, info);
         }
     }
 
@@ -181,17 +174,11 @@ void DrawExteriorPlan(TCanvas* c, TMf& mf, int W, int H)
     c->MoveTo(pm(10), H - pm(50));
     c->LineTo(W - pm(10), H - pm(50));
 
-    DrawLogo(c, mf, u"PrintLogoQorv.bmp", ExteriorPlanFirmLogoRect, H);
+    DrawLogo(c, sheet, u"PrintLogoQorv.bmp", ExteriorPlanFirmLogoRect, H);
 
     SetFont(c, f.little, 0, clBlack);
     c->Brush.Style = bsClear;
     const QString disclaimer = QStringLiteral("※ＣＧ作成の為、実際の色・割付とは異なることがあります。");
     c->TextOut(W - c->TextWidth(disclaimer) - pm(10), H - pm(30), disclaimer);
-}
-
-void TMf::DisplayPrintDunmorBuild(TBitmap* Bitmap)
-{
-    if (!Bitmap) return;
-    PrepareEstimateSlot(0);
-    DrawExteriorPlan(Bitmap->Canvas(), *this, Bitmap->Width(), Bitmap->Height());
+    return legend;
 }

@@ -8,18 +8,18 @@
 // names where the two differ: the preview reads texture pictures through
 // the thumbnail readers and centres the product number in the tab, the
 // printer sizes and draws them with the picture-file helpers
-// (printsheets/PrintFiles.h) and puts the number's top 10 swatch units down.
+// (sheets/PrintFiles.h) and puts the number's top 10 swatch units down.
 //
 // All integer divisions truncate; a paper position u is the pixel
 // (int)(u x dRatio + origin).
 
 #include "platform/WinTypes.h"
-#include "printsheets/EstimateSheet.h"
+#include "sheets/EstimateSheet.h"
+#include "sheets/SheetScene.h"
 
 #include <vector>
 
 class TCanvas;
-class TMf;
 
 inline constexpr int kArrangePaperWidth = 2970;
 inline constexpr int kArrangePaperHeight = 2100;
@@ -28,15 +28,6 @@ inline constexpr int kArrangeTexWidth = 112;
 inline constexpr int kArrangeTexHeight = 105;
 inline constexpr int kArrangeMaxCells = 100;
 
-struct ArrangeSettings {
-    int marginLeftPar = 10;  // per mille of the paper width
-    int marginTopPar = 10;   // per mille of the paper height
-    int marginRightPar = 10;
-    int marginBottomPar = 10;
-    int columns = 5;
-    int rows = 4;
-};
-ArrangeSettings ArrangeSettingsOf(const TMf& mf);
 
 // A picture of w x h fitted into a box of bw x bh with its proportion kept
 // and centred along the spare side; empty for any size of 0.
@@ -91,4 +82,4 @@ ArrangeLayout ArrangePreviewLayout(int bitmapWidth, const ArrangeSettings& setti
 ArrangeLayout ArrangePrinterLayout(int iPrintWidth, int iPrintHeight, const ArrangeSettings& settings);
 
 // The whole sheet on canvas; nothing is rendered here.
-void DrawArrangeSheet(TCanvas* canvas, TMf& mf, const ArrangeLayout& layout, SheetTwin twin);
+void DrawArrangeSheet(TCanvas* canvas, const TSheetScene& sheet, const ArrangeLayout& layout, SheetTwin twin);

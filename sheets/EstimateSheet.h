@@ -1,5 +1,5 @@
 #pragma once
-// The estimate sheets drawn on a canvas: the table of printsheets/
+// The estimate sheets drawn on a canvas: the table of sheets/
 // EstimateTable.h placed by per-mille measures of the page height, and the
 // pages of print layouts 6, 7 and 8 around it. One drawing serves the
 // preview bitmap and the printer's page (layouts 6 and 7); SheetTwin says
@@ -9,14 +9,14 @@
 // horizontal ones too. Texts are centred or right-aligned on their width as
 // measured with the canvas font then in force.
 
-#include "printsheets/EstimateTable.h"
+#include "sheets/EstimateTable.h"
+#include "sheets/SheetScene.h"
 #include "platform/Graphics.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
 
 class TCanvas;
-class TMf;
 
 enum class SheetTwin { Preview, Printer };
 
@@ -78,24 +78,20 @@ TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph, SheetTwin twin 
 
 // The table steps: header block, part and item rows, closing rule,
 // discount and foundation rows, total and remarks.
-void DrawEstimateTable(TCanvas* canvas, const TMf& mf, const EstimateTableModel& table,
+void DrawEstimateTable(TCanvas* canvas, const TSheetScene& sheet, const EstimateTableModel& table,
                        const EstimateTableGeometry& g);
 
 
 // The whole page of layout 6, 7 or 8 on canvas (W × H), with the table model
 // already built; the image slots must be prepared by the caller.
-void DrawEstimatePage(TCanvas* canvas, TMf& mf, const EstimateTableModel& table, int layout, int W, int H,
-                      SheetTwin twin);
-
-// The source picture of a slot's pattern p: the pattern's picture for p < 8,
-// else the companion image when the scene has one, else the photograph.
-const BYTE* EstimateSlotSource(const TMf& mf, int p);
+void DrawEstimatePage(TCanvas* canvas, const TSheetScene& sheet, const EstimateTableModel& table, int layout, int W,
+                      int H, SheetTwin twin);
 
 // The picture file of the firm logo, beside the program.
-QString EstimateLogoPath(const TMf& mf);
+QString EstimateLogoPath(const TSheetScene& sheet);
 
 // Layout 8 on a portrait printer page of S × L, turned a quarter turn
-// anticlockwise (printsheets/EstimateTurned.cpp), with the turned logo at
+// anticlockwise (sheets/EstimateTurned.cpp), with the turned logo at
 // the top right.
-void DrawTurnedEstimate(TCanvas* canvas, TMf& mf, const EstimateTableModel& table, int S, int L);
-void DrawTurnedEstimateLogo(TCanvas* canvas, const TMf& mf, int S, int L);
+void DrawTurnedEstimate(TCanvas* canvas, const TSheetScene& sheet, const EstimateTableModel& table, int S, int L);
+void DrawTurnedEstimateLogo(TCanvas* canvas, const TSheetScene& sheet, int S, int L);

@@ -1,16 +1,12 @@
-// The texture arrangement sheet: layout, drawing, and the preview and
-// printer operations of the main form.
+// The texture arrangement sheet: layout and drawing.
 
-#include "printsheets/ArrangeSheet.h"
+#include "sheets/ArrangeSheet.h"
 
-#include "printsheets/PrintLegend.h"
 #include "files/FileAc.h"
-#include "mainwindow/Main.h"
 #include "platform/Graphics.h"
 #include "platform/Paths.h"
-#include "platform/Printer.h"
 #include "platform/Strings.h"
-#include "printsheets/PrintFiles.h"
+#include "sheets/PrintFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,14 +54,15 @@ bool PreviewTexture(const QString& path, TBitmap& bitmap)
     return read && bitmap.Width() > 0 && bitmap.Height() > 0;
 }
 
-void DrawSwatch(TCanvas* c, TMf& mf, const ArrangeLayout& g, int part, int p, TPoint corner, SheetTwin twin)
+void DrawSwatch(TCanvas* c, const TSheetScene& sheet, const ArrangeLayout& g, const TScenePart& part, TPoint corner,
+                SheetTwin twin)
 {
     const int X = corner.x, Y = corner.y;
     const int sx = X + g.dx, sy = Y + g.dy;
     const double s = g.dTexRatio;
     c->Brush.SetColor(clBlack);
     c->FrameRect(Rect(sx, sy, sx + g.cw + 1, sy + g.ch + 1));
-    c->Brush.SetColor(mf.PrintArrangeTextureTabColor);
+    c->Brush.SetColor(sheet.arrangeTabColor);
     c->FillRect(Rect(g.Tex(sx, 6), g.Tex(sy, 6), int(sx + 105 * s + 1), int(sy + 20 * s + 1)));
     c->Brush.Color = clWhite;
     c->Brush.Style = bsClear;
@@ -73,9 +70,8 @@ void DrawSwatch(TCanvas* c, TMf& mf, const ArrangeLayout& g, int part, int p, TP
 
     // A missing texture, or one whose path would leave its folder, keeps
     // its frame and tab.
-    const TMf::SETDATA& e = mf.Setdata[mf.SetDataNow][p][part];
     QString path;
-    if (FixedToStr(e.MaterialName).isEmpty() || !PageTexturePath(mf, e, part, path) || !FileExists(path)) return;
+    if (part.materialName.isEmpty() || !PageTexturePath(part, path) || !FileExists(path)) return;
 
     const int bw = int(100 * s), bh = int(50 * s);
     const auto place = [&](int w, int h) {
@@ -109,35 +105,23 @@ void DrawSwatch(TCanvas* c, TMf& mf, const ArrangeLayout& g, int part, int p, TP
         c->TextOut(g.Tex(sx, 6), g.Tex(sy, 80), FixedToStr(m.name));
     }
     c->Font.Color = clBlack;
-    c->TextOut(g.Tex(sx, 6), g.Tex(sy, 92), FixedToStr(mf.SimTypeBtnName[part]));
+    c->TextOut(g.Tex(sx, 6), g.Tex(sy, 92), part.name);
 }
 
-void DrawScene(TCanvas* c, const TMf& mf, const ArrangeLayout& g, int p)
+void DrawScene(TCanvas* c, const TSheetScene& sheet, const ArrangeLayout& g)
 {
-    const BYTE* source = EstimateSlotSource(mf, p);
-    if (!mf.BInfo || !source) return;
-    const int w = mf.BInfo->biWidth, h = mf.BInfo->biHeight;
+    const BYTE* source = sheet.pictures[0];
+    if (!sheet.info || !source) return;
+    const int w = sheet.info->biWidth, h = sheet.info->biHeight;
     const ArrangeFit f = ArrangeFitInBox(w, h, g.vw, g.vh);
     if (f.w <= 0 || f.h <= 0) return;
     const int x = int(f.ox + (g.left + g.iBlockWidth) * g.dRatio + g.originX);
     const int y = int(f.oy + (g.top + g.iBlockHeight) * g.dRatio + g.originY);
     SetStretchBltMode(c, HALFTONE);
-    StretchDIBits(c, x, y, f.w, f.h, 0, 0, w, h, source, mf.BInfo);
+    StretchDIBits(c, x, y, f.w, f.h, 0, 0, w, h, source, sheet.info);
 }
 
 }  // namespace
-
-ArrangeSettings ArrangeSettingsOf(const TMf& mf)
-{
-    ArrangeSettings s;
-    s.marginLeftPar = mf.PrintArrangeMarginLeftPar;
-    s.marginTopPar = mf.PrintArrangeMarginTopPar;
-    s.marginRightPar = mf.PrintArrangeMarginRightPar;
-    s.marginBottomPar = mf.PrintArrangeMarginBottomPar;
-    s.columns = mf.PrintArrangeRuledLineHor;
-    s.rows = mf.PrintArrangeRuledLineVer;
-    return s;
-}
 
 ArrangeFit ArrangeFitInBox(int w, int h, int bw, int bh)
 {
@@ -222,10 +206,9 @@ ArrangeLayout ArrangePrinterLayout(int iPrintWidth, int iPrintHeight, const Arra
     return ArrangeLayoutFor(usedWidth / double(kArrangePaperWidth), left, top, settings);
 }
 
-void DrawArrangeSheet(TCanvas* c, TMf& mf, const ArrangeLayout& g, SheetTwin twin)
+void DrawArrangeSheet(TCanvas* c, const TSheetScene& sheet, const ArrangeLayout& g, SheetTwin twin)
 {
     if (!c || g.dRatio <= 0) return;
-    const int p = mf.ImageSimPtn[0];
 
     // The frame and the grid's rules; the frame closes the last column and
     // row, which also take the remainder of the division.
@@ -250,36 +233,12 @@ void DrawArrangeSheet(TCanvas* c, TMf& mf, const ArrangeLayout& g, SheetTwin twi
 
     // One swatch per part type that wears a texture, from the last, while
     // cells remain; a colour takes no cell.
-    if (p >= 0 && p < kPatternEntries) {
-        int iCnt = 0;
-        for (int i = mf.SimPageCnt - 1; i >= 0 && iCnt < g.iSetCnt; --i) {
-            if (!mf.Setdata[mf.SetDataNow][p][i].MaterialReadFlag) continue;
-            DrawSwatch(c, mf, g, i, p, g.ptWakuPos[std::size_t(iCnt)], twin);
-            ++iCnt;
-        }
+    int iCnt = 0;
+    for (int i = sheet.scene.PartTypes() - 1; i >= 0 && iCnt < g.iSetCnt; --i) {
+        const TScenePart& part = sheet.scene.parts[std::size_t(i)];
+        if (!part.texture) continue;
+        DrawSwatch(c, sheet, g, part, g.ptWakuPos[std::size_t(iCnt)], twin);
+        ++iCnt;
     }
-    DrawScene(c, mf, g, p);
-}
-
-void TMf::DisplayPrintArrange(TBitmap* Bitmap)
-{
-    if (!Bitmap) return;
-    PrepareEstimateSlot(0);
-    const ArrangeLayout g = ArrangePreviewLayout(Bitmap->Width(), ArrangeSettingsOf(*this));
-    DrawArrangeSheet(Bitmap->Canvas(), *this, g, SheetTwin::Preview);
-}
-
-void TMf::PrintOutArrange(int iPrintWidth, int iPrintHeight)
-{
-    TCanvas* c = Printer()->Canvas();
-    if (!c) return;
-    // The print screen's full-size scene comes without the pattern's
-    // picture: render it before it is printed.
-    const int p = ImageSimPtn[0];
-    if (p >= 0 && p < 8 && !SimImagePatternSetFlag[p]) {
-        PrintImageChangeFlag = true;
-        DisplayColorPattern(p, false);
-    }
-    const ArrangeLayout g = ArrangePrinterLayout(iPrintWidth, iPrintHeight, ArrangeSettingsOf(*this));
-    DrawArrangeSheet(c, *this, g, SheetTwin::Printer);
+    DrawScene(c, sheet, g);
 }

@@ -1,4 +1,4 @@
-#include "printsheets/PrintGeometry.h"
+#include "sheets/PrintGeometry.h"
 
 #include "common/ImageGeometry.h"
 #include "platform/Memory.h"

@@ -2,7 +2,7 @@
 // The table of the estimate sheets (print layouts 6, 7 and 8) as data: the
 // rows the sheet shows, their texts and the total, formed by the rules of
 // the estimate total (estimate/EstimateTotal.h), so that the printed sheet
-// and the price window agree. The drawing (printsheets/EstimateSheet.h)
+// and the price window agree. The drawing (sheets/EstimateSheet.h)
 // only places these texts.
 //
 // Rows are counted from the column heads down (row 0 is the first row under
@@ -10,6 +10,7 @@
 // look at the first 25 part types and give the items the rows that the part
 // types leave of 25.
 
+#include "estimate/EstimateScene.h"
 #include "files/EstimateData.h"
 
 #include <QString>
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <vector>
 
-class TMf;
 
 inline constexpr int kEstimateLayoutImage = 6;      // portrait, picture above the table
 inline constexpr int kEstimateLayoutTable = 7;      // portrait, table alone
@@ -49,16 +49,16 @@ struct EstimateTableModel {
     QString totalAmount;       // formatted with "円"
 };
 
-// The rows for the open scene in mf and the estimate data, with the pattern
-// entry of ImageSimPtn[0] (also 8 and 9: the scene without a pattern).
-EstimateTableModel BuildEstimateTable(const TMf& mf, const TEstimateData& data, int layout);
+// The rows for the scene, its parts in the first print slot's pattern entry
+// (also 8 and 9: the scene without a pattern), and the estimate data.
+EstimateTableModel BuildEstimateTable(const TEstimateScene& scene, const TEstimateData& data, int layout);
 
 // The steps of the table, each on its own.
 // Unit price, quantity text and amount of part type a priced at unitPrice.
-EstimateTableRow EstimatePartRow(const TMf& mf, const TEstimateData& data, int partType, bool withMaterial,
-                                 int unitPrice, const QString& material);
+EstimateTableRow EstimatePartRow(const TEstimateScene& scene, const TEstimateData& data, int partType,
+                                 bool withMaterial, int unitPrice, const QString& material);
 // How many items the layout has room for after `lines` part rows.
-int EstimateItemRowCount(const TMf& mf, const TEstimateData& data, int layout, int lines);
+int EstimateItemRowCount(const TEstimateScene& scene, const TEstimateData& data, int layout, int lines);
 EstimateTableRow EstimateItemRow(const ESTIMATEITEMS& item, std::int64_t& amount);
 // A value formatted with commas, as the sheets show amounts.
 QString EstimateComma(int value);

@@ -1,10 +1,9 @@
 // The rows and the total of the estimate sheets.
 
-#include "printsheets/EstimateTable.h"
+#include "sheets/EstimateTable.h"
 
 #include "common/CalcCom.h"
 #include "estimate/EstimateTotal.h"
-#include "mainwindow/Main.h"
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>
@@ -35,15 +34,15 @@ QString EstimateComma(int value)
     return QString::fromLatin1(buf);
 }
 
-EstimateTableRow EstimatePartRow(const TMf& mf, const TEstimateData& data, int a, bool withMaterial, int unitPrice,
-                                 const QString& material)
+EstimateTableRow EstimatePartRow(const TEstimateScene& scene, const TEstimateData& data, int a, bool withMaterial,
+                                 int unitPrice, const QString& material)
 {
     EstimateTableRow row;
-    row.name = FixedToStr(mf.SimTypeBtnName[a]);
+    if (const TScenePart* part = scene.Part(a)) row.name = part->name;
     if (!withMaterial) return row;
     row.material = material;
     row.unitPrice = EstimateComma(unitPrice);
-    const bool arrangement = EstimatePartArrangement(a);
+    const bool arrangement = EstimatePartArrangement(scene, a);
     row.quantity = arrangement ? QStringLiteral("1") : Field(data.AreaPrice[a]);
     const std::int64_t amount =
         EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize, arrangement, TArrangedCount::Unit);
@@ -51,12 +50,12 @@ EstimateTableRow EstimatePartRow(const TMf& mf, const TEstimateData& data, int a
     return row;
 }
 
-int EstimateItemRowCount(const TMf& mf, const TEstimateData& data, int layout, int lines)
+int EstimateItemRowCount(const TEstimateScene& scene, const TEstimateData& data, int layout, int lines)
 {
     const int count = std::clamp(data.ItemsCnt, 0, kEstimateItemsMax);
     if (layout == kEstimateLayoutImage) return std::clamp(kLayout6Rows - lines, 0, count);
     // Bounded by the number of part types, not by the rows the parts used.
-    const int types = std::clamp(mf.SimPageCnt, 0, kEstimateSheetRows);
+    const int types = std::clamp(scene.PartTypes(), 0, kEstimateSheetRows);
     return std::min(count, kEstimateSheetRows - types);
 }
 
@@ -76,28 +75,27 @@ EstimateTableRow EstimateItemRow(const ESTIMATEITEMS& item, std::int64_t& amount
     return row;
 }
 
-EstimateTableModel BuildEstimateTable(const TMf& mf, const TEstimateData& data, int layout)
+EstimateTableModel BuildEstimateTable(const TEstimateScene& scene, const TEstimateData& data, int layout)
 {
     EstimateTableModel m;
     const bool six = layout == kEstimateLayoutImage;
-    const int pattern = mf.ImageSimPtn[0];
     int line = 0;
-    const int types = std::clamp(mf.SimPageCnt, 0, kEstimateRows);
+    const int types = std::clamp(scene.PartTypes(), 0, kEstimateRows);
     for (int iP = 0; iP < types; ++iP) {
         const int a = types - 1 - iP;
         if (six ? line >= kLayout6Rows : iP >= kEstimateSheetRows) continue;
         if (!data.SimTypeFlag[iP]) continue;
         int unitPrice = 0;
         QString material;
-        const bool priced = EstimatePatternUnitPrice(pattern, a, unitPrice, material);
-        EstimateTableRow row = EstimatePartRow(mf, data, a, priced, unitPrice, material);
+        const bool priced = EstimatePartUnitPrice(scene, a, unitPrice, material);
+        EstimateTableRow row = EstimatePartRow(scene, data, a, priced, unitPrice, material);
         if (priced)
-            m.sum += EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize, EstimatePartArrangement(a),
-                                        TArrangedCount::Unit);
+            m.sum += EstimateAreaAmount(unitPrice, data.AreaPrice[a], kEstimateTextSize,
+                                        EstimatePartArrangement(scene, a), TArrangedCount::Unit);
         row.line = line++;
         m.rows.push_back(row);
     }
-    const int items = EstimateItemRowCount(mf, data, layout, line);
+    const int items = EstimateItemRowCount(scene, data, layout, line);
     for (int j = 0; j < items; ++j) {
         std::int64_t amount = 0;
         EstimateTableRow row = EstimateItemRow(data.Items[j], amount);

@@ -1,19 +1,17 @@
 // The estimate sheets on a canvas: the table and the pages of layouts 6, 7
 // and 8.
 
-#include "printsheets/EstimateSheet.h"
+#include "sheets/EstimateSheet.h"
 
 #include "common/BmpDecode.h"
 #include "common/FileCom.h"
-#include "printsheets/PrintGeometry.h"
-#include "printsheets/PrintPage.h"
-#include "mainwindow/Main.h"
+#include "sheets/PrintGeometry.h"
 #include "common/ImageGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Graphics.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
-#include "printsheets/SheetPicture.h"
+#include "sheets/SheetPicture.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,30 +40,32 @@ void SetFont(TCanvas* c, int height, unsigned style)
 }
 
 // A picture that is missing or cannot be decoded is left out.
-bool LoadLogo(const TMf& mf, SheetPicture& logo) { return ReadSheetBmp(EstimateLogoPath(mf), logo, kThumbnailBmp); }
-
-void DrawLogo(TCanvas* c, const TMf& mf, int layout, int W, int H, SheetTwin twin)
+bool LoadLogo(const TSheetScene& sheet, SheetPicture& logo)
 {
-    if (!mf.PrintLogoDisplayFlag || !FileExists(EstimateLogoPath(mf))) return;
+    return ReadSheetBmp(EstimateLogoPath(sheet), logo, kThumbnailBmp);
+}
+
+void DrawLogo(TCanvas* c, const TSheetScene& sheet, int layout, int W, int H, SheetTwin twin)
+{
+    if (!sheet.printLogo || !FileExists(EstimateLogoPath(sheet))) return;
     SheetPicture logo;
-    if (!LoadLogo(mf, logo)) return;
+    if (!LoadLogo(sheet, logo)) return;
     if (twin == SheetTwin::Preview) SetStretchBltMode(c, COLORONCOLOR);
     DrawSheetPicture(c, logo, EstimateLogoRect(W, H, layout, logo.Width(), logo.Height(), twin));
 }
 
-// The scene image of pattern p fitted to size at (x, y): resampled for the
+// The scene image of slot k fitted to size at (x, y): resampled for the
 // preview, sent in tiles from the full buffer to the printer.
-void DrawScene(TCanvas* c, TMf& mf, int p, int x, int y, TSize size, SheetTwin twin)
+void DrawScene(TCanvas* c, const TSheetScene& sheet, int k, int x, int y, TSize size, SheetTwin twin)
 {
-    const BYTE* source = EstimateSlotSource(mf, p);
-    if (!mf.BInfo || !source || size.cx <= 0 || size.cy <= 0) return;
-    const int bw = mf.BInfo->biWidth, bh = mf.BInfo->biHeight;
+    const BYTE* source = sheet.pictures[k];
+    if (!sheet.info || !source || size.cx <= 0 || size.cy <= 0) return;
+    const int bw = sheet.info->biWidth, bh = sheet.info->biHeight;
     if (twin == SheetTwin::Printer) {
-        SendPictureInTiles(c, mf.BInfo, source, x, y, size.cx, size.cy);
+        SendPictureInTiles(c, sheet.info, source, x, y, size.cx, size.cy);
         return;
     }
-    LPBITMAPINFOHEADER info = nullptr;
-    mf.SetBitmapInfo(info, size.cx, size.cy);
+    LPBITMAPINFOHEADER info = NewBitmapInfo(size.cx, size.cy);
     if (!info) return;
     BYTE* image = static_cast<BYTE*>(MemAlloc(std::size_t(info->biSizeImage) + 2));
     if (image) {
@@ -85,10 +85,10 @@ void PageFrame(TCanvas* c, int W, int H)
     c->Brush.SetColor(clWhite);
 }
 
-void CustomerName(TCanvas* c, const TMf& mf, int H)
+void CustomerName(TCanvas* c, const TSheetScene& sheet, int H)
 {
     SetFont(c, EstimateFontHeights(H).regular, fsUnderline);
-    c->TextOut(H * 36 / 1000, H * 36 / 1000, mf.ImageComentEstimate[3]);
+    c->TextOut(H * 36 / 1000, H * 36 / 1000, sheet.estimateTexts[3]);
 }
 
 }  // namespace
@@ -174,20 +174,13 @@ TRect EstimateLogoRect(int W, int H, int layout, int pw, int ph, SheetTwin twin)
     return Rect(left, top, left + w, twin == SheetTwin::Printer ? top + pm(36) : H - pm(2));
 }
 
-const BYTE* EstimateSlotSource(const TMf& mf, int p)
-{
-    if (p >= 0 && p < 8) return mf.BImagePattern[p];
-    if (p < 0) return nullptr;
-    return mf.BmeFileExistence && mf.BImageM ? mf.BImageM : mf.BImage;
-}
+QString EstimateLogoPath(const TSheetScene& sheet) { return sheet.scene.programFolder + QStringLiteral("PrintLogo.bmp"); }
 
-QString EstimateLogoPath(const TMf& mf) { return FixedToStr(mf.TolvexJExePath) + QStringLiteral("PrintLogo.bmp"); }
-
-void DrawTurnedEstimateLogo(TCanvas* c, const TMf& mf, int S, int /*L*/)
+void DrawTurnedEstimateLogo(TCanvas* c, const TSheetScene& sheet, int S, int /*L*/)
 {
-    if (!mf.PrintLogoDisplayFlag || !FileExists(EstimateLogoPath(mf))) return;
+    if (!sheet.printLogo || !FileExists(EstimateLogoPath(sheet))) return;
     SheetPicture logo;
-    if (!LoadLogo(mf, logo)) return;
+    if (!LoadLogo(sheet, logo)) return;
     const int pw = logo.Width(), ph = logo.Height();
     LPBITMAPINFOHEADER bInfoLogo = nullptr;
     BYTE* bImageLogo = nullptr;
@@ -198,7 +191,7 @@ void DrawTurnedEstimateLogo(TCanvas* c, const TMf& mf, int S, int /*L*/)
     FreeBitmapInfo(bInfoLogo);
 }
 
-void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, const EstimateTableGeometry& g)
+void DrawEstimateTable(TCanvas* c, const TSheetScene& sheet, const EstimateTableModel& t, const EstimateTableGeometry& g)
 {
     const auto pm = [&g](int n) { return g.Pm(n); };
     const EstimateFonts f = EstimateFontHeights(g.H);
@@ -219,11 +212,11 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
     SetFont(c, f.small, 0);
     c->Brush.Style = bsClear;
     TextCentred(c, pm(20), pm(200), g.HeaderText(0), QStringLiteral("発行元"));
-    TextCentred(c, pm(220), pm(490), g.HeaderText(0), mf.ImageComentEstimate[0]);
+    TextCentred(c, pm(220), pm(490), g.HeaderText(0), sheet.estimateTexts[0]);
     TextCentred(c, pm(20), pm(200), g.HeaderText(1), QStringLiteral("発行日"));
-    TextCentred(c, pm(220), pm(150), g.HeaderText(1), mf.ImageComentEstimate[1]);
+    TextCentred(c, pm(220), pm(150), g.HeaderText(1), sheet.estimateTexts[1]);
     TextCentred(c, pm(370), pm(170), g.HeaderText(1), QStringLiteral("有効期限"));
-    TextCentred(c, pm(540), pm(150), g.HeaderText(1), mf.ImageComentEstimate[2]);
+    TextCentred(c, pm(540), pm(150), g.HeaderText(1), sheet.estimateTexts[2]);
     const int heads = g.HeaderText(2);
     TextCentred(c, pm(20), pm(200), heads, QStringLiteral("部位名称"));
     TextCentred(c, pm(220), pm(250), heads, QStringLiteral("名称"));
@@ -268,12 +261,12 @@ void DrawEstimateTable(TCanvas* c, const TMf& mf, const EstimateTableModel& t, c
     const int y0 = totalText + g.RemarksGap();
     const int first = y0 + g.RemarksFirst();
     c->TextOut(pm(70), first, QStringLiteral("備考："));
-    for (int k = 0; k < 4; ++k) c->TextOut(pm(70) + pm(45), first + k * pm(18), mf.ImageComentEstimate[4 + k]);
+    for (int k = 0; k < 4; ++k) c->TextOut(pm(70) + pm(45), first + k * pm(18), sheet.estimateTexts[4 + k]);
     c->Brush.SetColor(clBlack);
     c->FrameRect(Rect(pm(50), y0, g.RemarksRight(), g.H - pm(46)));
 }
 
-void DrawEstimatePage(TCanvas* c, TMf& mf, const EstimateTableModel& table, int layout, int W, int H,
+void DrawEstimatePage(TCanvas* c, const TSheetScene& sheet, const EstimateTableModel& table, int layout, int W, int H,
                       SheetTwin twin)
 {
     if (!c || W <= 0 || H <= 0 || !EstimateSheetLayout(layout)) return;
@@ -283,46 +276,47 @@ void DrawEstimatePage(TCanvas* c, TMf& mf, const EstimateTableModel& table, int 
     PageFrame(c, W, H);
     if (layout == kEstimateLayoutImage) {
         SetFont(c, f.big, 0);
-        const int tw = c->TextWidth(mf.ImageTitle);
+        const int tw = c->TextWidth(sheet.title);
         const int left = (W - tw) / 2;
-        c->TextOut(left, pm(28), mf.ImageTitle);
+        c->TextOut(left, pm(28), sheet.title);
         c->Brush.SetColor(clBlack);
         c->FrameRect(Rect(left - pm(10), pm(23), left + pm(10) + tw, pm(55)));
         c->Brush.SetColor(clWhite);
-        CustomerName(c, mf, H);
-        if (mf.BInfo) {
-            const TSize s = EstimateImageFit(W, H, mf.BInfo->biWidth, mf.BInfo->biHeight);
-            DrawScene(c, mf, mf.ImageSimPtn[0], (W - s.cx) / 2, (H / 2 - s.cy) / 2 + pm(20), s, twin);
+        CustomerName(c, sheet, H);
+        if (sheet.info) {
+            const TSize s = EstimateImageFit(W, H, sheet.info->biWidth, sheet.info->biHeight);
+            DrawScene(c, sheet, 0, (W - s.cx) / 2, (H / 2 - s.cy) / 2 + pm(20), s, twin);
         }
-        DrawLogo(c, mf, layout, W, H, twin);
+        DrawLogo(c, sheet, layout, W, H, twin);
     } else if (layout == kEstimateLayoutTable) {
         SetFont(c, f.regular, 0);
-        TextRight(c, pm(680), pm(36), mf.ImageTitle);
-        CustomerName(c, mf, H);
-        DrawLogo(c, mf, layout, W, H, twin);
+        TextRight(c, pm(680), pm(36), sheet.title);
+        CustomerName(c, sheet, H);
+        DrawLogo(c, sheet, layout, W, H, twin);
     } else {
         const EstimateLandscapeGeometry lg = EstimateLandscape(W, H);
         g.estWidth = lg.iEstWidth;
         SetFont(c, f.regular, 0);
-        TextRight(c, pm(680), pm(36), mf.ImageTitle);
-        CustomerName(c, mf, H);
+        TextRight(c, pm(680), pm(36), sheet.title);
+        CustomerName(c, sheet, H);
     }
     c->Brush.SetColor(clWhite);
     c->Font.Color = clBlack;
-    DrawEstimateTable(c, mf, table, g);
+    DrawEstimateTable(c, sheet, table, g);
     if (layout != kEstimateLayoutLandscape) return;
 
     const EstimateLandscapeGeometry lg = EstimateLandscape(W, H);
-    const TSize s = mf.BInfo ? EstimateFit(mf.BInfo->biWidth, mf.BInfo->biHeight, lg.iImageX, lg.iImageY) : TSize{};
+    const TSize s =
+        sheet.info ? EstimateFit(sheet.info->biWidth, sheet.info->biHeight, lg.iImageX, lg.iImageY) : TSize{};
     const int left = lg.iCenterX + lg.iSpaceX / 2 + (lg.iImageX - s.cx) / 2;
     const int tops[2] = {lg.iSpaceY + pm(10) + (lg.iImageY - s.cy) / 2,
                          lg.iCenterY + lg.iSpaceY / 2 + (lg.iImageY - s.cy) / 2};
     for (int k = 0; k < 2; ++k) {
-        DrawScene(c, mf, mf.ImageSimPtn[k], left, tops[k], s, twin);
+        DrawScene(c, sheet, k, left, tops[k], s, twin);
         c->Brush.SetColor(clWhite);
         SetFont(c, f.small, 0);
-        TextCentred(c, left, s.cx, tops[k] + s.cy + pm(3), mf.ImageComent[k][0]);
-        TextCentred(c, left, s.cx, tops[k] + s.cy + pm(20), mf.ImageComent[k][1]);
+        TextCentred(c, left, s.cx, tops[k] + s.cy + pm(3), sheet.captions[k][0]);
+        TextCentred(c, left, s.cx, tops[k] + s.cy + pm(20), sheet.captions[k][1]);
     }
-    DrawLogo(c, mf, layout, W, H, twin);
+    DrawLogo(c, sheet, layout, W, H, twin);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Picture files put on a printer canvas at a place and size in device
 // pixels, upright or turned a quarter turn anticlockwise, and the natural
-// size of such a picture, so that a caller can fit it first. TMf's
-// PrintOutFiles and PrintOutFilesR draw on the open print job's canvas
-// through these; a sheet drawing on another canvas calls them directly.
+// size of such a picture, so that a caller can fit it first. The print
+// screen's PrintOutFiles and PrintOutFilesR draw on the open print job's
+// canvas through these; a sheet drawing on another canvas calls them directly.
 //
 // The picture kind comes from the upper-cased extension alone: ".BMP" and
 // ".JPG" are read by the program's bounded readers; another extension, a

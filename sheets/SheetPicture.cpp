@@ -1,8 +1,9 @@
 // Picture files of the print sheets, read through the bounded readers.
 
-#include "printsheets/SheetPicture.h"
+#include "sheets/SheetPicture.h"
 
 #include "common/ImageGeometry.h"
+#include "sheets/PrintGeometry.h"
 #include "platform/BinaryFile.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
@@ -99,4 +100,11 @@ void SheetPictureToBitmap(const SheetPicture& picture, TBitmap* bitmap)
     for (int y = 0; y < h; ++y)
         std::memcpy(bitmap->ScanLine(y), picture.bits + stride * std::size_t(h - 1 - y), std::size_t(w) * 3);
     bitmap->Changed();
+}
+
+void SendPictureInTiles(TCanvas* canvas, const BITMAPINFOHEADER* info, const BYTE* bits, int x, int y, int dw, int dh)
+{
+    if (!canvas || !info || !bits) return;
+    for (const PrintTile& t : PrintTiles(info->biWidth, info->biHeight, x, y, dw, dh))
+        StretchDIBits(canvas, t.dest.x, t.dest.y, t.dest.w, t.dest.h, t.srcX, t.srcY, t.srcW, t.srcH, bits, info);
 }

@@ -4,11 +4,10 @@
 // of this sheet has a white cell, so each one is drawn upright into a white
 // cell and sent turned.
 
-#include "printsheets/EstimateSheet.h"
+#include "sheets/EstimateSheet.h"
 
-#include "printsheets/PrintGeometry.h"
-#include "printsheets/PrintPage.h"
-#include "mainwindow/Main.h"
+#include "sheets/PrintGeometry.h"
+#include "sheets/SheetPicture.h"
 #include "common/ImageGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
@@ -84,7 +83,7 @@ struct Turned {
 
 }  // namespace
 
-void DrawTurnedEstimate(TCanvas* c, TMf& mf, const EstimateTableModel& t, int S, int L)
+void DrawTurnedEstimate(TCanvas* c, const TSheetScene& sheet, const EstimateTableModel& t, int S, int L)
 {
     Turned p{c, S, L, {}};
     const auto pm = [&p](int n) { return p.Pm(n); };
@@ -99,9 +98,9 @@ void DrawTurnedEstimate(TCanvas* c, TMf& mf, const EstimateTableModel& t, int S,
     c->FrameRect(Rect(pm(10), pm(10), S - pm(40), L - pm(10)));
     c->Brush.SetColor(clWhite);
     p.SetFont(regular, 0);
-    p.Text(pm(36), L - pm(680) + p.Width(mf.ImageTitle), mf.ImageTitle);
+    p.Text(pm(36), L - pm(680) + p.Width(sheet.title), sheet.title);
     p.SetFont(regular, fsUnderline);
-    p.Text(pm(36), L - pm(40), mf.ImageComentEstimate[3]);
+    p.Text(pm(36), L - pm(40), sheet.estimateTexts[3]);
     p.SetFont(big, 0);
     const QString title = QStringLiteral("概算見積");
     p.Text(pm(30), (L - pm(20)) - (iEstHeight - p.Width(title)) / 2, title);
@@ -121,11 +120,11 @@ void DrawTurnedEstimate(TCanvas* c, TMf& mf, const EstimateTableModel& t, int S,
     p.SetFont(small, 0);
     const int h1 = pm(70), h2 = pm(100), h3 = pm(130);
     p.Centred(pm(20), pm(200), h1, QStringLiteral("発行元"));
-    p.Centred(pm(220), pm(490), h1, mf.ImageComentEstimate[0]);
+    p.Centred(pm(220), pm(490), h1, sheet.estimateTexts[0]);
     p.Centred(pm(20), pm(200), h2, QStringLiteral("発行日"));
-    p.Centred(pm(220), pm(150), h2, mf.ImageComentEstimate[1]);
+    p.Centred(pm(220), pm(150), h2, sheet.estimateTexts[1]);
     p.Centred(pm(370), pm(170), h2, QStringLiteral("有効期限"));
-    p.Centred(pm(540), pm(150), h2, mf.ImageComentEstimate[2]);
+    p.Centred(pm(540), pm(150), h2, sheet.estimateTexts[2]);
     p.Centred(pm(20), pm(200), h3, QStringLiteral("部位名称"));
     p.Centred(pm(220), pm(250), h3, QStringLiteral("名称"));
     p.Centred(pm(470), pm(70), h3, QStringLiteral("単価"));
@@ -163,32 +162,32 @@ void DrawTurnedEstimate(TCanvas* c, TMf& mf, const EstimateTableModel& t, int S,
     // Remarks and their frame.
     const int x0 = totalX + pm(8) + pm(30);
     p.At(pm(70), x0 + pm(8), QStringLiteral("備考："));
-    for (int k = 0; k < 4; ++k) p.At(pm(115), x0 + pm(8) + k * pm(18), mf.ImageComentEstimate[4 + k]);
+    for (int k = 0; k < 4; ++k) p.At(pm(115), x0 + pm(8) + k * pm(18), sheet.estimateTexts[4 + k]);
     c->Brush.SetColor(clBlack);
     c->FrameRect(Rect(x0, iCenterY + pm(50), S - pm(46), L - pm(50)));
 
     // Pictures, turned, in tiles, with their captions.
-    if (mf.BInfo && mf.BInfo->biWidth > 0 && mf.BInfo->biHeight > 0) {
-        const int bw = mf.BInfo->biWidth, bh = mf.BInfo->biHeight;
+    if (sheet.info && sheet.info->biWidth > 0 && sheet.info->biHeight > 0) {
+        const int bw = sheet.info->biWidth, bh = sheet.info->biHeight;
         const double r = std::min(double(iImageY) / bw, double(iImageX) / bh);
         const int iWidth = int(bh * r + 0.5), iHeight = int(bw * r + 0.5);
         const int tops = L - (iCenterY + pm(30) / 2 + (iImageY - iHeight) / 2) - iHeight;
         for (int k = 0; k < 2; ++k) {
-            const BYTE* source = EstimateSlotSource(mf, mf.ImageSimPtn[k]);
+            const BYTE* source = sheet.pictures[k];
             const int left = (k == 0 ? pm(50) + pm(10) : iCenterX + pm(50) / 2) + (iImageX - iWidth) / 2;
             LPBITMAPINFOHEADER bInfoR = nullptr;
             BYTE* bImageR = nullptr;
             // Without memory for the turned copy the slot and its captions stay empty.
-            if (!source || !TurnQuarterAnticlockwise(mf.BInfo, source, bInfoR, bImageR)) continue;
+            if (!source || !TurnQuarterAnticlockwise(sheet.info, source, bInfoR, bImageR)) continue;
             SendPictureInTiles(c, bInfoR, bImageR, left, tops, iWidth, iHeight);
             MemFree(bImageR);
             FreeBitmapInfo(bInfoR);
             c->Brush.SetColor(clWhite);
             for (int line = 0; line < 2; ++line) {
-                const QString& caption = mf.ImageComent[k][line];
+                const QString& caption = sheet.captions[k][line];
                 p.Text(left + iWidth + pm(line ? 20 : 3), tops + (iHeight + p.Width(caption)) / 2, caption);
             }
         }
     }
-    DrawTurnedEstimateLogo(c, mf, S, L);
+    DrawTurnedEstimateLogo(c, sheet, S, L);
 }
