@@ -1,6 +1,25 @@
 #pragma once
 // Steps the received-image album and the receiving of a scene share
 // (defined in albums/ReceivedAlbum.cpp).
+//
+// The received-image album (NowMode 999; albums/ReceivedAlbum.cpp, its login
+// panel albums/WebLogin.cpp) is dormant: no control of the program selects
+// that mode, but it works when the mode is set and the panel shown. Its list
+// files are read by the bounded readers of web/ReceivedList.h, and every name
+// from a list (and the archive name of a received scene) must pass
+// ReceivedNameUsable before it becomes a local or a server name; the
+// operation code must be 8 letters or digits. Each entry keeps its own
+// fetched flag (WebReceiveFetched), so a failed fetch is tried again;
+// downloads replace a local copy only when complete. A "CD" is a mounted
+// volume (QStorageInfo) whose root stands for the drive.
+//
+// A double click in that mode receives the scene (albums/ReceivedScene.cpp):
+// TWebFolderForm (albums/WebFolder.h) names the scene folder, the archive is
+// unpacked into a staging folder, and the overwrite question asks before any
+// existing file is replaced. CommitStagedFolder then moves the whole tree or
+// nothing (a file meeting a folder stops it before anything moves; a failed
+// move puts back what was replaced or added); a refused or failed archive
+// gets a message.
 
 #include "mainwindow/Main.h"
 
