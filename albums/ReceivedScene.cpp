@@ -5,9 +5,12 @@
 // The archive is unpacked into a staging folder first (the Zip module keeps
 // every entry inside it); when one of its files already lies in the target
 // folder the overwrite question asks first, and a "いいえ" leaves the folder
-// as it was. The staged files then replace the folder's as one step: all of
-// them arrive or none does, and an archive that cannot be unpacked or put in
-// place is reported to the user.
+// as it was. The staged files then replace the folder's as one step through
+// the staged install (albums/ReceivedScene.h): all of them arrive or none
+// does, also when the program is killed half-way, and an archive that cannot
+// be unpacked or put in place is reported to the user.
+
+#include "albums/ReceivedScene.h"
 
 #include "web/ReceivedList.h"
 #include "albums/ReceivedShared.h"
@@ -19,26 +22,89 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "platform/Zip.h"
 #include "albums/WebFolder.h"
 
-#include <QDir>
-#include <QRandomGenerator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 
-namespace {
-
-// A staging folder name beside the program's data that does not exist yet.
-QString NewStagingFolder(const QString& programFolder)
+TReceivePlacement PlaceReceivedScene(const QString& programFolder, const QString& archive,
+                                     const QString& sceneFolder, ZipError& error,
+                                     const std::function<bool(const QString& existing)>& mayReplace,
+                                     const std::function<TStagedMoveHook(int)>& moveHook)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = programFolder + QStringLiteral(".receive-%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                               QLatin1Char('0'));
-        if (!QFileInfo::exists(path)) return path;
+    error = ZipError();
+    QString relative = sceneFolder;
+    while (relative.endsWith(u'/')) relative.chop(1);
+    if (relative.isEmpty() || relative.startsWith(u'/')) {
+        error = {QString(), QStringLiteral("no scene folder")};
+        return TReceivePlacement::Failed;
     }
-    return {};
+    TStagedInstall install(programFolder, kReceiveInstallTag);
+    if (!install.Begin()) {
+        error = {QString(), install.Busy() ? QStringLiteral("another scene is being received")
+                                           : QStringLiteral("what an earlier run left cannot be put back")};
+        return TReceivePlacement::Failed;
+    }
+    // Staged under the scene folder's own name, so that each staged file's
+    // relative name is its name in the program folder.
+    const QString staged = install.StagingFolder() + relative;
+    if (!ForceDirectories(QFileInfo(staged).path())) {
+        error = {QString(), QStringLiteral("cannot create the staging folder")};
+        return TReceivePlacement::Failed;
+    }
+    if (!ExtractZipToFolder(archive, staged, error)) return TReceivePlacement::BadArchive;
+    // Every file the archive would replace is asked about first.
+    bool keep = false;
+    const QString stagedRoot = staged + u'/';
+    const QString target = programFolder + relative + u'/';
+    WalkFolder(staged, [&](const FileEntry& entry, int) {
+        if (entry.isDirectory) return WalkStep::Continue;
+        const QString existing = target + entry.path.mid(stagedRoot.size());
+        if (mayReplace && QFileInfo::exists(existing) && !mayReplace(existing)) {
+            keep = true;
+            return WalkStep::Stop;
+        }
+        return WalkStep::Continue;
+    });
+    if (keep) return TReceivePlacement::Kept;
+    install.AddStagedFiles();
+    install.MoveHook = moveHook;
+    // A read-only scene file of the same name is replaced by the rename
+    // once the user said so; the old one stays if any move fails.
+    if (!install.Commit()) {
+        error = {QString(), QStringLiteral("the files could not be put in place")};
+        return TReceivePlacement::Failed;
+    }
+    return TReceivePlacement::Placed;
 }
+
+bool RecoverInterruptedReceive(const QString& programFolder)
+{
+    if (!programFolder.startsWith(u'/')) return false;
+    bool ok = TStagedInstall::Recover(programFolder, kReceiveInstallTag);
+    // An older version staged each received scene in ".receive-XXXXXXXX"
+    // (with ".receive-XXXXXXXX.old-XXXXXX" and ".part-XXXXXX" beside it) and
+    // left them when it stopped half-way; the staged install's own names are
+    // handled above.
+    const QString prefix = QLatin1Char('.') + kReceiveInstallTag + u'-';
+    const QStringList own = {QStringLiteral("staging"), QStringLiteral("backup"), QStringLiteral("lock")};
+    for (const FileEntry& entry : ListFolder(programFolder, QStringLiteral("*"), EntryKind::All)) {
+        if (!entry.name.startsWith(prefix) || own.contains(entry.name.mid(prefix.size()))) continue;
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(programFolder + entry.name);
+        if (::lstat(native.constData(), &st) != 0) continue;
+        if (!(S_ISDIR(st.st_mode) ? DeleteTree(programFolder + entry.name) : ::unlink(native.constData()) == 0))
+            ok = false;
+    }
+    return ok;
+}
+
+namespace {
 
 void ReportUnpackFailure(TMf& mf, const ZipError& error)
 {
@@ -47,36 +113,17 @@ void ReportUnpackFailure(TMf& mf, const ZipError& error)
                MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
-// Unpacks archive into target; false when nothing was changed in target
-// (a refused archive, a failed move, or an existing file the user chose to
-// keep).
-bool UnpackReceivedScene(TMf& mf, const QString& archive, const QString& target)
+// Unpacks archive into the scene folder (relative to the program folder);
+// false when nothing was changed in it (a refused archive, a failed move,
+// or an existing file the user chose to keep).
+bool UnpackReceivedScene(TMf& mf, const QString& archive, const QString& sceneFolder)
 {
-    const QString staging = NewStagingFolder(FixedToStr(mf.TolvexJExePath));
-    if (staging.isEmpty()) return false;
     ZipError error;
-    if (!ExtractZipToFolder(archive, staging, error)) {
-        ReportUnpackFailure(mf, error);
-        return false;
-    }
-    // Every file the archive would replace is asked about first.
-    bool keep = false;
-    const QString stagingRoot = staging + u'/';
-    WalkFolder(staging, [&](const FileEntry& entry, int) {
-        if (entry.isDirectory) return WalkStep::Continue;
-        const QString existing = target + entry.path.mid(stagingRoot.size());
-        if (QFileInfo::exists(existing) && AskFileWriteQuery(&mf, existing) == 2) {
-            keep = true;
-            return WalkStep::Stop;
-        }
-        return WalkStep::Continue;
-    });
-    // A read-only scene file of the same name is replaced by the rename
-    // once the user said so; the old one keeps its mode if the move fails.
-    const bool moved = !keep && CommitStagedFolder(staging, target, error);
-    DeleteTree(staging);
-    if (!keep && !moved) ReportUnpackFailure(mf, error);
-    return moved;
+    const TReceivePlacement placed =
+        PlaceReceivedScene(FixedToStr(mf.TolvexJExePath), archive, sceneFolder, error,
+                           [&](const QString& existing) { return AskFileWriteQuery(&mf, existing) != 2; });
+    if (placed == TReceivePlacement::BadArchive || placed == TReceivePlacement::Failed) ReportUnpackFailure(mf, error);
+    return placed == TReceivePlacement::Placed;
 }
 
 }  // namespace
@@ -95,8 +142,12 @@ void TMf::ReceiveWebScene()
         DebugString(QStringLiteral("received scene: refused archive name"));
         return;
     }
-    QString target = FixedToStr(TolvexJExePath) + TopItemsFirstDir[mode];
-    if (!TopItemsDir[mode][type].isEmpty()) target += TopItemsDir[mode][type] + u'/';
+    // Only a top folder of scene folders takes a scene, never the program
+    // folder itself (the top folder without a name).
+    if (TopItemsFirstDir[mode].isEmpty()) return;
+    QString sceneFolder = TopItemsFirstDir[mode];
+    if (!TopItemsDir[mode][type].isEmpty()) sceneFolder += TopItemsDir[mode][type] + u'/';
+    const QString target = FixedToStr(TolvexJExePath) + sceneFolder;
     if (!ForceDirectories(target)) return;
     const QString local = target + archive;
 
@@ -109,7 +160,7 @@ void TMf::ReceiveWebScene()
             const int cell = SelectImageNumber - WebReceiveSelectTop;
             PlaceFtpBarOnSlot(*this, cell >= 0 && cell < kWebAlbumSlots ? faces[std::size_t(cell)] : nullptr, size);
             if (myFtpGetFile(ftpName, local)) {
-                UnpackReceivedScene(*this, local, target);
+                UnpackReceivedScene(*this, local, sceneFolder);
                 PFileCom->FileDelete(nullptr, local);
             }
             FtpBarPanel->Hide();
@@ -118,7 +169,7 @@ void TMf::ReceiveWebScene()
         const QString source = CdSourcePath(*this, archive);
         if (FileExists(local) && FileIsReadOnly(local)) FileSetReadOnly(local, false);
         if (!source.isEmpty() && FileExists(source) && CopyFile(source, local, false)) {
-            UnpackReceivedScene(*this, local, target);
+            UnpackReceivedScene(*this, local, sceneFolder);
             PFileCom->FileDelete(nullptr, local);
         }
     }

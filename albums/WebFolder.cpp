@@ -93,6 +93,10 @@ void TWebFolderForm::FormShow(TObject*)
     }
     const int total = Mf ? std::min(Mf->TopItemsTotal, kTopFolderSlots) : 0;
     for (int j = 0; j < total; ++j) {
+        // Only top folders of scene folders are offered: the slot without a
+        // folder name is the program folder itself, whose folders ("lib",
+        // "assets", the catalogue, the working folder...) are no scene folders.
+        if (!OffersTopFolder(j)) continue;
         QString caption = Mf->TopItemsFirstDir[j];
         // The folder's name without its trailing separator.
         const qsizetype cut = std::max(caption.lastIndexOf(u'\\'), caption.lastIndexOf(u'/'));
@@ -120,6 +124,11 @@ void TWebFolderForm::FormShow(TObject*)
     TimerFlag = true;
     Timer->SetEnabled(true);
     DummyEdit->SetFocus();
+}
+
+bool TWebFolderForm::OffersTopFolder(int j) const
+{
+    return Mf && j >= 0 && j < std::min(Mf->TopItemsTotal, kTopFolderSlots) && !Mf->TopItemsFirstDir[j].isEmpty();
 }
 
 void TWebFolderForm::PaintFolderButton(int k, int state)
@@ -151,7 +160,7 @@ void TWebFolderForm::TopItemsBtnClick(TObject* Sender)
     auto* b = dynamic_cast<TSpeedButton*>(Sender);
     if (!b || !Mf) return;
     SelectMode = std::clamp(b->Tag, 0, kTopFolderSlots - 1);
-    SelectCnt = std::clamp(Mf->TopItemsCnt[SelectMode], 0, kSelectButtons);
+    SelectCnt = OffersTopFolder(SelectMode) ? std::clamp(Mf->TopItemsCnt[SelectMode], 0, kSelectButtons) : 0;
     for (int i = 0; i < SelectCnt; ++i) SelectName[i] = Mf->TopItemsName[SelectMode][i];
     SelectType = -1;
     DisplaySelectTypePanel();
@@ -221,7 +230,9 @@ bool ChooseWebFolder(TMf& owner, int& mode, int& type)
     form.SetLeft(owner.Left() + owner.Width() / 2 - form.Width() / 2);
     form.SetTop(owner.Top() + owner.Height() / 2 - form.Height() / 2);
     const int result = form.ShowModal();
-    if (result != mrOk || form.SelectType < 0) return false;
+    if (result != mrOk || form.SelectType < 0 || !form.OffersTopFolder(form.SelectMode) ||
+        form.SelectType >= form.SelectCnt)
+        return false;
     mode = form.SelectMode;
     type = form.SelectType;
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // TWebFolderForm: the choice of the scene folder into which a received scene
-// is saved ("画像保存フォルダの指定"). One button per top folder; the top
-// folder clicked lists its scene folders as painted buttons in a scrolling
-// column. OK closes with 1 only after a folder button was released; Cancel,
+// is saved ("画像保存フォルダの指定"). One button per top folder of scene
+// folders (a top folder without a folder name, the program folder itself, is
+// not offered); the top folder clicked lists its scene folders as painted
+// buttons in a scrolling column. OK closes with 1 only after a folder button was released; Cancel,
 // Esc or the close button give 2. After 1, SelectMode is the top folder and
 // SelectType the scene folder in its list (TopItemsDir[SelectMode][SelectType]).
 
@@ -29,6 +30,8 @@ public:
     void DisplaySelectTypePanel();
     // One tick of the hover painting with the pointer at a screen point.
     void HoverAt(TPoint screen);
+    // True when top folder j is offered: it exists and has a folder name.
+    bool OffersTopFolder(int j) const;
 
     TEdit* DummyEdit;
     TButton* OKBtn;

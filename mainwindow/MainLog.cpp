@@ -45,7 +45,7 @@ void TMf::DebugStart()
 {
     delete fpLogFile;
     fpLogFile = new TextFile;
-    LogOpenFlag = fpLogFile->OpenWrite(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.log"));
+    LogOpenFlag = fpLogFile->OpenLog(FixedToStr(TolvexJExePath) + QStringLiteral("TolvexView.log"));
     if (!LogOpenFlag) {
         delete fpLogFile;
         fpLogFile = nullptr;

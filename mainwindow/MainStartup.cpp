@@ -6,6 +6,7 @@
 #include "mainwindow/StartupLogic.h"
 
 #include "albums/FolderYolSave.h"
+#include "albums/ReceivedScene.h"
 #include "common/FileWriteQuery.h"
 #include "platform/ProgramInfo.h"
 #include "common/WaitCursor.h"
@@ -22,11 +23,16 @@
 #include "update/PackageInstall.h"
 
 #include <QCursor>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
 
 // The YOL branch of the command line: asks for the target folder, converts
 // the scene and copies its companion image; true with the new scene's path
@@ -34,6 +40,36 @@
 static bool ConvertYolCommandLineScene(TMf* mf, const QString& path, QString& target);
 
 namespace {
+
+// Shown while another process installs into the program folder.
+const QString kInstallRunningText =
+    QStringLiteral("アップデートを実行中です。\nアップデートが終わるまで、しばらくお待ちください。");
+constexpr int kInstallPollMs = 200;
+
+// Puts back what a stopped update or a stopped received scene left, before
+// anything reads the program folder. While another process installs into
+// the folder (it holds the install lock) the folder is half-installed: the
+// program waits, with a notice that says so, until that install has ended,
+// and then recovers as usual.
+void RecoverProgramFolder(const QString& exePath)
+{
+    TRecoveryResult result = RecoverInterruptedInstall(exePath, TRecoveryCaller::MainProgram, 0);
+    if (result == TRecoveryResult::Busy) {
+        QDialog notice(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        notice.setObjectName(QStringLiteral("InstallRunningNotice"));
+        notice.setWindowTitle(QStringLiteral("TolvexViewer"));
+        auto* layout = new QVBoxLayout(&notice);
+        layout->addWidget(new QLabel(kInstallRunningText, &notice));
+        notice.show();
+        while (result == TRecoveryResult::Busy) {
+            QEventLoop wait;
+            QTimer::singleShot(kInstallPollMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            result = RecoverInterruptedInstall(exePath, TRecoveryCaller::MainProgram, 0);
+        }
+    }
+    RecoverInterruptedReceive(exePath);
+}
 
 TStartupArgs& Args()
 {
@@ -167,8 +203,9 @@ void TMf::FormCreate(TObject*)
     if (exe.isEmpty()) exe = RunningExecutablePath();
     StrToFixed(TolvexJExePath, ProgramFolderFromExecutable(exe));
     const QString exePath = FixedToStr(TolvexJExePath);
-    // An update stopped half-way is put back before anything reads the folder.
-    RecoverInterruptedInstall(exePath);
+    // An update or a received scene stopped half-way is put back before
+    // anything reads the folder; a running update is waited for.
+    RecoverProgramFolder(exePath);
     // Web service: the catalogue server of the settings, empty when none is set.
     WebHttpAddrName = ReadServiceSettings().CatalogueServer;
     // Language, and with it the code page of every text file.

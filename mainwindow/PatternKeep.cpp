@@ -194,11 +194,15 @@ PatternSources SourcesOf(const TMf& mf, int p)
 
 struct KeptPattern {
     bool valid = false;
+    // The box is copied when the pattern is left, not on every render.
+    bool boxPending = false;
     ViewKey view;
     PatternSources sources;
     std::vector<BYTE> box;
 };
 std::array<KeptPattern, 8> g_kept;
+// The pattern whose box the last showing render left in the display box.
+int g_onScreen = -1;
 
 }  // namespace
 
@@ -267,13 +271,14 @@ bool ShowKeptPattern(TMf& mf, int p)
     if (p < 0 || p >= int(g_kept.size()) || !mf.SimImagePatternSetFlag[p] || mf.LayerPageCnt <= 0 || !mf.BImageL)
         return false;
     KeptPattern& k = g_kept[std::size_t(p)];
-    if (!k.valid) return false;
+    if (!k.valid || k.boxPending) return false;
     const ViewKey view = ViewOf(mf, p);
     if (!view.owner || !(view == k.view) || k.box.size() != std::size_t(mf.BInfBox->biSizeImage)) return false;
     if (!(SourcesOf(mf, p) == k.sources)) {
         k = KeptPattern{};
         return false;
     }
+    LeavingPattern(mf);
     meshengine::ParallelCopy(mf.BImgBox, k.box.data(), k.box.size());
     // The band of a page's texture reads its folder from the active page,
     // which the render leaves on the last page.
@@ -292,13 +297,30 @@ void KeepShownPattern(TMf& mf, bool shown)
     k.view = ViewOf(mf, p);
     if (!k.view.owner) return;
     k.sources = SourcesOf(mf, p);
+    k.boxPending = true;
+    k.valid = true;
+    g_onScreen = p;
+}
+
+void LeavingPattern(TMf& mf)
+{
+    const int p = g_onScreen;
+    g_onScreen = -1;
+    if (p < 0 || p >= int(g_kept.size())) return;
+    KeptPattern& k = g_kept[std::size_t(p)];
+    if (!k.valid || !k.boxPending) return;
+    // Only a box drawn in the same view since that render is the pattern's.
+    k.valid = false;
+    if (!(ViewOf(mf, p) == k.view)) return;
     k.box.resize(std::size_t(mf.BInfBox->biSizeImage));
     meshengine::ParallelCopy(k.box.data(), mf.BImgBox, k.box.size());
+    k.boxPending = false;
     k.valid = true;
 }
 
 void ForgetKeptPatterns()
 {
+    g_onScreen = -1;
     for (KeptPattern& k : g_kept) k = KeptPattern{};
     g_decoded.clear();
     g_thumbnails.clear();

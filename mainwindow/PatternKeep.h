@@ -29,8 +29,13 @@ TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int heigh
 // Draws pattern p (0 to 7) from its kept display box when what it was drawn
 // from is unchanged; false, with nothing drawn, otherwise.
 bool ShowKeptPattern(TMf& mf, int p);
-// Keeps the display box just drawn as the current pattern's (a render that
-// showed the picture), or forgets the current pattern's (one that did not).
+// After a render of the current pattern: keeps what it was drawn from when
+// the render showed the picture, or forgets the pattern's box when it did
+// not. The box itself is taken when the pattern is left (LeavingPattern),
+// if the view is still the same.
 void KeepShownPattern(TMf& mf, bool shown);
+// A pattern is about to be drawn: the box on screen, the last shown
+// pattern's, is taken for it.
+void LeavingPattern(TMf& mf);
 // Drops everything kept.
 void ForgetKeptPatterns();

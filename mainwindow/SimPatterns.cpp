@@ -154,6 +154,7 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
     // The timer stays off while the pages are rendered.
     TimerFlag = false;
     TWaitCursor wait;
+    LeavingPattern(*this);
     OperImagePattern = iSim;
     // A pattern shown before is on screen at once, from what was kept of
     // it; the pages are rendered as always below.

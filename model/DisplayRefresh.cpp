@@ -167,40 +167,57 @@ void TModelHost::DisplayRefreshArea()
     // Per picture row, the first and last column changed since the box was
     // made; -1 for an unchanged row. Empty: every pixel is sampled.
     std::vector<int> changedFrom, changedTo;
-    const bool again = kept.valid && kept.shown.SameSampling(now) && kept.copy.size() == iLineGet * std::size_t(h);
-    if (again) {
-        // The composite tells where it changed: only those rows are compared.
-        PictureArea rows{0, 0, w - 1, h - 1};
-        if (layered && !CompositeChangedSince(kept.serial, rows)) return;
-        rows = rows.Clipped(w, h);
+    const bool same = kept.valid && kept.shown.SameSampling(now);
+    bool again = false;
+    if (same && layered) {
+        // The composite's record tells where it changed since the box was
+        // last brought up to date: those pixels are sampled again, straight
+        // from the composite.
+        PictureArea area;
+        if (!CompositeChangedSince(kept.serial, area)) return;
         kept.serial = CompositeSerial();
+        area = area.Clipped(w, h);
+        if (area.Empty()) return;
+        again = area.x0 > 0 || area.y0 > 0 || area.x1 < w - 1 || area.y1 < h - 1;
+        if (again) {
+            changedFrom.assign(std::size_t(h), -1);
+            changedTo.assign(std::size_t(h), -1);
+            for (int y = area.y0; y <= area.y1; ++y) {
+                changedFrom[std::size_t(y)] = area.x0;
+                changedTo[std::size_t(y)] = area.x1;
+            }
+        }
+    } else if (same && kept.copy.size() == iLineGet * std::size_t(h)) {
+        // The photograph has no record of its changes: it is compared with
+        // the copy kept of it row by row.
+        again = true;
         changedFrom.assign(std::size_t(h), -1);
         changedTo.assign(std::size_t(h), -1);
         std::atomic<bool> any{false};
-        const int y0 = rows.Empty() ? h : rows.y0, y1 = rows.Empty() ? h - 1 : rows.y1;
-        meshengine::ParallelTasks((y1 - y0 + kBand) / kBand, [&](int band, int) {
-            for (int y = y0 + band * kBand; y <= y1 && y < y0 + (band + 1) * kBand; ++y) {
-                // Only the columns the composite changed.
-                const std::size_t at = std::size_t(h - y - 1) * iLineGet + 3 * std::size_t(rows.x0);
+        meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
+            for (int y = band * kBand; y < h && y < (band + 1) * kBand; ++y) {
+                const std::size_t at = std::size_t(h - y - 1) * iLineGet;
                 std::size_t first = 0, last = 0;
-                if (!ChangedSpan(source + at, kept.copy.data() + at, 3 * std::size_t(rows.x1 - rows.x0 + 1), first, last))
-                    continue;
+                if (!ChangedSpan(source + at, kept.copy.data() + at, 3 * std::size_t(w), first, last)) continue;
                 std::memcpy(kept.copy.data() + at + first, source + at + first, last - first + 1);
-                changedFrom[std::size_t(y)] = rows.x0 + int(first / 3);
-                changedTo[std::size_t(y)] = rows.x0 + int(last / 3);
+                changedFrom[std::size_t(y)] = int(first / 3);
+                changedTo[std::size_t(y)] = int(last / 3);
                 any = true;
             }
         });
         if (!any) return;
     } else {
         std::memset(BImgBox, kBoxGrey, BInfBox->biSizeImage);
-        kept.valid = false;
-        kept.copy.resize(iLineGet * std::size_t(h));
-        meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
-            const int y0 = band * kBand, y1 = std::min(h, y0 + kBand);
-            const std::size_t at = std::size_t(h - y1) * iLineGet;
-            std::memcpy(kept.copy.data() + at, source + at, std::size_t(y1 - y0) * iLineGet);
-        });
+        if (layered) {
+            std::vector<BYTE>().swap(kept.copy);
+        } else {
+            kept.copy.resize(iLineGet * std::size_t(h));
+            meshengine::ParallelTasks((h + kBand - 1) / kBand, [&](int band, int) {
+                const int y0 = band * kBand, y1 = std::min(h, y0 + kBand);
+                const std::size_t at = std::size_t(h - y1) * iLineGet;
+                std::memcpy(kept.copy.data() + at, source + at, std::size_t(y1 - y0) * iLineGet);
+            });
+        }
         kept.shown = now;
         kept.valid = true;
         kept.serial = CompositeSerial();
@@ -210,13 +227,33 @@ void TModelHost::DisplayRefreshArea()
     const int reachX = int(dRatX) + 2;
     const int reachY = int(dRatY) + 2;
 
+    // The columns of the box: the picture column each reads and, for the
+    // smooth forms, its position and the column side of its area.
+    const int cols = std::min(ctrlW, boxW);
+    const bool areaMean = smooth && dRatX >= 1;
+    std::vector<std::int64_t> getX(std::size_t(std::max(cols, 0)));
+    std::vector<double> posX(smooth ? getX.size() : 0);
+    AreaColumns sideX;
+    if (areaMean) sideX.Resize(getX.size());
+    for (int iX = 0; iX < cols; ++iX) {
+        const std::int64_t iXX = std::int64_t(ImagePos[0]) + iX;
+        getX[std::size_t(iX)] = iXX * kScaleOne / ScalePar;
+        if (!smooth) continue;
+        posX[std::size_t(iX)] = double(iXX * kScaleOne) / ScalePar;
+        if (areaMean) sideX.Set(std::size_t(iX), MakeAreaSide(posX[std::size_t(iX)], dRatX, w));
+    }
+    // The box pixels of a row are those before the first column that reads
+    // past the picture.
+    int shownCols = 0;
+    while (shownCols < cols && getX[std::size_t(shownCols)] < w) ++shownCols;
+
     // The box is as large as the screen; a control cannot show more. Its
     // rows are independent: bands of them on the engine's threads.
     const int rows = std::min(ctrlH, boxH);
     meshengine::ParallelTasks((rows + kBand - 1) / kBand, [&](int band, int) {
         for (int iY = band * kBand; iY < rows && iY < (band + 1) * kBand; ++iY) {
             const std::int64_t iYY = std::int64_t(ImagePos[1]) + iY;
-            std::size_t iPos = std::size_t(boxH - iY - 1) * iLine;
+            BYTE* const boxRow = BImgBox + std::size_t(boxH - iY - 1) * iLine;
             const std::int64_t iGetY = iYY * kScaleOne / ScalePar;
             if (iGetY < 0 || iGetY >= h) continue;
             // The source columns that changed under this box row.
@@ -232,31 +269,29 @@ void TModelHost::DisplayRefreshArea()
                 }
                 if (fromX > toX) continue;
             }
+            // The box columns whose picture column lies in [fromX, toX].
+            const int x0 = int(std::lower_bound(getX.begin(), getX.begin() + shownCols, std::max<std::int64_t>(fromX, 0)) -
+                               getX.begin());
+            const int x1 = int(std::upper_bound(getX.begin(), getX.begin() + shownCols, toX) - getX.begin());
+            if (x0 >= x1) continue;
+            if (!smooth) {
+                const BYTE* const srcRow = source + std::size_t(h - iGetY - 1) * iLineGet;
+                for (int iX = x0; iX < x1; ++iX)
+                    std::memcpy(boxRow + 3 * std::size_t(iX), srcRow + std::size_t(getX[std::size_t(iX)]) * 3, 3);
+                continue;
+            }
             const double dGetY = double(iYY * kScaleOne) / ScalePar;
-            const std::size_t iGetL = std::size_t(h - iGetY - 1) * iLineGet;
-            for (int iX = 0; iX < ctrlW && iX < boxW; ++iX) {
-                const std::int64_t iXX = std::int64_t(ImagePos[0]) + iX;
-                const std::int64_t iGetX = iXX * kScaleOne / ScalePar;
-                if (iGetX >= w || iGetX > toX) break;
-                if (iGetX < 0 || iGetX < fromX) {
-                    iPos += 3;
-                    continue;
-                }
-                BYTE* dst = BImgBox + iPos;
-                if (smooth) {
-                    const double dGetX = double(iXX * kScaleOne) / ScalePar;
-                    int r = 0, g = 0, b = 0;
-                    if (dRatX >= 1)
-                        GetConvertPixel2(dGetX, dGetY, dRatX, dRatY, w, h, BImageL, r, g, b);
-                    else
-                        GetConvertPixel(dGetX, dGetY, w, h, BImageL, r, g, b);
-                    dst[0] = BYTE(b);
-                    dst[1] = BYTE(g);
-                    dst[2] = BYTE(r);
-                } else {
-                    std::memcpy(dst, source + iGetL + std::size_t(iGetX) * 3, 3);
-                }
-                iPos += 3;
+            if (areaMean) {
+                AreaMeanRow(sideX, MakeAreaSide(dGetY, dRatY, h), x0, x1, w, h, BImageL, boxRow);
+                continue;
+            }
+            for (int iX = x0; iX < x1; ++iX) {
+                int r = 0, g = 0, b = 0;
+                GetConvertPixel(posX[std::size_t(iX)], dGetY, w, h, BImageL, r, g, b);
+                BYTE* dst = boxRow + 3 * std::size_t(iX);
+                dst[0] = BYTE(b);
+                dst[1] = BYTE(g);
+                dst[2] = BYTE(r);
             }
         }
     });

@@ -4,6 +4,7 @@
 #include "model/DisplaySampler.h"
 
 #include "common/ImageGeometry.h"
+#include "model/MeshSimd.h"
 
 #include <cmath>
 
@@ -58,23 +59,25 @@ void GetConvertPixel(double dGetX, double dGetY, int iSizX, int iSizY, BYTE* bIm
     iSetB = ToInt(blend(p1.b, p2.b, p3.b, p4.b));
 }
 
-void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY,
-                               BYTE* bImage, int& iSetR, int& iSetG, int& iSetB)
+AreaSide MakeAreaSide(double dGet, double dRat, int iSiz)
+{
+    AreaSide a;
+    a.lead = std::fmod(std::fabs(std::trunc(dGet + 1) - dGet), 1.0);
+    const double dCent = dRat - a.lead;
+    a.whole = int(std::trunc(dCent));
+    a.trail = std::fmod(dCent, 1.0);
+    a.start = int(std::trunc(dGet));
+    if (a.start > iSiz - 1) a.start = iSiz - 1;
+    return a;
+}
+
+void AreaMeanPixel(const AreaSide& x, const AreaSide& y, int iSizX, int iSizY, const BYTE* bImage, int& iSetR,
+                   int& iSetG, int& iSetB)
 {
     if (!bImage || iSizX <= 0 || iSizY <= 0) return;
-    const double dLeft = std::fmod(std::fabs(std::trunc(dGetX + 1) - dGetX), 1.0);
-    const double dCentX = dRatX - dLeft;
-    const int iCentX = int(std::trunc(dCentX));
-    const double dRight = std::fmod(dCentX, 1.0);
-    const double dTop = std::fmod(std::fabs(std::trunc(dGetY + 1) - dGetY), 1.0);
-    const double dCentY = dRatY - dTop;
-    const int iCentY = int(std::trunc(dCentY));
-    const double dBottom = std::fmod(dCentY, 1.0);
-
-    int iStartX = int(std::trunc(dGetX));
-    if (iStartX > iSizX - 1) iStartX = iSizX - 1;
-    int iStartY = int(std::trunc(dGetY));
-    if (iStartY > iSizY - 1) iStartY = iSizY - 1;
+    const double dLeft = x.lead, dRight = x.trail, dTop = y.lead, dBottom = y.trail;
+    const int iCentX = x.whole, iCentY = y.whole;
+    const int iStartX = x.start, iStartY = y.start;
 
     // The mean is taken over the weight actually gathered: pixels beyond the
     // picture's right or bottom edge add neither colour nor weight, so the
@@ -86,23 +89,23 @@ void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, in
 
     double sumR = 0, sumG = 0, sumB = 0, weight = 0;
     bool skipped = false;
-    auto add = [&](int x, int y, double w) {
+    auto add = [&](int px, int py, double w) {
         if (w <= 0) return;
-        if (x < 0 || x >= iSizX || y < 0 || y >= iSizY) {
+        if (px < 0 || px >= iSizX || py < 0 || py >= iSizY) {
             skipped = true;
             return;
         }
-        const Rgb p = ReadPixel(bImage, iSizX, iSizY, x, y);
+        const Rgb p = ReadPixel(bImage, iSizX, iSizY, px, py);
         sumR += p.r * w;
         sumG += p.g * w;
         sumB += p.b * w;
         weight += w;
     };
-    auto addRow = [&](int y, double rowWeight) {
-        int x = iStartX;
-        if (dLeft > 0) add(x++, y, rowWeight * dLeft);
-        for (int i = 0; i < iCentX; ++i) add(x++, y, rowWeight);
-        if (dRight > 0) add(x, y, rowWeight * dRight);
+    auto addRow = [&](int py, double rowWeight) {
+        int px = iStartX;
+        if (dLeft > 0) add(px++, py, rowWeight * dLeft);
+        for (int i = 0; i < iCentX; ++i) add(px++, py, rowWeight);
+        if (dRight > 0) add(px, py, rowWeight * dRight);
     };
 
     int r = iStartY;
@@ -121,5 +124,50 @@ void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, in
         iSetR = ToInt(sumR / divisor);
         iSetG = ToInt(sumG / divisor);
         iSetB = ToInt(sumB / divisor);
+    }
+}
+
+void GetConvertPixel2(double dGetX, double dGetY, double dRatX, double dRatY, int iSizX, int iSizY,
+                               BYTE* bImage, int& iSetR, int& iSetG, int& iSetB)
+{
+    if (!bImage || iSizX <= 0 || iSizY <= 0) return;
+    AreaMeanPixel(MakeAreaSide(dGetX, dRatX, iSizX), MakeAreaSide(dGetY, dRatY, iSizY), iSizX, iSizY, bImage, iSetR,
+                  iSetG, iSetB);
+}
+
+void AreaColumns::Resize(std::size_t n)
+{
+    start.resize(n);
+    whole.resize(n);
+    lead.resize(n);
+    trail.resize(n);
+}
+
+void AreaColumns::Set(std::size_t i, const AreaSide& a)
+{
+    start[i] = a.start;
+    whole[i] = a.whole;
+    lead[i] = a.lead;
+    trail[i] = a.trail;
+}
+
+void AreaMeanRow(const AreaColumns& x, const AreaSide& y, int from, int to, int iSizX, int iSizY, const BYTE* bImage,
+                 BYTE* out)
+{
+    if (!bImage || iSizX <= 0 || iSizY <= 0) return;
+    int at = from;
+    if (meshsimd::Enabled()) {
+        const meshsimd::AreaMeanRun run{bImage, std::size_t(BitmapImageSize(iSizX, iSizY)), iSizX, iSizY,
+                                        std::size_t(BitmapStride(iSizX)), y.start, y.lead, y.whole, y.trail,
+                                        x.start.data(), x.lead.data(), x.whole.data(), x.trail.data(), out};
+        at = meshsimd::AreaMeanRow(run, from, to);
+    }
+    for (; at < to; ++at) {
+        int r = 0, g = 0, b = 0;
+        AreaMeanPixel(x.At(std::size_t(at)), y, iSizX, iSizY, bImage, r, g, b);
+        BYTE* dst = out + 3 * std::size_t(at);
+        dst[0] = BYTE(b);
+        dst[1] = BYTE(g);
+        dst[2] = BYTE(r);
     }
 }

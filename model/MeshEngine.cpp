@@ -159,8 +159,8 @@ void ClearRunPixelTable()
         return;
     }
     if (!ModelHost->MeshPixelTable || run.dirtyY0 > run.dirtyY1) return;
-    std::memset(ModelHost->MeshPixelTable + std::size_t(run.dirtyY0 - f.y0) * f.w, 0,
-                std::size_t(run.dirtyY1 - run.dirtyY0 + 1) * f.w);
+    ParallelFill(ModelHost->MeshPixelTable + std::size_t(run.dirtyY0 - f.y0) * f.w, 0,
+                 std::size_t(run.dirtyY1 - run.dirtyY0 + 1) * f.w);
     run.dirtyY0 = 0;
     run.dirtyY1 = -1;
 }
@@ -276,10 +276,14 @@ void TMeshForm::MeshExecute(int p)
         const BYTE* src = SourceImage();
         if (src) {
             if (f.w == w && f.h == h) {
-                std::memcpy(ModelHost->BImageW, src, ModelHost->BInfo->biSizeImage);
+                ParallelCopy(ModelHost->BImageW, src, ModelHost->BInfo->biSizeImage);
             } else {
-                for (int y = f.y0; y < f.y0 + f.h; ++y)
-                    std::memcpy(run.Pixel(f.x0, y), src + BitmapPixelOffset(w, h, f.x0, y), std::size_t(f.w) * 3);
+                // The frame's rows, in bands on the engine's threads.
+                constexpr int kBand = 32;
+                ParallelTasks((f.h + kBand - 1) / kBand, [&](int band, int) {
+                    for (int y = f.y0 + band * kBand; y < f.y0 + f.h && y < f.y0 + (band + 1) * kBand; ++y)
+                        std::memcpy(run.Pixel(f.x0, y), src + BitmapPixelOffset(w, h, f.x0, y), std::size_t(f.w) * 3);
+                });
             }
         }
         ModelHost->LayerActivePage = p;

@@ -89,6 +89,21 @@ struct SubTable {
     int limitH = 0;  // 4 * image height
 };
 void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t);
+// The same table with one bit a sub-sample (1 where the byte table has
+// 255): sub-row r holds `words` 64-bit words from data + r * words, bit i
+// of a row (bit i % 64 of word i / 64) being sub-sample x0 + i. Sixteen
+// pixels of a sub-row share one word, where the byte table takes 64 bytes.
+struct SubBits {
+    std::uint64_t* data = nullptr;
+    std::size_t words = 0;
+    int x0 = 0;
+    int y0 = 0;
+    int width = 0;
+    int height = 0;
+    int limitW = 0;
+    int limitH = 0;
+};
+void FillPolygonBits(int n, const int* xs, const int* ys, const SubBits& t);
 void FillPageBlocks(const GridView& g, const SubTable& t);
 // The outline of block (i, j) of a page in sub-sample units, as
 // FillPageBlocks fills it (at most 4 x 10 + 1 points).

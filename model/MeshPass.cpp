@@ -16,6 +16,7 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -27,33 +28,49 @@ using namespace meshengine;
 // ===== Edge coverage =====
 
 namespace {
-// For x in [0, last): a 0 between two 255s becomes 255, reading row[0, last + 2).
-// A filled gap never makes or spoils another (its neighbours are 255), so
-// runs of eight equal sub-samples, where no gap can be, are passed at once.
-void CloseSingleGaps(BYTE* row, int last)
+// For x in [0, last): a 0 between two 255s becomes 255, reading row[0, last + 2),
+// on a sub-sample row in bits: positions 1..last with a 1 on each side and
+// a 0 themselves become 1. A filled gap never makes or spoils another (its
+// neighbours are 1), so every gap is found from the row as it was.
+void CloseSingleGaps(std::uint64_t* row, std::size_t words, int last)
 {
-    // Step x decides position x + 1; the vector kernels decide the first ones.
-    int x = meshsimd::Enabled() && last > 0 ? meshsimd::CloseGaps(row, last) - 1 : 0;
-    while (x < last) {
-        if (x + 7 < last) {
-            std::uint64_t word;
-            std::memcpy(&word, row + x + 1, sizeof word);
-            if (word == 0 || word == ~std::uint64_t(0)) {
-                x += 8;
-                continue;
-            }
+    if (last <= 0) return;
+    const std::size_t end = std::min(words, std::size_t(last) / 64 + 1);
+    std::uint64_t carry = 0;  // the bit before the word, as it was
+    for (std::size_t k = 0; k < end; ++k) {
+        const std::uint64_t cur = row[k];
+        // A word of one value has no gap: a 0 inside it has 0s beside it.
+        if (cur == 0 || cur == ~std::uint64_t(0)) {
+            carry = cur >> 63;
+            continue;
         }
-        if (row[x] == 255 && row[x + 1] == 0 && row[x + 2] == 255) row[x + 1] = 255;
-        ++x;
+        const std::uint64_t next = k + 1 < words ? row[k + 1] : 0;
+        const std::uint64_t left = (cur << 1) | carry;
+        const std::uint64_t right = (cur >> 1) | (next << 63);
+        std::uint64_t gaps = left & ~cur & right;
+        // Only positions 1..last.
+        if (k == 0) gaps &= ~std::uint64_t(1);
+        const std::size_t lastBit = std::size_t(last) - 64 * k;
+        if (lastBit < 63) gaps &= (std::uint64_t(2) << lastBit) - 1;
+        carry = cur >> 63;
+        row[k] = cur | gaps;
     }
 }
+
+// The coverage of a pixel with `count` of its sixteen sub-samples inside:
+// their sum in the byte table (255 each) over 16.
+constexpr std::array<BYTE, 17> kCoverOfCount = [] {
+    std::array<BYTE, 17> t{};
+    for (int c = 0; c <= 16; ++c) t[std::size_t(c)] = BYTE(255 * c / 16);
+    return t;
+}();
 
 // Edge coverage of one pass over the frame: E = the share of the pixel's
 // 4 x 4 sub-samples inside the page's blocks, after closing single gaps.
 // The bounded form of the same: the sub-samples are made for a band of
 // pixel rows at a time (every sub-sample row depends on its own scan line
 // only, and a pixel sums the four rows of its own band), so the sub-sample
-// table spans one band instead of the frame.
+// table spans one band instead of the frame, in bits: two bytes a pixel.
 BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
     // The bands are shared out over the engine's threads, each with a
@@ -64,9 +81,12 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
     const std::size_t pixels = std::size_t(f.w) * f.h;
     const int bandRows = std::min(std::max(2, kBandRows / threads), f.h);
     const int tables = std::min(threads, (f.h + bandRows - 1) / bandRows);
-    const std::size_t bandBytes = 16 * std::size_t(f.w) * bandRows;
+    const int width = 4 * f.w;
+    // A spare word after each sub-row: sixteen pixels are read at once.
+    const std::size_t words = std::size_t(width + 63) / 64 + 1;
+    const std::size_t bandBytes = sizeof(std::uint64_t) * words * 4 * std::size_t(bandRows);
     BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
-    BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(bandBytes * tables)) : nullptr;
+    auto* S = E ? static_cast<std::uint64_t*>(WorkAlloc(bandBytes * tables)) : nullptr;
     if (!S) {
         WorkFree(E, pixels);
         return nullptr;
@@ -98,64 +118,67 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
     }
 
     const int x0 = 4 * f.x0;
-    const int width = 4 * f.w;
     const int colEnd = std::min(x0 + width, 4 * w - 4);
     const int local = colEnd - x0;
     const int last = std::min(local, width - 2);
     const int bandCount = (f.h + bandRows - 1) / bandRows;
     ParallelTasks(bandCount, [&](int band, int slot) {
-        BYTE* const table = S + bandBytes * std::size_t(slot);
+        std::uint64_t* const table = S + bandBytes / sizeof(std::uint64_t) * std::size_t(slot);
         const int by = band * bandRows;
         const int rows = std::min(bandRows, f.h - by);
-        SubTable t;
+        SubBits t;
         t.data = table;
+        t.words = words;
         t.x0 = x0;
         t.width = width;
         t.limitW = 4 * w;
         t.limitH = 4 * h;
         t.y0 = 4 * (f.y0 + by);
         t.height = 4 * rows;
-        std::memset(table, 0, std::size_t(t.width) * t.height);
+        std::memset(table, 0, sizeof(std::uint64_t) * words * std::size_t(t.height));
         BlockOutline o;
         for (std::size_t k = 0; k < blockCount; ++k) {
             const BlockRows& b = blocks[k];
             // A polygon fills the rows [minY, maxY) of the photo.
             if (b.maxY <= t.y0 || b.minY >= t.y0 + t.height) continue;
             MakeBlockOutline(g, b.i, b.j, o);
-            FillPolygon(o.n, o.xs, o.ys, t);
+            FillPolygonBits(o.n, o.xs, o.ys, t);
         }
         const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
-        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(table + std::size_t(sy - t.y0) * t.width, last);
+        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(table + std::size_t(sy - t.y0) * words, words, last);
         for (int y = 0; y < rows; ++y) {
             BYTE* const e = E + std::size_t(by + y) * f.w;
-            const BYTE* const s0 = table + std::size_t(4 * y) * t.width;
-            // Pixels wholly inside or outside in groups by the vector kernels,
-            // a group with a pixel on the edge here.
-            const bool vector = meshsimd::Enabled();
-            for (int x = 0, stop = 0; x < f.w; ++x) {
-                if (vector && x == stop) {
-                    x = meshsimd::CoverWhole(e, s0, std::size_t(t.width), x, f.w);
-                    stop = x + 16;
-                    if (x >= f.w) break;
-                }
-                // Four sub-samples of each of the four rows; a pixel wholly
-                // inside or outside (the most) needs no sum.
-                std::uint32_t q[4];
-                for (int sy = 0; sy < 4; ++sy) std::memcpy(&q[sy], s0 + std::size_t(sy) * t.width + 4 * x, 4);
-                if ((q[0] | q[1] | q[2] | q[3]) == 0) {
-                    e[x] = 0;
+            const std::uint64_t* const s0 = table + std::size_t(4 * y) * words;
+            // Sixteen pixels a word: wholly inside or outside (the most)
+            // at once, the others by the count of their sixteen sub-samples
+            // (each 255 in the byte table: the sum is 255 times the count).
+            for (std::size_t k = 0; 16 * k < std::size_t(f.w); ++k) {
+                const std::uint64_t q0 = s0[k], q1 = s0[words + k], q2 = s0[2 * words + k], q3 = s0[3 * words + k];
+                const int x = int(16 * k);
+                const int n = std::min(16, f.w - x);
+                if ((q0 | q1 | q2 | q3) == 0) {
+                    std::memset(e + x, 0, std::size_t(n));
                     continue;
                 }
-                if ((q[0] & q[1] & q[2] & q[3]) == 0xFFFFFFFFu) {
-                    e[x] = 255;
+                if ((q0 & q1 & q2 & q3) == ~std::uint64_t(0)) {
+                    std::memset(e + x, 255, std::size_t(n));
                     continue;
                 }
-                int sum = 0;
-                for (int sy = 0; sy < 4; ++sy) {
-                    const BYTE* s = s0 + std::size_t(sy) * t.width + 4 * x;
-                    sum += s[0] + s[1] + s[2] + s[3];
+                // The count of every nibble of the four words, the even
+                // pixels' in the bytes of one sum and the odd ones' in another.
+                constexpr std::uint64_t k5 = 0x5555555555555555u, k3 = 0x3333333333333333u,
+                                        kF = 0x0F0F0F0F0F0F0F0Fu;
+                std::uint64_t even = 0, odd = 0;
+                for (std::uint64_t q : {q0, q1, q2, q3}) {
+                    q = q - ((q >> 1) & k5);
+                    q = (q & k3) + ((q >> 2) & k3);
+                    even += q & kF;
+                    odd += (q >> 4) & kF;
                 }
-                e[x] = BYTE(sum / 16);
+                for (int i = 0; i < n; ++i) {
+                    const int count = int(((i & 1 ? odd : even) >> (8 * (i >> 1))) & 0xFF);
+                    e[x + i] = kCoverOfCount[count];
+                }
             }
         }
     });

@@ -88,7 +88,13 @@ void ScanLine(int y, int n, const int* xs, const int* ys, int& cnt, int* ptX, in
     }
 }
 
-void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t)
+namespace {
+// The spans of a polygon's sub-sample rows inside a table over sub-samples
+// [x0, x0 + width) x [y0, y0 + height) of the photo's (limitW x limitH):
+// span(row, from, to) for the table's sub-samples [from, to) of its row.
+template <typename Span>
+void PolygonSpans(int n, const int* xs, const int* ys, int x0, int y0, int width, int height, int limitW, int limitH,
+                  Span&& span)
 {
     if (n < 2) return;
     int minY = 100000;
@@ -98,10 +104,10 @@ void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t)
         maxY = std::max(maxY, ys[i]);
     }
     if (minY < 0) minY = 0;
-    if (maxY > t.limitH) maxY = t.limitH;
+    if (maxY > limitH) maxY = limitH;
     // Rows outside the frame hold nothing of this polygon once clipped to the photo.
-    minY = std::max(minY, t.y0);
-    maxY = std::min(maxY, t.y0 + t.height);
+    minY = std::max(minY, y0);
+    maxY = std::min(maxY, y0 + height);
     int* ptX = MemAllocT<int>(std::size_t(n));
     int* set = MemAllocT<int>(std::size_t(n));
     if (!ptX || !set) {
@@ -109,12 +115,11 @@ void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t)
         MemFree(set);
         return;
     }
-    const int colLo = std::max(0, t.x0);
-    const int colHiLimit = std::min(t.limitW, t.x0 + t.width);
+    const int colLo = std::max(0, x0);
+    const int colHiLimit = std::min(limitW, x0 + width);
     for (int y = minY; y < maxY; ++y) {
         int cnt = 0;
         ScanLine(y, n, xs, ys, cnt, ptX, set);
-        BYTE* row = t.data + std::size_t(y - t.y0) * t.width;
         int s = 0;
         int start = 0;
         for (int c = 0; c < cnt; ++c) {
@@ -122,12 +127,41 @@ void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t)
             if (s != 0) continue;
             const int from = std::max(ptX[start], colLo);
             const int to = std::min(ptX[c], colHiLimit);
-            if (from < to) std::memset(row + (from - t.x0), 255, std::size_t(to - from));
+            if (from < to) span(y - y0, from - x0, to - x0);
             start = c + 1;
         }
     }
     MemFree(ptX);
     MemFree(set);
+}
+
+// Sets bits [from, to) of a row of words.
+void SetBits(std::uint64_t* row, int from, int to)
+{
+    const int w0 = from >> 6, w1 = (to - 1) >> 6;
+    const std::uint64_t head = ~std::uint64_t(0) << (from & 63);
+    const std::uint64_t tail = ~std::uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (w0 == w1) {
+        row[w0] |= head & tail;
+        return;
+    }
+    row[w0] |= head;
+    for (int k = w0 + 1; k < w1; ++k) row[k] = ~std::uint64_t(0);
+    row[w1] |= tail;
+}
+}  // namespace
+
+void FillPolygon(int n, const int* xs, const int* ys, const SubTable& t)
+{
+    PolygonSpans(n, xs, ys, t.x0, t.y0, t.width, t.height, t.limitW, t.limitH, [&](int row, int from, int to) {
+        std::memset(t.data + std::size_t(row) * t.width + from, 255, std::size_t(to - from));
+    });
+}
+
+void FillPolygonBits(int n, const int* xs, const int* ys, const SubBits& t)
+{
+    PolygonSpans(n, xs, ys, t.x0, t.y0, t.width, t.height, t.limitW, t.limitH,
+                 [&](int row, int from, int to) { SetBits(t.data + std::size_t(row) * t.words, from, to); });
 }
 
 void MakeBlockOutline(const GridView& g, int i, int j, BlockOutline& o)

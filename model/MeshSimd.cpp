@@ -1,4 +1,5 @@
-// Vector forms of the mesh engine's per-pixel work (model/MeshSimd.h). This
+// Vector forms of the mesh engine's per-pixel work and of the display box's
+// area mean (model/MeshSimd.h). This
 // file is compiled once per instruction set through Highway's
 // foreach_target.h; the best one the processor runs is chosen at the first
 // call. Lanes are pixels: every lane runs the scalar form's operations in
@@ -358,50 +359,6 @@ int LayTexels(const LayRun& s, const TexelBatch& batch, int from)
     return i;
 }
 
-int CloseGaps(unsigned char* row, int last)
-{
-    const hn::ScalableTag<std::uint8_t> d;
-    const int N = int(hn::Lanes(d));
-    const auto full = hn::Set(d, std::uint8_t(255));
-    const auto zero = hn::Zero(d);
-    // A filled gap has 255s on both sides, so it makes and spoils no other:
-    // positions can be decided together, even beside ones just filled.
-    int i = 1;
-    for (; i + N - 1 <= last; i += N) {
-        const auto mid = hn::LoadU(d, row + i);
-        if (hn::AllFalse(d, hn::Eq(mid, zero))) continue;
-        const auto gap = hn::And(hn::Eq(mid, zero),
-                                 hn::And(hn::Eq(hn::LoadU(d, row + i - 1), full), hn::Eq(hn::LoadU(d, row + i + 1), full)));
-        if (!hn::AllFalse(d, gap)) hn::StoreU(hn::IfThenElse(gap, full, mid), d, row + i);
-    }
-    return i;
-}
-
-int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to)
-{
-    const hn::ScalableTag<std::uint8_t> d;
-    const int P = int(hn::Lanes(d)) / 4;  // pixels a vector holds
-    if (P < 1) return from;
-    const auto zero = hn::Zero(d);
-    const auto full = hn::Set(d, std::uint8_t(255));
-    int x = from;
-    for (; x + P <= to; x += P) {
-        const unsigned char* s = sub + 4 * std::size_t(x);
-        const auto r0 = hn::LoadU(d, s);
-        const auto r1 = hn::LoadU(d, s + stride);
-        const auto r2 = hn::LoadU(d, s + 2 * stride);
-        const auto r3 = hn::LoadU(d, s + 3 * stride);
-        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(r0, r1), hn::Or(r2, r3)), zero))) {
-            std::memset(e + x, 0, std::size_t(P));
-        } else if (hn::AllTrue(d, hn::Eq(hn::And(hn::And(r0, r1), hn::And(r2, r3)), full))) {
-            std::memset(e + x, 255, std::size_t(P));
-        } else {
-            break;
-        }
-    }
-    return x;
-}
-
 int CompositeFull(const CompositeRun& s, int n)
 {
     const D32 d;
@@ -438,6 +395,124 @@ int CompositeFull(const CompositeRun& s, int n)
     return x;
 }
 
+// AreaMeanPixel for the lanes' columns of one box row. A column's k-th
+// pixel is start + k, weighing lead (k = 0, when lead > 0), 1 (the whole
+// ones) or trail (the one after them); lanes with fewer pixels weigh the
+// rest 0, and a product with 0 added to a sum leaves it as it was, so every
+// lane makes the scalar form's sums in its order.
+int AreaMeanRow(const AreaMeanRun& s, int from, int to)
+{
+    const D d;
+    const DI di;
+    const std::size_t n = hn::Lanes(d);
+    const V zero = hn::Zero(d);
+    const V one = hn::Set(d, 1.0);
+    const VI byteMask = hn::Set(di, 0xFF);
+    // The rows of the area: the same for every lane.
+    constexpr int kMostRows = 40;
+    int rowY[kMostRows];
+    double rowW[kMostRows];
+    int rowCnt = 0;
+    {
+        int r = s.yStart;
+        const int need = (s.yLead > 0) + std::max(s.yWhole, 0) + (s.yTrail > 0);
+        if (need > kMostRows) return from;
+        if (s.yLead > 0) rowY[rowCnt] = r++, rowW[rowCnt++] = s.yLead;
+        for (int i = 0; i < s.yWhole; ++i) rowY[rowCnt] = r++, rowW[rowCnt++] = 1.0;
+        if (s.yTrail > 0) {
+            if (r >= s.h) r = s.h - 1;
+            rowY[rowCnt] = r, rowW[rowCnt++] = s.yTrail;
+        }
+    }
+    const V yLead = hn::Set(d, s.yLead), yWhole = hn::Set(d, double(s.yWhole)), yTrail = hn::Set(d, s.yTrail);
+    const V minusOne = hn::Set(d, -1.0);
+    const V width = hn::Set(d, double(s.w));
+    const V three = hn::Set(d, 3.0);
+    constexpr int kMostColumns = 40;
+    constexpr std::size_t kMost = HWY_MAX_BYTES / sizeof(double);
+    HWY_ALIGN std::int32_t off[kMost];
+    HWY_ALIGN std::int32_t word[kMost];
+    HWY_ALIGN std::int32_t rgb[3][kMost];
+    int x = from;
+    for (; x + int(n) <= to; x += int(n)) {
+        const V lead = hn::LoadU(d, s.xLead + x);
+        const V trail = hn::LoadU(d, s.xTrail + x);
+        const V start = hn::PromoteTo(d, hn::LoadU(di, s.xStart + x));
+        const VI wholeI = hn::LoadU(di, s.xWhole + x);
+        const V whole = hn::PromoteTo(d, wholeI);
+        const M hasLead = hn::Gt(lead, zero);
+        const M hasTrail = hn::Gt(trail, zero);
+        const V first = hn::IfThenElseZero(hasLead, one);
+        const V trailAt = hn::Add(first, whole);
+        const V count = hn::Add(trailAt, hn::IfThenElseZero(hasTrail, one));
+        const int columns = int(hn::GetLane(hn::MaxOfLanes(d, count)));
+        if (columns > kMostColumns) break;
+        // The area's size, as the scalar form adds it up.
+        const V across = hn::Add(hn::Add(lead, whole), trail);
+        V total = zero;
+        if (s.yLead > 0) total = hn::Add(total, hn::Mul(yLead, across));
+        if (s.yWhole > 0)
+            total = hn::Add(total, hn::Add(hn::Add(hn::Mul(whole, yWhole), hn::Mul(lead, yWhole)), hn::Mul(trail, yWhole)));
+        if (s.yTrail > 0) total = hn::Add(total, hn::Mul(yTrail, across));
+        V colW[kMostColumns];
+        V colX[kMostColumns];
+        M colIn[kMostColumns];
+        for (int k = 0; k < columns; ++k) {
+            const V kk = hn::Set(d, double(k));
+            const V centre = hn::IfThenElseZero(hn::And(hn::Ge(kk, first), hn::Lt(kk, trailAt)), one);
+            V cw = hn::IfThenElse(hn::And(hn::Eq(kk, trailAt), hasTrail), trail, centre);
+            if (k == 0) cw = hn::IfThenElse(hasLead, lead, cw);
+            colW[k] = cw;
+            colX[k] = hn::Add(start, kk);
+            colIn[k] = hn::And(hn::Gt(colX[k], minusOne), hn::Lt(colX[k], width));
+        }
+        V sr = zero, sg = zero, sb = zero, weight = zero;
+        M skipped = hn::FirstN(d, 0);
+        for (int j = 0; j < rowCnt; ++j) {
+            const bool rowIn = rowY[j] >= 0 && rowY[j] < s.h;
+            const V rw = hn::Set(d, rowW[j]);
+            const V rowOff = hn::Set(d, rowIn ? double(std::size_t(s.h - 1 - rowY[j]) * s.stride) : 0.0);
+            for (int k = 0; k < columns; ++k) {
+                const V wk = hn::Mul(rw, colW[k]);
+                const M has = hn::Gt(wk, zero);
+                const M in = rowIn ? colIn[k] : hn::FirstN(d, 0);
+                skipped = hn::Or(skipped, hn::AndNot(in, has));
+                const M take = hn::And(in, has);
+                if (hn::AllFalse(d, take)) continue;
+                const VI offsets = ToInt(d, hn::IfThenElseZero(take, hn::Add(rowOff, hn::Mul(colX[k], three))));
+                hn::Store(offsets, di, off);
+                for (std::size_t j2 = 0; j2 < n; ++j2) {
+                    const std::size_t at = std::size_t(off[j2]);
+                    word[j2] = 0;
+                    std::memcpy(&word[j2], s.image + at, at + 4 <= s.bytes ? 4 : 3);
+                }
+                const VI wv = hn::Load(di, word);
+                const V pb = hn::PromoteTo(d, hn::And(wv, byteMask));
+                const V pg = hn::PromoteTo(d, hn::And(hn::ShiftRight<8>(wv), byteMask));
+                const V pr = hn::PromoteTo(d, hn::And(hn::ShiftRight<16>(wv), byteMask));
+                sr = hn::Add(sr, hn::IfThenElseZero(take, hn::Mul(pr, wk)));
+                sg = hn::Add(sg, hn::IfThenElseZero(take, hn::Mul(pg, wk)));
+                sb = hn::Add(sb, hn::IfThenElseZero(take, hn::Mul(pb, wk)));
+                weight = hn::Add(weight, hn::IfThenElseZero(take, wk));
+            }
+        }
+        const V divisor = hn::IfThenElse(skipped, weight, total);
+        const M ok = hn::And(hn::Gt(divisor, zero), hn::Gt(weight, zero));
+        const V safe = hn::IfThenElse(ok, divisor, one);
+        auto mean = [&](V sum) { return ToInt(d, hn::IfThenElseZero(ok, hn::Trunc(hn::Div(sum, safe)))); };
+        hn::Store(mean(sr), di, rgb[0]);
+        hn::Store(mean(sg), di, rgb[1]);
+        hn::Store(mean(sb), di, rgb[2]);
+        unsigned char* dst = s.out + 3 * std::size_t(x);
+        for (std::size_t j2 = 0; j2 < n; ++j2, dst += 3) {
+            dst[0] = static_cast<unsigned char>(rgb[2][j2]);
+            dst[1] = static_cast<unsigned char>(rgb[1][j2]);
+            dst[2] = static_cast<unsigned char>(rgb[0][j2]);
+        }
+    }
+    return x;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace meshsimd
 HWY_AFTER_NAMESPACE();
@@ -452,8 +527,7 @@ HWY_EXPORT(FetchTexels);
 HWY_EXPORT(FillPlain);
 HWY_EXPORT(CompositeFull);
 HWY_EXPORT(LayTexels);
-HWY_EXPORT(CloseGaps);
-HWY_EXPORT(CoverWhole);
+HWY_EXPORT(AreaMeanRow);
 
 namespace {
 bool StartEnabled()
@@ -492,11 +566,7 @@ int LayTexels(const LayRun& run, const TexelBatch& batch, int from)
     return HWY_DYNAMIC_DISPATCH(LayTexels)(run, batch, from);
 }
 
-int CloseGaps(unsigned char* row, int last) { return HWY_DYNAMIC_DISPATCH(CloseGaps)(row, last); }
-int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to)
-{
-    return HWY_DYNAMIC_DISPATCH(CoverWhole)(e, sub, stride, from, to);
-}
+int AreaMeanRow(const AreaMeanRun& run, int from, int to) { return HWY_DYNAMIC_DISPATCH(AreaMeanRow)(run, from, to); }
 
 std::int64_t FetchedPixels() { return g_fetched.load(); }
 void ResetFetchedPixels() { g_fetched.store(0); }

@@ -1,11 +1,12 @@
 #pragma once
-// Vector forms of the mesh engine's per-pixel work, built for every
-// instruction set Highway targets and chosen when the program runs
-// (model/MeshSimd.cpp). Each lane does exactly the operations of the
-// scalar form in MeshPixelKernels.h and MeshEngine.cpp, in the same order
-// and precision, so the results are the same bit for bit; the scalar form
+// Vector forms of the mesh engine's per-pixel work and of the display box's
+// area mean, built for every instruction set Highway targets and chosen
+// when the program runs (model/MeshSimd.cpp). Each lane does exactly the
+// operations of the scalar form in MeshPixelKernels.h, MeshPass.cpp,
+// MeshComposite.cpp and DisplaySampler.cpp, in the same order and
+// precision, so the results are the same bit for bit; the scalar form
 // stays the reference and the path for what the vector forms do not take.
-// Not for other modules.
+// Not for other modules but the display refresh's sampler.
 
 #include <cstddef>
 #include <cstdint>
@@ -118,16 +119,28 @@ struct CompositeRun {
 };
 int CompositeFull(const CompositeRun& run, int n);
 
-// CloseSingleGaps of the edge coverage over row[1..last], reading
-// row[0, last + 2): a 0 between two 255s becomes 255. Returns the first
-// position it left (the rest is fewer than a vector's lanes).
-int CloseGaps(unsigned char* row, int last);
-
-// The edge coverage of pixels from, from + 1, ... below `to` of one row
-// whose 4 x 4 sub-samples (four rows `stride` apart from `sub`, four bytes
-// a pixel) are all 0 or all 255: 0 or 255, in groups. Returns the first
-// pixel it left.
-int CoverWhole(unsigned char* e, const unsigned char* sub, std::size_t stride, int from, int to);
+// A row of the display box sampled as the area mean of a picture
+// (AreaMeanPixel of model/DisplaySampler.h): the row's side and, by column,
+// the columns' sides (start, lead, whole, trail). Out of the box row `out`
+// (BGR from column 0) columns from, from + 1, ... below `to` are written in
+// groups; pixels whose area gathers no weight get 0. Returns the first
+// column it left.
+struct AreaMeanRun {
+    const unsigned char* image;  // bottom-up BGR rows of `stride` bytes
+    std::size_t bytes;           // the image's size: nothing is read past it
+    int w, h;
+    std::size_t stride;
+    int yStart;
+    double yLead;
+    int yWhole;
+    double yTrail;
+    const std::int32_t* xStart;
+    const double* xLead;
+    const std::int32_t* xWhole;
+    const double* xTrail;
+    unsigned char* out;
+};
+int AreaMeanRow(const AreaMeanRun& run, int from, int to);
 
 // How many pixels the vector kernels fetched since the last reset, so that
 // the comparison with the reference can tell that they ran.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,10 +23,20 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 enum class NodeKind { Missing, File, Folder, Other };
 
+// The path without trailing "/": lstat of "name/" resolves a link at name,
+// and so would unlink and rename.
+QString Bare(const QString& path)
+{
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/'))) bare.chop(1);
+    return bare;
+}
+
+// What stands at path itself: a link is Other, never what it points at.
 NodeKind KindOf(const QString& path)
 {
     struct stat st {};
-    if (::lstat(Native(path).constData(), &st) != 0) return NodeKind::Missing;
+    if (::lstat(Native(Bare(path)).constData(), &st) != 0) return NodeKind::Missing;
     if (S_ISREG(st.st_mode)) return NodeKind::File;
     if (S_ISDIR(st.st_mode)) return NodeKind::Folder;
     return NodeKind::Other;
@@ -51,17 +62,33 @@ bool IsSafeRelative(const QString& relative)
 std::atomic<int> gLockWaitMs{5000};
 constexpr int kLockPollMs = 50;
 
+bool RemovePath(const QString& path);
+
 // The exclusive lock on path, waited for up to waitMs: the open descriptor,
-// or -1. The file locked must still be the one of that name (an install
-// letting go removes it first), else the lock is taken again.
-int TakeLock(const QString& path, int waitMs)
+// or -1 (busy set when another process holds it). The file locked must
+// still be the one of that name (an install letting go removes it first),
+// else the lock is taken again. A lock is only ever a regular file: a
+// folder, a link or anything else under its name is no install's and is
+// removed, as it would otherwise make every install busy for good.
+int TakeLock(const QString& path, int waitMs, bool& busy)
 {
+    busy = false;
     const QByteArray native = Native(path);
     QElapsedTimer waited;
     waited.start();
+    int removals = 0;
     while (true) {
+        const NodeKind kind = KindOf(path);
+        if (kind != NodeKind::Missing && kind != NodeKind::File) {
+            if (++removals > 3 || !RemovePath(path)) return -1;
+            continue;
+        }
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            // Put there between the look and the open: look again.
+            if ((errno == ELOOP || errno == EISDIR || errno == ENXIO) && removals <= 3) continue;
+            return -1;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat held {}, named {};
             if (::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -72,7 +99,11 @@ int TakeLock(const QString& path, int waitMs)
         }
         const int error = errno;
         ::close(fd);
-        if ((error != EWOULDBLOCK && error != EINTR) || waited.elapsed() >= waitMs) return -1;
+        if (error != EWOULDBLOCK && error != EINTR) return -1;
+        if (waited.elapsed() >= waitMs) {
+            busy = true;
+            return -1;
+        }
         ::usleep(kLockPollMs * 1000);
     }
 }
@@ -88,25 +119,33 @@ void LetGoLock(const QString& path, int& fd)
 
 bool RenamePath(const QString& from, const QString& to)
 {
-    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+    return ::rename(Native(Bare(from)).constData(), Native(Bare(to)).constData()) == 0;
 }
 
-// Removes a file or a whole folder; true when nothing is left at path.
+// Removes a file or a whole folder; true when nothing is left at path. A
+// link is removed itself, whatever it points at.
 bool RemovePath(const QString& path)
 {
     switch (KindOf(path)) {
     case NodeKind::Missing: return true;
     case NodeKind::Folder: return DeleteTree(path);
-    default: return ::unlink(Native(path).constData()) == 0;
+    default: return ::unlink(Native(Bare(path)).constData()) == 0;
     }
 }
 
-// One journal line: what the commit was about to change.
-struct JournalEntry {
-    char Kind = 0;         // 'D' folder made, 'F' file, 'T' folder replaced, 'C' commit done
-    bool Existed = false;  // for F and T: the target had an old copy
-    QString Relative;
-};
+// True when every folder above relative, from base down, is a real folder:
+// a name reached through a link is not the one the journal meant.
+bool ParentsAreFolders(const QString& base, const QString& relative)
+{
+    if (KindOf(base) != NodeKind::Folder) return false;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    QString path = base;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path += parts[i] + QLatin1Char('/');
+        if (KindOf(path) != NodeKind::Folder) return false;
+    }
+    return true;
+}
 
 class Journal {
 public:
@@ -130,13 +169,45 @@ private:
     QFile file_;
 };
 
-QList<JournalEntry> ReadJournal(const QString& path, const QString& tag, bool& readable)
+// The journal is written a line per move; no real one comes near this.
+constexpr qint64 kMaxJournalBytes = 64ll * 1024 * 1024;
+
+enum class JournalRead { None, Read, Unreadable };
+
+// The journal's bytes, read only from a regular file at path itself: None
+// when there is none there (or something else than a file stands there,
+// such as a link), Unreadable when the file cannot be read whole.
+JournalRead ReadJournalBytes(const QString& path, QByteArray& all)
 {
-    QList<JournalEntry> entries;
-    QFile file(path);
-    readable = file.open(QIODevice::ReadOnly);
-    if (!readable) return entries;
-    const QByteArray all = file.readAll();
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT || errno == ELOOP ? JournalRead::None : JournalRead::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return JournalRead::None;
+    }
+    bool ok = st.st_size <= kMaxJournalBytes;
+    all.clear();
+    char chunk[16384];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (all.size() + n > kMaxJournalBytes) ok = false;
+        else all.append(chunk, qsizetype(n));
+    }
+    ::close(fd);
+    return ok ? JournalRead::Read : JournalRead::Unreadable;
+}
+
+}  // namespace
+
+QList<TStagedJournalEntry> TStagedInstall::ParseJournal(const QByteArray& all, const QString& tag)
+{
+    QList<TStagedJournalEntry> entries;
     qsizetype start = 0;
     while (true) {
         const qsizetype end = all.indexOf('\n', start);
@@ -146,7 +217,7 @@ QList<JournalEntry> ReadJournal(const QString& path, const QString& tag, bool& r
         const QByteArray line = all.mid(start, end - start);
         start = end + 1;
         if (line.size() < 4 || line[1] != '\t' || line[3] != '\t') continue;
-        JournalEntry entry;
+        TStagedJournalEntry entry;
         entry.Kind = line[0];
         entry.Existed = line[2] == '1';
         entry.Relative = QString::fromUtf8(line.mid(4));
@@ -158,14 +229,20 @@ QList<JournalEntry> ReadJournal(const QString& path, const QString& tag, bool& r
     return entries;
 }
 
+namespace {
+
 // Undoes the journal's entries, last first. True when every one was undone.
-bool Undo(const QString& target, const QString& old, const QList<JournalEntry>& entries)
+// An entry whose name is reached through a link in the target is skipped:
+// what stands there was not put there by the commit. A kept copy reached
+// through a link in the backup is no kept copy.
+bool Undo(const QString& target, const QString& old, const QList<TStagedJournalEntry>& entries)
 {
     bool ok = true;
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const JournalEntry& e = entries[i];
+        const TStagedJournalEntry& e = entries[i];
+        if (!ParentsAreFolders(target, e.Relative)) continue;
         const QString here = target + e.Relative;
-        const QString kept = old + e.Relative;
+        const QString kept = ParentsAreFolders(old, e.Relative) ? old + e.Relative : QString();
         switch (e.Kind) {
         case 'D':
             if (KindOf(here) == NodeKind::Folder && !RemoveDir(here)) ok = false;
@@ -178,7 +255,7 @@ bool Undo(const QString& target, const QString& old, const QList<JournalEntry>& 
         case 'T':
             if (e.Existed) {
                 // Without the kept copy the old one was never moved away.
-                if (KindOf(kept) == NodeKind::Missing) break;
+                if (kept.isEmpty() || KindOf(kept) == NodeKind::Missing) break;
                 if (e.Kind == 'T' && !RemovePath(here)) {
                     ok = false;
                     break;
@@ -194,21 +271,66 @@ bool Undo(const QString& target, const QString& old, const QList<JournalEntry>& 
     return ok;
 }
 
-// Puts the target back from the backup; the caller holds the lock.
+// The private folders an extraction into the staging folder makes beside it
+// (".tag-staging.part-XXXXXX").
+QString StagingPartsPrefix(const QString& tag) { return QLatin1Char('.') + tag + QStringLiteral("-staging.part-"); }
+
+// The names in folder (itself, not below) that begin with prefix, whatever
+// they are.
+QStringList NamesStartingWith(const QString& folder, const QString& prefix)
+{
+    QStringList names;
+    DIR* dir = ::opendir(Native(folder).constData());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name.startsWith(prefix)) names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Puts the target back from the backup; the caller holds the lock. Only a
+// real folder is a backup and only a regular file in it a journal: a link
+// in their place is removed, never followed.
 bool RecoverLocked(const QString& target, const QString& tag)
 {
     const QString backup = TStagedInstall::BackupFolderOf(target, tag);
-    if (KindOf(backup) != NodeKind::Missing) {
-        bool readable = false;
-        const QList<JournalEntry> entries = ReadJournal(backup + QLatin1String(kJournalName), tag, readable);
+    const NodeKind backupKind = KindOf(backup);
+    if (backupKind == NodeKind::Folder) {
+        QByteArray bytes;
+        const JournalRead read = ReadJournalBytes(backup + QLatin1String(kJournalName), bytes);
+        // A journal that is there but cannot be read keeps the backup for
+        // the next attempt.
+        if (read == JournalRead::Unreadable) return false;
+        const bool readable = read == JournalRead::Read;
+        const QList<TStagedJournalEntry> entries =
+            readable ? TStagedInstall::ParseJournal(bytes, tag) : QList<TStagedJournalEntry>();
         const bool committed = !entries.isEmpty() && entries.last().Kind == 'C';
         // No journal: the run stopped before its first move.
         if (readable && !committed && !Undo(target, backup + QLatin1String(kOldFolderName), entries))
             return false;  // keep the backup for the next attempt
         if (!DeleteTree(backup)) return false;
+    } else if (backupKind != NodeKind::Missing && !RemovePath(backup)) {
+        return false;
     }
-    // What the stopped run had staged is of no use any more.
-    return RemovePath(TStagedInstall::StagingFolderOf(target, tag));
+    // What the stopped run had staged, and the files its extraction was
+    // writing, are of no use any more.
+    bool ok = RemovePath(TStagedInstall::StagingFolderOf(target, tag));
+    for (const QString& name : NamesStartingWith(target, StagingPartsPrefix(tag)))
+        if (!RemovePath(target + name)) ok = false;
+    return ok;
+}
+
+// True when a stopped run left anything of tag in target: its backup, its
+// staging or the folders of its extraction, or its lock.
+bool LeftSomething(const QString& target, const QString& tag)
+{
+    if (KindOf(TStagedInstall::BackupFolderOf(target, tag)) != NodeKind::Missing ||
+        KindOf(TStagedInstall::StagingFolderOf(target, tag)) != NodeKind::Missing ||
+        KindOf(TStagedInstall::LockFileOf(target, tag)) != NodeKind::Missing)
+        return true;
+    return !NamesStartingWith(target, StagingPartsPrefix(tag)).isEmpty();
 }
 
 }  // namespace
@@ -243,9 +365,8 @@ bool TStagedInstall::IsReservedName(const QString& relative, const QString& tag)
 bool TStagedInstall::Lock()
 {
     if (lockFd_ >= 0) return true;
-    lockFd_ = TakeLock(LockFileOf(target_, tag_), gLockWaitMs);
-    busy_ = lockFd_ < 0;
-    return !busy_;
+    lockFd_ = TakeLock(LockFileOf(target_, tag_), gLockWaitMs, busy_);
+    return lockFd_ >= 0;
 }
 
 void TStagedInstall::Unlock() { LetGoLock(LockFileOf(target_, tag_), lockFd_); }
@@ -260,15 +381,16 @@ QString TStagedInstall::BackupFolderOf(const QString& targetFolder, const QStrin
     return WithSlash(targetFolder) + QLatin1Char('.') + tag + QStringLiteral("-backup/");
 }
 
-bool TStagedInstall::Recover(const QString& targetFolder, const QString& tag)
+bool TStagedInstall::Recover(const QString& targetFolder, const QString& tag, bool* busy, int waitMs)
 {
+    if (busy) *busy = false;
     const QString target = WithSlash(targetFolder);
-    // Nothing left behind: nothing to lock for.
-    if (KindOf(BackupFolderOf(target, tag)) == NodeKind::Missing &&
-        KindOf(StagingFolderOf(target, tag)) == NodeKind::Missing)
-        return true;
+    // Nothing left behind and no install running: nothing to lock for.
+    if (!LeftSomething(target, tag)) return true;
     const QString lockFile = LockFileOf(target, tag);
-    int fd = TakeLock(lockFile, gLockWaitMs);
+    bool held = false;
+    int fd = TakeLock(lockFile, waitMs < 0 ? int(gLockWaitMs) : waitMs, held);
+    if (busy) *busy = held;
     if (fd < 0) return false;
     const bool ok = RecoverLocked(target, tag);
     LetGoLock(lockFile, fd);

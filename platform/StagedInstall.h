@@ -20,7 +20,14 @@
 // A run that was killed between two moves leaves the backup folder with its
 // journal: Recover (which Begin also calls) puts the target folder back as it
 // was before that run, or, when the journal says the commit had finished,
-// just removes the backup.
+// just removes the backup. It also removes the staging folder and the
+// private folders an extraction into it was writing beside it
+// ("." + tag + "-staging.part-XXXXXX"). Recovery follows no link: only a
+// real folder is a backup and only a regular file in it a journal (a link,
+// or anything else, in the place of the backup, the staging folder or the
+// lock is removed itself), and a journal line whose name is reached through
+// a link in the target, or whose kept copy is reached through one in the
+// backup, is skipped.
 //
 // Staging and backup folders are hidden names inside the target folder made
 // from a tag ("." + tag + "-staging", "." + tag + "-backup"), so two users
@@ -34,11 +41,15 @@
 // Discard ends; Recover takes it too. A second install waits for it a short
 // while (LockWaitMs) and then gives up with Busy() set. The lock file is
 // removed when the lock is let go; a taker checks that the file it locked is
-// still the one of that name, so a removed lock file is never shared.
+// still the one of that name, so a removed lock file is never shared. A lock
+// is only ever a regular file: a folder or a link under its name is removed
+// by the taker, so it cannot keep every install busy.
 //
 // Does not emulate anything: this is our own; it does not fsync the data of
 // the moved files (only the journal), and it keeps no more than one backup.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +59,13 @@ enum class TStagedMoveHook {
     Proceed,  // make the move
     Fail,     // treat the move as failed (the commit rolls back)
     Abandon,  // stop at once as if the process had died: no rollback, no clean-up
+};
+
+// One journal line: what the commit was about to change.
+struct TStagedJournalEntry {
+    char Kind = 0;         // 'D' folder made, 'F' file, 'T' folder replaced, 'C' commit done
+    bool Existed = false;  // for F and T: the target had an old copy
+    QString Relative;
 };
 
 class TStagedInstall {
@@ -92,10 +110,18 @@ public:
     std::function<TStagedMoveHook(int position)> MoveHook;
 
     // Puts targetFolder back from a backup of tag left by an interrupted run
-    // and removes its staging folder, under the lock. True when there was
-    // nothing to do or the restore succeeded; false also when another
-    // install holds the folder beyond the wait.
-    static bool Recover(const QString& targetFolder, const QString& tag);
+    // and removes its staging folder, under the lock; the lock is taken
+    // whenever anything of tag is there, its lock file included, so a running
+    // install is seen. True when there was nothing to do or the restore
+    // succeeded; false also when another install holds the folder beyond the
+    // wait (busy, when given, then says so). waitMs: how long to wait for
+    // the lock (-1: LockWaitMs).
+    static bool Recover(const QString& targetFolder, const QString& tag, bool* busy = nullptr, int waitMs = -1);
+
+    // The lines of a journal's bytes that recovery acts on, in order: a line
+    // without its line end, a malformed one, and one naming an unsafe or a
+    // reserved name are left out.
+    static QList<TStagedJournalEntry> ParseJournal(const QByteArray& journal, const QString& tag);
 
     static QString StagingFolderOf(const QString& targetFolder, const QString& tag);
     static QString BackupFolderOf(const QString& targetFolder, const QString& tag);

@@ -3,6 +3,8 @@
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -92,16 +94,50 @@ bool TextFile::OpenBytes(QByteArray bytes, CodePage cp)
 bool TextFile::OpenWrite(const QString& path, FileCreation creation, CodePage cp)
 {
     Close();
-    const QString target = ResolvePath(path);
+    QString target = ResolvePath(path);
+    // A link is replaced at its target, as a rewrite in place would.
+    const QFileInfo info(target);
+    if (info.isSymLink() && info.exists()) target = info.canonicalFilePath();
+    struct stat old {};
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return false;
     const mode_t perm = creation == FileCreation::OwnerOnly ? 0600 : 0666;
-    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+    int fd = -1;
+    QString temporary;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16,
+                                                       QLatin1Char('0'));
+        fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    perm);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
-    // An existing file keeps its mode through O_CREAT; narrow it before any
-    // secret is written into it.
-    if (creation == FileCreation::OwnerOnly && ::fchmod(fd, 0600) != 0) {
+    // The new file takes the old one's mode; a secret's is narrowed before
+    // anything is written into it.
+    const bool modeSet = creation == FileCreation::OwnerOnly ? ::fchmod(fd, 0600) == 0
+                         : existed                           ? ::fchmod(fd, old.st_mode & 07777) == 0
+                                                             : true;
+    if (!modeSet) {
         ::close(fd);
+        ::unlink(QFile::encodeName(temporary).constData());
         return false;
     }
+    fd_ = fd;
+    target_ = target;
+    temporary_ = temporary;
+    cp_ = cp;
+    pending_.clear();
+    writeFailed_ = false;
+    mode_ = Mode::Writing;
+    return true;
+}
+
+bool TextFile::OpenLog(const QString& path, CodePage cp)
+{
+    Close();
+    const QString target = ResolvePath(path);
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
     fd_ = fd;
     cp_ = cp;
     pending_.clear();
@@ -115,9 +151,21 @@ bool TextFile::Close()
     bool ok = true;
     if (mode_ == Mode::Writing) {
         ok = Flush();
+        ok = ok && !writeFailed_;
+        const bool replacing = !temporary_.isEmpty();
+        // The new text is on the disk before its name replaces the old one.
+        if (replacing && ok && ::fsync(fd_) != 0) ok = false;
         if (::close(fd_) != 0) ok = false;
         fd_ = -1;
-        ok = ok && !writeFailed_;
+        if (replacing) {
+            const QByteArray temporary = QFile::encodeName(temporary_);
+            if (!ok || ::rename(temporary.constData(), QFile::encodeName(target_).constData()) != 0) {
+                ::unlink(temporary.constData());
+                ok = false;
+            }
+        }
+        target_.clear();
+        temporary_.clear();
     }
     text_.clear();
     pos_ = 0;

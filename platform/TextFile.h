@@ -20,6 +20,13 @@
 //   existing file whatever its case.
 // - A file to be written can be created owner-only (mode 0600), for files
 //   that hold a user's credentials; an existing file is narrowed to 0600 too.
+// - OpenWrite never rewrites a file in place: the text goes to a new file
+//   beside it, which Close flushes to the disk and renames over the old one
+//   only when every write succeeded; otherwise (a full disk, a file-size
+//   limit) the new file is removed and the old one stays as it was. The new
+//   file takes the old one's mode; a link is replaced at its target. Only
+//   OpenLog writes in place, for the log, whose lines must reach the file as
+//   they are written.
 //
 // Does not emulate: Ctrl-Z (0x1A) as end of file, append and update modes,
 // seeking, the FILE* buffering (lines reach the disk on Flush, Close or
@@ -55,11 +62,16 @@ public:
     bool OpenRead(const QString& path, CodePage cp = CurrentCodePage());
     // Reads text already in memory (a downloaded body) as OpenRead reads a file.
     bool OpenBytes(QByteArray bytes, CodePage cp = CurrentCodePage());
-    // "wt": creates the file or empties an existing one; false when it cannot.
+    // "wt": the file's new text, put in place by Close (see above); false
+    // when the new file cannot be made beside it.
     bool OpenWrite(const QString& path, FileCreation creation = FileCreation::Default,
                    CodePage cp = CurrentCodePage());
-    // Writes what is buffered and closes; false when a write failed at any
-    // time since the open.
+    // "wt" in place, for the log: creates the file or empties an existing
+    // one, and every Flush reaches the file itself.
+    bool OpenLog(const QString& path, CodePage cp = CurrentCodePage());
+    // Writes what is buffered and closes; after OpenWrite, puts the new file
+    // in place. False when a write failed at any time since the open (the old
+    // file then stays as it was) or the new file could not be put in place.
     bool Close();
     bool IsOpen() const { return mode_ != Mode::Closed; }
 
@@ -90,6 +102,8 @@ private:
     QString text_;
     qsizetype pos_ = 0;
     int fd_ = -1;
+    QString target_;     // OpenWrite: the file the text replaces
+    QString temporary_;  // OpenWrite: the new file beside it
     QByteArray pending_;
     bool writeFailed_ = false;
 };

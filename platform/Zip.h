@@ -23,7 +23,8 @@
 //   file system). On any failure the staging folder is removed with
 //   everything in it, and the error names the entry and the reason. A caller
 //   then replaces its data from a complete, verified extraction only, with
-//   CommitStagedFolder.
+//   the staged install (platform/StagedInstall.h), whose journal survives
+//   a process killed half-way.
 //
 // - ZipWriter builds a new archive: files added under raw entry names (the
 //   bytes as given, the UTF-8 flag clear), compressed with Deflate. Nothing
@@ -71,18 +72,6 @@ bool CheckZipArchiveData(const QByteArray& archive, ZipError& error, const ZipLi
 // left of stagingFolder and error says which entry failed and why.
 bool ExtractZipToFolder(const QString& archivePath, const QString& stagingFolder, ZipError& error,
                         const ZipLimits& limits = {});
-
-// Moves everything below stagingFolder into targetFolder (made when
-// missing), replacing files of the same relative path by rename, then
-// removes stagingFolder. Both must lie on one file system. All or nothing:
-// a file where the staging folder has a folder, or a folder where it has a
-// file, fails it before anything moves; a move that fails puts back every
-// file already replaced or added and removes the folders made, so the
-// target holds what it held before. False then, with the path that failed in
-// error, and the staging folder is left to the caller. beforeMove, when
-// set, is asked before each file's move and fails it by answering false.
-bool CommitStagedFolder(const QString& stagingFolder, const QString& targetFolder, ZipError& error,
-                        const std::function<bool(const QString& relative)>& beforeMove = {});
 
 class ZipWriter {
 public:

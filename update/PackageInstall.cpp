@@ -250,8 +250,46 @@ TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& ur
     return TPackageSignature::Valid;
 }
 
-bool RecoverInterruptedInstall(const QString& programFolder)
+namespace {
+
+// A download's temporary file beside the package: its name, "." and six
+// letters or digits.
+bool IsDownloadTemporary(const QString& name)
 {
-    if (!programFolder.startsWith(QLatin1Char('/'))) return false;
-    return TStagedInstall::Recover(programFolder, kUpdateInstallTag);
+    for (const TPackageKind kind : {TPackageKind::System, TPackageKind::Data}) {
+        const QString package = PackageFileName(kind) + QLatin1Char('.');
+        if (name.size() != package.size() + 6 || !name.startsWith(package)) continue;
+        bool ok = true;
+        for (qsizetype i = package.size(); i < name.size(); ++i)
+            if (!name.at(i).isLetterOrNumber() || name.at(i).unicode() > 0x7f) ok = false;
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool RemoveLeftFile(const QString& path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0) return true;
+    // Only files (or links) are ours to remove here; a folder of that name is left alone.
+    if (S_ISDIR(st.st_mode)) return true;
+    return ::unlink(native.constData()) == 0;
+}
+
+}  // namespace
+
+TRecoveryResult RecoverInterruptedInstall(const QString& programFolder, TRecoveryCaller caller, int waitMs)
+{
+    if (!programFolder.startsWith(QLatin1Char('/'))) return TRecoveryResult::Failed;
+    bool busy = false;
+    const bool recovered = TStagedInstall::Recover(programFolder, kUpdateInstallTag, &busy, waitMs);
+    if (busy) return TRecoveryResult::Busy;
+    bool ok = recovered;
+    for (const FileEntry& entry : ListFolder(programFolder, QStringLiteral("*"), EntryKind::Files))
+        if (IsDownloadTemporary(entry.name) && !RemoveLeftFile(entry.path)) ok = false;
+    if (caller == TRecoveryCaller::MainProgram)
+        for (const TPackageKind kind : {TPackageKind::System, TPackageKind::Data})
+            if (!RemoveLeftFile(PendingVersionFilePath(programFolder, kind))) ok = false;
+    return ok ? TRecoveryResult::Done : TRecoveryResult::Failed;
 }

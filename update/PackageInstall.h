@@ -103,6 +103,21 @@ QString PackageKindName(TPackageKind kind);
 TPackageSignature CheckPackageSignature(net::HttpClient& http, const QString& url, const QString& packagePath,
                                         const QString& publicKey, TPackageKind kind, const QString& programFolder);
 
+// Which program recovers: the update program still needs the offered
+// version texts the main program left for it.
+enum class TRecoveryCaller { MainProgram, UpdateProgram };
+// Done: nothing was left or everything left was put back and removed;
+// Busy: another process is installing into the folder now (it holds the
+// install lock); Failed: what was left could not be put back or removed.
+enum class TRecoveryResult { Done, Busy, Failed };
+
 // At the start of either program, before anything reads the program folder:
-// an install that was stopped half-way (its journal left behind) is put back.
-bool RecoverInterruptedInstall(const QString& programFolder);
+// an install that was stopped half-way (its journal left behind) is put
+// back, and what an interrupted update leaves is removed: the staging
+// folder and the folders its extraction was writing, the temporary files of
+// a package download ("system.zip.XXXXXX", "data.zip.XXXXXX") and, for the
+// main program, the offered version texts no update is waiting to apply.
+// waitMs: how long to wait for a running install (-1: the staged install's
+// LockWaitMs).
+TRecoveryResult RecoverInterruptedInstall(const QString& programFolder,
+                                          TRecoveryCaller caller = TRecoveryCaller::UpdateProgram, int waitMs = -1);

@@ -10,6 +10,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipFixture.h"
 #include "albums/WebFolder.h"
+#include "albums/ReceivedScene.h"
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -128,17 +131,51 @@ TEST_F(ReceivedSceneTest, AnExistingSceneFileIsKeptWhenTheUserSaysNo)
     EXPECT_EQ(ReadFileBytes(Shelf("house01.PLL")), QByteArray("patterns"));
 }
 
-TEST_F(ReceivedSceneTest, ATopFolderWithoutASubFolderNameTakesTheSceneItself)
+TEST_F(ReceivedSceneTest, AFolderEntryWithoutASubFolderNameTakesTheTopFolderItself)
 {
     Login();
-    Mf->TopItemsCnt[1] = 1;
-    Mf->TopItemsName[1][0] = QStringLiteral("プログラム");
-    Mf->TopItemsDir[1][0] = QString();
+    const int k = Mf->TopItemsCnt[0]++;
+    Mf->TopItemsName[0][k] = QStringLiteral("ワーキング");
+    Mf->TopItemsDir[0][k] = QString();
     Mf->SelectImageNumber = 0;
-    Answer(1, 0);
+    Answer(0, k);
     Mf->DisplaySimImage();
-    EXPECT_EQ(ReadFileBytes(folder_.File("house01.qva")), scene_);
-    EXPECT_FALSE(FileExists(folder_.File("house01.zip")));
+    EXPECT_EQ(ReadFileBytes(folder_.File("ワーキング/house01.qva")), scene_);
+    EXPECT_FALSE(FileExists(folder_.File("ワーキング/house01.zip")));
+}
+
+// The program folder itself (the top folder without a name, whose folders
+// are "lib", "assets" and the like) never takes a received scene, even when
+// the dialog is driven past its hidden button.
+TEST_F(ReceivedSceneTest, TheProgramFolderNeverTakesAScene)
+{
+    Login();
+    ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("lib")));
+    Mf->SetTopFolder();
+    ASSERT_GT(Mf->TopItemsCnt[1], 0);
+    ASSERT_TRUE(Mf->TopItemsFirstDir[1].isEmpty());
+    const auto snapshot = [this] {
+        testsupport::FolderSnapshot s = testsupport::TakeSnapshot(folder_.Path());
+        s.remove(QStringLiteral("TolvexView.log"));
+        return s;
+    };
+    const testsupport::FolderSnapshot before = snapshot();
+    Dialogs().OnModalForm([this](TForm* form) {
+        auto* f = dynamic_cast<TWebFolderForm*>(form);
+        if (!f) return;
+        ++folderDialogs_;
+        EXPECT_FALSE(f->TopItemsBtn[1]->isVisible());
+        f->TopItemsBtnClick(f->TopItemsBtn[1]);
+        f->SelectBtnMouseDown(f->SelectBtn[0], mbLeft, {}, 2, 2);
+        f->SelectBtnMouseUp(f->SelectBtn[0], mbLeft, {}, 2, 2);
+        f->OKBtn->Click();
+    });
+    Mf->SelectImageNumber = 0;
+    Mf->DisplaySimImage();
+    EXPECT_EQ(folderDialogs_, 1);
+    EXPECT_EQ(Retrieved("house01.zip"), 0);
+    const testsupport::FolderSnapshot after = snapshot();
+    EXPECT_EQ(before, after) << testsupport::DescribeDifference(before, after).toStdString();
 }
 
 TEST_F(ReceivedSceneTest, AHostileArchiveAMissingArchiveOrACancelChangeNothing)
@@ -249,6 +286,126 @@ TEST_F(ReceivedSceneTest, FromACdTheArchiveIsCopiedAndUnpacked)
     EXPECT_FALSE(FileExists(folder_.File(QStringLiteral("ワーキング/棚B/house01.zip"))));
     EXPECT_TRUE(FileExists(cd.filePath("house01.zip")));
     EXPECT_EQ(ftp_.CountCommand("CONNECT"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::FolderSnapshot;
+using testsupport::TakeSnapshot;
+
+bool MakeLink(const QString& pointsAt, const QString& at)
+{
+    return ::symlink(QFile::encodeName(pointsAt).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+// The placement of an archive into a scene folder is all or nothing, and
+// never writes through a link: not one in the scene folder, nor the scene
+// folder or its top folder being one. Nothing of the placement (its staging,
+// backup or lock) is left in the program folder afterwards.
+TEST(ReceivedScenePlacement, AllOrNothingAndNeverThroughALink)
+{
+    const QString scene = QStringLiteral("ワーキング/棚A/");
+    std::vector<testsupport::ZipFixtureEntry> common = {{"a.qva", "theirs"}, {"old/c.txt", "new"},
+                                                        {"fresh/deep/d.txt", "d"}};
+    for (int i = 0; i < 18; ++i) common.push_back({"add" + QByteArray::number(i) + ".txt", "x"});
+    struct Case {
+        const char* name;
+        std::vector<testsupport::ZipFixtureEntry> extra;
+        int failAt;         // the move that fails (-1: none)
+        const char* link;   // where a link to the outside folder stands (relative), or null
+    } cases[] = {
+        {"a file where a folder is", {{"zz", "file"}}, -1, nullptr},
+        {"a folder where a file is", {{"plain/e.txt", "e"}}, -1, nullptr},
+        {"a move that fails first", {}, 0, nullptr},
+        {"a move that fails last", {}, 20, nullptr},
+        {"a link in the scene folder", {{"L/x", "through the link"}}, -1, "ワーキング/棚A/L"},
+        {"a link in the scene folder, deeper", {{"L/sub/x", "through the link"}}, -1, "ワーキング/棚A/L"},
+        {"the scene folder a link", {}, -1, "ワーキング/棚B"},
+        {"its top folder a link", {}, -1, "ワーキング"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempProgramFolder folder;
+        QTemporaryDir outside;
+        ASSERT_TRUE(QDir().mkpath(outside.filePath("sub")));
+        QString sceneFolder = scene;
+        if (c.link && QString::fromUtf8(c.link) == QStringLiteral("ワーキング")) {
+            // The whole top folder lives elsewhere, behind a link.
+            ASSERT_TRUE(QDir().mkpath(outside.filePath("棚A")));
+            ASSERT_TRUE(MakeLink(outside.path(), folder.File(QStringLiteral("ワーキング"))));
+        } else {
+            ASSERT_TRUE(folder.WriteFile(scene + "a.qva", "mine"));
+            ASSERT_TRUE(folder.WriteFile(scene + "old/c.txt", "old"));
+            ASSERT_TRUE(folder.WriteFile(scene + "plain", "a file"));
+            ASSERT_TRUE(folder.MakeFolder(scene + "zz"));
+            if (c.link) {
+                ASSERT_TRUE(MakeLink(outside.path(), folder.File(QString::fromUtf8(c.link))));
+            }
+            if (c.link && QString::fromUtf8(c.link) == QStringLiteral("ワーキング/棚B"))
+                sceneFolder = QStringLiteral("ワーキング/棚B/");
+        }
+        const FolderSnapshot before = TakeSnapshot(folder.Path());
+        const FolderSnapshot outsideBefore = TakeSnapshot(outside.path() + u'/');
+
+        std::vector<testsupport::ZipFixtureEntry> entries = common;
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        QTemporaryDir work;
+        const QString archive = work.filePath("p.zip");
+        ASSERT_TRUE(testsupport::MakeZipArchive(archive, entries));
+        ZipError error;
+        int moves = 0;
+        const TReceivePlacement placed = PlaceReceivedScene(
+            folder.Path(), archive, sceneFolder, error, {}, [&](int position) {
+                ++moves;
+                return position == c.failAt ? TStagedMoveHook::Fail : TStagedMoveHook::Proceed;
+            });
+        EXPECT_EQ(placed, TReceivePlacement::Failed);
+        EXPECT_FALSE(error.Text().isEmpty());
+        const FolderSnapshot after = TakeSnapshot(folder.Path());
+        EXPECT_EQ(before, after) << testsupport::DescribeDifference(before, after).toStdString();
+        const FolderSnapshot outsideAfter = TakeSnapshot(outside.path() + u'/');
+        EXPECT_EQ(outsideBefore, outsideAfter)
+            << testsupport::DescribeDifference(outsideBefore, outsideAfter).toStdString();
+        EXPECT_EQ(QDir(folder.Path()).entryList(QStringList{QStringLiteral(".receive-*")},
+                                                 QDir::AllEntries | QDir::Hidden | QDir::System),
+                  QStringList());
+    }
+}
+
+// The same placement with nothing in the way puts every file in and keeps
+// the scene folder's other files; a "no" to replacing a file keeps all.
+TEST(ReceivedScenePlacement, PlacesEveryFileOrKeepsAllWhenTheUserSaysNo)
+{
+    testsupport::TempProgramFolder folder;
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("ワーキング/棚A/a.qva"), "mine"));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("ワーキング/棚A/other.qva"), "other"));
+    QTemporaryDir work;
+    const QString archive = work.filePath("p.zip");
+    ASSERT_TRUE(testsupport::MakeZipArchive(archive, {{"a.qva", "theirs"}, {"sub/b.PLL", "b"}}));
+    const FolderSnapshot before = TakeSnapshot(folder.Path());
+    ZipError error;
+    QStringList asked;
+    EXPECT_EQ(PlaceReceivedScene(folder.Path(), archive, QStringLiteral("ワーキング/棚A/"), error,
+                                 [&](const QString& existing) {
+                                     asked << existing;
+                                     return false;
+                                 }),
+              TReceivePlacement::Kept);
+    EXPECT_EQ(asked, QStringList{folder.File(QStringLiteral("ワーキング/棚A/a.qva"))});
+    EXPECT_EQ(TakeSnapshot(folder.Path()), before);
+
+    EXPECT_EQ(PlaceReceivedScene(folder.Path(), archive, QStringLiteral("ワーキング/棚A/"), error,
+                                 [](const QString&) { return true; }),
+              TReceivePlacement::Placed)
+        << error.Text().toStdString();
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("ワーキング/棚A/a.qva"))), "theirs");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("ワーキング/棚A/sub/b.PLL"))), "b");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("ワーキング/棚A/other.qva"))), "other");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QStringList{QStringLiteral(".receive-*")},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
 }
 
 }  // namespace

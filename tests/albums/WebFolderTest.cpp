@@ -5,6 +5,7 @@
 #include "albums/WebFolder.h"
 
 #include "mainwindow/Main.h"
+#include "tests/support/DialogResponder.h"
 #include "tests/support/MainFormScope.h"
 
 #include <QApplication>
@@ -29,7 +30,11 @@ protected:
             Mf->TopItemsName[0][i] = QStringLiteral("棚%1").arg(i);
             Mf->TopItemsDir[0][i] = QStringLiteral("棚%1").arg(i);
         }
-        Mf->TopItemsCnt[1] = 0;
+        // The second top folder is the program folder itself, as start-up
+        // scans it: its folders are the program's own.
+        Mf->TopItemsCnt[1] = 3;
+        const QString own[] = {QStringLiteral("assets"), QStringLiteral("lib"), QStringLiteral("ワーキング")};
+        for (int i = 0; i < 3; ++i) Mf->TopItemsName[1][i] = Mf->TopItemsDir[1][i] = own[i];
     }
     // Runs the dialog modally; step sees it shown, then Enter is pressed.
     int Run(const std::function<void(TWebFolderForm&)>& step, TWebFolderForm** seen = nullptr)
@@ -74,13 +79,40 @@ TEST_F(WebFolderTest, ShowsOneButtonPerTopFolderAndNoFolderColumnYet)
         EXPECT_EQ(f.ClientWidth(), 191);
         EXPECT_EQ(f.ClientHeight(), 350);
         EXPECT_EQ(f.TopItemsBtn[0]->Caption(), QStringLiteral("ワーキング"));
-        EXPECT_EQ(f.TopItemsBtn[1]->Caption(), QString());
-        EXPECT_TRUE(f.TopItemsBtn[1]->Visible());
+        EXPECT_TRUE(f.TopItemsBtn[0]->Visible());
         EXPECT_FALSE(f.TopItemsBtn[2]->Visible());
         EXPECT_EQ(f.TopItemsBtn[1]->Left(), 100);
         EXPECT_EQ(VisibleFolders(f), 0);
         EXPECT_TRUE(f.CancelBtn->Default());
     });
+}
+
+// Only scene folders are offered: the program folder's own slot has no
+// button, lists nothing when clicked all the same, and a folder pressed
+// there is no choice.
+TEST_F(WebFolderTest, TheProgramFolderItselfIsNotOffered)
+{
+    int result = Run([](TWebFolderForm& f) {
+        EXPECT_FALSE(f.TopItemsBtn[1]->Visible());
+        f.TopItemsBtnClick(f.TopItemsBtn[1]);
+        EXPECT_EQ(VisibleFolders(f), 0);
+        EXPECT_EQ(f.SelectCnt, 0);
+    });
+    EXPECT_EQ(result, mrCancel);
+
+    bool chosen = true;
+    testsupport::Dialogs().OnModalForm([](TForm* form) {
+        auto* f = dynamic_cast<TWebFolderForm*>(form);
+        ASSERT_NE(f, nullptr);
+        f->TopItemsBtnClick(f->TopItemsBtn[1]);
+        f->SelectBtnMouseDown(f->SelectBtn[0], mbLeft, {}, 2, 2);
+        f->SelectBtnMouseUp(f->SelectBtn[0], mbLeft, {}, 2, 2);
+        f->OKBtn->Click();
+    });
+    int mode = -1, type = -1;
+    chosen = ChooseWebFolder(*Mf, mode, type);
+    testsupport::Dialogs().OnModalForm({});
+    EXPECT_FALSE(chosen) << "mode " << mode << " type " << type;
 }
 
 TEST_F(WebFolderTest, OkClosesOnlyAfterAFolderButtonWasReleased)

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Record {
@@ -276,6 +278,28 @@ TEST_F(TexSetTest, CsvExportBytesInTheCodePage)
                        "\"b.JPG\",\"1000\",\"0\",\"\",\"\",\"\",\"\",\"\"\r\n"),
         CodePage::CP932);
     EXPECT_EQ(f.readAll(), expected);
+}
+
+// The export replaces an existing "index.csv" whole, through a new file
+// renamed over it: the old file's bytes are never rewritten in place (another
+// name of the old file keeps them), and nothing is left beside it.
+TEST_F(TexSetTest, CsvExportReplacesTheOldFileWholeNeverInPlace)
+{
+    Picture(QStringLiteral("w/a.bmp"), 4, 4);
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("テクスチャ/w/index.csv"), "old"));
+    const QString other = folder_.File(QStringLiteral("old-index.csv"));
+    ASSERT_EQ(::link(QFile::encodeName(Tex(QStringLiteral("w/index.csv"))).constData(),
+                     QFile::encodeName(other).constData()),
+              0);
+    Open(QStringLiteral("w/"));
+    TTexSetForm::CsvReport report;
+    form_->ExportGetFolderName(Tex(QStringLiteral("w")), false, report);
+    EXPECT_EQ(report.Failures, 0);
+    EXPECT_EQ(report.Files, 1);
+    EXPECT_TRUE(testsupport::ReadFileBytes(Tex(QStringLiteral("w/index.csv"))).contains("a.bmp"));
+    EXPECT_EQ(testsupport::ReadFileBytes(other), QByteArray("old"));
+    EXPECT_EQ(QDir(Tex(QStringLiteral("w"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("a.bmp"), QStringLiteral("index.csv")}));
 }
 
 TEST_F(TexSetTest, CsvExportOfAFolderWithoutPicturesLeavesNoFileAndRecursesWhenAsked)

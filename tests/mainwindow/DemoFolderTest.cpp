@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QImage>
 #include <QMap>
 
@@ -329,6 +331,50 @@ TEST_F(DemoFolderTest, LaterRunsLeaveTheWorkingFolderAsTheUserLeftIt)
 }  // namespace
 
 namespace {
+
+// The photograph shows a front door, not a knob on the bare wall: the door's
+// pixels stand well apart from the wall's around it.
+TEST_F(DemoFolderTest, ThePhotographShowsTheFrontDoor)
+{
+    ASSERT_FALSE(MakeSmall().isEmpty());
+    const QString scene = folder_.File(QStringLiteral("ワーキング/家屋モード@3/家屋モード.qva"));
+    QFile file(ChangeFileExt(scene, QStringLiteral(".QSI")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    qsi::File house;
+    ASSERT_EQ(qsi::Parse(file.readAll(), house), qsi::Result::Ok);
+    ASSERT_TRUE(Open(scene));
+    auto outline = [&](const QString& name) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const qsi::Page& p : house.pages)
+            if (p.name == name)
+                for (const auto& poly : p.polygons) {
+                    QPolygonF points;
+                    for (std::size_t k = 0; k + 1 < poly.size(); k += 2)
+                        points << QPointF(double(poly[k]) * house.baseDot / house.len,
+                                          double(poly[k + 1]) * house.baseDot / house.len);
+                    path.addPolygon(points);
+                }
+        return path;
+    };
+    auto meanBrightness = [&](const QPainterPath& path) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < Mf->BInfo->biHeight; ++y)
+            for (int x = 0; x < Mf->BInfo->biWidth; ++x)
+                if (path.contains(QPointF(x + 0.5, y + 0.5))) {
+                    int r = 0, g = 0, b = 0;
+                    Mf->BImageColorGet(x, y, r, g, b);
+                    sum += 0.299 * r + 0.587 * g + 0.114 * b;
+                    ++n;
+                }
+        EXPECT_GT(n, 50);
+        return n ? sum / n : 0.0;
+    };
+    const double door = meanBrightness(outline(QStringLiteral("ドア")));
+    const double wall = meanBrightness(outline(QStringLiteral("外壁 正面")));
+    EXPECT_GT(wall - door, 60) << "door " << door << ", wall " << wall;
+}
 
 TEST_F(DemoFolderTest, TheHouseSceneHasItsStructureAndInformationFile)
 {

@@ -9,6 +9,7 @@
 #include "model/Layer.h"
 #include "model/Mesh.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QPaintEvent>
@@ -281,10 +282,13 @@ TEST_F(PatternKeepTest, ThePointerOverAColourCellPaintsOnlyTheHintBand)
     Mf->NowColTexMode = 0;
     Mf->DisplayColTexImage(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Mf));
+    // The paints the opening left pending go first.
+    QCoreApplication::processEvents();
     PaintRecorder recorder;
     Mf->SimImage->installEventFilter(&recorder);
     const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);
-    QTest::mouseMove(Mf->ColTexImage, QPoint(r70 + 1 + 7 * a + 1, 2));  // cell 7 of the first page
+    // The strip's move handler, as a move of the pointer onto cell 7 of the first page calls it.
+    Mf->ColTexImageMouseMove(Mf->ColTexImage, TShiftState(), r70 + 1 + 7 * a + 1, 2);
     ASSERT_TRUE(Mf->ColorTextureHintFlag);
     EXPECT_FALSE(recorder.rects.empty());
     const QRect band(0, Mf->SimImage->Height() - Mf->GetPositionDisplayRatio(24), Mf->SimImage->Width(),

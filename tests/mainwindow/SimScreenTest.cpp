@@ -17,6 +17,7 @@
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/SimScreen.h"
 #include "common/ImageGeometry.h"
+#include "model/EngineThreads.h"
 #include "model/Mask.h"
 #include "model/Mesh.h"
 #include "platform/BinaryFile.h"
@@ -163,6 +164,40 @@ TEST_F(SimScreenTest, CommandLineOpensTheDemoSceneWithItsPartTypesInPageOrder)
     for (int g = 0; g < Mf->SimTypeGroupCnt[0]; ++g)
         EXPECT_TRUE(Mf->Mesh[Mf->SimTypeReal[0][g]]->MaterialReadFlag[0]);
     EXPECT_TRUE(testsupport::Dialogs().Messages().empty());
+}
+
+// What a click leaves in the display box is what sampling the whole picture
+// again gives: colours, a texture and a pattern switch, each followed by
+// the timer's ticks, on one engine thread and on four.
+TEST_F(SimScreenTest, TheBoxAfterClicksIsWhatAFreshRefreshGives)
+{
+    OpenDemo();
+    const int wall = TypeOf(QStringLiteral("外壁"));
+    ASSERT_GE(wall, 0);
+    PressPattern(0);
+    const std::vector<TPoint> inside = CoveredPixels(wall);
+    ASSERT_GT(inside.size(), 50u);
+    ClickPicture(inside[inside.size() / 2].x, inside[inside.size() / 2].y);
+    ASSERT_EQ(Mf->SimTypeNow, wall);
+    Mf->NowColTexMode = 0;
+    Mf->DisplayColTexImage(false);
+    auto box = [] { return QByteArray(reinterpret_cast<const char*>(Mf->BImgBox), int(Mf->BInfBox->biSizeImage)); };
+    for (const int threads : {1, 4}) {
+        SetMeshEngineThreads(threads);
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, step " << step);
+            if (step == 3)
+                PressPattern(1);
+            else
+                ClickColourCell(0, 3 + 2 * step);
+            for (int tick = 0; tick < 3; ++tick) Mf->TimerTimer(Mf);
+            const QByteArray shown = box();
+            Mf->ForgetDisplayBox();
+            Mf->DisplayRefreshArea();
+            ASSERT_EQ(shown, box());
+        }
+    }
+    SetMeshEngineThreads(0);
 }
 
 TEST_F(SimScreenTest, ClickingAPartAndAColourPaintsItWithThePhotographsShading)

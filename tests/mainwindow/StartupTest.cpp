@@ -35,11 +35,13 @@
 #include "tests/support/ZipFixture.h"
 #include "update/PackageInstall.h"
 #include "update/VersionFiles.h"
+#include "albums/ReceivedScene.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QVariant>
 
@@ -48,6 +50,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -513,14 +519,14 @@ TEST_F(MainFormTest, FailedScreenBufferAsksToTerminate)
 // A program update killed in the middle of its renames (a child process that
 // dies by SIGKILL at the chosen move): the next start of the main program puts
 // the program folder back as it was before anything else, and the version
-// file still names the old version, so the update is offered again.
+// file still names the old version, so the update is offered again; the
+// offered text no update will apply now is gone.
 TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
 {
     constexpr int kFiles = 30;
     const QByteArray oldVersion = "<datastructure version=\"3\" lastversion=\"2\" update=\"a\"/>\r\n";
     ASSERT_TRUE(folder_.WriteFile(kSystemStructureFile, oldVersion));
-    ASSERT_TRUE(folder_.WriteFile(PendingVersionFilePath(QString(), TPackageKind::System),
-                                  "<datastructure version=\"4\" lastversion=\"3\" update=\"b\"/>\r\n"));
+    const QString pending = PendingVersionFilePath(QString(), TPackageKind::System);
     std::vector<testsupport::ZipFixtureEntry> entries;
     for (int i = 0; i < kFiles; ++i) {
         const QString name = QStringLiteral("lib/part%1.dat").arg(i, 2, 10, QLatin1Char('0'));
@@ -534,6 +540,7 @@ TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
 
     for (const int killAt : {0, 17, kFiles - 1}) {
         SCOPED_TRACE(killAt);
+        ASSERT_TRUE(folder_.WriteFile(pending, "<datastructure version=\"4\" lastversion=\"3\" update=\"b\"/>\r\n"));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -564,6 +571,156 @@ TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
         EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
         EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(kSystemStructureFile)), oldVersion);
     }
+}
+
+// Runs step in a child process that dies by SIGKILL when step calls the
+// hook it is given at position killAt; true once the child was killed so.
+bool KilledAt(int killAt, const std::function<void(const std::function<TStagedMoveHook(int)>&)>& step)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        step([killAt](int position) {
+            if (position == killAt) ::raise(SIGKILL);
+            return TStagedMoveHook::Proceed;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 60000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(10000);
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A received scene's commit killed in the middle of its renames: the next
+// start puts the scene folder back as it was (old pictures, none of the new
+// files), and removes the staging folders an older version left
+// (".receive-XXXXXXXX" with its ".old-" and ".part-" folders).
+TEST_F(MainFormTest, StartUpPutsBackAReceivedSceneKilledHalfWay)
+{
+    constexpr int kOld = 30, kAdded = 10;
+    const QString scene = QStringLiteral("ワーキング/棚A/");
+    std::vector<testsupport::ZipFixtureEntry> entries;
+    for (int i = 0; i < kOld + kAdded; ++i) {
+        const QString name = QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+        if (i < kOld) {
+            ASSERT_TRUE(folder_.WriteFile(scene + name, "old " + name.toUtf8()));
+        }
+        entries.push_back({name.toUtf8(), "new " + name.toUtf8()});
+    }
+    QTemporaryDir work;
+    const QString archive = work.filePath(QStringLiteral("house01.zip"));
+    ASSERT_TRUE(testsupport::MakeZipArchive(archive, entries));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+
+    for (const int killAt : {0, 20, kOld + kAdded - 1}) {
+        SCOPED_TRACE(killAt);
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".receive-1a2b3c4d/p00.bmp"), "staged"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".receive-1a2b3c4d.old-Ab12Cd/0"), "kept"));
+        ASSERT_TRUE(folder_.MakeFolder(QStringLiteral(".receive-1a2b3c4d.part-Xy34Zw")));
+        ASSERT_TRUE(KilledAt(killAt, [&](const std::function<TStagedMoveHook(int)>& hook) {
+            ZipError error;
+            PlaceReceivedScene(folder_.Path(), archive, scene, error, {}, hook);
+        }));
+        ASSERT_NE(testsupport::TakeSnapshot(folder_.Path()), before);
+
+        Start();
+        Stop();
+        testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+        after.remove(QStringLiteral("TolvexView.log"));
+        EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+    }
+}
+
+// What interrupted updates leave is removed at the next start: the
+// temporary files of killed downloads, the folders a killed extraction was
+// writing, an offered version text no update will apply, and a lock that is
+// a folder or a dangling link (which kept every install busy). A user's file
+// that merely resembles them stays.
+TEST_F(MainFormTest, StartUpRemovesWhatInterruptedUpdatesLeft)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("keep.txt"), "mine"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("system.zip.notes"), "mine too"));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    for (const char* lock : {"folder", "dangling link"}) {
+        SCOPED_TRACE(lock);
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("system.zip.Ab12Cd"), "part of a package"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("system.zip.x9Y8z7"), "another"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral("data.zip.QWErty"), "data"));
+        ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".update-staging.part-Q1w2E3/x.dat"), "half"));
+        ASSERT_TRUE(folder_.WriteFile(PendingVersionFilePath(QString(), TPackageKind::System), "offered"));
+        ASSERT_TRUE(folder_.WriteFile(PendingVersionFilePath(QString(), TPackageKind::Data), "offered"));
+        const QString lockFile = TStagedInstall::LockFileOf(folder_.Path(), kUpdateInstallTag);
+        if (QByteArray(lock) == "folder") {
+            ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".update-lock/x"), "x"));
+        } else {
+            ASSERT_EQ(::symlink("/nonexistent/lock", QFile::encodeName(lockFile).constData()), 0);
+        }
+
+        Start();
+        Stop();
+        testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+        after.remove(QStringLiteral("TolvexView.log"));
+        EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
+        struct stat st {};
+        EXPECT_NE(::lstat(QFile::encodeName(lockFile).constData(), &st), 0);
+    }
+}
+
+// While another process holds the install lock (an update in the middle of
+// its commit), the program does not start on the half-installed folder: it
+// shows why it waits, reads nothing of the folder (no log yet), and once
+// the install has let go it puts back what that install left and starts.
+TEST_F(MainFormTest, StartUpWaitsWithANoticeWhileAnotherInstallRuns)
+{
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("prog"), "old prog"));
+    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(folder_.Path());
+    // Half-way: the old copy kept in the backup, the new one in place.
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".update-backup/journal"), "F\t1\tprog\n"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".update-backup/old/prog"), "old prog"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("prog"), "new prog"));
+    const QString lockFile = TStagedInstall::LockFileOf(folder_.Path(), kUpdateInstallTag);
+    int lock = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    QString noticeText;
+    bool logWhileWaiting = true, halfWhileWaiting = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QStringLiteral("InstallRunningNotice") || !w->isVisible() || lock < 0) continue;
+            for (const QLabel* label : w->findChildren<QLabel*>()) noticeText += label->text();
+            logWhileWaiting = QFileInfo::exists(folder_.File(QStringLiteral("TolvexView.log")));
+            halfWhileWaiting = testsupport::ReadFileBytes(folder_.File(QStringLiteral("prog"))) == "new prog";
+            // The install ends: as it lets go of its lock.
+            ::unlink(QFile::encodeName(lockFile).constData());
+            ::close(lock);
+            lock = -1;
+        }
+    });
+    watch.start(5);
+    Start();
+    watch.stop();
+    if (lock >= 0) ::close(lock);
+    EXPECT_TRUE(noticeText.contains(QStringLiteral("アップデートを実行中です。"))) << noticeText.toStdString();
+    EXPECT_FALSE(logWhileWaiting);
+    EXPECT_TRUE(halfWhileWaiting);
+    EXPECT_TRUE(timerStarted_);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QStringLiteral("InstallRunningNotice") && w->isVisible());
+    Stop();
+    testsupport::FolderSnapshot after = testsupport::TakeSnapshot(folder_.Path());
+    after.remove(QStringLiteral("TolvexView.log"));
+    EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "model/DisplaySampler.h"
 #include "common/ImageGeometry.h"
+#include "model/MeshSimd.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -123,6 +125,65 @@ TEST(DisplayPixel, EmptyAreaLeavesTheOutputsAsTheyWere)
     EXPECT_EQ(r, 7);
     EXPECT_EQ(g, 8);
     EXPECT_EQ(b, 9);
+}
+
+// The vector form of a box row's area means against the scalar form, on
+// every instruction set it was built for: random pictures (widths whose rows
+// have no padding among them, so the last pixel ends the block but for its
+// spare bytes), reductions by ratios from 1 to 9, integral ones too (no
+// partial border pixels), and areas that reach past the right and bottom
+// edges or start before the top.
+TEST(DisplayPixel, VectorAreaMeansOfARowAreTheScalarOnes)
+{
+    std::mt19937 rnd(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    const std::vector<std::int64_t> targets = meshsimd::Targets();
+    ASSERT_FALSE(targets.empty());
+    for (const std::int64_t target : targets) {
+        SCOPED_TRACE(meshsimd::TargetName(target));
+        meshsimd::UseTarget(target);
+        int groups = 0;
+        for (int round = 0; round < 60; ++round) {
+            SCOPED_TRACE(round);
+            const int w = round % 3 == 0 ? 4 * pick(1, 20) : pick(1, 90), h = pick(1, 60);
+            Picture p(w, h);
+            for (BYTE& b : p.bytes) b = BYTE(pick(0, 255));
+            const double ratX = round % 4 == 0 ? double(pick(1, 9)) : std::uniform_real_distribution<double>(1, 9)(rnd);
+            const double ratY = round % 5 == 0 ? double(pick(1, 9)) : std::uniform_real_distribution<double>(1, 9)(rnd);
+            const int cols = pick(1, 70);
+            AreaColumns xs;
+            xs.Resize(std::size_t(cols));
+            const double x0 = std::uniform_real_distribution<double>(0, w)(rnd);
+            for (int i = 0; i < cols; ++i) xs.Set(std::size_t(i), MakeAreaSide(x0 + i * ratX * 0.9, ratX, w));
+            const double y = std::uniform_real_distribution<double>(-2, h)(rnd);
+            AreaSide ys = MakeAreaSide(y, ratY, h);
+            if (round % 7 == 0) ys.start = -1;  // a row above the picture
+            std::vector<BYTE> vector(3 * std::size_t(cols), 0xEE);
+            const meshsimd::AreaMeanRun run{p.bytes.data(), p.bytes.size(), w, h, std::size_t(BitmapStride(w)),
+                                            ys.start, ys.lead, ys.whole, ys.trail, xs.start.data(), xs.lead.data(),
+                                            xs.whole.data(), xs.trail.data(), vector.data()};
+            const int done = meshsimd::AreaMeanRow(run, 0, cols);
+            if (done > 0) ++groups;
+            for (int i = 0; i < done; ++i) {
+                int r = 0, g = 0, b = 0;
+                AreaMeanPixel(xs.At(std::size_t(i)), ys, w, h, p.bytes.data(), r, g, b);
+                ASSERT_EQ(vector[3 * std::size_t(i) + 2], r) << "column " << i;
+                ASSERT_EQ(vector[3 * std::size_t(i) + 1], g) << "column " << i;
+                ASSERT_EQ(vector[3 * std::size_t(i)], b) << "column " << i;
+            }
+            // The row function finishes what the groups left, as the scalar form.
+            std::vector<BYTE> row(3 * std::size_t(cols), 0xEE);
+            AreaMeanRow(xs, ys, 0, cols, w, h, p.bytes.data(), row.data());
+            for (int i = 0; i < cols; ++i) {
+                int r = 0, g = 0, b = 0;
+                AreaMeanPixel(xs.At(std::size_t(i)), ys, w, h, p.bytes.data(), r, g, b);
+                ASSERT_EQ(row[3 * std::size_t(i) + 2], r) << "column " << i;
+                ASSERT_EQ(row[3 * std::size_t(i)], b) << "column " << i;
+            }
+        }
+        EXPECT_GT(groups, 30);
+    }
+    meshsimd::UseTarget(0);
 }
 
 }  // namespace

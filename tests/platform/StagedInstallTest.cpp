@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -298,6 +301,145 @@ TEST(StagedInstallTest, ASecondInstallWaitsForTheFirstOrGivesUp)
     release.join();
     next.Discard();
     EXPECT_FALSE(QFile::exists(TStagedInstall::LockFileOf(folder.Path(), kTag)));
+    TStagedInstall::SetLockWaitMs(savedWait);
+}
+
+}  // namespace
+
+namespace {
+
+bool MakeLink(const QString& pointsAt, const QString& at)
+{
+    return ::symlink(QFile::encodeName(pointsAt).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+bool IsThere(const QString& path)
+{
+    struct stat st {};
+    QString bare = path;
+    while (bare.endsWith(QLatin1Char('/'))) bare.chop(1);
+    return ::lstat(QFile::encodeName(bare).constData(), &st) == 0;
+}
+
+// Recovery follows no link. A link in the place of the install's own backup,
+// journal, staging folder or lock is removed itself, and the journal such a
+// link leads to is never obeyed; a journal line reached through a link in
+// the target touches nothing behind it. Neither the target nor the outside
+// folder changes, and the next install goes in.
+TEST(StagedInstallTest, RecoveryFollowsNoLink)
+{
+    struct Case {
+        const char* name;
+        QString planted;  // what recovery must remove (relative), empty for none
+        std::function<void(const TempProgramFolder& folder, const QString& outside)> plant;
+    };
+    const QString journal = QStringLiteral("T\t0\tワーキング\nF\t0\tkeep.txt\n");
+    const auto writeOutside = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const Case cases[] = {
+        {"the backup a link to a folder with a journal", QStringLiteral(".test-backup"),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(writeOutside(outside + QStringLiteral("/journal"), journal.toUtf8()));
+             ASSERT_TRUE(MakeLink(outside, folder.File(QStringLiteral(".test-backup"))));
+         }},
+        {"the journal a link", QString(),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(writeOutside(outside + QStringLiteral("/journal"), journal.toUtf8()));
+             ASSERT_TRUE(folder.MakeFolder(QStringLiteral(".test-backup")));
+             ASSERT_TRUE(MakeLink(outside + QStringLiteral("/journal"), folder.File(QStringLiteral(".test-backup/journal"))));
+         }},
+        {"a journal line through a link in the target", QString(),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(writeOutside(outside + QStringLiteral("/x.dat"), "outside"));
+             ASSERT_TRUE(MakeLink(outside, folder.File(QStringLiteral("lnk"))));
+             ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-backup/journal"), "F\t0\tlnk/x.dat\nT\t0\tlnk\n"));
+         }},
+        {"a kept copy through a link in the backup", QString(),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(writeOutside(outside + QStringLiteral("/keep.txt"), "outside"));
+             ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-backup/journal"), "F\t1\tkeep.txt\n"));
+             ASSERT_TRUE(MakeLink(outside, folder.File(QStringLiteral(".test-backup/old"))));
+         }},
+        {"the staging folder a link", QStringLiteral(".test-staging"),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(writeOutside(outside + QStringLiteral("/x.dat"), "outside"));
+             ASSERT_TRUE(MakeLink(outside, folder.File(QStringLiteral(".test-staging"))));
+         }},
+        {"the lock a link to a file", QStringLiteral(".test-lock"),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(writeOutside(outside + QStringLiteral("/x.dat"), "outside"));
+             ASSERT_TRUE(MakeLink(outside + QStringLiteral("/x.dat"), folder.File(QStringLiteral(".test-lock"))));
+         }},
+        {"the lock a dangling link", QStringLiteral(".test-lock"),
+         [&](const TempProgramFolder& folder, const QString& outside) {
+             ASSERT_TRUE(MakeLink(outside + QStringLiteral("/none"), folder.File(QStringLiteral(".test-lock"))));
+         }},
+        {"the lock a folder", QStringLiteral(".test-lock"),
+         [&](const TempProgramFolder& folder, const QString&) {
+             ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-lock/x"), "x"));
+         }},
+        {"a killed extraction's folder", QStringLiteral(".test-staging.part-Ab12Cd"),
+         [&](const TempProgramFolder& folder, const QString&) {
+             ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-staging.part-Ab12Cd/x"), "half"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        MakeOldFolder(folder);
+        ASSERT_TRUE(folder.WriteFile(QStringLiteral("ワーキング/棚/a.qva"), "scene"));
+        QTemporaryDir outsideDir;
+        const QString outside = outsideDir.filePath(QStringLiteral("elsewhere"));
+        ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/ワーキング")));
+        ASSERT_TRUE(writeOutside(outside + QStringLiteral("/ワーキング/b.qva"), "theirs"));
+        FolderSnapshot before = TakeSnapshot(folder.Path());
+        c.plant(folder, outside);
+        const FolderSnapshot outsideBefore = TakeSnapshot(outside + QLatin1Char('/'));
+
+        EXPECT_TRUE(TStagedInstall::Recover(folder.Path(), kTag));
+        EXPECT_EQ(TakeSnapshot(outside + QLatin1Char('/')), outsideBefore);
+        if (!c.planted.isEmpty()) {
+            EXPECT_FALSE(IsThere(folder.File(c.planted)));
+        }
+        EXPECT_FALSE(IsThere(TStagedInstall::BackupFolderOf(folder.Path(), kTag)));
+        FolderSnapshot after = TakeSnapshot(folder.Path());
+        after.remove(QStringLiteral("lnk"));
+        EXPECT_TRUE(after == before) << DescribeDifference(before, after).toStdString();
+
+        TStagedInstall next(folder.Path(), kTag);
+        EXPECT_TRUE(next.Begin());
+        EXPECT_FALSE(next.Busy());
+        next.Discard();
+    }
+}
+
+// A lock that is not a regular file is no install's: the next install
+// removes it and goes in at once instead of reporting another one busy.
+TEST(StagedInstallTest, ALockThatIsNoFileDoesNotKeepInstallsBusy)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(0);
+    for (const bool asFolder : {true, false}) {
+        SCOPED_TRACE(asFolder);
+        TempProgramFolder folder;
+        MakeOldFolder(folder);
+        const QString lock = TStagedInstall::LockFileOf(folder.Path(), kTag);
+        if (asFolder) {
+            ASSERT_TRUE(folder.WriteFile(QStringLiteral(".test-lock/x"), "x"));
+        } else {
+            ASSERT_TRUE(MakeLink(folder.File(QStringLiteral("none")), lock));
+        }
+        TStagedInstall install(folder.Path(), kTag);
+        EXPECT_TRUE(install.Begin());
+        EXPECT_FALSE(install.Busy());
+        StageNew(install);
+        EXPECT_TRUE(install.Commit());
+        EXPECT_EQ(testsupport::ReadFileBytes(folder.File(QStringLiteral("prog"))), "new prog");
+        EXPECT_FALSE(IsThere(lock));
+    }
     TStagedInstall::SetLockWaitMs(savedWait);
 }
 

@@ -1,12 +1,17 @@
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +184,60 @@ TEST(TextFile, OpensThroughTheResolverAndRefusesMissingFilesAndFolders)
     ASSERT_TRUE(f.Close());
     EXPECT_EQ(testsupport::ReadFileBytes(dir.File("Data/Record.BMR")), QByteArray("new"));
     EXPECT_FALSE(QFile::exists(dir.File("Data/RECORD.bmr")));
+}
+
+// A rewrite that cannot be finished (here a file-size limit, as a full disk
+// would) leaves the old file as it was and no new file beside it; one that
+// finishes replaces it whole, with the old file's mode, and never writes into
+// the old file itself (another name of it keeps the old text). The log alone
+// is written in place, its lines reaching the file as they are flushed.
+TEST(TextFile, ARewriteReplacesTheOldFileWholeOrNotAtAll)
+{
+    TempProgramFolder dir;
+    const QString path = dir.File("index.csv");
+    const QByteArray old = "name,size\r\nold.bmp,100\r\n";
+    ASSERT_TRUE(dir.WriteFile("index.csv", old));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const QString other = dir.File("other-name.csv");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    // Past the limit: the child's writes fail, as on a full disk.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TextFile f;
+        if (!f.OpenWrite(path)) ::_exit(2);
+        for (int i = 0; i < 2000; ++i) f.WriteLine(QStringLiteral("new%1.bmp,100").arg(i));
+        ::_exit(f.Close() ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the close reports the failed write";
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"index.csv", "other-name.csv"}));
+
+    TextFile f;
+    ASSERT_TRUE(f.OpenWrite(path));
+    ASSERT_TRUE(f.WriteLine(QStringLiteral("new.bmp,200")));
+    ASSERT_TRUE(f.Flush());
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old) << "nothing reaches the file before Close";
+    ASSERT_TRUE(f.Close());
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("new.bmp,200\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(other), old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    TextFile log;
+    ASSERT_TRUE(log.OpenLog(dir.File("TolvexView.log")));
+    ASSERT_TRUE(log.WriteLine(QStringLiteral("Hello")));
+    ASSERT_TRUE(log.Flush());
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("TolvexView.log")), QByteArray("Hello\r\n"));
+    EXPECT_TRUE(log.Close());
 }
 
 }  // namespace

@@ -195,31 +195,6 @@ TEST(Zip, RefusesTooManyEntriesOrBytesBeforeWriting)
     EXPECT_FALSE(CheckZipArchiveData(testsupport::ReadFileBytes(big), error, limits));
 }
 
-TEST(Zip, CommitMovesAStagedTreeOverTheTarget)
-{
-    QTemporaryDir dir;
-    const QString archive = dir.filePath(QStringLiteral("p.zip"));
-    ASSERT_TRUE(MakeArchive(archive, {{"keep/new.txt", "new"}, {"same.txt", "fresh"}}));
-    const QString target = dir.filePath(QStringLiteral("program"));
-    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/keep")));
-    QFile old(target + QStringLiteral("/same.txt"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("stale");
-    old.close();
-    QFile other(target + QStringLiteral("/keep/other.txt"));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("other");
-    other.close();
-    const QString staging = target + QStringLiteral("/.staging");
-    ZipError error;
-    ASSERT_TRUE(ExtractZipToFolder(archive, staging, error)) << error.Text().toStdString();
-    ASSERT_TRUE(CommitStagedFolder(staging, target, error)) << error.Text().toStdString();
-    EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/same.txt")), QByteArray("fresh"));
-    EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/keep/new.txt")), QByteArray("new"));
-    EXPECT_EQ(testsupport::ReadFileBytes(target + QStringLiteral("/keep/other.txt")), QByteArray("other"));
-    EXPECT_FALSE(QFileInfo::exists(staging));
-}
-
 // Partial files are written where no entry can name them: entries named
 // like them arrive whole, and nothing else is left beside the staging folder.
 TEST(Zip, EntriesNamedLikePartialFilesArriveWhole)
@@ -245,61 +220,6 @@ TEST(Zip, EntriesNamedLikePartialFilesArriveWhole)
                                                                              "stage/2", "stage/sub",
                                                                              "stage/sub/.unzip-4.part",
                                                                              "stage/sub/y.txt", "stage/x.txt"}));
-}
-
-// A commit moves everything or nothing: a file that meets a folder of its
-// name, or a folder that meets a file, stops it before anything moves; a
-// move that fails half-way puts back every file replaced or added and
-// removes the folders made for them.
-TEST(Zip, CommitIsAllOrNothing)
-{
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("scenes"));
-    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/ワーキング/棚")));
-    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/old")));
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    };
-    ASSERT_TRUE(write(target + QStringLiteral("/a.qva"), "mine"));
-    ASSERT_TRUE(write(target + QStringLiteral("/ワーキング/棚/b.qva"), "kept"));
-    ASSERT_TRUE(write(target + QStringLiteral("/old/c.txt"), "old"));
-    ASSERT_TRUE(write(target + QStringLiteral("/plain"), "a file"));
-    const testsupport::FolderSnapshot before = testsupport::TakeSnapshot(target);
-
-    std::vector<FixtureEntry> common = {{"a.qva", "theirs"}, {"old/c.txt", "new"}, {"fresh/deep/d.txt", "d"}};
-    for (int i = 0; i < 18; ++i) common.push_back({"add" + QByteArray::number(i) + ".txt", "x"});
-    struct Case {
-        const char* name;
-        std::vector<FixtureEntry> extra;
-        int failAt;  // the move that fails (-1: none)
-    } cases[] = {
-        {"a file where a folder is", {{testsupport::Cp932(QStringLiteral("ワーキング")), "file"}}, -1},
-        {"a folder where a file is", {{"plain/e.txt", "e"}}, -1},
-        {"a move that fails first", {}, 0},
-        {"a move that fails last", {}, 20},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<FixtureEntry> entries = common;
-        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
-        const QString archive = dir.filePath(QStringLiteral("p.zip"));
-        QFile::remove(archive);
-        ASSERT_TRUE(MakeArchive(archive, entries));
-        const QString staging = dir.filePath(QStringLiteral("stage"));
-        QDir(staging).removeRecursively();
-        ZipError error;
-        ASSERT_TRUE(ExtractZipToFolder(archive, staging, error)) << error.Text().toStdString();
-        int moves = 0;
-        EXPECT_FALSE(CommitStagedFolder(staging, target, error, [&](const QString&) { return moves++ != c.failAt; }));
-        EXPECT_FALSE(error.Text().isEmpty());
-        if (c.failAt < 0) {
-            EXPECT_EQ(moves, 0) << "nothing moves";
-        }
-        const testsupport::FolderSnapshot after = testsupport::TakeSnapshot(target);
-        EXPECT_EQ(before, after) << testsupport::DescribeDifference(before, after).toStdString();
-        EXPECT_EQ(Tree(dir.path()).filter(QStringLiteral(".old-")), QStringList());
-    }
 }
 
 TEST(ZipWriter, WritesDeflatedRawNamesAndReportsEveryEntryAndByte)

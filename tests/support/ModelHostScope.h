@@ -48,11 +48,22 @@ public:
     void ModelLog(const UnicodeString& text) override { logLines.push_back(text); }
     UnicodeString DialogCaption() const override { return dialogCaption; }
     TForm* DialogOwner() override { return nullptr; }
-    bool ReadVariantCompanion(const char16_t* textureName) override { return ReadBmrFile(*this, textureName); }
-    void RestoreSceneCompanion(bool variantRead) override { RestoreBmeFile(*this, variantRead); }
+    bool ReadVariantCompanion(const char16_t* textureName) override
+    {
+        variantReads.push_back(QString::fromUtf16(textureName));
+        return ReadBmrFile(*this, textureName);
+    }
+    void RestoreSceneCompanion(bool variantRead) override
+    {
+        companionRestores.push_back(variantRead);
+        RestoreBmeFile(*this, variantRead);
+    }
 
     int language = 0;
     bool areaMeanMode = false;
+    // The engine's questions for a variant companion image, and its answers back.
+    std::vector<QString> variantReads;
+    std::vector<bool> companionRestores;
     UnicodeString scenePath;
     std::vector<std::vector<int>> partTypes;  // mesh pages of each part type
     TPoint* outlinePoints = nullptr;
