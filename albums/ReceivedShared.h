@@ -13,13 +13,16 @@
 // downloads replace a local copy only when complete. A "CD" is a mounted
 // volume (QStorageInfo) whose root stands for the drive.
 //
-// A double click in that mode receives the scene (albums/ReceivedScene.cpp):
-// TWebFolderForm (albums/WebFolder.h) names the scene folder, the archive is
-// unpacked into a staging folder, and the overwrite question asks before any
-// existing file is replaced. CommitStagedFolder then moves the whole tree or
-// nothing (a file meeting a folder stops it before anything moves; a failed
-// move puts back what was replaced or added); a refused or failed archive
-// gets a message.
+// A double click in that mode receives the scene (albums/ReceivedScene.h):
+// TWebFolderForm (albums/WebFolder.h) names the scene folder, offering only
+// top folders of scene folders (the slot without a folder name, the program
+// folder itself, has no button, and ReceiveWebScene refuses it too); the
+// archive is unpacked into the staging folder of a staged install of the
+// program folder, and the overwrite question asks before any existing file
+// is replaced. The staged install then moves the whole tree or nothing, with
+// its journal, so a commit killed half-way is put back at the next start
+// (RecoverInterruptedReceive), and no move goes through a link in the scene
+// folder or above it; a refused or failed archive gets a message.
 
 #include "mainwindow/Main.h"
 

@@ -56,8 +56,15 @@
 // RecoverInterruptedInstall is the main program's first step after finding
 // its folder), so the program folder is always either the old or the new
 // set, and an exclusive lock keeps two installs (or an install and a
-// recovery) apart. The staged install is shared with the main program's data
-// update. The maintainer signs packages with tools/SignPackage; the manifest
+// recovery) apart. Recovery follows no link (platform/StagedInstall.h) and
+// also removes what interrupted updates leave: the extraction's
+// ".update-staging.part-*" folders, the downloads' "system.zip.XXXXXX" and
+// "data.zip.XXXXXX", and (main program only, as this program still needs
+// them) the pending offered texts. While another process holds the lock the
+// main program waits before reading its folder, with a notice
+// (InstallRunningNotice) saying so; the journal has a fuzz target
+// (fuzz/FuzzStagedJournal.cpp). The staged install is shared with the main
+// program's data update. The maintainer signs packages with tools/SignPackage; the manifest
 // reader has a fuzz target (fuzz/FuzzPackageManifest.cpp) that signs half of
 // its inputs with a key made at start-up, so the check of a package against
 // an accepted manifest is fuzzed too.
