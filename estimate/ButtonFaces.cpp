@@ -2,11 +2,7 @@
 
 #include "platform/Graphics.h"
 
-namespace {
-
-// The control's picture at the control's size, so the painters cover
-// exactly its client area.
-TCanvas* ControlCanvas(TImage* image)
+TCanvas* ButtonCanvas(TImage* image)
 {
     TBitmap* bitmap = image->Picture()->Bitmap();
     if (bitmap->Width() != image->Width() || bitmap->Height() != image->Height())
@@ -14,14 +10,14 @@ TCanvas* ControlCanvas(TImage* image)
     return image->Canvas();
 }
 
-void Fill(TCanvas* canvas, TColor color, const TRect& rect)
+void FillButtonRect(TCanvas* canvas, TColor color, const TRect& rect)
 {
     canvas->Brush.Style = bsSolid;
     canvas->Brush.Color = color;
     canvas->FillRect(rect);
 }
 
-TFont CaptionFont(int height, bool bold, TColor color)
+TFont ButtonCaptionFont(int height, bool bold, TColor color)
 {
     TFont font;
     font.Name = QStringLiteral("ＭＳ Ｐゴシック");
@@ -31,30 +27,28 @@ TFont CaptionFont(int height, bool bold, TColor color)
     return font;
 }
 
-}  // namespace
-
 void PaintButtonFace(TImage* image, int state)
 {
     if (!image || image->Width() <= 0 || image->Height() <= 0) return;
-    TCanvas* canvas = ControlCanvas(image);
+    TCanvas* canvas = ButtonCanvas(image);
     const int w = image->Width();
     const int h = image->Height();
-    Fill(canvas, 0x262626, Rect(0, 0, w, h));
+    FillButtonRect(canvas, 0x262626, Rect(0, 0, w, h));
     if (state != BTN_ACT && state != BTN_UP && state != BTN_DOWN) return;
-    Fill(canvas, 0x868686, Rect(0, 0, w, h));
-    Fill(canvas, state == BTN_DOWN ? 0x341F00 : 0x505050, Rect(2, 1, w - 2, h - 1));
+    FillButtonRect(canvas, 0x868686, Rect(0, 0, w, h));
+    FillButtonRect(canvas, state == BTN_DOWN ? 0x341F00 : 0x505050, Rect(2, 1, w - 2, h - 1));
 }
 
 void PaintButtonCaption(TImage* image, TPoint ptSize, const QString& caption, TColor color, bool autoSize, int height)
 {
     if (!image || image->Width() <= 0 || image->Height() <= 0) return;
-    TCanvas* canvas = ControlCanvas(image);
-    canvas->Font = CaptionFont(height, true, color);
+    TCanvas* canvas = ButtonCanvas(image);
+    canvas->Font = ButtonCaptionFont(height, true, color);
     canvas->Brush.Style = bsClear;
     TSize extent = canvas->TextExtent(caption);
     if (autoSize && extent.cx > ptSize.x - 4 && extent.cx > 0) {
         height = height * ptSize.x / extent.cx;
-        canvas->Font = CaptionFont(height, true, color);
+        canvas->Font = ButtonCaptionFont(height, true, color);
         extent = canvas->TextExtent(caption);
     }
     canvas->TextOut(18, (ptSize.y - extent.cy) / 2 + 1, caption);

@@ -11,6 +11,15 @@
 // Painted button states.
 enum { BTN_ACT = 0, BTN_UP = 1, BTN_DOWN = 2 };
 
+// The pieces the painters share with the window's other button painters.
+// The control's picture at the control's size, so a painter covers exactly
+// its client area.
+TCanvas* ButtonCanvas(TImage* image);
+// A solid rectangle of one colour.
+void FillButtonRect(TCanvas* canvas, TColor color, const TRect& rect);
+// The captions' font: "ＭＳ Ｐゴシック" of a cell height, bold or not.
+TFont ButtonCaptionFont(int height, bool bold, TColor color);
+
 // The face of a button in a state; any other state paints it dark.
 void PaintButtonFace(TImage* image, int state);
 // The caption at 18 from the left, centred down ptSize, its font height

@@ -12,37 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The control's picture at the control's size, so the painters cover
-// exactly its client area.
-TCanvas* ControlCanvas(TImage* image)
-{
-    TBitmap* bitmap = image->Picture()->Bitmap();
-    if (bitmap->Width() != image->Width() || bitmap->Height() != image->Height())
-        bitmap->SetSize(image->Width(), image->Height());
-    return image->Canvas();
-}
-
-void Fill(TCanvas* canvas, TColor color, const TRect& rect)
-{
-    canvas->Brush.Style = bsSolid;
-    canvas->Brush.Color = color;
-    canvas->FillRect(rect);
-}
-
-TFont CaptionFont(int height, bool bold, TColor color)
-{
-    TFont font;
-    font.Name = QStringLiteral("ＭＳ Ｐゴシック");
-    font.Height = height;
-    font.Style = bold ? unsigned(fsBold) : 0u;
-    font.Color = color;
-    return font;
-}
-
-}  // namespace
-
 void TMf::SetBtnColor(TImage* Image, int iBtn) { PaintButtonFace(Image, iBtn); }
 
 void TMf::SetSelectBtnName(TImage* Image, TPoint ptSize, UnicodeString usName, TColor tColor, bool bAutoSize)
@@ -53,11 +22,11 @@ void TMf::SetSelectBtnName(TImage* Image, TPoint ptSize, UnicodeString usName, T
 void TMf::SetSimExtBtn(TImage* Image, UnicodeString usName, bool bDownFlag, bool bEnabled)
 {
     if (!Image || Image->Width() <= 0 || Image->Height() <= 0) return;
-    TCanvas* canvas = ControlCanvas(Image);
+    TCanvas* canvas = ButtonCanvas(Image);
     const int w = Image->Width();
     const int h = Image->Height();
-    Fill(canvas, 0x666666, Rect(0, 0, w, h));
-    Fill(canvas, bDownFlag ? 0xD4DCC0 : 0xB6BEA2, Rect(1, 1, w - 1, h - 1));
+    FillButtonRect(canvas, 0x666666, Rect(0, 0, w, h));
+    FillButtonRect(canvas, bDownFlag ? 0xD4DCC0 : 0xB6BEA2, Rect(1, 1, w - 1, h - 1));
     canvas->Pen.Style = psSolid;
     canvas->Pen.Width = 1;
     canvas->Pen.Color = 0xE9F6CC;
@@ -69,11 +38,11 @@ void TMf::SetSimExtBtn(TImage* Image, UnicodeString usName, bool bDownFlag, bool
     canvas->LineTo(w - 2, h - 2);
     canvas->LineTo(2, h - 2);
     const TColor color = bEnabled ? clBlack : 0x999999;
-    canvas->Font = CaptionFont(12, false, color);
+    canvas->Font = ButtonCaptionFont(12, false, color);
     canvas->Brush.Style = bsClear;
     TSize extent = canvas->TextExtent(usName);
     if (extent.cx > w - 4 && extent.cx > 0) {
-        canvas->Font = CaptionFont(12 * w / extent.cx, false, color);
+        canvas->Font = ButtonCaptionFont(12 * w / extent.cx, false, color);
         extent = canvas->TextExtent(usName);
     }
     canvas->TextOut((w - extent.cx) / 2, (h - extent.cy) / 2 + 1, usName);
@@ -140,8 +109,8 @@ void TMf::ShadowTextOut(TImage* Image, int X, int Y, int iFontSize, UnicodeStrin
     TBitmap text;
     text.SetSize(w, h);
     TCanvas* tc = text.Canvas();
-    Fill(tc, clBlack, Rect(0, 0, w, h));
-    tc->Font = CaptionFont(iFontSize, true, clWhite);
+    FillButtonRect(tc, clBlack, Rect(0, 0, w, h));
+    tc->Font = ButtonCaptionFont(iFontSize, true, clWhite);
     tc->Brush.Style = bsClear;
     tc->TextOut(X, Y, usFirstName);
     text.SetPixelFormat(pf24bit);
@@ -165,7 +134,7 @@ void TMf::ShadowTextOut(TImage* Image, int X, int Y, int iFontSize, UnicodeStrin
                     }
             }
         }
-    TCanvas* canvas = ControlCanvas(Image);
+    TCanvas* canvas = ButtonCanvas(Image);
     TBitmap* picture = canvas->Target();
     if (!picture) return;
     picture->SetPixelFormat(pf24bit);
