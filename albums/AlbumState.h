@@ -4,6 +4,16 @@
 // mode, the chosen slot, and the received-image album's state. The
 // selection screen's code (albums/Select*.cpp, albums/Album.cpp) joins
 // with them.
+//
+// The screen is drawn on the main window's own controls. One order rule
+// (albums/AlbumOrder.h) serves the start-up's scan of the top folders
+// (TMf::SetTopFolder), the album's scenes and saved images and the
+// scene-folder dialogs; a folder is listed by the platform's ListFolder in
+// its case-insensitive name order, never by a list control's sort. While the
+// screen is up the album keeps whether each scene's thumbnail was readable,
+// keyed by path, size and modification time, so a page change reads only
+// the thumbnails it shows. The scene-folder manager and the user-code dialog
+// are opened through RunStockroomForm and RunUserAuthernticationForm.
 
 #include "platform/Strings.h"
 

@@ -72,7 +72,7 @@ TFolderCreateForm::TFolderCreateForm(QWidget* Owner) : TForm(Owner)
     OKBtn->SetBounds(140, 70, 77, 27);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TFolderCreateForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("ｷｬﾝｾﾙ"));
     CancelBtn->SetBounds(224, 70, 77, 27);
     CancelBtn->SetCancel(true);

@@ -23,8 +23,8 @@ TFolderYolSaveForm::TFolderYolSaveForm(QWidget* Owner) : TForm(Owner)
     Label1->SetBounds(16, 16, 280, 16);
     ListBox = new TListBox(this);
     ListBox->SetBounds(16, 40, 273, 225);
-    ListBox->OnClick = [this](TObject* s) { ListBoxClick(s); };
-    ListBox->OnDblClick = [this](TObject* s) { ListBoxDblClick(s); };
+    ListBox->OnClick = std::bind_front(&TFolderYolSaveForm::ListBoxClick, this);
+    ListBox->OnDblClick = std::bind_front(&TFolderYolSaveForm::ListBoxDblClick, this);
     ListBox1 = new TListBox(this);
     ListBox1->Hide();
     OKBtn = new TButton(this, QStringLiteral("OK"));

@@ -63,7 +63,7 @@ TImageCopyForm::TImageCopyForm(bool cameraFlag, int srcPtn, int* desPtnRet, QWid
     DummyEdit->SetBounds(136, 66, 73, 20);
     OKBtn = new TButton(this, QStringLiteral("OK"));
     OKBtn->SetBounds(132, 66, 77, 27);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TImageCopyForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("ｷｬﾝｾﾙ"));
     CancelBtn->SetBounds(224, 66, 77, 27);
     CancelBtn->SetCancel(true);
@@ -71,7 +71,7 @@ TImageCopyForm::TImageCopyForm(bool cameraFlag, int srcPtn, int* desPtnRet, QWid
     CancelBtn->SetModalResult(mrCancel);
     Timer = new TTimer(this);
     Timer->SetInterval(50);
-    Timer->OnTimer = [this](TObject* s) { TimerTimer(s); };
+    Timer->OnTimer = std::bind_front(&TImageCopyForm::TimerTimer, this);
     static const char* const kLook[3] = {"Up", "Down", "Act"};
     for (int look = 0; look < 3; ++look)
         for (int slot = 0; slot < 9; ++slot)

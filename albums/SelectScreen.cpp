@@ -58,7 +58,7 @@ void TMf::AttachSelectScreenEvents()
         slot.image->Tag = tag++;
         slot.image->SetStretch(true);
         slot.image->OnMouseDown = std::bind_front(&TMf::SelectImageMouseDown, this);
-        slot.image->OnDblClick = [this](TObject* s) { SelectImageDblClick(s); };
+        slot.image->OnDblClick = std::bind_front(&TMf::SelectImageDblClick, this);
         slot.label->setAlignment(Qt::AlignCenter);
         TFont font;
         font.Height = 20;
@@ -72,7 +72,7 @@ void TMf::AttachSelectScreenEvents()
     button->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {     \
         down(s, b, sh, x, y);                                                                    \
     };                                                                                           \
-    button->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { up(s, b, sh, x, y); };
+    button->OnMouseUp = std::bind_front(&TMf::up, this);
     TOLVEX_BIND_SELECT(SelectBackBtn, SelectBackBtnMouseDown, SelectBackBtnMouseUp)
     TOLVEX_BIND_SELECT(SelectNextBtn, SelectNextBtnMouseDown, SelectNextBtnMouseUp)
     TOLVEX_BIND_SELECT(SelectReturnBtn, SelectReturnBtnMouseDown, SelectReturnBtnMouseUp)

@@ -8,6 +8,18 @@
 // move, rename or delete is told to the user and leaves the lists and
 // buttons as they were. After a rename or delete no action of that column
 // stays armed, so a press never acts on a folder the user did not select.
+//
+// Like the other scene-folder dialogs (albums/StockroomRename, FolderYolSave,
+// FolderCreate, ImageCopy) it is a fixed-size form that keeps no pending
+// change: the disk changes at once through platform/Files (MoveFolder for a
+// folder move, RenameFile for a rename, which never replaces, MoveToTrash,
+// the freedesktop trash, for a delete with undo), on paths that
+// albums/StockroomPaths.h builds from one plain name. The rename dialog
+// renames a scene with every companion kept under its name (".bme", ".ptl",
+// ".are", ".esi", ".uni", ".QSI", ".PXW") and checks every name and target
+// before the first rename, so a refusal changes nothing. The dialogs with
+// pictures of their own read them at design size with TMf::AssetPicture,
+// not from the main window's scaled holders.
 
 #include "platform/Ui.h"
 

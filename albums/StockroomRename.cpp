@@ -73,7 +73,7 @@ TStockroomRenameForm::TStockroomRenameForm(QWidget* Owner) : TForm(Owner)
     OKBtn->SetBounds(116, 378, 93, 27);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TStockroomRenameForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("キャンセル"));
     CancelBtn->SetBounds(216, 378, 93, 27);
     CancelBtn->SetCancel(true);

@@ -39,7 +39,7 @@ TWebFolderForm::TWebFolderForm(QWidget* Owner) : TForm(Owner)
     DummyEdit->SetBounds(16, 318, 49, 20);
     OKBtn = new TButton(this, QStringLiteral("OK"));
     OKBtn->SetBounds(12, 311, 77, 27);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TWebFolderForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("ｷｬﾝｾﾙ"));
     CancelBtn->SetBounds(100, 311, 77, 27);
     CancelBtn->SetCancel(true);
@@ -47,7 +47,7 @@ TWebFolderForm::TWebFolderForm(QWidget* Owner) : TForm(Owner)
     CancelBtn->SetModalResult(mrCancel);
     Timer = new TTimer(this);
     Timer->SetInterval(50);
-    Timer->OnTimer = [this](TObject* s) { TimerTimer(s); };
+    Timer->OnTimer = std::bind_front(&TWebFolderForm::TimerTimer, this);
     ScrollBox = new TScrollBox(this);
     ScrollBox->SetBounds(5, 40, 181, 260);
     ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -85,7 +85,7 @@ void TWebFolderForm::FormShow(TObject*)
         if (TopItemsBtn[i]) continue;
         auto* b = new TSpeedButton(TopItemsPanel);
         b->SetBounds(14, 8 + 25 * i, 165, 25);
-        b->OnClick = [this](TObject* s) { TopItemsBtnClick(s); };
+        b->OnClick = std::bind_front(&TWebFolderForm::TopItemsBtnClick, this);
         b->SetGroupIndex(1);
         b->Tag = i;
         b->Hide();

@@ -49,10 +49,10 @@ QStringList RemovableVolumeRoots()
 
 void TMf::AttachWebLoginEvents()
 {
-    OpeCodeEdit->OnKeyPress = [this](TObject* s, QChar& key) { OpeCodeEditKeyPress(s, key); };
+    OpeCodeEdit->OnKeyPress = std::bind_front(&TMf::OpeCodeEditKeyPress, this);
     OpeLoginImage->OnMouseDown = std::bind_front(&TMf::OpeLoginImageMouseDown, this);
     OpeLoginImage->OnMouseUp = std::bind_front(&TMf::OpeLoginImageMouseUp, this);
-    CdDriveComboBox->OnClick = [this](TObject* s) { CdDriveComboBoxClick(s); };
+    CdDriveComboBox->OnClick = std::bind_front(&TMf::CdDriveComboBoxClick, this);
     CdDisplayImage->OnMouseDown = std::bind_front(&TMf::CdDisplayImageMouseDown, this);
     CdDisplayImage->OnMouseUp = std::bind_front(&TMf::CdDisplayImageMouseUp, this);
     FileDeleteBtn->OnMouseDown = std::bind_front(&TMf::FileDeleteBtnMouseDown, this);

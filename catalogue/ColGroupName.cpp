@@ -45,7 +45,7 @@ TColGroupNameForm::TColGroupNameForm(UnicodeString* usGroupName, QWidget* Owner)
     OKBtn->SetBounds(4, 198, 77, 27);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TColGroupNameForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("ｷｬﾝｾﾙ"));
     CancelBtn->SetBounds(88, 198, 77, 27);
     CancelBtn->SetCancel(true);
@@ -58,7 +58,7 @@ TColGroupNameForm::TColGroupNameForm(UnicodeString* usGroupName, QWidget* Owner)
     if (GroupName) EditName->SetText(*GroupName);
     ChangeCheckBox = new TCheckBox(this, QStringLiteral("グループタブを入れ替える"));
     ChangeCheckBox->SetBounds(8, 80, 153, 17);
-    ChangeCheckBox->OnClick = [this](TObject* s) { ChangeCheckBoxClick(s); };
+    ChangeCheckBox->OnClick = std::bind_front(&TColGroupNameForm::ChangeCheckBoxClick, this);
     GroupBox1 = new TGroupBox(this, QStringLiteral("入れ替え先のグループ名"));
     GroupBox1->SetBounds(8, 104, 153, 81);
     GroupBox1->Hide();
@@ -69,8 +69,8 @@ TColGroupNameForm::TColGroupNameForm(UnicodeString* usGroupName, QWidget* Owner)
     ChangeRadioBtn2->SetBounds(16, 48, 113, 17);
     ChangeRadioBtn2->Tag = 1;
     ChangeRadioBtn1->SetChecked(true);
-    ChangeRadioBtn1->OnClick = [this](TObject* s) { ChangeRadioBtnClick(s); };
-    ChangeRadioBtn2->OnClick = [this](TObject* s) { ChangeRadioBtnClick(s); };
+    ChangeRadioBtn1->OnClick = std::bind_front(&TColGroupNameForm::ChangeRadioBtnClick, this);
+    ChangeRadioBtn2->OnClick = std::bind_front(&TColGroupNameForm::ChangeRadioBtnClick, this);
 }
 
 void TColGroupNameForm::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 
 #include "catalogue/ColorModels.h"
 #include "mainwindow/Main.h"
+#include "platform/RadioRow.h"
 
 #include <QHideEvent>
 #include <QShowEvent>
@@ -51,7 +52,7 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
     TabSheet2->Tag = 1;
     TabSheet3->Tag = 2;
     PageControl->SetActivePage(TabSheet1);
-    PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
+    PageControl->OnChange = std::bind_front(&TColSetForm::PageControlChange, this);
     ScrollBox = new TScrollBox(TabSheet1);
     ScrollBox->SetBounds(0, 0, 487, 269);
     ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,9 +63,9 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
 
     // The two buttons sit over the tab row, right of the tabs.
     DataOutputBtn = MakeButton(this, QStringLiteral("データ書き出し"), 304, 1, 82, 20);
-    DataOutputBtn->OnClick = [this](TObject* s) { DataOutputBtnClick(s); };
+    DataOutputBtn->OnClick = std::bind_front(&TColSetForm::DataOutputBtnClick, this);
     GroupNameBtn = MakeButton(this, QStringLiteral("グループ名称変更"), 388, 1, 103, 20);
-    GroupNameBtn->OnClick = [this](TObject* s) { GroupNameBtnClick(s); };
+    GroupNameBtn->OnClick = std::bind_front(&TColSetForm::GroupNameBtnClick, this);
 
     NameLabel = MakeLabel(this, QStringLiteral("色名"), 120, 370);
     MarkLabel = MakeLabel(this, QStringLiteral("色番"), 120, 390);
@@ -74,24 +75,24 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
         auto* e = new TEdit(this);
         e->SetBounds(150, 366 + 20 * i, 235, 20);
         e->Tag = i;
-        e->OnChange = [this](TObject* s) { NameEditChange(s); };
-        e->OnKeyPress = [this](TObject* s, QChar& k) { NameEditKeyPress(s, k); };
+        e->OnChange = std::bind_front(&TColSetForm::NameEditChange, this);
+        e->OnKeyPress = std::bind_front(&TColSetForm::NameEditKeyPress, this);
         *edits[i] = e;
     }
     ColorSetBtn = MakeButton(this, QStringLiteral("登録"), 28, 377, 69, 40);
     TFont big;
     big.Height = -16;
     ColorSetBtn->SetFont(big);
-    ColorSetBtn->OnClick = [this](TObject* s) { ColorSetBtnClick(s); };
+    ColorSetBtn->OnClick = std::bind_front(&TColSetForm::ColorSetBtnClick, this);
     BlankBtn = MakeButton(this, QStringLiteral("空にする"), 392, 368, 57, 25);
     BlankBtn->setFocusPolicy(Qt::NoFocus);  // a speed button takes no focus
-    BlankBtn->OnClick = [this](TObject* s) { BlankBtnClick(s); };
+    BlankBtn->OnClick = std::bind_front(&TColSetForm::BlankBtnClick, this);
     DummyEdit = new TEdit(this);
     DummyEdit->SetBounds(168, 432, 73, 20);
     OKBtn = MakeButton(this, QStringLiteral("OK"), 164, 430, 77, 27);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TColSetForm::OKBtnClick, this);
     CancelBtn = MakeButton(this, QStringLiteral("ｷｬﾝｾﾙ"), 254, 430, 77, 27);
     CancelBtn->SetCancel(true);
     CancelBtn->SetModalResult(mrCancel);
@@ -136,24 +137,17 @@ TColSetForm::TColSetForm(QWidget* Owner) : TForm(Owner)
         EditCol[row]->SetBounds(288, 1 + top, 25, 20);
         EditCol[row]->Tag = row;
         EditCol[row]->setFocusPolicy(Qt::ClickFocus);  // not in the tab order
-        EditCol[row]->OnChange = [this](TObject* s) { EditColChange(s); };
-        EditCol[row]->OnKeyPress = [this](TObject* s, QChar& k) { EditColKeyPress(s, k); };
+        EditCol[row]->OnChange = std::bind_front(&TColSetForm::EditColChange, this);
+        EditCol[row]->OnKeyPress = std::bind_front(&TColSetForm::EditColKeyPress, this);
     }
     Panel1 = new TPanel(this);
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->SetBounds(424, 300, 57, 65);
-    ColorMode0Btn = new TRadioButton(Panel1, QStringLiteral("ＲＧＢ"));
-    ColorMode0Btn->SetBounds(0, 8, 49, 17);
-    ColorMode0Btn->Tag = 0;
-    ColorMode1Btn = new TRadioButton(Panel1, QStringLiteral("YMC"));
-    ColorMode1Btn->SetBounds(0, 26, 49, 17);
-    ColorMode1Btn->Tag = 1;
-    ColorMode2Btn = new TRadioButton(Panel1, QStringLiteral("HSV"));
-    ColorMode2Btn->SetBounds(0, 44, 49, 17);
-    ColorMode2Btn->Tag = 2;
-    ColorMode0Btn->SetChecked(true);
-    for (TRadioButton* b : {ColorMode0Btn, ColorMode1Btn, ColorMode2Btn})
-        b->OnClick = [this](TObject* s) { ColorModeBtnClick(s); };
+    MakeRadioRow(Panel1,
+                 {{ColorMode0Btn, QStringLiteral("ＲＧＢ"), 0, 8, 49, 17},
+                  {ColorMode1Btn, QStringLiteral("YMC"), 0, 26, 49, 17},
+                  {ColorMode2Btn, QStringLiteral("HSV"), 0, 44, 49, 17}},
+                 std::bind_front(&TColSetForm::ColorModeBtnClick, this));
 }
 
 TColSetForm::~TColSetForm() = default;

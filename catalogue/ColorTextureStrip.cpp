@@ -129,9 +129,9 @@ void TMf::DisplayColTexImage(bool bPageSetFlag)
     if (!ColTexImage || !ColTexPanel || !ColScrollBar || !TexScrollBar || !ListBoxMat) return;
     // The strip's scroll bars report to the strip from its first drawing on.
     if (!ColScrollBar->OnScroll)
-        ColScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ColScrollBarScroll(s, c, p); };
+        ColScrollBar->OnScroll = std::bind_front(&TMf::ColScrollBarScroll, this);
     if (!TexScrollBar->OnScroll)
-        TexScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { TexScrollBarScroll(s, c, p); };
+        TexScrollBar->OnScroll = std::bind_front(&TMf::TexScrollBarScroll, this);
 
     // Allowed mode and the mode buttons' pictures.
     SetNowColTexMode();

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/RadioRow.h"
 #include "platform/Strings.h"
 
 #include <QComboBox>
@@ -52,17 +53,17 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     CsvExportBtn = new TButton(this, QStringLiteral("出"));
     CsvExportBtn->SetBounds(8, 4, 25, 22);
     CsvExportBtn->setToolTip(QStringLiteral("エクスポート"));
-    CsvExportBtn->OnClick = [this](TObject* s) { CsvExportBtnClick(s); };
+    CsvExportBtn->OnClick = std::bind_front(&TTexSetForm::CsvExportBtnClick, this);
     CsvInportBtn = new TButton(this, QStringLiteral("入"));
     CsvInportBtn->SetBounds(35, 4, 25, 22);
     CsvInportBtn->setToolTip(QStringLiteral("インポート"));
-    CsvInportBtn->OnClick = [this](TObject* s) { CsvInportBtnClick(s); };
+    CsvInportBtn->OnClick = std::bind_front(&TTexSetForm::CsvInportBtnClick, this);
     AllFolderCheckBox = new TCheckBox(this, QStringLiteral("フォルダ一括"));
     AllFolderCheckBox->SetBounds(66, 7, 90, 17);
 
     DirectoryListBox = new TDirectoryListBox(this);
     DirectoryListBox->SetBounds(8, 30, 148, 340);
-    DirectoryListBox->OnChange = [this](TObject* s) { DirectoryListBoxChange(s); };
+    DirectoryListBox->OnChange = std::bind_front(&TTexSetForm::DirectoryListBoxChange, this);
     DriveComboBox = new TDriveComboBox(this);
     DriveComboBox->SetBounds(8, 376, 148, 20);
     DriveComboBox->SetDirList(DirectoryListBox);
@@ -73,7 +74,7 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     ListBox->SetBounds(162, 8, 137, 358);
     ListBox->SetSorted(true);
     ListBox->setUniformItemSizes(true);
-    ListBox->OnClick = [this](TObject* s) { ListBoxClick(s); };
+    ListBox->OnClick = std::bind_front(&TTexSetForm::ListBoxClick, this);
     FileEdit = new TEdit(this);
     FileEdit->SetBounds(162, 376, 137, 20);
     FileEdit->SetText(QStringLiteral("*.bmp"));
@@ -102,24 +103,18 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     auto* units = new TPanel(InfoPanel);
     units->setFrameShape(QFrame::NoFrame);
     units->SetBounds(0, 0, 177, 20);
-    UnitBtn0 = new TRadioButton(units, QStringLiteral("ｍｍ"));
-    UnitBtn0->SetBounds(6, 2, 50, 17);
-    UnitBtn0->Tag = 0;
-    UnitBtn1 = new TRadioButton(units, QStringLiteral("ｃｍ"));
-    UnitBtn1->SetBounds(62, 2, 50, 17);
-    UnitBtn1->Tag = 1;
-    UnitBtn2 = new TRadioButton(units, QStringLiteral("ｍ"));
-    UnitBtn2->SetBounds(118, 2, 50, 17);
-    UnitBtn2->Tag = 2;
-    UnitBtn0->SetChecked(true);
-    for (TRadioButton* b : {UnitBtn0, UnitBtn1, UnitBtn2}) b->OnClick = [this](TObject* s) { UnitBtnClick(s); };
+    MakeRadioRow(units,
+                 {{UnitBtn0, QStringLiteral("ｍｍ"), 6, 2, 50, 17},
+                  {UnitBtn1, QStringLiteral("ｃｍ"), 62, 2, 50, 17},
+                  {UnitBtn2, QStringLiteral("ｍ"), 118, 2, 50, 17}},
+                 std::bind_front(&TTexSetForm::UnitBtnClick, this));
     MatHorEdit = LabelledEdit(InfoPanel, QStringLiteral("幅："), 22, 30, 50);
     MatVerEdit = LabelledEdit(InfoPanel, QStringLiteral("高さ："), 44, 30, 50);
     MatHorEdit->Tag = 0;
     MatVerEdit->Tag = 1;
     for (TEdit* e : {MatHorEdit, MatVerEdit}) {
-        e->OnChange = [this](TObject* s) { MatEditChange(s); };
-        e->OnKeyPress = [this](TObject* s, QChar& k) { MatEditKeyPress(s, k); };
+        e->OnChange = std::bind_front(&TTexSetForm::MatEditChange, this);
+        e->OnKeyPress = std::bind_front(&TTexSetForm::MatEditKeyPress, this);
     }
     CorpEdit = LabelledEdit(InfoPanel, QStringLiteral("社名"), 66, 30, 140);
     NameEdit = LabelledEdit(InfoPanel, QStringLiteral("名称"), 88, 30, 140);
@@ -129,8 +124,8 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     int tag = 0;
     for (TEdit* e : {CorpEdit, NameEdit, MarkEdit, PricEdit, InfoEdit}) {
         e->Tag = tag++;
-        e->OnChange = [this](TObject* s) { EditChange(s); };
-        e->OnKeyPress = [this](TObject* s, QChar& k) { CommaEditKeyPress(s, k); };
+        e->OnChange = std::bind_front(&TTexSetForm::EditChange, this);
+        e->OnKeyPress = std::bind_front(&TTexSetForm::CommaEditKeyPress, this);
     }
     CutWarningLabel = new TLabel(this);
     CutWarningLabel->SetBounds(162, 366, 320, 10);
@@ -143,7 +138,7 @@ TTexSetForm::TTexSetForm(const QString& folder, QWidget* Owner) : TForm(Owner), 
     RegistrationBtn = new TButton(this, ChineseUi() ? QStringLiteral("登录") : QStringLiteral("登録"));
     RegistrationBtn->SetBounds(305, 370, 85, 27);
     RegistrationBtn->SetDefault(true);
-    RegistrationBtn->OnClick = [this](TObject* s) { RegistrationBtnClick(s); };
+    RegistrationBtn->OnClick = std::bind_front(&TTexSetForm::RegistrationBtnClick, this);
     CancelBitBtn = new TButton(this, ChineseUi() ? QStringLiteral("关闭") : QStringLiteral("閉じる"));
     CancelBitBtn->SetBounds(397, 370, 85, 27);
     CancelBitBtn->SetCancel(true);

@@ -3,7 +3,7 @@
 // of the demo generator (tools/DemoFolder.cpp and its program).
 //
 // The core knows nothing of the main window: what it needs of the program
-// around it comes through the model host (model/ModelHost.h). The main form's
-// global is poisoned here so that core code that names it does not compile.
+// around it comes through the model host (model/ModelHost.h). The main window's
+// global (Mf) is poisoned here so that core code that names it does not compile.
 
 #pragma GCC poison Mf

@@ -71,7 +71,7 @@ TTolvexEstimateForm::TTolvexEstimateForm(QWidget* owner) : TForm(owner)
     OKBtn = new TButton(this, QStringLiteral("OK"));
     OKBtn->SetBounds(60, 422, 77, 27);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TTolvexEstimateForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("ｷｬﾝｾﾙ"));
     CancelBtn->SetBounds(152, 422, 77, 27);
     CancelBtn->SetCancel(true);
@@ -89,12 +89,12 @@ TTolvexEstimateForm::TTolvexEstimateForm(QWidget* owner) : TForm(owner)
         edit->SetBounds(0, 0, 70, 20);
         edit->setAlignment(Qt::AlignRight);
         edit->Hide();
-        edit->OnExit = [this](TObject* s) { PriceEditExit(s); };
+        edit->OnExit = std::bind_front(&TTolvexEstimateForm::PriceEditExit, this);
     }
-    PriceEdit->OnChange = [this](TObject* s) { PriceEditChange(s); };
-    PriceEdit2->OnChange = [this](TObject* s) { PriceEdit2Change(s); };
-    PriceEdit->OnKeyPress = [this](TObject* s, QChar& k) { PriceEditKeyPress(s, k); };
-    PriceEdit2->OnKeyPress = [this](TObject* s, QChar& k) { PriceEdit2KeyPress(s, k); };
+    PriceEdit->OnChange = std::bind_front(&TTolvexEstimateForm::PriceEditChange, this);
+    PriceEdit2->OnChange = std::bind_front(&TTolvexEstimateForm::PriceEdit2Change, this);
+    PriceEdit->OnKeyPress = std::bind_front(&TTolvexEstimateForm::PriceEditKeyPress, this);
+    PriceEdit2->OnKeyPress = std::bind_front(&TTolvexEstimateForm::PriceEdit2KeyPress, this);
 }
 
 // --- files ---------------------------------------------------------------------
@@ -191,7 +191,7 @@ void TTolvexEstimateForm::MakeRow(int i, bool fixed)
     TLabel* label = MakeValueLabel(MeshPanel);
     label->SetBounds(147, top + 7, 126, 14);
     name->Tag = shape->Tag = label->Tag = i;
-    back->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { PanelMouseDown(s, b, sh, x, y); };
+    back->OnMouseDown = std::bind_front(&TTolvexEstimateForm::PanelMouseDown, this);
     if (fixed) {
         shape->OnMouseDown = std::bind_front(&TTolvexEstimateForm::PriceBtn2MouseDown, this);
         SimTypeBtn2[i] = name;

@@ -39,7 +39,7 @@ TTolvexEstimateItemForm::TTolvexEstimateItemForm(QWidget* owner) : TForm(owner)
     SetClientHeight(246);
     ListBox = new TListBox(this);
     ListBox->SetBounds(6, 8, 137, 145);
-    ListBox->OnClick = [this](TObject* s) { ListBoxClick(s); };
+    ListBox->OnClick = std::bind_front(&TTolvexEstimateItemForm::ListBoxClick, this);
     InfoPanel = new TPanel(this);
     InfoPanel->SetBounds(152, 8, 201, 153);
     InfoPanel->Hide();
@@ -49,7 +49,7 @@ TTolvexEstimateItemForm::TTolvexEstimateItemForm(QWidget* owner) : TForm(owner)
     StandardSizeEdit = MakeField(InfoPanel, StandardSizeLabel, QStringLiteral("規格サイズ"), 77);
     TankaEdit = MakeField(InfoPanel, TankaLabel, QStringLiteral("単価㎡"), 101);
     SuryoEdit = MakeField(InfoPanel, SuryoLabel, QStringLiteral("数量"), 125);
-    AreaNameEdit->OnChange = [this](TObject* s) { AreaNameEditChange(s); };
+    AreaNameEdit->OnChange = std::bind_front(&TTolvexEstimateItemForm::AreaNameEditChange, this);
     const std::pair<TEdit*, int> numbers[] = {{AreaPriceEdit, kAreaLimit}, {TankaEdit, kTankaLimit}, {SuryoEdit, kSuryoLimit}};
     for (const auto& [edit, limit] : numbers) {
         TEdit* e = edit;
@@ -61,16 +61,16 @@ TTolvexEstimateItemForm::TTolvexEstimateItemForm(QWidget* owner) : TForm(owner)
     }
     NewItemBtn = new TButton(this, QStringLiteral("新規作成"));
     NewItemBtn->SetBounds(8, 168, 65, 25);
-    NewItemBtn->OnClick = [this](TObject* s) { NewItemBtnClick(s); };
+    NewItemBtn->OnClick = std::bind_front(&TTolvexEstimateItemForm::NewItemBtnClick, this);
     DelItemBtn = new TButton(this, QStringLiteral("項目削除"));
     DelItemBtn->SetBounds(80, 168, 65, 25);
-    DelItemBtn->OnClick = [this](TObject* s) { DelItemBtnClick(s); };
+    DelItemBtn->OnClick = std::bind_front(&TTolvexEstimateItemForm::DelItemBtnClick, this);
     CsvInportBtn = new TButton(this, QStringLiteral("CSVインポート"));
     CsvInportBtn->SetBounds(168, 168, 89, 25);
-    CsvInportBtn->OnClick = [this](TObject* s) { CsvInportBtnClick(s); };
+    CsvInportBtn->OnClick = std::bind_front(&TTolvexEstimateItemForm::CsvInportBtnClick, this);
     CsvExportBtn = new TButton(this, QStringLiteral("CSVエクスポート"));
     CsvExportBtn->SetBounds(264, 168, 89, 25);
-    CsvExportBtn->OnClick = [this](TObject* s) { CsvExportBtnClick(s); };
+    CsvExportBtn->OnClick = std::bind_front(&TTolvexEstimateItemForm::CsvExportBtnClick, this);
     // The two CSV buttons are as wide as their captions need in the running
     // font (at least as designed), the export button ending where the
     // information panel ends.
@@ -85,7 +85,7 @@ TTolvexEstimateItemForm::TTolvexEstimateItemForm(QWidget* owner) : TForm(owner)
     RegistrationBtn->SetBounds(0, 0, 80, 26);
     RegistrationBtn->SetDefault(true);
     RegistrationBtn->SetModalResult(mrOk);
-    RegistrationBtn->OnClick = [this](TObject* s) { RegistrationBtnClick(s); };
+    RegistrationBtn->OnClick = std::bind_front(&TTolvexEstimateItemForm::RegistrationBtnClick, this);
     CancelBitBtn = new TButton(OkCancelPanel, QStringLiteral("キャンセル"));
     CancelBitBtn->SetBounds(88, 0, 80, 26);
     CancelBitBtn->SetCancel(true);

@@ -73,26 +73,26 @@ TTolvexEstimateViewForm::TTolvexEstimateViewForm(QWidget* owner) : TForm(owner)
     OKBtn->SetBounds(380, 682, 100, 28);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TTolvexEstimateViewForm::OKBtnClick, this);
     Panel = new TPanel(this);
     Panel->SetBounds(2, 2, 832, 674);
     Image = new TImage(Panel);
     Image->SetBounds(1, 1, kSheetWidth, kSheetHeight);
     ItemsAddBtn = new TSpeedButton(this, QStringLiteral("項目編集"));
     ItemsAddBtn->SetBounds(136, 682, 81, 27);
-    ItemsAddBtn->OnClick = [this](TObject* s) { ItemsAddBtnClick(s); };
+    ItemsAddBtn->OnClick = std::bind_front(&TTolvexEstimateViewForm::ItemsAddBtnClick, this);
     PriceCheckBox = MakeBox(Panel, 2, 496);
     PriceCheckBox->SetChecked(true);
-    PriceCheckBox->OnClick = [this](TObject* s) { PriceCheckBoxClick(s); };
+    PriceCheckBox->OnClick = std::bind_front(&TTolvexEstimateViewForm::PriceCheckBoxClick, this);
     GroundworkCheckBox = MakeBox(Panel, 2, 512);
     GroundworkCheckBox->SetChecked(true);
-    GroundworkCheckBox->OnClick = [this](TObject* s) { GroundworkCheckBoxClick(s); };
+    GroundworkCheckBox->OnClick = std::bind_front(&TTolvexEstimateViewForm::GroundworkCheckBoxClick, this);
     EstimateBtn = new TSpeedButton(this, QStringLiteral("見積設定"));
     EstimateBtn->SetBounds(32, 682, 81, 27);
-    EstimateBtn->OnClick = [this](TObject* s) { EstimateBtnClick(s); };
+    EstimateBtn->OnClick = std::bind_front(&TTolvexEstimateViewForm::EstimateBtnClick, this);
     EstimateOnOffBtn = new TSpeedButton(this, QStringLiteral("見積ＯＮ"));
     EstimateOnOffBtn->SetBounds(240, 682, 81, 27);
-    EstimateOnOffBtn->OnClick = [this](TObject* s) { EstimateOnOffBtnClick(s); };
+    EstimateOnOffBtn->OnClick = std::bind_front(&TTolvexEstimateViewForm::EstimateOnOffBtnClick, this);
 }
 
 void TTolvexEstimateViewForm::showEvent(QShowEvent* event)
@@ -114,7 +114,7 @@ void TTolvexEstimateViewForm::FormShow(TObject*)
         delete SimCheckBox[i];
         SimCheckBox[i] = MakeBox(Panel, 2, 60 + 22 * i);
         SimCheckBox[i]->Tag = i;
-        SimCheckBox[i]->OnClick = [this](TObject* s) { SimCheckBoxClick(s); };
+        SimCheckBox[i]->OnClick = std::bind_front(&TTolvexEstimateViewForm::SimCheckBoxClick, this);
         SimCheckBox[i]->Hide();
     }
     TolvexEstimateForm->LoadAreaInfoFile(Scene);

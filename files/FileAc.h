@@ -1,7 +1,8 @@
 #pragma once
 // TFileAc: the file readers and writers of the main program, reached through
 // PFileAc. The class holds no data of its own; its readers fill and its
-// writers save the main form's members directly.
+// writers save the model host's state (model/ModelHost.h) directly, or the
+// window state the caller hands them.
 
 #include "files/PaletteFile.h"
 #include "files/PtlFile.h"
@@ -31,7 +32,7 @@ public:
     bool BMELoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
     // The same without remaking BImageM or keeping the current picture.
     bool BME2LoadFromFile(UnicodeString usFileName, int iWidth, int iHeight);
-    // Reads a scene into the main form (picture, "BME" layer, masks, meshes,
+    // Reads a scene into the model host (picture, "BME" layer, masks, meshes,
     // mesh-panel list, scene number, distance calibration). The size is set
     // as soon as the header is known to be a scene header. Every failure
     // shows the reader's message.
@@ -74,11 +75,11 @@ public:
 
     // --- the palette file and the colour-sheet table (files/PaletteFile.cpp,
     // over the records of files/PaletteFile.h) ---
-    // The palette file into the main form's palette: every cell starts
+    // The palette file into the caller's palette: every cell starts
     // disabled, and colours, texts and group names the file does not reach
     // keep what they held. False only when the file does not exist.
     bool ColorFileRead(const QString& usFileName, TPalettePages& SelCol, TPaletteGroupNames& ColorGroupName);
-    // The main form's palette into the file; false (old file kept) when it
+    // The caller's palette into the file; false (old file kept) when it
     // cannot be written.
     bool ColorFileWrite(const QString& usFileName, const TPalettePages& SelCol,
                         const TPaletteGroupNames& ColorGroupName);

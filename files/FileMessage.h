@@ -1,6 +1,6 @@
 #pragma once
 // Error messages of the scene file readers and writers: a topmost box with
-// the error icon and the main form's dialog name as caption.
+// the error icon and the host's dialog caption.
 //
 // Every message passes through one function so that tests (and the fuzz
 // target) can see what would have been shown without a window: a hook, when

@@ -2,7 +2,7 @@
 // The records of the colour palette file "TolvexView.col" (3 groups of 210
 // pages of 9 cells), read into and written from a plain palette value.
 // TFileAc::ColorFileRead and ColorFileWrite (files/FileAc.h) carry them to
-// and from the main form's palette; TFileAc::LoadColorSheetFile reads the
+// and from the window's palette; TFileAc::LoadColorSheetFile reads the
 // colour-sheet number table.
 
 #include "platform/Strings.h"
@@ -32,7 +32,7 @@ struct TPalette {
     char16_t GroupName[kPaletteGroups][kPaletteGroupNameUnits] = {};
 };
 
-// The palette as the main form holds it: the pages of the three groups and
+// The palette as the window holds it: the pages of the three groups and
 // the group names, each in an array of its own.
 using TPalettePages = TPalettePage[kPaletteGroups][kPalettePages];
 using TPaletteGroupNames = char16_t[kPaletteGroups][kPaletteGroupNameUnits];

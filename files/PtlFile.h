@@ -25,7 +25,7 @@ inline constexpr int kPatternEntries = 10;
 inline constexpr int kMaxPartTypes = 100;
 
 // What one part type wears in one pattern: one entry of the simulation
-// patterns, as the pattern file carries it (the main form's SETDATA).
+// patterns, as the pattern file carries it (the window's SETDATA).
 struct TPatternEntry {
     bool MaterialReadFlag;
     char16_t MaterialName[260];

@@ -1,4 +1,4 @@
-// Reading a QVA scene into the main form.
+// Reading a QVA scene into the model host.
 //
 // The whole file is checked against the size its header announces before
 // anything is read; after that every field is still read through the
@@ -527,8 +527,11 @@ bool SceneReader::ReadPanel(std::int64_t panelStart)
     return true;
 }
 
-bool Fail()
+// A refused scene: the log names the check, the user gets the one message.
+bool Fail(const UnicodeString& path, const char* check)
 {
+    if (ModelHost)
+        ModelHost->ModelLog(QStringLiteral("QVALoadFromFile refused %1: %2").arg(path, QLatin1String(check)));
     ShowFileError(SceneReadErrorText(ModelHost ? ModelHost->Language() : 0));
     return false;
 }
@@ -537,18 +540,19 @@ bool Fail()
 bool TFileAc::QVALoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeight)
 {
     BinaryFile file;
-    if (!file.Open(usFileName)) return Fail();
+    if (!file.Open(usFileName)) return Fail(usFileName, "cannot be opened");
     BinaryReader& r = file.Reader();
     const std::uint8_t* headerBytes = r.Take(qva::kHeaderSize);
-    if (!headerBytes) return Fail();
+    if (!headerBytes) return Fail(usFileName, "shorter than a header");
     Header h;
-    if (!qva::ParseHeader(headerBytes, h)) return Fail();
+    if (!qva::ParseHeader(headerBytes, h)) return Fail(usFileName, "header");
     iWidth = h.width;
     iHeight = h.height;
     const std::int64_t announced = qva::AnnouncedFileSize(h);
-    if (announced < 0 || announced != std::int64_t(r.Size())) return Fail();
+    if (announced < 0) return Fail(usFileName, "picture size or page counts");
+    if (announced != std::int64_t(r.Size())) return Fail(usFileName, "file size");
     const int masks = h.maskCount == 0 ? 1 : h.maskCount;
-    if (masks > kMaxMaskPages || h.meshCount > kMaxMeshPages) return Fail();
+    if (masks > kMaxMaskPages || h.meshCount > kMaxMeshPages) return Fail(usFileName, "page counts");
 
     TModelHost& mf = *ModelHost;
     mf.HouseDistanceSetFlag = h.distanceFlag;
@@ -563,28 +567,28 @@ bool TFileAc::QVALoadFromFile(UnicodeString usFileName, int& iWidth, int& iHeigh
         mf.HouseDistanceKeyBoard = h.distanceKeyBoard;
     }
     mf.TolvexJQvaNumber = h.sceneNumber;
-    if (!mf.MakeBInfo(h.width, h.height)) return Fail();
+    if (!mf.MakeBInfo(h.width, h.height)) return Fail(usFileName, "picture memory");
 
     SceneReader reader{r, h, mf};
-    if (!reader.ReadLayers()) return Fail();
+    if (!reader.ReadLayers()) return Fail(usFileName, "layers");
     if (h.version <= 1) {
         LayerForm->InitMask();
-        if (!LayerForm->MakeMask()) return Fail();
+        if (!LayerForm->MakeMask()) return Fail(usFileName, "mask memory");
         return true;
     }
-    if (!reader.ReadMasks()) return Fail();
+    if (!reader.ReadMasks()) return Fail(usFileName, "masks");
     // The layers and masks must have ended where the header puts the meshes.
     const std::int64_t meshStart = announced - std::int64_t(h.meshCount) * qva::MeshRecordSize(h.version) -
                                    (h.materialMode != 0 ? h.materialTotal : 0) -
                                    (h.version >= 14 ? std::int64_t(h.panelRows) * h.panelRowSize +
                                                           qva::kPanelTrailerSize
                                                     : 0);
-    if (std::int64_t(r.Position()) != meshStart) return Fail();
+    if (std::int64_t(r.Position()) != meshStart) return Fail(usFileName, "mesh start");
     // The panel table closes the file; it is found from the end, so that it
     // is read also when the meshes stopped early.
     const std::int64_t panelStart =
         announced - (std::int64_t(h.panelRows) * h.panelRowSize + qva::kPanelTrailerSize);
-    if (!reader.ReadMeshes()) return Fail();
+    if (!reader.ReadMeshes()) return Fail(usFileName, "meshes");
     reader.ReadPanel(panelStart);
     mf.MeshActivePage = mf.MeshPageCnt - 1;
     MakeMeshLayerPlane();

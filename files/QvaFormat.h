@@ -86,14 +86,14 @@ void ThumbnailSize(int width, int height, int& tw, int& th);
 // folder's rows, or (as the YOL conversion lists them) right after the
 // folder row when the folder's rows run to the end of the list.
 enum class PanelJoin { AtGroupEnd, AfterFolderWhenLast };
-// Rebuilds the mesh-panel list of the main form from the meshes' group
+// Rebuilds the host's mesh-panel list from the meshes' group
 // names, walking from the last mesh to the first.
 void RebuildPanelFromGroups(TModelHost& mf, PanelJoin join = PanelJoin::AtGroupEnd);
 // True when the panel rows are valid for the meshes held: every row of a
 // known kind, every mesh row naming a mesh, every mesh named exactly once.
 bool PanelMapsMeshes(const TModelHost& mf);
 
-// What the serializer needs beyond the main form.
+// What the serializer needs beyond the host's scene.
 struct WriteOptions {
     int version = kWriterVersion;
     // The background layer's page name, and the code page it is stored in
@@ -111,7 +111,7 @@ struct WriteOptions {
     bool exactThumbnailWidth = false;
 };
 
-// The whole file for the scene the main form holds. pageNames receives the
+// The whole file for the scene the host holds. pageNames receives the
 // page-name list (".uni" lines after "0"). False when the scene cannot be
 // written (no picture, or a picture that no reader would accept).
 bool SerializeScene(TModelHost& mf, const WriteOptions& options, QByteArray& out, QStringList* pageNames = nullptr);

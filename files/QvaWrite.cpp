@@ -1,4 +1,4 @@
-// Writing the scene the main form holds as a QVA file.
+// Writing the scene the model host holds as a QVA file.
 //
 // The serializer writes only what the reader will count: one mesh record per
 // mesh row of the panel (the header's mesh count is the number of records

@@ -255,7 +255,7 @@ TMf::TMf(QWidget* owner) : TForm(owner)
     Timer->SetInterval(50);
     // Runs from the end of the start-up on (FormCreate enables it).
     Timer->SetEnabled(false);
-    Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
+    Timer->OnTimer = std::bind_front(&TMf::TimerTimer, this);
 
     WebSimReceptPath = QStringLiteral("/tolvexj/userid/");
     WebTexturePath = QStringLiteral("/tolvexj/texture/");

@@ -6,6 +6,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Protect.h"
+#include "platform/RadioRow.h"
 #include "platform/Registry.h"
 
 #include <QShowEvent>
@@ -81,7 +82,7 @@ TSettingForm::TSettingForm(QWidget* Owner) : TForm(Owner)
                             TextureTreeCharMode1RadioBtn, TextureTreeCharMode2RadioBtn, TextureTreeCharMode3RadioBtn,
                             TexSortNameBtn, TexSortDateBtn, WebUploadAutoOnBtn, WebUploadAutoOffBtn,
                             WebUploadSortNameBtn, WebUploadSortDateBtn})
-        b->OnClick = [this](TObject* s) { RadioBtnClick(s); };
+        b->OnClick = std::bind_front(&TSettingForm::RadioBtnClick, this);
 
     InternetGroupBox = new TPanel(TabSheet2);
     InternetGroupBox->SetBounds(8, 8, 410, 190);
@@ -89,12 +90,10 @@ TSettingForm::TSettingForm(QWidget* Owner) : TForm(Owner)
     auto* connect = new TPanel(InternetGroupBox);
     connect->setFrameShape(QFrame::NoFrame);
     connect->SetBounds(8, 20, 390, 48);
-    ConectRadioBtn0 = new TRadioButton(connect, QStringLiteral("インターネットに直接接続する"));
-    ConectRadioBtn0->SetBounds(0, 2, 380, 20);
-    ConectRadioBtn0->Tag = 0;
-    ConectRadioBtn1 = new TRadioButton(connect, QStringLiteral("手動でプロキシを設定する"));
-    ConectRadioBtn1->SetBounds(0, 24, 380, 20);
-    ConectRadioBtn1->Tag = 1;
+    MakeRadioRow(connect,
+                 {{ConectRadioBtn0, QStringLiteral("インターネットに直接接続する"), 0, 2, 380, 20},
+                  {ConectRadioBtn1, QStringLiteral("手動でプロキシを設定する"), 0, 24, 380, 20}},
+                 std::bind_front(&TSettingForm::ConectRadioBtnClick, this));
     ProxyHttpEdit = LabelledEdit(InternetGroupBox, ProxyHttpLabel, QStringLiteral("HTTP プロキシ："), 8, 74, 170);
     ProxyHttpPortEdit =
         LabelledEdit(InternetGroupBox, ProxyHttpPortLabel, QStringLiteral("ポート："), 272, 74, 40);
@@ -107,9 +106,6 @@ TSettingForm::TSettingForm(QWidget* Owner) : TForm(Owner)
     ProxyUserEdit = LabelledEdit(InternetGroupBox, ProxyUserLabel, QStringLiteral("ユーザ名："), 8, 126, 170);
     ProxyPassEdit = LabelledEdit(InternetGroupBox, ProxyPassLabel, QStringLiteral("パスワード名："), 8, 152, 170);
     ProxyPassEdit->SetPasswordChar(u'*');
-    ConectRadioBtn0->SetChecked(true);
-    ConectRadioBtn0->OnClick = [this](TObject* s) { ConectRadioBtnClick(s); };
-    ConectRadioBtn1->OnClick = [this](TObject* s) { ConectRadioBtnClick(s); };
     for (TControl* c : std::initializer_list<TControl*>{ProxyHttpLabel, ProxyHttpEdit, ProxyHttpPortLabel,
                                                           ProxyHttpPortEdit, ProxyFtpLabel, ProxyFtpEdit,
                                                           ProxyFtpPortLabel, ProxyFtpPortEdit, ProxyUserLabel,
@@ -132,7 +128,7 @@ TSettingForm::TSettingForm(QWidget* Owner) : TForm(Owner)
     OKBtn->SetBounds(280, 378, 75, 25);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TSettingForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("キャンセル"));
     CancelBtn->SetBounds(365, 378, 75, 25);
     CancelBtn->SetCancel(true);

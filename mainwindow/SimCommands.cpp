@@ -62,7 +62,7 @@ void TMf::AttachSimScreenEvents()
                       [this]() { SimImageCopyBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, SimImageClearBtn, SimImageClearUpBtn, SimImageClearDownBtn, false,
                       [this]() { SimImageClearBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
-    BindPictureButton(this, SimSaveBtn, SimSaveUpBtn, SimSaveDownBtn, false, [this]() { SaveSimImage(); });
+    BindPictureButton(this, SimSaveBtn, SimSaveUpBtn, SimSaveDownBtn, false, std::bind_front(&TMf::SaveSimImage, this));
     BindPictureButton(this, SimImagePrintBtn, SimImagePrintUpBtn, SimImagePrintDownBtn, false,
                       [this]() { SimImagePrintBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     BindPictureButton(this, ColorBtn, ColorUpBtn, ColorDownBtn, true, [this]() { ModeBtnMouseUp(0); });
@@ -78,8 +78,8 @@ void TMf::AttachSimScreenEvents()
                       [this]() { EditBtnMouseUp(nullptr, mbLeft, TShiftState(), 0, 0); });
     FullScreenBtn->OnMouseDown = std::bind_front(&TMf::FullScreenBtnMouseDown, this);
     FullScreenBtn->OnMouseUp = std::bind_front(&TMf::FullScreenBtnMouseUp, this);
-    FullScreenImage->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
-    FullScreenPanel->OnClick = [this](TObject* s) { FullScreenPanelClick(s); };
+    FullScreenImage->OnClick = std::bind_front(&TMf::FullScreenPanelClick, this);
+    FullScreenPanel->OnClick = std::bind_front(&TMf::FullScreenPanelClick, this);
     if (SimTextureQorvBtn) {
         SimTextureQorvBtn->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
             if (shift.Contains(ssLeft)) TimerFlag = false;
@@ -91,18 +91,18 @@ void TMf::AttachSimScreenEvents()
     }
     EstimateViewerBtn->OnMouseDown = std::bind_front(&TMf::EstimateViewerBtnMouseDown, this);
     ColTexImage->OnMouseDown = std::bind_front(&TMf::ColTexImageMouseDown, this);
-    ColTexImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { ColTexImageMouseMove(s, sh, x, y); };
+    ColTexImage->OnMouseMove = std::bind_front(&TMf::ColTexImageMouseMove, this);
     SimImage->OnMouseDown = std::bind_front(&TMf::SimImageMouseDown, this);
     SimImage->OnMouseUp = std::bind_front(&TMf::SimImageMouseUp, this);
-    SimImage->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { SimImageMouseMove(s, sh, x, y); };
+    SimImage->OnMouseMove = std::bind_front(&TMf::SimImageMouseMove, this);
     SimTypeScrollImage->OnMouseDown = std::bind_front(&TMf::SimTypeScrollImageMouseDown, this);
     SimTypeScrollImage->OnMouseUp = std::bind_front(&TMf::SimTypeScrollImageMouseUp, this);
     SimTypeScrollImage->OnMouseMove = std::bind_front(&TMf::SimTypeScrollImageMouseMove, this);
-    ScrollHorz->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ScrollHorzScroll(s, c, p); };
-    ScrollVert->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ScrollVertScroll(s, c, p); };
-    SimTypeScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { SimTypeScrollBarScroll(s, c, p); };
-    ColScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { ColScrollBarScroll(s, c, p); };
-    TexScrollBar->OnScroll = [this](TObject* s, TScrollCode c, int& p) { TexScrollBarScroll(s, c, p); };
+    ScrollHorz->OnScroll = std::bind_front(&TMf::ScrollHorzScroll, this);
+    ScrollVert->OnScroll = std::bind_front(&TMf::ScrollVertScroll, this);
+    SimTypeScrollBar->OnScroll = std::bind_front(&TMf::SimTypeScrollBarScroll, this);
+    ColScrollBar->OnScroll = std::bind_front(&TMf::ColScrollBarScroll, this);
+    TexScrollBar->OnScroll = std::bind_front(&TMf::TexScrollBarScroll, this);
 }
 
 void TMf::SimReturnBtnMouseDown(TObject*, TMouseButton, TShiftState Shift, int, int)

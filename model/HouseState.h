@@ -1,5 +1,5 @@
 #pragma once
-// House-mode members of the main form: the distance calibration, the house
+// House-mode state of the model host: the distance calibration, the house
 // model of a house scene (pages of polygons in house units, their painting
 // settings and drawing order), the window and interior pictures with their
 // assignment to polygons, and the entries of the house information file.

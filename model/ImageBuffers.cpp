@@ -1,4 +1,4 @@
-// The main form's image buffers: making and remaking the 24-bit pictures of
+// The model host's image buffers: making and remaking the 24-bit pictures of
 // the open scene, and the display, millimetre and design coordinates.
 
 #include "common/ImageGeometry.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The main form's image buffers and display coordinates.
+// The model host's image buffers and display coordinates.
 //
 // Every picture of the open scene is a 24-bit device-independent bitmap: a
 // 40-byte header (made by TMf::SetBitmapInfo, released with FreeBitmapInfo)

@@ -70,6 +70,8 @@ GridView KiteGrid(const TMfSceneState::MESH& m, int k);
 
 // A crossing list of one scan line: x and weight per edge that takes part.
 inline constexpr int kCellPoints = 5;
+// The corners of cell (i, j) of a grid, the first repeated at the end.
+void CellCorners(const GridView& g, int i, int j, int* xs, int* ys);
 void ScanLine(int y, int n, const int* xs, const int* ys, int& cnt, int* ptX, int* set);
 // GetCrossX's iX for an edge with y0 != y1, computed without walking it.
 int CrossX(int x0, int y0, int x1, int y1, int y, bool& found);

@@ -43,8 +43,9 @@ bool CellCovers(const int* xs, const int* ys, int px, int py, int w, int h)
     }
     return false;
 }
+}  // namespace
 
-void CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
+void meshengine::CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
 {
     xs[0] = g.X(i, j);
     ys[0] = g.Y(i, j);
@@ -57,8 +58,6 @@ void CellCorners(const GridView& g, int i, int j, int* xs, int* ys)
     xs[4] = xs[0];
     ys[4] = ys[0];
 }
-
-}  // namespace
 
 int TMeshForm::MaskEnableCheck(int iPage, int iX, int iY, int iPosX, int iPosY, int iWidth, int iHeight,
                                bool bMaskAntiMode, const BYTE* bMaskAnti)

@@ -23,16 +23,7 @@ namespace {
 void MarkCell(const GridView& g, int ii, int jj, int maskPage, int w, int h)
 {
     int xs[kCellPoints], ys[kCellPoints];
-    xs[0] = g.X(ii, jj);
-    ys[0] = g.Y(ii, jj);
-    xs[1] = g.X(ii + 1, jj);
-    ys[1] = g.Y(ii + 1, jj);
-    xs[2] = g.X(ii + 1, jj + 1);
-    ys[2] = g.Y(ii + 1, jj + 1);
-    xs[3] = g.X(ii, jj + 1);
-    ys[3] = g.Y(ii, jj + 1);
-    xs[4] = xs[0];
-    ys[4] = ys[0];
+    CellCorners(g, ii, jj, xs, ys);
     int minY = ys[0], maxY = ys[0], maxX = xs[0];
     for (int k = 1; k < 4; ++k) {
         minY = std::min(minY, ys[k]);

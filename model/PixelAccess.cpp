@@ -1,4 +1,4 @@
-// One pixel of the main form's buffers as red, green and blue, the copies of
+// One pixel of the model host's image buffers as red, green and blue, the copies of
 // the working image, and the changed-area rectangle of the renderers.
 // Callers keep coordinates inside the buffer; nothing here checks them.
 

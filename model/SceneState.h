@@ -1,5 +1,5 @@
 #pragma once
-// The scene's pages as the main form holds them: mesh records (one memory
+// The scene's pages as the model host holds them: mesh records (one memory
 // block each, reached through Mesh/MeshX), the inline layer and mask tables,
 // the rows of the mesh panel list and the counters that go with them.
 //

@@ -8,10 +8,6 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Language.cpp
-)
-target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StagedInstall.cpp
-)
-target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Xml.cpp
 )

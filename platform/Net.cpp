@@ -917,18 +917,8 @@ std::int64_t FtpSession::Size(const QByteArray& path, NetResult& result)
 
 bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetResult& result, FileCreation creation)
 {
-    result = NetResult();
-    result.detail = QString::fromUtf8(d_->base) + QString::fromLatin1(path.toPercentEncoding("/"));
-    if (!connected_) {
-        result.status = NetStatus::FtpError;
-        result.detail += QStringLiteral(": not connected");
-        return false;
-    }
     QByteArray url;
-    if (!FtpUrl(d_->base, path, url) || d_->busy) {
-        result.status = NetStatus::BadRequest;
-        return false;
-    }
+    if (!Begin(path, result, url)) return false;
     QSaveFile file(localPath);
     const QFileDevice::Permissions mode =
         creation == FileCreation::OwnerOnly
@@ -946,21 +936,13 @@ bool FtpSession::GetFile(const QByteArray& path, const QString& localPath, NetRe
     call.file = &file;
     bool ok = PerformFtp(d_->easy, d_->multi, url, d_->tls, d_->user, d_->password, call, timeouts_, proxy_, progress_,
                          ui_, cancel_, result, nullptr, &missing);
-    d_->busy = false;
     if (ok && !file.commit()) {
         ok = false;
         result.status = NetStatus::LocalFileError;
         result.detail = localPath + QStringLiteral(": ") + file.errorString();
     }
-    if (!ok) {
-        file.cancelWriting();
-        if (result.status != NetStatus::LocalFileError && !missing) {
-            d_->Reset();
-            connected_ = false;
-        }
-        return false;
-    }
-    return true;
+    if (!ok) file.cancelWriting();
+    return Finish(ok, missing, result);
 }
 
 bool FtpSession::Begin(const QByteArray& path, NetResult& result, QByteArray& url)

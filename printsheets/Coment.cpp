@@ -143,11 +143,11 @@ TComentForm::TComentForm(int printType, QWidget* owner) : TForm(owner), PrintTyp
     LogoPanel = rows.LogoPanel, Label9 = rows.LogoLabel;
     LogoRadioBtn0 = rows.LogoRadioBtn0, LogoRadioBtn1 = rows.LogoRadioBtn1;
     OkCancelPanel = rows.OkCancelPanel, DummyEdit = rows.DummyEdit, OKBtn = rows.OKBtn, CancelBtn = rows.CancelBtn;
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TComentForm::OKBtnClick, this);
 
     ItemEditBtn = new TButton(this, QStringLiteral("項目編集"));
     ItemEditBtn->SetBounds(8, 230, 77, 27);
-    ItemEditBtn->OnClick = [this](TObject* s) { ItemEditBtnClick(s); };
+    ItemEditBtn->OnClick = std::bind_front(&TComentForm::ItemEditBtnClick, this);
 }
 
 TMemo* TComentForm::Memos(int i) const

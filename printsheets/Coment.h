@@ -11,6 +11,18 @@
 //
 // Also the pieces the other print-text dialogs share: the slot picture, the
 // length limit of a one-line field and the check on a slot pattern.
+//
+// The print screen's layout-comment button (printsheets/PrintTexts.cpp)
+// opens the text dialog of the current kind, made anew each time: this one
+// below 6, TComentZararForm (printsheets/ComentZarar) for 6 to 8 and
+// TComentArrangeForm (printsheets/ComentArrange) for 9. It copies the texts
+// in and, unless cancelled, back out cut to 100 UTF-16 units (LeftUnits,
+// never inside a surrogate pair), then redraws the preview. The dialogs store
+// the slot patterns (only 0 to 8), the logo choice and the arrangement
+// settings themselves on OK. The slot pictures are shared (PaintSlotPicture);
+// only the arrangement dialog's picture opens the pattern-copy dialog.
+// TComentItemEditForm (printsheets/ComentItemEdit), opened from "項目編集",
+// stores the legend ticks the page drawing reads.
 
 #include "platform/Graphics.h"
 #include "platform/Ui.h"

@@ -105,7 +105,7 @@ TComentArrangeForm::TComentArrangeForm(QWidget* owner) : TForm(owner)
     LogoPanel = rows.LogoPanel, Label9 = rows.LogoLabel;
     LogoRadioBtn0 = rows.LogoRadioBtn0, LogoRadioBtn1 = rows.LogoRadioBtn1;
     OkCancelPanel = rows.OkCancelPanel, DummyEdit = rows.DummyEdit, OKBtn = rows.OKBtn, CancelBtn = rows.CancelBtn;
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TComentArrangeForm::OKBtnClick, this);
 
     // The twelve step buttons: value, step, bound.
     struct Step {

@@ -37,7 +37,7 @@ TComentItemEditForm::TComentItemEditForm(QWidget* owner) : TForm(owner)
     OkBtn->SetBounds(106, 315, 75, 27);
     OkBtn->SetDefault(true);
     OkBtn->SetModalResult(mrOk);
-    OkBtn->OnClick = [this](TObject* s) { OkBtnClick(s); };
+    OkBtn->OnClick = std::bind_front(&TComentItemEditForm::OkBtnClick, this);
     // Closes as OK does but stores nothing.
     CancelBtn = new TButton(this, QStringLiteral("キャンセル"));
     CancelBtn->SetBounds(196, 315, 77, 27);

@@ -55,7 +55,7 @@ TComentZararForm::TComentZararForm(int printType, QWidget* owner) : TForm(owner)
     LogoPanel = rows.LogoPanel, LogoLabel = rows.LogoLabel;
     LogoRadioBtn0 = rows.LogoRadioBtn0, LogoRadioBtn1 = rows.LogoRadioBtn1;
     OkCancelPanel = rows.OkCancelPanel, DummyEdit = rows.DummyEdit, OKBtn = rows.OKBtn, CancelBtn = rows.CancelBtn;
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TComentZararForm::OKBtnClick, this);
 }
 
 void TComentZararForm::showEvent(QShowEvent* event)

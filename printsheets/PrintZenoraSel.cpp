@@ -53,7 +53,7 @@ void TPrintZenoraSelForm::Build()
     OKBtn->SetBounds(308, 232, 77, 27);
     OKBtn->SetDefault(true);
     OKBtn->SetModalResult(mrOk);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TPrintZenoraSelForm::OKBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("ｷｬﾝｾﾙ"));
     CancelBtn->SetBounds(392, 232, 77, 27);
     CancelBtn->SetCancel(true);

@@ -41,15 +41,15 @@ TRefForm::TRefForm(QWidget* owner) : TForm(owner)
     Label4->move(16, 104);
     DirectoryListBox = new TDirectoryListBox(this);
     DirectoryListBox->SetBounds(16, 120, 137, 97);
-    DirectoryListBox->OnChange = [this](TObject* s) { DirectoryListBoxChange(s); };
+    DirectoryListBox->OnChange = std::bind_front(&TRefForm::DirectoryListBoxChange, this);
     Label4->setBuddy(DirectoryListBox);
     OkBtn = new TButton(this, QStringLiteral("OK"));
     OkBtn->SetBounds(160, 112, 81, 22);
-    OkBtn->OnClick = [this](TObject* s) { OkBtnClick(s); };
+    OkBtn->OnClick = std::bind_front(&TRefForm::OkBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("キャンセル"));
     CancelBtn->SetBounds(160, 144, 81, 22);
     CancelBtn->SetCancel(true);
-    CancelBtn->OnClick = [this](TObject* s) { CancelBtnClick(s); };
+    CancelBtn->OnClick = std::bind_front(&TRefForm::CancelBtnClick, this);
     Label5 = new TLabel(this, QStringLiteral("ドライブ(&V)："));
     Label5->move(16, 224);
     DriveComboBox = new TDriveComboBox(this);

@@ -96,13 +96,13 @@ TForm1::TForm1(QWidget* owner) : TForm(owner)
     BackBtn = new TButton(this, QStringLiteral("<  戻る(&B)"));
     BackBtn->SetBounds(216, 278, 73, 22);
     BackBtn->SetEnabled(false);
-    BackBtn->OnClick = [this](TObject* s) { BackBtnClick(s); };
+    BackBtn->OnClick = std::bind_front(&TForm1::BackBtnClick, this);
     NextBtn = new TButton(this, QStringLiteral("次へ(&N)  >"));
     NextBtn->SetBounds(288, 278, 73, 22);
-    NextBtn->OnClick = [this](TObject* s) { NextBtnClick(s); };
+    NextBtn->OnClick = std::bind_front(&TForm1::NextBtnClick, this);
     CancelBtn = new TButton(this, QStringLiteral("キャンセル"));
     CancelBtn->SetBounds(376, 278, 73, 22);
-    CancelBtn->OnClick = [this](TObject* s) { CancelBtnClick(s); };
+    CancelBtn->OnClick = std::bind_front(&TForm1::CancelBtnClick, this);
 
     PanelPage0 = MakePage(0);
     PanelPage1 = MakePage(1);
@@ -120,7 +120,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner)
     DirectoryLabel->SetBounds(16, 22, 204, 16);
     Button1 = new TButton(GroupBox1, QStringLiteral("参照(&R) . . ."));
     Button1->SetBounds(224, 16, 73, 22);
-    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
 
     ScrollBox1 = new TScrollBox(PanelPage2);
     ScrollBox1->SetBounds(8, 112, 305, 121);

@@ -69,11 +69,11 @@ TMf::TMf(const QStringList& arguments, const QString& programFolder)
 
     CancelBtn = new TButton(this, QStringLiteral("キャンセル "));
     CancelBtn->SetBounds(110, 160, 75, 25);
-    CancelBtn->OnClick = [this](TObject* sender) { CancelBtnClick(sender); };
+    CancelBtn->OnClick = std::bind_front(&TMf::CancelBtnClick, this);
 
     Timer = new TTimer(this);
     Timer->SetInterval(1000);
-    Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
+    Timer->OnTimer = std::bind_front(&TMf::TimerTimer, this);
 
     FormCreate(arguments, programFolder);
 }

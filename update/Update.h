@@ -29,7 +29,45 @@
 // reports it; every request after it follows them. A package is installed
 // only with a valid signature (see PackageInstall.h and UpdateSettings.h).
 //
-// The update program logs nothing and keeps no password.
+// The update program logs nothing and keeps no password. Started without a
+// usable command line it prints its usage on stderr and exits with status 1.
+//
+// Build: updatecore holds this form, the command-line reader and the package
+// URL rule as free functions and the package installation; "update" is a
+// thin main over it, and test_update links updatecore, platform and
+// testsupport_platform (the shared test support without the main program's
+// library). What the two programs share sits in updatepackages, linked by
+// updatecore and by the main program: the command line between them
+// (UpdateCommandLine), the package URLs, the update settings, the
+// installation of a package (InstallPackage, InstallDataPackage) and the
+// fetch and check of a package's ".sig" (CheckPackageSignature). It holds no
+// form, so the main program links it without meeting this TMf.
+//
+// A package is fetched into the program folder, its ".sig" (a signed
+// manifest that binds the archive to its kind and version) checked against
+// the public key of the settings, so that a package of the other kind or
+// older than the local version file is refused before extraction (so is one
+// whose manifest names another version than the offered text left pending,
+// or that comes with none, and an installed version file that cannot be
+// read refuses the install: CheckPackageSignature), then
+// extracted into the staging folder of a TStagedInstall and only then moved
+// into place (PackageInstall.h). Every run of either program first recovers
+// what an earlier, stopped run left (the backup journal;
+// RecoverInterruptedInstall is the main program's first step after finding
+// its folder), so the program folder is always either the old or the new
+// set, and an exclusive lock keeps two installs (or an install and a
+// recovery) apart. Recovery follows no link (platform/StagedInstall.h) and
+// also removes what interrupted updates leave: the extraction's
+// ".update-staging.part-*" folders, the downloads' "system.zip.XXXXXX" and
+// "data.zip.XXXXXX", and (main program only, as this program still needs
+// them) the pending offered texts. While another process holds the lock the
+// main program waits before reading its folder, with a notice
+// (InstallRunningNotice) saying so; the journal has a fuzz target
+// (fuzz/FuzzStagedJournal.cpp). The staged install is shared with the main
+// program's data update. The maintainer signs packages with tools/SignPackage; the manifest
+// reader has a fuzz target (fuzz/FuzzPackageManifest.cpp) that signs half of
+// its inputs with a key made at start-up, so the check of a package against
+// an accepted manifest is fuzzed too.
 
 #include "platform/Language.h"
 #include "platform/Ui.h"

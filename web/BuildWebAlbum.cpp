@@ -164,7 +164,7 @@ void TBuildWebForm::MakeAlbumControls()
         TImage* image = new TImage(panel);
         image->SetBounds(8, 32, 128, 128);
         image->Tag = k;
-        image->OnClick = [this](TObject* s) { AlbumClick(s); };
+        image->OnClick = std::bind_front(&TBuildWebForm::AlbumClick, this);
         AlbumImage[k] = image;
         AlbumLSize[k] = new TLabel(panel);
         AlbumLSize[k]->SetBounds(8, 170, 129, 12);
@@ -177,7 +177,7 @@ void TBuildWebForm::MakeAlbumControls()
         button->setAutoRaise(true);
         button->Tag = j;
         button->Hide();
-        button->OnClick = [this](TObject* s) { PageSpeedBtnClick(s); };
+        button->OnClick = std::bind_front(&TBuildWebForm::PageSpeedBtnClick, this);
         PageSpeedBtn[j] = button;
     }
 }

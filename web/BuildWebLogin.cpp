@@ -111,14 +111,14 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
     UserNameEdit = new TEdit(UserGroupBox);
     UserNameEdit->SetBounds(24, 40, 160, 20);
     UserNameEdit->SetPasswordChar(u'*');
-    UserNameEdit->OnKeyPress = [this](TObject* s, QChar& key) { UserNameEditKeyPress(s, key); };
+    UserNameEdit->OnKeyPress = std::bind_front(&TBuildWebForm::UserNameEditKeyPress, this);
     UserNameHint = new TLabel(UserGroupBox, QStringLiteral("半角数字で入力してください"));
     UserNameHint->SetBounds(24, 62, 170, 12);
     UserNameHint->setStyleSheet(QStringLiteral("color: #c00000;"));
     UserNameHint->Hide();
     LoginBtn = new TSpeedButton(UserGroupBox, QStringLiteral("ログイン"));
     LoginBtn->SetBounds(60, 76, 81, 25);
-    LoginBtn->OnClick = [this](TObject* s) { LoginBtnClick(s); };
+    LoginBtn->OnClick = std::bind_front(&TBuildWebForm::LoginBtnClick, this);
     UserPanel = new TPanel(UserGroupBox);
     UserPanel->SetBounds(120, 40, 193, 28);
     UserPanel->Hide();
@@ -144,12 +144,12 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
     SeriesLabel->move(16, 120);
     SeriesComboBox = new TComboBox(ServerModeGroupBox);
     SeriesComboBox->SetBounds(16, 136, 177, 20);
-    SimNameComboBox->OnChange = [this](TObject* s) { SimNameComboBoxChange(s); };
-    MakerComboBox->OnChange = [this](TObject* s) { MakerComboBoxChange(s); };
-    SeriesComboBox->OnChange = [this](TObject* s) { SeriesComboBoxChange(s); };
+    SimNameComboBox->OnChange = std::bind_front(&TBuildWebForm::SimNameComboBoxChange, this);
+    MakerComboBox->OnChange = std::bind_front(&TBuildWebForm::MakerComboBoxChange, this);
+    SeriesComboBox->OnChange = std::bind_front(&TBuildWebForm::SeriesComboBoxChange, this);
     SearchBtn = new TSpeedButton(ServerModeGroupBox, QStringLiteral("検索開始"));
     SearchBtn->SetBounds(60, 172, 81, 25);
-    SearchBtn->OnClick = [this](TObject* s) { SearchBtnClick(s); };
+    SearchBtn->OnClick = std::bind_front(&TBuildWebForm::SearchBtnClick, this);
 
     BasePanel = new TPanel(this);
     BasePanel->SetBounds(224, 8, 609, 580);
@@ -161,10 +161,10 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
     PageBeforeBtn = new TSpeedButton(PagePanel, QStringLiteral("<"));
     PageBeforeBtn->SetBounds(8, 0, 25, 25);
     PageBeforeBtn->SetEnabled(false);
-    PageBeforeBtn->OnClick = [this](TObject* s) { PageBeforeBtnClick(s); };
+    PageBeforeBtn->OnClick = std::bind_front(&TBuildWebForm::PageBeforeBtnClick, this);
     PageNextBtn = new TSpeedButton(PagePanel, QStringLiteral(">"));
     PageNextBtn->SetBounds(208, 0, 25, 25);
-    PageNextBtn->OnClick = [this](TObject* s) { PageNextBtnClick(s); };
+    PageNextBtn->OnClick = std::bind_front(&TBuildWebForm::PageNextBtnClick, this);
     PageBeforeLabel = new TLabel(PagePanel, QStringLiteral("前ページ"));
     PageBeforeLabel->move(0, 30);
     PageNextLabel = new TLabel(PagePanel, QStringLiteral("次ページ"));
@@ -177,7 +177,7 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
     AllDownLoadBtn = new TSpeedButton(this, QStringLiteral("全てをダウンロード"));
     AllDownLoadBtn->SetBounds(24, 600, 121, 33);
     AllDownLoadBtn->Hide();
-    AllDownLoadBtn->OnClick = [this](TObject* s) { AllDownLoadBtnClick(s); };
+    AllDownLoadBtn->OnClick = std::bind_front(&TBuildWebForm::AllDownLoadBtnClick, this);
     TransferProgressBar = new TProgressBar(this);
     TransferProgressBar->SetBounds(8, 604, 160, 17);
     TransferProgressBar->Hide();
@@ -188,15 +188,15 @@ TBuildWebForm::TBuildWebForm(QWidget* owner) : TForm(owner)
     DownLoadBtn->SetBounds(448, 608, 105, 25);
     DownLoadBtn->SetDefault(true);
     DownLoadBtn->SetEnabled(false);
-    DownLoadBtn->OnClick = [this](TObject* s) { DownLoadBtnClick(s); };
+    DownLoadBtn->OnClick = std::bind_front(&TBuildWebForm::DownLoadBtnClick, this);
     CancelBitBtn = new TButton(this, QStringLiteral("閉じる"));
     CancelBitBtn->SetBounds(568, 608, 105, 25);
     CancelBitBtn->SetModalResult(mrCancel);
-    CancelBitBtn->OnClick = [this](TObject* s) { CancelBitBtnClick(s); };
+    CancelBitBtn->OnClick = std::bind_front(&TBuildWebForm::CancelBitBtnClick, this);
     ThumbnailCheckBox = new TCheckBox(this, QStringLiteral("一覧画像表示"));
     ThumbnailCheckBox->SetBounds(720, 600, 97, 25);
     ThumbnailCheckBox->SetChecked(true);
-    ThumbnailCheckBox->OnClick = [this](TObject* s) { ThumbnailCheckBoxClick(s); };
+    ThumbnailCheckBox->OnClick = std::bind_front(&TBuildWebForm::ThumbnailCheckBoxClick, this);
 
     DownLoadImage = new TImage(this);
     DownLoadImage->SetBounds(16, 524, 80, 80);

@@ -47,7 +47,7 @@ TUpdateDataForm::TUpdateDataForm(QWidget* owner)
     CancelBtn->SetBounds(110, 160, 75, 25);
     CancelBtn->SetModalResult(mrCancel);
     CancelBtn->Hide();
-    CancelBtn->OnClick = [this](TObject* sender) { CancelBtnClick(sender); };
+    CancelBtn->OnClick = std::bind_front(&TUpdateDataForm::CancelBtnClick, this);
 
     PleaseWaitPanel = new TPanel(Panel1);
     PleaseWaitPanel->SetBounds(24, 24, 217, 57);
@@ -57,7 +57,7 @@ TUpdateDataForm::TUpdateDataForm(QWidget* owner)
     caption->setGeometry(0, 0, 217, 57);
     PleaseWaitPanel->Hide();
 
-    OkBtn->OnClick = [this](TObject* sender) { OkBtnClick(sender); };
+    OkBtn->OnClick = std::bind_front(&TUpdateDataForm::OkBtnClick, this);
 }
 
 TUpdateDataForm::~TUpdateDataForm() = default;

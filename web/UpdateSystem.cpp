@@ -44,7 +44,7 @@ void TUpdateNoticeForm::showEvent(QShowEvent* event)
 TUpdateSystemForm::TUpdateSystemForm(QWidget* owner)
     : TUpdateNoticeForm(owner, QStringLiteral("今すぐアップデート（ソフトが再起動します）"), 217)
 {
-    OkBtn->OnClick = [this](TObject* sender) { OkBtnClick(sender); };
+    OkBtn->OnClick = std::bind_front(&TUpdateSystemForm::OkBtnClick, this);
 }
 
 void TUpdateSystemForm::OkBtnClick(TObject*)

@@ -31,7 +31,7 @@ TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner
     OKBtn = new TButton(this, QStringLiteral("OK"));
     OKBtn->SetBounds(116, 131, 77, 27);
     OKBtn->SetDefault(true);
-    OKBtn->OnClick = [this](TObject* s) { OKBtnClick(s); };
+    OKBtn->OnClick = std::bind_front(&TUserAuthernticationForm::OKBtnClick, this);
     GroupBox1 = new TGroupBox(this, QStringLiteral("ユーザ認証"));
     GroupBox1->SetBounds(16, 16, 281, 97);
     Label1 = new TLabel(GroupBox1, QStringLiteral("オペレーションコード："));
@@ -40,8 +40,8 @@ TUserAuthernticationForm::TUserAuthernticationForm(QWidget* Owner) : TForm(Owner
     CodeEdit->SetBounds(56, 48, 185, 21);
     // The stored code is filled in: it is shown masked, as a password is.
     CodeEdit->SetPasswordChar(u'*');
-    CodeEdit->OnChange = [this](TObject* s) { CodeEditChange(s); };
-    CodeEdit->OnKeyPress = [this](TObject* s, QChar& key) { CodeEditKeyPress(s, key); };
+    CodeEdit->OnChange = std::bind_front(&TUserAuthernticationForm::CodeEditChange, this);
+    CodeEdit->OnKeyPress = std::bind_front(&TUserAuthernticationForm::CodeEditKeyPress, this);
 }
 
 void TUserAuthernticationForm::showEvent(QShowEvent* event)

@@ -6,9 +6,15 @@
 // (platform/ServiceSettings: server, account, protected password); the
 // proxy from the caller's copy of the program's proxy settings.
 //
-// Remote paths are absolute and travel in code page 932. A transfer or
-// command that ends the session clears Connected(), so the next connect logs
-// in again. No password reaches an error text.
+// Remote paths are absolute and travel in code page 932. A refusal by the
+// server keeps the session; a transfer or command that ends it clears
+// Connected() (the scene dialog's FtpConnectFlag follows it), so the next
+// connect logs in again. No password reaches an error text. The account
+// files are downloaded owner-only (mode 0600, set on the temporary file
+// before the first byte); the account files and the MS-DOS listing lines
+// are read by free functions (webupload/WebAccountFiles.h, fuzzed). An ftps
+// host is verified against the system's CA store, or the file
+// net::SetTrustedCaFile names (the tests' own CA).
 
 #include "platform/Net.h"
 

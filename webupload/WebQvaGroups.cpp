@@ -289,7 +289,7 @@ void TWebQvaUploadForm::DisplaySelectTypePanel()
         box->SetLeft((50 - 12) / 2);
         box->SetTop(8);
         box->resize(box->sizeHint());
-        box->OnClick = [this](TObject* sender) { SelectUploadCheckBoxClick(sender); };
+        box->OnClick = std::bind_front(&TWebQvaUploadForm::SelectUploadCheckBoxClick, this);
         box->SetVisible(true);
         SelectUploadCheckBox[i] = box;
 

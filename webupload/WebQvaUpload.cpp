@@ -39,7 +39,7 @@ TWebQvaUploadForm::TWebQvaUploadForm(QWidget* Owner) : TForm(Owner), IdFTP1(std:
     UploadBtn = new TButton(this, QStringLiteral("アップロード"));
     UploadBtn->SetBounds(106, 315, 75, 27);
     UploadBtn->SetEnabled(false);
-    UploadBtn->OnClick = [this](TObject* sender) { UploadBtnClick(sender); };
+    UploadBtn->OnClick = std::bind_front(&TWebQvaUploadForm::UploadBtnClick, this);
     ListBox1 = HiddenList(this);
     ProgressPanel = new TPanel(this);
     ProgressPanel->SetBounds(80, 160, 225, 57);

@@ -9,6 +9,35 @@
 // area, one folder per scene group below it. The walks delete only below
 // the working area, never the area itself, and never follow "." or ".." or
 // a name holding a separator.
+//
+// Groups (webupload/WebQvaGroups.cpp) are the extension-less names in
+// "ワーキング", at most 200, ordered by the number after their last "@". Each
+// row keeps its own English folder name and the repeated-name list records
+// column rows, so ticks and renumbering follow the rows after sorting. A
+// group's "webpath.txt" is written through a temporary file, and its reader
+// (webupload/WebQvaGroupFiles.h, fuzzed) passes on only English names of the
+// form "scene" + five digits. The category index (platform/Xml) is matched
+// by group folder, not display name: GroupCategories remembers, for the run,
+// which category each group added; an index without categories starts it
+// over. Web ids are drawn from IdRandom (seeded from std::random_device) and
+// the web path clock is WebPathClock; tests set both. The desktop report is
+// CP932 with CR LF, written through a temporary file.
+//
+// The scene upload run (webupload/WebQvaSceneUpload.cpp, WebQvaWebCopy.cpp)
+// never writes into the user's group folders: each scene's web copy (English
+// scene file, pictures, description) is made in a private folder (0700)
+// below the temporary folder, which goes away when the scene is done, and a
+// companion image is rescaled from a copy in another such folder. The walk
+// lists a group folder before it handles it, so nothing the run makes
+// becomes a scene. Only the generated English names ("scene%05d",
+// "file%5s_%02d") and the account's user folder reach a server path. The
+// login fetches both account files into a private folder in the program
+// folder and installs them (0600) only as a pair that names a usable
+// account. While a run is under way the buttons, the column and the close
+// box do nothing; a zero timer makes the dialog live again only after the
+// input that queued up during the run has been handled. The canvas fit, the
+// size estimate and the name rules are free functions in
+// webupload/WebCopyRules.h.
 
 #include "platform/Strings.h"
 #include "platform/Ui.h"

@@ -34,7 +34,7 @@ TWebShipUploadForm::TWebShipUploadForm(QWidget* Owner) : TForm(Owner), IdFTP1(st
     DummyEdit->setText(QStringLiteral("DummyEdit"));
     UploadBtn = new TButton(this, QStringLiteral("アップロード"));
     UploadBtn->SetBounds(106, 315, 75, 27);
-    UploadBtn->OnClick = [this](TObject* sender) { UploadBtnClick(sender); };
+    UploadBtn->OnClick = std::bind_front(&TWebShipUploadForm::UploadBtnClick, this);
     OkBtn = new TButton(this, QStringLiteral("終了"));
     OkBtn->SetBounds(196, 315, 77, 27);
     OkBtn->SetDefault(true);

@@ -14,7 +14,10 @@
 // order), uploaded with the bar driven by the upload's progress, the
 // server's "data_structure.xml" downloaded to a temporary file, logged and
 // deleted (the program's own copy, the installed data's record, is never
-// touched). A message at the end says what succeeded.
+// touched). A message at the end says what succeeded. The archive is written
+// by ZipWriter (platform/Zip.h), which reads each file through a libzip
+// source of its own, so that the bar follows the bytes compressed and a file
+// that cannot be read names itself in the error.
 
 #include "platform/Strings.h"
 #include "platform/Ui.h"

@@ -495,40 +495,46 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
     const qsizetype head = meshAt + ml::HeadAt(16);
     const qsizetype slot = meshAt + ml::FirstSlotAt(16);
 
+    // Each refusal is one message for the user and a log line naming the check.
     struct Case {
         const char* what;
         std::function<void(QByteArray&)> damage;
+        const char* check;
     } cases[] = {
-        {"magic", [](QByteArray& b) { b[0] = 'X'; }},
-        {"version h", [](QByteArray& b) { b[1] = 'h'; }},
-        {"version colon", [](QByteArray& b) { b[1] = ':'; }},
-        {"one byte more", [](QByteArray& b) { b.append('\0'); }},
-        {"one byte less", [](QByteArray& b) { b.chop(1); }},
-        {"width 0", [](QByteArray& b) { Put32(b, hf::kWidth, 0); }},
-        {"width negative", [](QByteArray& b) { Put32(b, hf::kWidth, -12); }},
-        {"height too large", [](QByteArray& b) { Put32(b, hf::kHeight, 30001); }},
-        {"width that wraps 32 bits", [](QByteArray& b) { Put32(b, hf::kWidth, 0x40000000); }},
-        {"mask count 101", [](QByteArray& b) { Put16(b, hf::kMaskCount, 101); }},
-        {"mesh count 101", [](QByteArray& b) { Put16(b, hf::kMeshCount, 101); }},
+        {"magic", [](QByteArray& b) { b[0] = 'X'; }, "header"},
+        {"version h", [](QByteArray& b) { b[1] = 'h'; }, "header"},
+        {"version colon", [](QByteArray& b) { b[1] = ':'; }, "header"},
+        {"one byte more", [](QByteArray& b) { b.append('\0'); }, "file size"},
+        {"one byte less", [](QByteArray& b) { b.chop(1); }, "file size"},
+        {"width 0", [](QByteArray& b) { Put32(b, hf::kWidth, 0); }, "picture size or page counts"},
+        {"width negative", [](QByteArray& b) { Put32(b, hf::kWidth, -12); }, "picture size or page counts"},
+        {"height too large", [](QByteArray& b) { Put32(b, hf::kHeight, 30001); }, "picture size or page counts"},
+        {"width that wraps 32 bits", [](QByteArray& b) { Put32(b, hf::kWidth, 0x40000000); },
+         "picture size or page counts"},
+        {"mask count 101", [](QByteArray& b) { Put16(b, hf::kMaskCount, 101); }, "file size"},
+        {"mesh count 101", [](QByteArray& b) { Put16(b, hf::kMeshCount, 101); }, "file size"},
         {"mask width beyond the file",
          [=](QByteArray& b) {
              Put32(b, maskAt + qva::mask::kWidth, 4000);
              Put32(b, maskAt + qva::mask::kHeight, 4000);
-         }},
-        {"negative mask height", [=](QByteArray& b) { Put32(b, maskAt + qva::mask::kHeight, -4); }},
-        {"unevenness size unlike the tables", [=](QByteArray& b) { Put32(b, head + ml::head::kUnevenSide, 179); }},
-        {"huge unevenness size", [=](QByteArray& b) { Put32(b, head + ml::head::kUnevenSide, 60000); }},
-        {"kite count beyond the record", [=](QByteArray& b) { Put32(b, head + ml::head::kKites, 1000); }},
+         },
+         "masks"},
+        {"negative mask height", [=](QByteArray& b) { Put32(b, maskAt + qva::mask::kHeight, -4); }, "masks"},
+        {"unevenness size unlike the tables", [=](QByteArray& b) { Put32(b, head + ml::head::kUnevenSide, 179); },
+         "meshes"},
+        {"huge unevenness size", [=](QByteArray& b) { Put32(b, head + ml::head::kUnevenSide, 60000); }, "meshes"},
+        {"kite count beyond the record", [=](QByteArray& b) { Put32(b, head + ml::head::kKites, 1000); }, "meshes"},
         {"random table larger than the record",
-         [=](QByteArray& b) { Put16(b, slot + ml::ParamInSlot(16) + ml::param::kRandomWidth, 60000); }},
-        {"embedded image announced but absent", [=](QByteArray& b) { Put32(b, slot, 1); }},
+         [=](QByteArray& b) { Put16(b, slot + ml::ParamInSlot(16) + ml::param::kRandomWidth, 60000); }, "meshes"},
+        {"embedded image announced but absent", [=](QByteArray& b) { Put32(b, slot, 1); }, "meshes"},
         {"mask bytes that disagree with the pages",
          [=](QByteArray& b) {
              Put32(b, hf::kMaskBytes, 0);
              Put16(b, hf::kMaskCount, 1);
              b.remove(maskAt + qva::kMaskRecordSize, 16);
              b.insert(meshAt - 16 + qva::MeshRecordSize(16), QByteArray(16, 0));
-         }},
+         },
+         "file size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,6 +544,10 @@ TEST_F(QvaFileTest, DamagedFilesFailWithTheMessage)
         EXPECT_FALSE(Read(Write(QStringLiteral("bad.qva"), bytes)));
         ASSERT_EQ(messages_.size(), 1);
         EXPECT_EQ(messages_[0], SceneReadErrorText(0));
+        ASSERT_FALSE(H().logLines.empty());
+        const QString line = QStringLiteral("QVALoadFromFile refused %1: %2")
+                                 .arg(folder_.File(QStringLiteral("bad.qva")), QLatin1String(c.check));
+        EXPECT_EQ(H().logLines.back().toStdString(), line.toStdString());
     }
     // Truncation anywhere fails the same way.
     for (qsizetype n = 0; n < good.size(); n += good.size() / 97 + 1) {
@@ -616,6 +626,9 @@ TEST_F(QvaFileTest, FileThatCannotBeOpenedFailsWithTheMessage)
     ASSERT_TRUE(folder_.MakeFolder(QStringLiteral("folder.qva")));
     EXPECT_FALSE(Read(folder_.File(QStringLiteral("folder.qva"))));
     EXPECT_EQ(messages_.size(), 1);
+    ASSERT_FALSE(H().logLines.empty());
+    EXPECT_TRUE(H().logLines.back().endsWith(QStringLiteral("folder.qva: cannot be opened")))
+        << H().logLines.back().toStdString();
 }
 
 TEST_F(QvaFileTest, WriterOfChineseInterfaceWritesThePageNameList)

@@ -1,4 +1,5 @@
 #include "platform/Ui.h"
+#include "platform/RadioRow.h"
 
 #include <QTest>
 #include <QTimer>
@@ -124,6 +125,32 @@ TEST(RadioButton, CheckedInCodeRunsItsClickHandlerOnce)
     first.SetChecked(false);
     EXPECT_FALSE(first.Checked());
     EXPECT_EQ(firstClicks, 1);
+}
+
+// A radio row: tags in order, the first checked, and no handler run while it is made.
+TEST(RadioButton, RowTagsItsButtonsAndRunsNothingWhileMade)
+{
+    TPanel panel;
+    TRadioButton* a = nullptr;
+    TRadioButton* b = nullptr;
+    TRadioButton* c = nullptr;
+    std::vector<int> clicked;
+    MakeRadioRow(&panel,
+                 {{a, QStringLiteral("ｍｍ"), 6, 2, 50, 17},
+                  {b, QStringLiteral("ｃｍ"), 62, 2, 50, 17},
+                  {c, QStringLiteral("ｍ"), 118, 2, 50, 17}},
+                 [&](TObject* s) { clicked.push_back(static_cast<TRadioButton*>(s)->Tag); });
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_EQ(std::vector<int>({a->Tag, b->Tag, c->Tag}), std::vector<int>({0, 1, 2}));
+    EXPECT_TRUE(a->Checked());
+    EXPECT_EQ(b->parentWidget(), &panel);
+    EXPECT_EQ(c->geometry(), QRect(118, 2, 50, 17));
+    EXPECT_EQ(b->Caption(), QStringLiteral("ｃｍ"));
+    c->click();
+    a->click();
+    EXPECT_EQ(clicked, std::vector<int>({2, 0}));
+    EXPECT_FALSE(c->Checked());
 }
 
 TEST(CheckBox, ChangingCheckedRunsOnClick)
