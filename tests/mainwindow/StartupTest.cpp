@@ -45,9 +45,9 @@
 #include <QTimer>
 #include <QVariant>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -516,6 +516,27 @@ TEST_F(MainFormTest, FailedScreenBufferAsksToTerminate)
     EXPECT_EQ(Mf->BImgBox, nullptr);
 }
 
+// Runs step in a child process that dies by SIGKILL when step calls the
+// hook it is given at position killAt; true once the child was killed so.
+// The child ends either way (killed, or by its own exit), so the wait is
+// on that end alone.
+bool KilledAt(int killAt, const std::function<void(const std::function<TStagedMoveHook(int)>&)>& step)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        step([killAt](int position) {
+            if (position == killAt) ::raise(SIGKILL);
+            return TStagedMoveHook::Proceed;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // A program update killed in the middle of its renames (a child process that
 // dies by SIGKILL at the chosen move): the next start of the main program puts
 // the program folder back as it was before anything else, and the version
@@ -541,27 +562,9 @@ TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
     for (const int killAt : {0, 17, kFiles - 1}) {
         SCOPED_TRACE(killAt);
         ASSERT_TRUE(folder_.WriteFile(pending, "<datastructure version=\"4\" lastversion=\"3\" update=\"b\"/>\r\n"));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            InstallPackage(folder_.Path(), package, TPackageKind::System, 0, [killAt](int position) {
-                if (position == killAt) ::raise(SIGKILL);
-                return TStagedMoveHook::Proceed;
-            });
-            ::_exit(0);
-        }
-        int status = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (::waitpid(child, &status, WNOHANG) == 0) {
-            if (waited.elapsed() > testsupport::kHangStopMs) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                FAIL() << "the install did not reach its kill point";
-            }
-            ::usleep(10000);
-        }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_TRUE(KilledAt(killAt, [&](const std::function<TStagedMoveHook(int)>& hook) {
+            InstallPackage(folder_.Path(), package, TPackageKind::System, 0, hook);
+        }));
         ASSERT_NE(testsupport::TakeSnapshot(folder_.Path()), before);
 
         Start();
@@ -571,33 +574,6 @@ TEST_F(MainFormTest, StartUpPutsBackAProgramUpdateKilledHalfWay)
         EXPECT_TRUE(after == before) << testsupport::DescribeDifference(before, after).toStdString();
         EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(kSystemStructureFile)), oldVersion);
     }
-}
-
-// Runs step in a child process that dies by SIGKILL when step calls the
-// hook it is given at position killAt; true once the child was killed so.
-bool KilledAt(int killAt, const std::function<void(const std::function<TStagedMoveHook(int)>&)>& step)
-{
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        step([killAt](int position) {
-            if (position == killAt) ::raise(SIGKILL);
-            return TStagedMoveHook::Proceed;
-        });
-        ::_exit(0);
-    }
-    int status = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (waited.elapsed() > 60000) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return false;
-        }
-        ::usleep(10000);
-    }
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // A received scene's commit killed in the middle of its renames: the next
