@@ -122,24 +122,6 @@ TEST(CompanionNames, VariantImageStaysInTheScenesFolder)
     }
 }
 
-// A 4 x 4 24-bit picture of one colour, as a companion image file holds it.
-QByteArray CompanionPicture(BYTE grey)
-{
-    QByteArray bmp(14 + 40 + 4 * 12, char(grey));
-    BYTE* p = reinterpret_cast<BYTE*>(bmp.data());
-    std::memset(p, 0, 54);
-    p[0] = 'B';
-    p[1] = 'M';
-    StoreLE32(p + 2, std::uint32_t(bmp.size()));
-    StoreLE32(p + 10, 54);
-    StoreLE32(p + 14, 40);
-    StoreLE32(p + 18, 4);
-    StoreLE32(p + 22, 4);
-    p[26] = 1;
-    p[28] = 24;
-    return bmp;
-}
-
 // The record of a texture names a variant of the scene's companion image; a
 // line leading out of the scene's folder is refused, the image beside the
 // scene is taken.
@@ -148,8 +130,8 @@ TEST(CompanionImageVariant, RecordLineCannotReachOutsideTheScenesFolder)
     testsupport::ModelHostScope form;
     testsupport::TempProgramFolder folder;
     ASSERT_TRUE(folder.MakeFolder(QStringLiteral("scenes/Garden")));
-    ASSERT_TRUE(folder.WriteFile(QStringLiteral("outside.BME"), CompanionPicture(200)));
-    ASSERT_TRUE(folder.WriteFile(QStringLiteral("scenes/Garden_night.BME"), CompanionPicture(90)));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("outside.BME"), testsupport::GreyBitmapFile(200)));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("scenes/Garden_night.BME"), testsupport::GreyBitmapFile(90)));
     H().scenePath = folder.File(QStringLiteral("scenes/Garden.qva"));
     ASSERT_TRUE(H().MakeBInfo(4, 4));
     ASSERT_TRUE(H().MakeBInfoM(4, 4));

@@ -10,10 +10,10 @@
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "tests/support/MainFormScope.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -383,21 +383,6 @@ TEST_F(DisplayRefresh, BandReadsTheMaterialRecordOnlyWhenTheMaterialChanges)
     EXPECT_TRUE(BandInked());
 }
 
-namespace {
-// Records the rectangles a widget is painted in.
-class PaintRecorder : public QObject {
-public:
-    std::vector<QRect> rects;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-        return false;
-    }
-};
-}  // namespace
-
 // The strip's hint draws the band alone: the control ends as a full drawing
 // leaves it, and only the band's rows are painted on screen.
 TEST_F(DisplayRefresh, HintRepaintsOnlyTheBandAsAFullDrawingWouldDrawIt)
@@ -417,7 +402,7 @@ TEST_F(DisplayRefresh, HintRepaintsOnlyTheBandAsAFullDrawingWouldDrawIt)
     };
     image_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(image_.get()));
-    PaintRecorder recorder;
+    testsupport::PaintRecorder recorder;
     image_->installEventFilter(&recorder);
     const QRect bandRect(0, kH - 24, kW, 24);
     for (const Case& c : cases) {

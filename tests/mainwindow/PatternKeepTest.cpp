@@ -8,11 +8,11 @@
 #include "mainwindow/SimScreen.h"
 #include "model/Layer.h"
 #include "model/Mesh.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QPaintEvent>
 #include <QTest>
 
 #include <cstring>
@@ -264,19 +264,6 @@ TEST_F(PatternKeepTest, KeptTexturesOpenAsTheFilesDo)
     EXPECT_EQ(kept(brick).pixels, fresh(slate).pixels);
 }
 
-// Records the rectangles a widget is painted in.
-class PaintRecorder : public QObject {
-public:
-    std::vector<QRect> rects;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-        return false;
-    }
-};
-
 TEST_F(PatternKeepTest, ThePointerOverAColourCellPaintsOnlyTheHintBand)
 {
     Mf->NowColTexMode = 0;
@@ -284,7 +271,7 @@ TEST_F(PatternKeepTest, ThePointerOverAColourCellPaintsOnlyTheHintBand)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Mf));
     // The paints the opening left pending go first.
     QCoreApplication::processEvents();
-    PaintRecorder recorder;
+    testsupport::PaintRecorder recorder;
     Mf->SimImage->installEventFilter(&recorder);
     const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);
     // The strip's move handler, as a move of the pointer onto cell 7 of the first page calls it.

@@ -12,24 +12,6 @@
 
 namespace {
 
-// A 4 x 4 companion image of one grey.
-QByteArray CompanionPicture(BYTE grey)
-{
-    QByteArray bmp(14 + 40 + 4 * 12, char(grey));
-    BYTE* p = reinterpret_cast<BYTE*>(bmp.data());
-    std::memset(p, 0, 54);
-    p[0] = 'B';
-    p[1] = 'M';
-    StoreLE32(p + 2, std::uint32_t(bmp.size()));
-    StoreLE32(p + 10, 54);
-    StoreLE32(p + 14, 40);
-    StoreLE32(p + 18, 4);
-    StoreLE32(p + 22, 4);
-    p[26] = 1;
-    p[28] = 24;
-    return bmp;
-}
-
 using VariantCompanion = EngineTest;
 
 TEST_F(VariantCompanion, RenderAsksForTheTexturesVariantAndPutsTheSceneBack)
@@ -43,8 +25,8 @@ TEST_F(VariantCompanion, RenderAsksForTheTexturesVariantAndPutsTheSceneBack)
     const QString texture = folder.File(QStringLiteral("brick.bmp"));
     StrToFixed(Page(0).TextureName[0], texture);
     Host().scenePath = folder.File(QStringLiteral("Garden.qva"));
-    ASSERT_TRUE(folder.WriteFile(QStringLiteral("Garden.BME"), CompanionPicture(30)));
-    ASSERT_TRUE(folder.WriteFile(QStringLiteral("Garden_night.BME"), CompanionPicture(90)));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("Garden.BME"), testsupport::GreyBitmapFile(30)));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("Garden_night.BME"), testsupport::GreyBitmapFile(90)));
 
     // No record beside the texture: nothing is read, nothing put back.
     Render(0);

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/BinaryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRandomGenerator>
+
+#include <cstdint>
+#include <cstring>
 
 namespace testsupport {
 
@@ -69,5 +74,22 @@ bool WaitUntil(const std::function<bool()>& condition, int hangStopMs)
 }
 
 QString UserConfigFolder() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
+
+QByteArray GreyBitmapFile(unsigned char grey)
+{
+    QByteArray bmp(14 + 40 + 4 * 12, char(grey));
+    char* p = bmp.data();
+    std::memset(p, 0, 54);
+    p[0] = 'B';
+    p[1] = 'M';
+    StoreLE32(p + 2, std::uint32_t(bmp.size()));
+    StoreLE32(p + 10, 54);
+    StoreLE32(p + 14, 40);
+    StoreLE32(p + 18, 4);
+    StoreLE32(p + 22, 4);
+    p[26] = 1;
+    p[28] = 24;
+    return bmp;
+}
 
 }  // namespace testsupport

@@ -81,6 +81,8 @@ private:
 QByteArray ReadFileBytes(const QString& path);
 // size bytes of random data (a fresh sequence on every call).
 QByteArray RandomBytes(int size);
+// A 4 x 4 24-bit bitmap file of one grey, as a companion image file holds it.
+QByteArray GreyBitmapFile(unsigned char grey);
 
 // Page page (1-based) of a PDF rendered by pdftoppm at dpi dots per inch;
 // a null image when the file cannot be rendered.
