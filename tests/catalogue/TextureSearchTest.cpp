@@ -3,6 +3,7 @@
 // multi-field searches with full- and half-width input.
 
 #include "catalogue/SearchLogic.h"
+#include "platform/Files.h"
 #include "tests/catalogue/CatalogueFixture.h"
 #include "tests/support/DialogResponder.h"
 
@@ -192,6 +193,12 @@ TEST_F(SearchTest, MultiFieldTextureSearchMatchesMakerExactlyAndTheRestByPart)
     WriteTexture(u"tex/c.bmp"_qs);
     WriteRecord(u"tex/c.bmp"_qs, u"ABC"_qs, u"レンガ調"_qs, u"R2"_qs, u""_qs);
     WriteTexture(u"tex/d.bmp"_qs);  // no record
+    // The list is newest first: give the files one second apart, a the
+    // newest, so that the order does not hang on when the clock ticked.
+    std::int64_t now = 0;
+    ASSERT_TRUE(FileGetModTime(Path(u"tex/a.bmp"_qs), now));
+    for (int j = 0; j < 4; ++j)
+        ASSERT_TRUE(FileSetModTime(Path(QStringLiteral("tex/%1.bmp").arg(QChar(u'a' + j))), now - j));
     Mf->GetTextureFile(Path(u"tex/"_qs));
     ASSERT_EQ(ListedNames(), (QStringList{u"a.bmp"_qs, u"b.bmp"_qs, u"c.bmp"_qs, u"d.bmp"_qs}));
     Mf->NowSearchCondition = false;
