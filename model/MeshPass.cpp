@@ -1124,27 +1124,50 @@ void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lin
         bands[b].y0 = f.y0 + b * rows;
         bands[b].y1 = std::min(f.y0 + (b + 1) * rows, f.y0 + f.h) - 1;
     }
-    // The cells of each band, with the footprint ratio the serial walk has for them.
+    // The cells of each band, with the footprint ratio the serial walk has
+    // for them: every cell's rows, own ratio and whether its inversion can
+    // fail on the engine's threads, then the ratios carried in the order.
     bool anyCanFail = false;
     std::vector<Ratio> inherited;
+    struct CellPlan {
+        int top, bottom;
+        Ratio ratio;  // the cell's own, where it has one
+        bool own, canFail;
+    };
+    std::vector<CellPlan> plan(static_cast<std::size_t>(order.total));
+    const std::size_t planBytes = plan.capacity() * sizeof(CellPlan);
+    WorkTook(planBytes);
     {
-        PassCarry carry;
-        CellMap c;
+        constexpr int kPlanCells = 256;
+        ParallelTasks((order.total + kPlanCells - 1) / kPlanCells, [&](int t, int) {
+            PassCarry carry;
+            CellMap c;
+            for (int k = t * kPlanCells; k < order.total && k < (t + 1) * kPlanCells; ++k) {
+                int i, j, ii, jj;
+                order.Decode(k, i, j, ii, jj);
+                const bool own = MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+                plan[std::size_t(k)] =
+                    CellPlan{c.cell.top, c.cell.bottom, Ratio{carry.ratioX, carry.ratioY}, own, c.inverse.CanFail()};
+            }
+        });
+        const PassCarry start;
+        Ratio carried{start.ratioX, start.ratioY};
         for (int k = 0; k < order.total; ++k) {
-            int i, j, ii, jj;
-            order.Decode(k, i, j, ii, jj);
-            const bool own = MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
-            const int top = std::max(c.cell.top, f.y0);
-            const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
+            const CellPlan& q = plan[std::size_t(k)];
+            if (q.own) carried = q.ratio;
+            const int top = std::max(q.top, f.y0);
+            const int bottom = std::min(q.bottom, f.y0 + f.h - 1);
             if (top > bottom) continue;
-            const BandCell e{k, own ? -1 : int(inherited.size()), c.inverse.CanFail()};
-            if (!own) inherited.push_back(Ratio{carry.ratioX, carry.ratioY});
+            const BandCell e{k, q.own ? -1 : int(inherited.size()), q.canFail};
+            if (!q.own) inherited.push_back(carried);
             anyCanFail = anyCanFail || e.canFail;
             for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
                 bands[b].cells.push_back(e);
             }
         }
     }
+    plan = {};
+    WorkGave(planBytes);
     std::size_t listBytes = bands.capacity() * sizeof(Band) + inherited.capacity() * sizeof(Ratio);
     for (const Band& band : bands) listBytes += band.cells.capacity() * sizeof(BandCell);
     WorkTook(listBytes);
