@@ -13,6 +13,7 @@
 #include "model/HouseRenderInternal.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
+#include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
@@ -84,8 +85,9 @@ void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int&
         const int x1 = xs[std::size_t(k) + 1], y1 = ys[std::size_t(k) + 1];
         if (y0 == y1) continue;
         if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
-        int x = 0, lo = 0, hi = 0;
-        PCalcCom->GetCrossX(x0, y0, x1, y1, y, x, lo, hi);
+        // The crossing of the edge walked pixel by pixel, in closed form.
+        bool found = false;
+        const int x = meshengine::CrossX(x0, y0, x1, y1, y, found);
         int step = y0 < y1 ? 2 : -2;
         if (y == y0 || y == y1) step /= 2;
         ptX[cnt] = x;
@@ -100,26 +102,43 @@ void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int&
             }
 }
 
+int RowSpans(const std::vector<int>& xs, const std::vector<int>& ys, const std::vector<char>& seams, int y, int left,
+             int right, std::vector<int>& scratch, Span* spans)
+{
+    const std::size_t n = xs.size() + 1;
+    if (scratch.size() < 2 * n) scratch.resize(2 * n);
+    int* ptX = scratch.data();
+    int* set = scratch.data() + n;
+    int cnt = 0;
+    ScanRow(xs, ys, y, cnt, ptX, set, &seams);
+    int sum = 0, start = 0, out = 0;
+    for (int k = 0; k < cnt; ++k) {
+        sum += set[std::size_t(k)];
+        if (sum != 0) continue;
+        int a = std::max(ptX[std::size_t(start)], left);
+        const int b = std::min(ptX[std::size_t(k)], right);
+        start = k + 1;
+        // Spans meet where crossings coincide: a cell is in the row once.
+        if (out > 0) a = std::max(a, spans[out - 1].x1 + 1);
+        if (a > b) continue;
+        spans[out++] = Span{a, b};
+    }
+    return out;
+}
+
 void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box& box, int rightCap, Table& t)
 {
     if (t.data == nullptr || t.w <= 0 || t.h <= 0) return;
-    std::vector<int> ptX(xs.size() + 1), set(xs.size() + 1);
+    std::vector<int> scratch;
+    std::vector<Span> spans(xs.size() + 1);
     const std::vector<char> seams = SeamEdges(xs, ys);
     const int y0 = std::max(box.minY, t.y0);
     const int y1 = std::min(box.maxY, t.y0 + t.h - 1);
     for (int y = y0; y <= y1; ++y) {
-        int cnt = 0;
-        ScanRow(xs, ys, y, cnt, ptX.data(), set.data(), &seams);
-        int sum = 0, start = 0;
+        const int cnt = RowSpans(xs, ys, seams, y, t.x0, std::min(rightCap, t.x0 + t.w - 1), scratch, spans.data());
         BYTE* row = t.data + std::size_t(y - t.y0) * t.w;
-        for (int k = 0; k < cnt; ++k) {
-            sum += set[std::size_t(k)];
-            if (sum != 0) continue;
-            const int a = std::max(ptX[std::size_t(start)], t.x0);
-            const int b = std::min({ptX[std::size_t(k)], rightCap, t.x0 + t.w - 1});
-            if (a <= b) std::memset(row + (a - t.x0), 255, std::size_t(b - a + 1));
-            start = k + 1;
-        }
+        for (int k = 0; k < cnt; ++k)
+            std::memset(row + (spans[std::size_t(k)].x0 - t.x0), 255, std::size_t(spans[std::size_t(k)].x1 - spans[std::size_t(k)].x0 + 1));
     }
 }
 
@@ -353,6 +372,56 @@ struct MaterialTexels {
         iSetG = int(g + 0.5);
         iSetB = int(b + 0.5);
     }
+    // Where an axis's two texels lie in the bits: a column's byte offsets
+    // and a row's starts, null or -1 where Get would find no texel (it
+    // leaves the channels at 0 there).
+    struct Column {
+        std::ptrdiff_t atMin = -1;
+        std::ptrdiff_t atMax = -1;
+    };
+    struct RowOf {
+        const BYTE* atMin = nullptr;
+        const BYTE* atMax = nullptr;
+    };
+    Column ColumnOf(const Axis& x) const
+    {
+        auto at = [&](int X) { return X >= 0 && X < W ? std::ptrdiff_t(3) * X : std::ptrdiff_t(-1); };
+        return Column{at(x.atMin), at(x.atMax)};
+    }
+    RowOf RowAt(const Axis& y) const
+    {
+        auto at = [&](int Y) -> const BYTE* {
+            return bits && Y >= 0 && Y < H ? bits + std::size_t(H - 1 - Y) * stride : nullptr;
+        };
+        return RowOf{at(y.atMin), at(y.atMax)};
+    }
+    // Sample(x, y) with the texels' places found beforehand: the same sums
+    // in the same order.
+    void Sample(const Axis& x, const Column& cx, const Axis& y, const RowOf& ry, int& iSetR, int& iSetG,
+                int& iSetB) const
+    {
+        if (!areaMean) {
+            Get(x.nearest, y.nearest, iSetR, iSetG, iSetB);
+            return;
+        }
+        const double a[4] = {x.toMax * y.fromMin, x.fromMin * y.fromMin, x.fromMin * y.toMax, x.toMax * y.toMax};
+        const BYTE* p[4] = {
+            ry.atMin && cx.atMax >= 0 ? ry.atMin + cx.atMax : nullptr,
+            ry.atMin && cx.atMin >= 0 ? ry.atMin + cx.atMin : nullptr,
+            ry.atMax && cx.atMin >= 0 ? ry.atMax + cx.atMin : nullptr,
+            ry.atMax && cx.atMax >= 0 ? ry.atMax + cx.atMax : nullptr,
+        };
+        double r = 0, g = 0, b = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int sr = p[i] ? p[i][2] : 0, sg = p[i] ? p[i][1] : 0, sb = p[i] ? p[i][0] : 0;
+            r += a[i] * sr;
+            g += a[i] * sg;
+            b += a[i] * sb;
+        }
+        iSetR = int(r + 0.5);
+        iSetG = int(g + 0.5);
+        iSetB = int(b + 0.5);
+    }
     void Sample(int iSizX, int iSizY, double dGetX, double dGetY, int& iSetR, int& iSetG, int& iSetB) const
     {
         Sample(MakeAxis(dGetX, iSizX), MakeAxis(dGetY, iSizY), iSetR, iSetG, iSetB);
@@ -541,9 +610,13 @@ void PaintPlainPolygon(int iPage, int iHead)
     const int cx0 = std::max(box.minX, 0), cx1 = std::min(box.maxX, w - 1);
     const int cy0 = std::max(box.minY, 0), cy1 = std::min(box.maxY, hh - 1);
     if (cx0 > cx1 || cy0 > cy1) return;
+    // The polygon's cells as a table only for the side bands, which look
+    // at the neighbours; the tiling takes each row's spans as it goes.
     Table pixel;
-    if (!pixel.MakeFor(cx0, cy0, cx1, cy1)) return;
-    FillSpans(xs, ys, box, box.maxX, pixel);
+    if (h.HSideFlag[iPage]) {
+        if (!pixel.MakeFor(cx0, cy0, cx1, cy1)) return;
+        FillSpans(xs, ys, box, box.maxX, pixel);
+    }
     auto inside = [&](int x, int y) { return pixel.data[pixel.At(x, y)] != 0; };
 
     Table side;
@@ -596,46 +669,67 @@ void PaintPlainPolygon(int iPage, int iHead)
         return MaterialTexels::MakeAxis(H - (my - H * std::trunc(my / H)), H);
     };
     std::vector<MaterialTexels::Axis> columns;
+    std::vector<MaterialTexels::Column> texelColumns;
     if (tiled) {
         columns.resize(std::size_t(cx1 - cx0 + 1));
-        for (int x = cx0; x <= cx1; ++x) columns[std::size_t(x - cx0)] = tileX(x);
+        texelColumns.resize(columns.size());
+        for (int x = cx0; x <= cx1; ++x) {
+            columns[std::size_t(x - cx0)] = tileX(x);
+            texelColumns[std::size_t(x - cx0)] = texels.ColumnOf(columns[std::size_t(x - cx0)]);
+        }
     }
+    const std::vector<char> seams = SeamEdges(xs, ys);
+    const bool matCol = h.HMatColFlag[iPage];
+    const bool grad = h.HGradFlag[iPage];
+    const int baseColor = h.HBaseColor[iPage];
+    const BYTE* const photoBits = h.BImage;
+    const BYTE* const maskBits = h.MaskTable;
     constexpr int kBand = 8;
     const int bands = (cy1 - cy0 + 1 + kBand - 1) / kBand;
     std::vector<Box> painted(static_cast<std::size_t>(bands));
     meshengine::ParallelTasks(bands, [&](int band, int) {
         Box area;
+        std::vector<int> scratch;
+        std::vector<Span> spans(xs.size() + 1);
         const int bandEnd = std::min(cy1, cy0 + (band + 1) * kBand - 1);
         for (int y = cy0 + band * kBand; y <= bandEnd; ++y) {
+            const int spanCnt = RowSpans(xs, ys, seams, y, cx0, cx1, scratch, spans.data());
+            if (spanCnt == 0) continue;
             const MaterialTexels::Axis row = tiled ? tileY(y) : MaterialTexels::Axis{};
-            const BYTE* photoRow = h.BImage + BitmapPixelOffset(w, hh, 0, y);
-            for (int x = cx0; x <= cx1; ++x) {
-                if (IsProtected(x, y) || !inside(x, y)) continue;
-                int r = 0, g = 0, b = 0;
-                if (tiled) {
-                    texels.Sample(columns[std::size_t(x - cx0)], row, r, g, b);
-                } else {
-                    int gx = (x - box.minX - ox) % W;
-                    int gy = (y - box.minY - oy) % H;
-                    if (gx < 0) gx += W;
-                    if (gy < 0) gy += H;
-                    texels.Get(gx, gy, r, g, b);
+            const MaterialTexels::RowOf texelRow = tiled ? texels.RowAt(row) : MaterialTexels::RowOf{};
+            const BYTE* photoRow = photoBits + BitmapPixelOffset(w, hh, 0, y);
+            const BYTE* maskRow = maskBits ? maskBits + std::size_t(y) * std::size_t(w) : nullptr;
+            for (int k = 0; k < spanCnt; ++k) {
+                const Span span = spans[std::size_t(k)];
+                for (int x = span.x0; x <= span.x1; ++x) {
+                    if (maskRow && maskRow[x] != 0) continue;
+                    int r = 0, g = 0, b = 0;
+                    if (tiled) {
+                        const std::size_t c = std::size_t(x - cx0);
+                        texels.Sample(columns[c], texelColumns[c], row, texelRow, r, g, b);
+                    } else {
+                        int gx = (x - box.minX - ox) % W;
+                        int gy = (y - box.minY - oy) % H;
+                        if (gx < 0) gx += W;
+                        if (gy < 0) gy += H;
+                        texels.Get(gx, gy, r, g, b);
+                    }
+                    if (matCol) {
+                        r = (cr * s + r * sx) >> 8;
+                        g = (cg * s + g * sx) >> 8;
+                        b = (cb * s + b * sx) >> 8;
+                    }
+                    if (grad)
+                        PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
+                    const BYTE* photo = photoRow + std::size_t(x) * 3;
+                    const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), baseColor);
+                    MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add),
+                                                 ShadeChannel(b, add), 256);
+                    area.minX = std::min(area.minX, x);
+                    area.maxX = std::max(area.maxX, x);
+                    area.minY = std::min(area.minY, y);
+                    area.maxY = std::max(area.maxY, y);
                 }
-                if (h.HMatColFlag[iPage]) {
-                    r = (cr * s + r * sx) >> 8;
-                    g = (cg * s + g * sx) >> 8;
-                    b = (cb * s + b * sx) >> 8;
-                }
-                if (h.HGradFlag[iPage])
-                    PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
-                const BYTE* photo = photoRow + std::size_t(x) * 3;
-                const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), h.HBaseColor[iPage]);
-                MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add), ShadeChannel(b, add),
-                                             256);
-                area.minX = std::min(area.minX, x);
-                area.maxX = std::max(area.maxX, x);
-                area.minY = std::min(area.minY, y);
-                area.maxY = std::max(area.maxY, y);
             }
         }
         painted[std::size_t(band)] = area;

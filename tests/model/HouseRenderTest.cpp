@@ -370,7 +370,7 @@ TEST_F(HouseTest, WindowPictureFromAFileIsReadAgainWhenTheFileChanges)
 // A wall reaches each of its openings by a seam from its first corner and
 // back; the seam to the far opening passes over the near one. The seam
 // bounds nothing: the openings stay bare, the wall is whole along it, and
-// the part outline (the picking table) agrees.
+// the part outline (the picking table) and a click agree.
 TEST_F(HouseTest, SeamsToOpeningsLeaveTheOpeningsBare)
 {
     MakePhoto(64, 48, 0, 0, 0);
@@ -396,9 +396,11 @@ TEST_F(HouseTest, SeamsToOpeningsLeaveTheOpeningsBare)
         for (int x = 11; x < 50; ++x) {
             const bool painted = Painted(0, x, y);
             const bool marked = ModelHost->MeshPixelTable[std::size_t(y) * 64 + x] != 0;
+            int page = -1;
+            const bool hit = PMeHous->MeshGetPreviewPoint(x, y, page) && page == 0;
             const bool hole = inOpening(near, x, y) || inOpening(far, x, y);
             const bool solid = clearOf(near, x, y) && clearOf(far, x, y);
-            if ((hole && (painted || marked)) || (solid && (!painted || !marked)))
+            if ((hole && (painted || marked || hit)) || (solid && (!painted || !marked || !hit)))
                 wrong.push_back(std::to_string(x) + "," + std::to_string(y));
         }
     MeshForm->ClosePixelTable();
