@@ -11,10 +11,12 @@
 #include "common/ImageGeometry.h"
 #include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
+#include "model/HouseRenderSimd.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
 #include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshSimd.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "model/RenderState.h"
@@ -25,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -302,6 +305,7 @@ struct MaterialTexels {
     int W = 0;
     int H = 0;
     std::size_t stride = 0;
+    std::size_t bytes = 0;
     bool areaMean = false;
 
     explicit MaterialTexels(int iPage)
@@ -315,6 +319,13 @@ struct MaterialTexels {
         W = m.BInfMat[0]->biWidth;
         H = m.BInfMat[0]->biHeight;
         stride = std::size_t((3 * W + 3) / 4) * 4;
+        bytes = m.BInfMat[0]->biSizeImage;
+    }
+    // Whether four bytes can be read from every texel's first, as the
+    // vector sample reads them.
+    bool WordsReadable() const
+    {
+        return bits && W > 0 && H > 0 && std::size_t(H - 1) * stride + std::size_t(3) * W + 1 <= bytes;
     }
     void Get(int X, int Y, int& iR, int& iG, int& iB) const
     {
@@ -521,6 +532,18 @@ const Table* KeptNamedPagesTable(int which, const char16_t* name)
     return &*kept.table;
 }
 
+// Whether an opaque colour laid on a fresh pixel of the active layer keeps
+// its value, as the vector composite takes it to.
+bool OpaqueOnFreshIsSame()
+{
+    static const bool same = [] {
+        for (int c = 0; c < 256; ++c)
+            if (meshengine::FreshCoverChannel(c, 256) != c) return false;
+        return true;
+    }();
+    return same;
+}
+
 int Scaled(int baseDot, int value, int len)
 {
     if (len <= 0) return 0;
@@ -670,12 +693,32 @@ void PaintPlainPolygon(int iPage, int iHead)
     };
     std::vector<MaterialTexels::Axis> columns;
     std::vector<MaterialTexels::Column> texelColumns;
+    // The same by column for the vector sample: overlaps and byte offsets.
+    std::vector<double> colToMax, colFromMin;
+    std::vector<std::int32_t> colAtMin, colAtMax;
+    bool sampleVector = tiled && texels.areaMean && meshsimd::Enabled() && texels.WordsReadable();
     if (tiled) {
-        columns.resize(std::size_t(cx1 - cx0 + 1));
-        texelColumns.resize(columns.size());
-        for (int x = cx0; x <= cx1; ++x) {
-            columns[std::size_t(x - cx0)] = tileX(x);
-            texelColumns[std::size_t(x - cx0)] = texels.ColumnOf(columns[std::size_t(x - cx0)]);
+        const std::size_t n = std::size_t(cx1 - cx0 + 1);
+        columns.resize(n);
+        texelColumns.resize(n);
+        if (sampleVector) {
+            colToMax.resize(n);
+            colFromMin.resize(n);
+            colAtMin.resize(n);
+            colAtMax.resize(n);
+        }
+        for (std::size_t c = 0; c < n; ++c) {
+            columns[c] = tileX(cx0 + int(c));
+            texelColumns[c] = texels.ColumnOf(columns[c]);
+            if (!sampleVector) continue;
+            if (texelColumns[c].atMin < 0 || texelColumns[c].atMax < 0) {
+                sampleVector = false;
+                continue;
+            }
+            colToMax[c] = columns[c].toMax;
+            colFromMin[c] = columns[c].fromMin;
+            colAtMin[c] = std::int32_t(texelColumns[c].atMin);
+            colAtMax[c] = std::int32_t(texelColumns[c].atMax);
         }
     }
     const std::vector<char> seams = SeamEdges(xs, ys);
@@ -684,6 +727,43 @@ void PaintPlainPolygon(int iPage, int iHead)
     const int baseColor = h.HBaseColor[iPage];
     const BYTE* const photoBits = h.BImage;
     const BYTE* const maskBits = h.MaskTable;
+    BYTE* const layerBits = h.BLayerActive;
+    BYTE* const layerTable = h.LayerActiveTable;
+    const std::size_t stride = std::size_t(BitmapStride(w));
+    // Runs of fresh pixels (white, coverage 0) go to the vector composite,
+    // which lays an opaque colour unchanged there as SetLayerPixelColor
+    // does, where the shade's sum stays far inside int; a gradation keeps
+    // every pixel on the scalar path.
+    // The blend with the page's colour keeps channels in 0..255 when its
+    // colour and share are in range, as the composite takes them.
+    const bool inRange = !matCol || (std::min({cr, cg, cb}) >= 0 && std::max({cr, cg, cb}) <= 255 && s >= 0 && s <= 257);
+    const bool vector = meshsimd::Enabled() && !grad && inRange && OpaqueOnFreshIsSame() && baseColor > -(1 << 24) &&
+                        baseColor < (1 << 24);
+    // The colour of the page's material at (x, y) before the shade.
+    auto material = [&](int x, int y, const MaterialTexels::Axis& row, const MaterialTexels::RowOf& texelRow, int& r,
+                        int& g, int& b) {
+        if (tiled) {
+            const std::size_t c = std::size_t(x - cx0);
+            texels.Sample(columns[c], texelColumns[c], row, texelRow, r, g, b);
+        } else {
+            int gx = (x - box.minX - ox) % W;
+            int gy = (y - box.minY - oy) % H;
+            if (gx < 0) gx += W;
+            if (gy < 0) gy += H;
+            texels.Get(gx, gy, r, g, b);
+        }
+        if (matCol) {
+            r = (cr * s + r * sx) >> 8;
+            g = (cg * s + g * sx) >> 8;
+            b = (cb * s + b * sx) >> 8;
+        }
+    };
+    constexpr int kRun = 64;
+    static const std::array<BYTE, kRun> kFull = [] {
+        std::array<BYTE, kRun> full{};
+        full.fill(255);
+        return full;
+    }();
     constexpr int kBand = 8;
     const int bands = (cy1 - cy0 + 1 + kBand - 1) / kBand;
     std::vector<Box> painted(static_cast<std::size_t>(bands));
@@ -691,44 +771,92 @@ void PaintPlainPolygon(int iPage, int iHead)
         Box area;
         std::vector<int> scratch;
         std::vector<Span> spans(xs.size() + 1);
+        BYTE work[3 * kRun];
+        std::int32_t sampledR[kRun], sampledG[kRun], sampledB[kRun];
         const int bandEnd = std::min(cy1, cy0 + (band + 1) * kBand - 1);
         for (int y = cy0 + band * kBand; y <= bandEnd; ++y) {
             const int spanCnt = RowSpans(xs, ys, seams, y, cx0, cx1, scratch, spans.data());
             if (spanCnt == 0) continue;
             const MaterialTexels::Axis row = tiled ? tileY(y) : MaterialTexels::Axis{};
             const MaterialTexels::RowOf texelRow = tiled ? texels.RowAt(row) : MaterialTexels::RowOf{};
-            const BYTE* photoRow = photoBits + BitmapPixelOffset(w, hh, 0, y);
-            const BYTE* maskRow = maskBits ? maskBits + std::size_t(y) * std::size_t(w) : nullptr;
+            const BYTE* const photoRow = photoBits + std::size_t(hh - 1 - y) * stride;
+            const BYTE* const maskRow = maskBits ? maskBits + std::size_t(y) * std::size_t(w) : nullptr;
+            BYTE* const layerRow = layerBits + std::size_t(hh - 1 - y) * stride;
+            BYTE* const tableRow = layerTable + std::size_t(y) * std::size_t(w);
+            auto paint = [&](int x, int r, int g, int b) {
+                const BYTE* photo = photoRow + std::size_t(x) * 3;
+                const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), baseColor);
+                MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add), ShadeChannel(b, add),
+                                             256);
+            };
+            auto fresh = [&](int x) {
+                const BYTE* px = layerRow + std::size_t(x) * 3;
+                return tableRow[x] == 0 && px[0] == 255 && px[1] == 255 && px[2] == 255;
+            };
             for (int k = 0; k < spanCnt; ++k) {
                 const Span span = spans[std::size_t(k)];
-                for (int x = span.x0; x <= span.x1; ++x) {
-                    if (maskRow && maskRow[x] != 0) continue;
-                    int r = 0, g = 0, b = 0;
-                    if (tiled) {
+                int x = span.x0;
+                while (x <= span.x1) {
+                    if (maskRow && maskRow[x] != 0) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x;
+                    if (vector)
+                        while (end <= span.x1 && end - x < kRun && !(maskRow && maskRow[end] != 0) && fresh(end))
+                            ++end;
+                    if (end - x < 2) {
+                        // One pixel on the scalar path.
+                        int r = 0, g = 0, b = 0;
+                        material(x, y, row, texelRow, r, g, b);
+                        if (grad)
+                            PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
+                        paint(x, r, g, b);
+                        area.minX = std::min(area.minX, x);
+                        area.maxX = std::max(area.maxX, x);
+                        area.minY = std::min(area.minY, y);
+                        area.maxY = std::max(area.maxY, y);
+                        ++x;
+                        continue;
+                    }
+                    // A run of fresh pixels: the colours, then the composite.
+                    const int n = end - x;
+                    int sampled = 0;
+                    if (sampleVector && texelRow.atMin && texelRow.atMax) {
                         const std::size_t c = std::size_t(x - cx0);
-                        texels.Sample(columns[c], texelColumns[c], row, texelRow, r, g, b);
-                    } else {
-                        int gx = (x - box.minX - ox) % W;
-                        int gy = (y - box.minY - oy) % H;
-                        if (gx < 0) gx += W;
-                        if (gy < 0) gy += H;
-                        texels.Get(gx, gy, r, g, b);
+                        const housesimd::AreaMeanRun run{colToMax.data() + c, colFromMin.data() + c,
+                                                         colAtMin.data() + c, colAtMax.data() + c,
+                                                         row.fromMin,          row.toMax,
+                                                         texelRow.atMin,       texelRow.atMax,
+                                                         sampledR,             sampledG,
+                                                         sampledB};
+                        sampled = housesimd::SampleAreaMean(run, n);
                     }
-                    if (matCol) {
-                        r = (cr * s + r * sx) >> 8;
-                        g = (cg * s + g * sx) >> 8;
-                        b = (cb * s + b * sx) >> 8;
+                    for (int i = 0; i < n; ++i) {
+                        int r = 0, g = 0, b = 0;
+                        if (i < sampled) {
+                            r = sampledR[i], g = sampledG[i], b = sampledB[i];
+                            if (matCol) {
+                                r = (cr * s + r * sx) >> 8;
+                                g = (cg * s + g * sx) >> 8;
+                                b = (cb * s + b * sx) >> 8;
+                            }
+                        } else {
+                            material(x + i, y, row, texelRow, r, g, b);
+                        }
+                        work[3 * i] = BYTE(b);
+                        work[3 * i + 1] = BYTE(g);
+                        work[3 * i + 2] = BYTE(r);
                     }
-                    if (grad)
-                        PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
-                    const BYTE* photo = photoRow + std::size_t(x) * 3;
-                    const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), baseColor);
-                    MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add),
-                                                 ShadeChannel(b, add), 256);
+                    const meshsimd::CompositeRun run{work, kFull.data(), photoRow + 3 * std::size_t(x),
+                                                     layerRow + 3 * std::size_t(x), tableRow + x, 256, baseColor};
+                    for (int i = meshsimd::CompositeFull(run, n); i < n; ++i)
+                        paint(x + i, work[3 * i + 2], work[3 * i + 1], work[3 * i]);
                     area.minX = std::min(area.minX, x);
-                    area.maxX = std::max(area.maxX, x);
+                    area.maxX = std::max(area.maxX, end - 1);
                     area.minY = std::min(area.minY, y);
                     area.maxY = std::max(area.maxY, y);
+                    x = end;
                 }
             }
         }
