@@ -70,6 +70,7 @@
 // an accepted manifest is fuzzed too.
 
 #include "platform/Language.h"
+#include "platform/StagedInstall.h"
 #include "platform/Ui.h"
 #include "update/PackageUrl.h"
 #include "update/UpdateNotice.h"
@@ -202,6 +203,11 @@ private:
 
     // One client for the run, so the cookies of the first answer are sent back.
     std::unique_ptr<net::HttpClient> http_;
+    // The program folder's install lock, held from before the first package
+    // file is made until the last one is installed or gone and its version
+    // text settled: no other run of either program writes a package file or
+    // an offered text in between.
+    std::unique_ptr<TStagedInstall> folderLock_;
     QLabel* pleaseWaitCaption_ = nullptr;
     bool placed_ = false;
     bool running_ = false;
