@@ -7,7 +7,10 @@
 // main form of the same name; its single instance is Mf.
 //
 // The run starts at the first timer tick after the window is shown and goes
-// once through: an install a killed run left is put back first; program
+// once through: an install a killed run left is put back first; the program
+// folder's install lock is taken for the whole run (held elsewhere: a
+// message that another update is running, and the window closes without a
+// restart, as that run restarts the main program itself); program
 // package; the data package when asked and the program package was not
 // cancelled; the main program restarted; the window closed. The version file
 // of a package changes only once the package is installed: the text the main
