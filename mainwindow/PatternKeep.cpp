@@ -280,9 +280,9 @@ bool ShowKeptPattern(TMf& mf, int p)
     }
     LeavingPattern(mf);
     meshengine::ParallelCopy(mf.BImgBox, k.box.data(), k.box.size());
-    // The band of a page's texture reads its folder from the active page,
-    // which the render leaves on the last page.
-    if (mf.MeshPageCnt > 0) mf.MeshActivePage = mf.MeshPageCnt - 1;
+    // The box stands for a render of every page, which ends on the last: the
+    // band of a page's texture reads its folder from that page.
+    if (mf.MeshPageCnt > 0 && MeshForm) MeshForm->NoteRenderedPage(mf.MeshPageCnt - 1);
     mf.DisplayRefreshDraw();
     return true;
 }
