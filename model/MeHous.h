@@ -24,10 +24,22 @@
 // (model/RenderState.h).
 //
 // A wall's outline reaches its openings by seams, edges walked out and back
-// along the same line. The scan lines (houserender::ScanRow, used by the fill
-// and the part outline) leave out such edge pairs (houserender::SeamEdges):
-// they bound nothing, and where a seam passed over another opening its two
-// crossings would paint a one-pixel line across it.
+// along the same line. The scan lines (houserender::ScanRow) leave out such
+// edge pairs (houserender::SeamEdges): they bound nothing, and where a seam
+// passed over another opening its two crossings would paint a one-pixel line
+// across it. houserender::RowSpans turns a row's crossings into its spans,
+// each cell once; the fill, the plain pages' tiling, the part outline and the
+// house click all take a polygon's cells from it (the click one column short
+// of the box's right edge), so a click on a seam over an opening does not
+// pick the wall. Crossings are the engine's closed form (meshengine::CrossX),
+// not an edge walk per row.
+//
+// A plain page's tiling walks each row's spans: runs of fresh active-layer
+// pixels are sampled by housesimd::SampleAreaMean (model/HouseRenderSimd.h,
+// Highway, lanes doing the scalar sums in order) and laid, shaded, by the
+// engine's meshsimd::CompositeFull; a gradation, a pixel already painted by
+// another polygon of the page or TOLVEX_ENGINE_SIMD=0 takes the scalar form,
+// which stays the reference.
 //
 // The renderer's messages go through TModelHost::ShowModelError; the program
 // folder and the confined texture folders come through ProgramFolder and

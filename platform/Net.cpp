@@ -257,7 +257,7 @@ void SetProxyOptions(CURL* easy, const NetProxy& proxy, bool tunnel)
         curl_easy_setopt(easy, CURLOPT_PROXY, text.constData());
         curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
         // Used only when the text names no port.
-        curl_easy_setopt(easy, CURLOPT_PROXYPORT, 80L);
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(kProxyPortForHostAlone));
         // No bypass list: every host goes through the named proxy.
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
         if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {

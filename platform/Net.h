@@ -97,16 +97,20 @@ void SetTrustedCaFile(const QString& pemFile);
 
 enum class ProxyKind { Direct, Environment, Named };
 
+// The port a named proxy is reached on when its text names none (not
+// libcurl's own default of 1080: the transfers set this one).
+inline constexpr int kProxyPortForHostAlone = 80;
+
 struct NetProxy {
     ProxyKind kind = ProxyKind::Environment;
     QString host;      // Named: the host (no scheme)
-    QString port;      // Named: port text; empty means port 80
+    QString port;      // Named: port text; empty means kProxyPortForHostAlone
     QString user;      // sent only when both user and password are non-empty
     QString password;
 };
 
 // The proxy as a named-proxy text: "host:port", or the host alone when the
-// port text is empty (the proxy's port is then 80).
+// port text is empty (the proxy's port is then kProxyPortForHostAlone).
 QString ProxyText(const NetProxy& proxy);
 
 // Progress of a running transfer: bytes received so far and the announced

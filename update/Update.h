@@ -217,8 +217,3 @@ private:
 
 extern TMf* Mf;
 
-// The proxy of the transfers: none without proxyFlag, else host with the
-// port read by ReadProxyPort (none given: the host alone, without
-// credentials). Anything but Ok when the port text is not a port (also "X"
-// beside a proxy host: only the pair "X" "X" means no proxy).
-TProxyPort MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy);

@@ -54,3 +54,17 @@ TProxyPort ReadProxyPort(const QString& text, int& port)
     port = value;
     return TProxyPort::Ok;
 }
+
+TProxyPort MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy)
+{
+    proxy = net::NetProxy();
+    proxy.kind = net::ProxyKind::Direct;
+    if (!proxyFlag) return TProxyPort::Ok;
+    int port = 0;
+    const TProxyPort read = ReadProxyPort(portText, port);
+    if (read != TProxyPort::Ok) return read;
+    proxy.kind = net::ProxyKind::Named;
+    proxy.host = host;
+    if (port > 0) proxy.port = QString::number(port);
+    return TProxyPort::Ok;
+}

@@ -8,6 +8,8 @@
 // is visible in the process list; the main program passes it that way and
 // the update program keeps it (it is an account code, not a password).
 
+#include "platform/Net.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,3 +52,9 @@ QString UsableWebUserCode(const QString& code);
 // not a port), OutOfRange for a number that is not a port.
 enum class TProxyPort { Ok, NotANumber, OutOfRange };
 TProxyPort ReadProxyPort(const QString& text, int& port);
+
+// The update program's proxy: none without proxyFlag, else host with the
+// port read by ReadProxyPort (none given: the host alone, without
+// credentials). Anything but Ok when the port text is not a port (also "X"
+// beside a proxy host: only the pair "X" "X" means no proxy).
+TProxyPort MakeUpdateProxy(bool proxyFlag, const QString& host, const QString& portText, net::NetProxy& proxy);

@@ -91,14 +91,10 @@ bool TUpdateDataForm::GetUpdateDataFile()
     const QString code = Mf ? UsableWebUserCode(FixedToStr(Mf->WebUserID)) : QString();
     const QString url = PackageUrl(settings.Servers, QStringLiteral("TolvexViewer"), code, TPackageKind::Data);
 
+    // The proxy of the version check that offered this package.
     net::NetProxy proxy;
-    proxy.kind = net::ProxyKind::Direct;
-    if (Mf && Mf->ProxyMode) {
-        int port = 0;
-        proxy.kind = net::ProxyKind::Named;
-        proxy.host = Mf->ProxyHttpAdr.trimmed();
-        if (ReadProxyPort(Mf->ProxyHttpPort.trimmed(), port) == TProxyPort::Ok && port > 0) proxy.port = QString::number(port);
-    }
+    const bool proxyOk = !Mf || MainProgramProxy(Mf->ProxyMode, Mf->ProxyHttpAdr, Mf->ProxyHttpPort, proxy) == TProxyPort::Ok;
+    if (!Mf) proxy.kind = net::ProxyKind::Direct;
     IdHTTP1->SetProxy(proxy);
     net::NetUiOptions ui;
     ui.allowInput = {QPointer<QWidget>(CancelBtn)};
@@ -109,6 +105,8 @@ bool TUpdateDataForm::GetUpdateDataFile()
     const QString packagePath = folder + PackageFileName(TPackageKind::Data);
     if (folder.isEmpty() || url.isEmpty()) {
         if (Mf) Mf->DebugString(QStringLiteral("data update: no product server set"));
+    } else if (!proxyOk) {
+        Mf->DebugString(QStringLiteral("data update: the proxy port is not a number: ") + Mf->ProxyHttpPort);
     } else if (!WriteVersionFile(PendingVersionFilePath(folder, TPackageKind::Data), OfferedVersionText)) {
         Mf->DebugString(QStringLiteral("data update: cannot write the offered version text"));
     } else {

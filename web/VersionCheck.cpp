@@ -49,12 +49,30 @@ QString DataStructureUrl(const QString& productServer, const QString& userCode, 
     return productServer + QStringLiteral("/tolvexj-win/tolvexviewer/") + UsableWebUserCode(userCode) + u'/' + fileName;
 }
 
+TProxyPort MainProgramProxy(bool proxyMode, const QString& proxyHost, const QString& proxyPort, net::NetProxy& proxy)
+{
+    proxy = net::NetProxy();
+    proxy.kind = net::ProxyKind::Direct;
+    if (!proxyMode) return TProxyPort::Ok;
+    int port = 0;
+    const TProxyPort read = ReadProxyPort(proxyPort.trimmed(), port);
+    if (read != TProxyPort::Ok) return read;
+    proxy.kind = net::ProxyKind::Named;
+    proxy.host = proxyHost.trimmed();
+    proxy.port = QString::number(port > 0 ? port : net::kProxyPortForHostAlone);
+    return TProxyPort::Ok;
+}
+
 QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const QString& proxyHost,
                                    const QString& proxyPort, bool newerData, const QString& userCode)
 {
-    const auto orX = [](const QString& v) { return v.trimmed().isEmpty() ? kNoProxyArgument : v.trimmed(); };
-    return {title, proxyMode ? orX(proxyHost) : kNoProxyArgument, proxyMode ? orX(proxyPort) : kNoProxyArgument,
-            newerData ? QStringLiteral("1") : QStringLiteral("0"), userCode};
+    QString host = kNoProxyArgument, port = kNoProxyArgument;
+    if (proxyMode) {
+        net::NetProxy proxy;
+        if (!proxyHost.trimmed().isEmpty()) host = proxyHost.trimmed();
+        port = MainProgramProxy(true, proxyHost, proxyPort, proxy) == TProxyPort::Ok ? proxy.port : proxyPort.trimmed();
+    }
+    return {title, host, port, newerData ? QStringLiteral("1") : QStringLiteral("0"), userCode};
 }
 
 QString MaskedUserCode(const QString& text, const QString& userCode)
@@ -94,15 +112,9 @@ bool FetchOfferedVersionText(TMf& mf, int iNumber, QString& text)
     mf.CheckInternetProxy(mf.ProxyMode, mf.ProxyHttpAdr, mf.ProxyHttpPort, mf.ProxyFtpAdr, mf.ProxyFtpPort,
                        mf.ProxyUserName, mf.ProxyPassword);
     net::NetProxy proxy;
-    proxy.kind = net::ProxyKind::Direct;
-    if (mf.ProxyMode) {
-        int port = 0;
-        if (ReadProxyPort(mf.ProxyHttpPort.trimmed(), port) != TProxyPort::Ok) {
-            mf.DebugString(QStringLiteral("HttpDataStructureXml: proxy port is not a number: ") + mf.ProxyHttpPort);
-            return false;
-        }
-        proxy = {net::ProxyKind::Named, mf.ProxyHttpAdr.trimmed(), port > 0 ? QString::number(port) : QString(),
-                 QString(), QString()};
+    if (MainProgramProxy(mf.ProxyMode, mf.ProxyHttpAdr, mf.ProxyHttpPort, proxy) != TProxyPort::Ok) {
+        mf.DebugString(QStringLiteral("HttpDataStructureXml: proxy port is not a number: ") + mf.ProxyHttpPort);
+        return false;
     }
     mf.IdHTTP1->SetProxy(proxy);
     mf.IdHTTP1->SetFollowRedirects(false);

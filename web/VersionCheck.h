@@ -31,6 +31,8 @@
 // program or a shared library and writes nothing executable; on any failure
 // the program folder is left as it was.
 
+#include "platform/Net.h"
+#include "update/UpdateCommandLine.h"
 #include "update/VersionFiles.h"
 
 #include <QString>
@@ -42,9 +44,19 @@ inline const QString kLocalDataPackage = QStringLiteral("update.zip");
 // or empty when no product server is set.
 QString DataStructureUrl(const QString& productServer, const QString& userCode, const QString& fileName);
 
+// The proxy of the main program's own transfers of a version file or a
+// package, from its settings: direct without proxy mode, else the host
+// (trimmed) with the port read by ReadProxyPort; an empty port is the port a
+// host alone is reached on (net::kProxyPortForHostAlone), named outright.
+// NotANumber or OutOfRange (proxy direct) for a port that is no port.
+TProxyPort MainProgramProxy(bool proxyMode, const QString& proxyHost, const QString& proxyPort, net::NetProxy& proxy);
+
 // The update program's arguments: the title, the proxy host or "X", the
-// proxy port or "X" (an empty host or port is "X" too), "1" or "0" for the
-// data, and the user code.
+// proxy port or "X", "1" or "0" for the data, and the user code. With a
+// proxy, the port is the one the main program's own transfers use
+// (MainProgramProxy), so that an empty port reaches the same proxy in both
+// programs; a port that is no port goes as it stands (the main program
+// makes no check with it, so it never hands it over); an empty host is "X".
 QStringList UpdateProgramArguments(const QString& title, bool proxyMode, const QString& proxyHost,
                                    const QString& proxyPort, bool newerData, const QString& userCode);
 

@@ -20,6 +20,7 @@ class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
@@ -49,7 +50,8 @@ protected:
         Mf->DeleteMeshTable(0);
         Mf = nullptr;
         mf_.reset();
-        PFileAc = nullptr;
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
     }
 
     void SetRoot(const QString& relative)
@@ -92,5 +94,6 @@ protected:
 
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
     std::unique_ptr<TMf> mf_;
 };

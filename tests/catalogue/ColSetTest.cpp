@@ -23,6 +23,7 @@ class ColSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
@@ -47,7 +48,8 @@ protected:
         form_.reset();
         Mf = nullptr;
         mf_.reset();
-        PFileAc = nullptr;
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
     }
     static bool SamePage(const TMfPaletteState::SELCOL& a, const TMfPaletteState::SELCOL& b)
     {
@@ -79,6 +81,7 @@ protected:
     }
 
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
     std::unique_ptr<TMf> mf_;
     std::unique_ptr<TColSetForm> form_;
 };

@@ -25,6 +25,7 @@ class StripTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
@@ -57,7 +58,8 @@ protected:
         Mf->DeleteMeshTable(0);
         Mf = nullptr;
         mf_.reset();
-        PFileAc = nullptr;
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
     }
 
     // A solid-colour 24-bit BMP texture; color is 0x00BBGGRR.
@@ -95,6 +97,7 @@ protected:
 
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
     std::unique_ptr<TMf> mf_;
 };
 

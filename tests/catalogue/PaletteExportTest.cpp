@@ -28,6 +28,7 @@ class PaletteExportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
@@ -49,7 +50,8 @@ protected:
         form_.reset();
         Mf = nullptr;
         mf_.reset();
-        PFileAc = nullptr;
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
     }
     QString Palette(const QString& rest = QString()) const
     {
@@ -66,6 +68,7 @@ protected:
 
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
     std::unique_ptr<TMf> mf_;
     std::unique_ptr<TColSetForm> form_;
 };

@@ -36,6 +36,7 @@ class TexSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         mf_ = std::make_unique<TMf>();
         Mf = mf_.get();
@@ -48,7 +49,8 @@ protected:
         form_.reset();
         Mf = nullptr;
         mf_.reset();
-        PFileAc = nullptr;
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
     }
     QString Tex(const QString& rest = QString()) const { return folder_.File(QStringLiteral("テクスチャ/") + rest); }
     void Picture(const QString& relative, int w, int h, const char* format = "BMP")
@@ -98,6 +100,7 @@ protected:
 
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
     std::unique_ptr<TMf> mf_;
     std::unique_ptr<TTexSetForm> form_;
 };

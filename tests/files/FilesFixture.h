@@ -22,12 +22,15 @@ protected:
     void SetUp() override
     {
         host_ = std::make_unique<Scope>();
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         SetAnsiLanguage(0);
         SetProgramFolder(H(), folder_.Path());
     }
     void TearDown() override
     {
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
         MemFailNthAllocation(0);
         for (int i = 0; i < kMaxMeshPages; ++i) H().DeleteMeshTable(i);
         host_.reset();
@@ -44,6 +47,7 @@ protected:
     testsupport::TempProgramFolder folder_;
     std::unique_ptr<Scope> host_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
 };
 
 using FilesTest = FilesTestOn<testsupport::ModelHostScope>;

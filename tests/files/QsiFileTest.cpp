@@ -123,6 +123,7 @@ protected:
     void SetUp() override
     {
         SetAnsiLanguage(0);
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         H().programFolder = folder_.Path();
         H().HouseArea = static_cast<int*>(MemAlloc(kHouseAreaBytes));
@@ -133,6 +134,8 @@ protected:
     }
     void TearDown() override
     {
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
         SetFileMessageHook({});
         for (int i = 0; i < kHousePictures; ++i) {
             MemRelease(H().BImgMulti[i]);
@@ -153,6 +156,7 @@ protected:
     testsupport::ModelHostScope scope_;
     testsupport::TempProgramFolder folder_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
     QString scene_;
     std::vector<QString> messages_;
 };

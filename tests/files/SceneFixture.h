@@ -31,6 +31,7 @@ protected:
         H().ScalePar = 10000;
         H().MeshUnevenSize = qva::kStandardUnevenSize;
         SetProgramFolder(H(), folder_.Path());
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
         SetFileMessageHook([this](const QString& text) { messages_ << text; });
     }
@@ -39,6 +40,8 @@ protected:
 
     void TearDown() override
     {
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
         SetFileMessageHook({});
         form_.reset();
     }
@@ -193,6 +196,7 @@ protected:
     QStringList messages_;
     std::unique_ptr<Scope> form_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
 };
 
 using SceneTest = SceneTestOn<testsupport::ModelHostScope>;

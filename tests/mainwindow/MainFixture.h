@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         QFile::remove(RegistryFilePath());
+        previousFileAc_ = PFileAc;
         PFileAc = &fileAc_;
     }
     void TearDown() override
@@ -35,7 +36,8 @@ protected:
         MemFailNthAllocation(0);
         Stop();
         LayerForm = nullptr;
-        PFileAc = nullptr;
+        // The tests after this one in the program find the file access as it was.
+        PFileAc = previousFileAc_;
         SetAnsiLanguage(0);
     }
 
@@ -95,6 +97,7 @@ protected:
     // The module forms and the render state, installed while the fixture lives.
     TModuleForms forms_;
     TFileAc fileAc_;
+    TFileAc* previousFileAc_ = nullptr;
 };
 
 // The main form on the demo program folder, with the mesh and mask forms and

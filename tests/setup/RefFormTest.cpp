@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,11 @@ TEST_F(RefFormTest, MakeDirectoryCreatesTheMissingLevelsInOrder)
     };
     const QString deep = base_ + QStringLiteral("/a/b/c");
     const QString home = QDir::homePath();
+    // The home folder outlives the test (a repeated run finds what an
+    // earlier one made there): the level to make is missing to begin with
+    // and gone again at the end.
+    QDir(home + "/h1").removeRecursively();
+    const auto leaveHome = qScopeGuard([&] { QDir(home + "/h1").removeRecursively(); });
     const QString blocked = Root(QStringLiteral("file.txt"));
     ASSERT_TRUE(WriteBytes(blocked, "x"));
     const Case cases[] = {

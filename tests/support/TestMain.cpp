@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 class DialogResponderListener : public ::testing::EmptyTestEventListener {
@@ -33,10 +34,16 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid()) return 2;
     const QByteArray homePath = QDir(home.path()).absolutePath().toUtf8();
-    const QByteArray configPath = homePath + "/.config";
-    QDir().mkpath(QString::fromUtf8(configPath));
     setenv("HOME", homePath.constData(), 1);
-    setenv("XDG_CONFIG_HOME", configPath.constData(), 1);
+    // Every per-user folder lies in the private home, whatever the caller's
+    // environment names: no test reads or fills the real configuration,
+    // trash or cache, and programs run side by side share none of them.
+    for (const auto& [name, sub] : {std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"},
+                                    std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_STATE_HOME", "/.local/state"}}) {
+        const QByteArray path = homePath + sub;
+        QDir().mkpath(QString::fromUtf8(path));
+        setenv(name, path.constData(), 1);
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Transfers to the loopback servers go direct unless a test sets a proxy.
     for (const char* name : {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "no_proxy", "HTTPS_PROXY",

@@ -701,9 +701,9 @@ TEST_F(UpdateRunTest, ThroughTheProxy)
     }
 }
 
-// A proxy host whose port is not a whole number (the main program hands "X"
-// for a proxy without a port): the conversion error's message, nothing
-// fetched, no restart, and the window stays until it is closed.
+// A proxy host whose port is not a whole number ("X" included): the
+// conversion error's message, nothing fetched, no restart, and the window
+// stays until it is closed.
 TEST_F(UpdateRunTest, AProxyPortThatIsNotANumberStopsTheRunAndTheWindowStays)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -164,7 +164,7 @@ TEST(VersionTextTest, HandOverArgumentsNeverShift)
     } cases[] = {
         {false, "proxy", "8080", true, {"TolvexViewer", "X", "X", "1", "abcd1234"}},
         {true, "proxy.example", "8080", false, {"TolvexViewer", "proxy.example", "8080", "0", "abcd1234"}},
-        {true, "proxy.example", "", true, {"TolvexViewer", "proxy.example", "X", "1", "abcd1234"}},
+        {true, "proxy.example", "", true, {"TolvexViewer", "proxy.example", "80", "1", "abcd1234"}},
         {true, " ", "3128", false, {"TolvexViewer", "X", "3128", "0", "abcd1234"}},
     };
     for (const Case& c : cases)
@@ -337,6 +337,9 @@ TEST_F(VersionCheckTest, HandsOverToTheProgramFoldersUpdateProgram)
     }
 }
 
+// A proxy host without a port goes to the update program with the port the
+// main program's own transfers reach it on, never as "X" (which the update
+// program reads as a port that is not a number).
 TEST_F(VersionCheckTest, HandOverCarriesTheProxyWithoutShifting)
 {
     const QString record = folder_.File(QStringLiteral("record.txt"));
@@ -350,7 +353,7 @@ TEST_F(VersionCheckTest, HandOverCarriesTheProxyWithoutShifting)
     StrToFixed(Mf->WebUserID, kUserCode);
     ASSERT_TRUE(Mf->StartUpdateProgram(false));
     EXPECT_EQ(testsupport::WaitForStandIn(record).Arguments,
-              (QStringList{QStringLiteral("TolvexViewer"), QStringLiteral("proxy.example"), QStringLiteral("X"),
+              (QStringList{QStringLiteral("TolvexViewer"), QStringLiteral("proxy.example"), QStringLiteral("80"),
                            QStringLiteral("0"), kUserCode}));
 }
 
