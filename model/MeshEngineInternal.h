@@ -8,9 +8,9 @@
 // the state of a run, which the render state (model/RenderState.h) holds.
 // Not for other modules.
 //
-// The edge coverage keeps its sub-samples (four by four a pixel) in bits, one
-// band of rows per thread at a time; the whole-photo form, kept for the tests,
-// keeps them in bytes.
+// The edge coverage keeps its sub-samples (four by four a pixel) in bits, a
+// few rows per thread at a time (any split of the rows gives the same bytes);
+// the whole-photo form, kept for the tests, keeps them in bytes.
 
 #include "common/ImageGeometry.h"
 #include "model/ModelHost.h"
