@@ -8,6 +8,9 @@
 //   (b) one plain textured page whose polygons cover 1 % of the photograph,
 //   (c) the same covering 40 % (goal: (b) costs at most 5 % of (c) in time
 //       and memory).
+// Each case reports `crc`, a checksum of every layer page's pixels and
+// coverage after its renders, so that two builds can be compared byte for
+// byte (the same figure means the same pages).
 
 #include "mainwindow/Main.h"
 #include "model/HouseRenderInternal.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -111,8 +115,26 @@ struct House {
     }
 };
 
+// FNV-1a over every allocated layer page's pixels and coverage, split into
+// two halves that a double counter holds exactly.
+double PagesChecksum()
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    auto add = [&](const BYTE* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < Mf->LayerPageCnt && i < kMaxLayerPages; ++i) {
+        const auto& layer = Mf->Layer[i];
+        if (!layer.PageMake || !layer.BInfo || !layer.BImage || !layer.Table) continue;
+        add(layer.BImage, layer.BInfo->biSizeImage);
+        add(layer.Table, std::size_t(layer.BInfo->biWidth) * std::size_t(layer.BInfo->biHeight));
+    }
+    return double((hash >> 32) ^ (hash & 0xffffffffu));
+}
+
 void Report(benchmark::State& state, long covered)
 {
+    state.counters["crc"] = PagesChecksum();
     state.counters["covered_px"] = double(covered);
     state.counters["time_per_px"] =
         benchmark::Counter(double(covered), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

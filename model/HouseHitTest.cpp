@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace houserender;
@@ -38,20 +39,17 @@ bool TMeHous::MeshGetPreviewPoint(int iMouseX, int iMouseY, int& iFindPage)
             const int maxY = std::min(box.maxY, hh - 1);
             // Only the clicked row can hold the point.
             if (iMouseY < minY || iMouseY > maxY) continue;
-            std::vector<int> ptX(xs.size()), set(xs.size());
-            int cnt = 0;
-            MeshForm->MeshScanLine(iMouseY, int(xs.size()), xs.data(), ys.data(), cnt, ptX.data(), set.data());
-            int sum = 0, start = 0;
+            // The renderer's spans of the row (seams bound nothing), each
+            // cut one column short of the box's right edge.
+            std::vector<int> scratch;
+            std::vector<Span> spans(xs.size() + 1);
+            const int cnt = RowSpans(xs, ys, SeamEdges(xs, ys), iMouseY, std::numeric_limits<int>::min(), maxX - 1,
+                                     scratch, spans.data());
             for (int c = 0; c < cnt; ++c) {
-                sum += set[std::size_t(c)];
-                if (sum != 0) continue;
-                const int a = ptX[std::size_t(start)];
-                const int b = std::min(ptX[std::size_t(c)], maxX - 1);
-                if (iMouseX >= a && iMouseX <= b) {
+                if (iMouseX >= spans[std::size_t(c)].x0 && iMouseX <= spans[std::size_t(c)].x1) {
                     iFindPage = page;
                     return true;
                 }
-                start = c + 1;
             }
         }
     }
@@ -66,23 +64,16 @@ void TMeshForm::MeHousMeshRoundLine(int iPage, int iHead)
     std::vector<int> xs, ys;
     if (!PagePixels(iPage, iHead, xs, ys)) return;
     const Box box = BoundingBox(xs, ys);
-    std::vector<int> ptX(xs.size() + 1), set(xs.size() + 1);
+    std::vector<int> scratch;
+    std::vector<Span> spans(xs.size() + 1);
     const std::vector<char> seams = SeamEdges(xs, ys);
     const BYTE value = BYTE(2 * iPage + 1);
     // Rows outside the photograph hold no pixel to mark.
     for (int y = std::max(box.minY, 0); y <= std::min(box.maxY, hh - 1); ++y) {
-        int cnt = 0;
-        ScanRow(xs, ys, y, cnt, ptX.data(), set.data(), &seams);
-        int sum = 0, start = 0;
-        for (int c = 0; c < cnt; ++c) {
-            sum += set[std::size_t(c)];
-            if (sum != 0) continue;
-            const int a = std::max(ptX[std::size_t(start)], 0);
-            const int b = std::min({ptX[std::size_t(c)], box.maxX, w - 1});
-            for (int x = a; x <= b; ++x)
+        const int cnt = RowSpans(xs, ys, seams, y, 0, std::min(box.maxX, w - 1), scratch, spans.data());
+        for (int c = 0; c < cnt; ++c)
+            for (int x = spans[std::size_t(c)].x0; x <= spans[std::size_t(c)].x1; ++x)
                 if (MaskEnableCheck(h.MaskActivePage, x, y) < 255) h.MeshPixelTable[std::size_t(y) * w + x] = value;
-            start = c + 1;
-        }
     }
 }
 

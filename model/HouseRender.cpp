@@ -11,9 +11,12 @@
 #include "common/ImageGeometry.h"
 #include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
+#include "model/HouseRenderSimd.h"
 #include "model/Layer.h"
 #include "model/MeHous.h"
+#include "model/MeshEngineInternal.h"
 #include "model/MeshNumeric.h"
+#include "model/MeshSimd.h"
 #include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "model/RenderState.h"
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -84,8 +88,9 @@ void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int&
         const int x1 = xs[std::size_t(k) + 1], y1 = ys[std::size_t(k) + 1];
         if (y0 == y1) continue;
         if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
-        int x = 0, lo = 0, hi = 0;
-        PCalcCom->GetCrossX(x0, y0, x1, y1, y, x, lo, hi);
+        // The crossing of the edge walked pixel by pixel, in closed form.
+        bool found = false;
+        const int x = meshengine::CrossX(x0, y0, x1, y1, y, found);
         int step = y0 < y1 ? 2 : -2;
         if (y == y0 || y == y1) step /= 2;
         ptX[cnt] = x;
@@ -100,26 +105,43 @@ void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int&
             }
 }
 
+int RowSpans(const std::vector<int>& xs, const std::vector<int>& ys, const std::vector<char>& seams, int y, int left,
+             int right, std::vector<int>& scratch, Span* spans)
+{
+    const std::size_t n = xs.size() + 1;
+    if (scratch.size() < 2 * n) scratch.resize(2 * n);
+    int* ptX = scratch.data();
+    int* set = scratch.data() + n;
+    int cnt = 0;
+    ScanRow(xs, ys, y, cnt, ptX, set, &seams);
+    int sum = 0, start = 0, out = 0;
+    for (int k = 0; k < cnt; ++k) {
+        sum += set[std::size_t(k)];
+        if (sum != 0) continue;
+        int a = std::max(ptX[std::size_t(start)], left);
+        const int b = std::min(ptX[std::size_t(k)], right);
+        start = k + 1;
+        // Spans meet where crossings coincide: a cell is in the row once.
+        if (out > 0) a = std::max(a, spans[out - 1].x1 + 1);
+        if (a > b) continue;
+        spans[out++] = Span{a, b};
+    }
+    return out;
+}
+
 void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box& box, int rightCap, Table& t)
 {
     if (t.data == nullptr || t.w <= 0 || t.h <= 0) return;
-    std::vector<int> ptX(xs.size() + 1), set(xs.size() + 1);
+    std::vector<int> scratch;
+    std::vector<Span> spans(xs.size() + 1);
     const std::vector<char> seams = SeamEdges(xs, ys);
     const int y0 = std::max(box.minY, t.y0);
     const int y1 = std::min(box.maxY, t.y0 + t.h - 1);
     for (int y = y0; y <= y1; ++y) {
-        int cnt = 0;
-        ScanRow(xs, ys, y, cnt, ptX.data(), set.data(), &seams);
-        int sum = 0, start = 0;
+        const int cnt = RowSpans(xs, ys, seams, y, t.x0, std::min(rightCap, t.x0 + t.w - 1), scratch, spans.data());
         BYTE* row = t.data + std::size_t(y - t.y0) * t.w;
-        for (int k = 0; k < cnt; ++k) {
-            sum += set[std::size_t(k)];
-            if (sum != 0) continue;
-            const int a = std::max(ptX[std::size_t(start)], t.x0);
-            const int b = std::min({ptX[std::size_t(k)], rightCap, t.x0 + t.w - 1});
-            if (a <= b) std::memset(row + (a - t.x0), 255, std::size_t(b - a + 1));
-            start = k + 1;
-        }
+        for (int k = 0; k < cnt; ++k)
+            std::memset(row + (spans[std::size_t(k)].x0 - t.x0), 255, std::size_t(spans[std::size_t(k)].x1 - spans[std::size_t(k)].x0 + 1));
     }
 }
 
@@ -283,6 +305,7 @@ struct MaterialTexels {
     int W = 0;
     int H = 0;
     std::size_t stride = 0;
+    std::size_t bytes = 0;
     bool areaMean = false;
 
     explicit MaterialTexels(int iPage)
@@ -296,6 +319,13 @@ struct MaterialTexels {
         W = m.BInfMat[0]->biWidth;
         H = m.BInfMat[0]->biHeight;
         stride = std::size_t((3 * W + 3) / 4) * 4;
+        bytes = m.BInfMat[0]->biSizeImage;
+    }
+    // Whether four bytes can be read from every texel's first, as the
+    // vector sample reads them.
+    bool WordsReadable() const
+    {
+        return bits && W > 0 && H > 0 && std::size_t(H - 1) * stride + std::size_t(3) * W + 1 <= bytes;
     }
     void Get(int X, int Y, int& iR, int& iG, int& iB) const
     {
@@ -345,6 +375,56 @@ struct MaterialTexels {
         for (int i = 0; i < 4; ++i) {
             int sr = 0, sg = 0, sb = 0;
             Get(px[i], py[i], sr, sg, sb);
+            r += a[i] * sr;
+            g += a[i] * sg;
+            b += a[i] * sb;
+        }
+        iSetR = int(r + 0.5);
+        iSetG = int(g + 0.5);
+        iSetB = int(b + 0.5);
+    }
+    // Where an axis's two texels lie in the bits: a column's byte offsets
+    // and a row's starts, null or -1 where Get would find no texel (it
+    // leaves the channels at 0 there).
+    struct Column {
+        std::ptrdiff_t atMin = -1;
+        std::ptrdiff_t atMax = -1;
+    };
+    struct RowOf {
+        const BYTE* atMin = nullptr;
+        const BYTE* atMax = nullptr;
+    };
+    Column ColumnOf(const Axis& x) const
+    {
+        auto at = [&](int X) { return X >= 0 && X < W ? std::ptrdiff_t(3) * X : std::ptrdiff_t(-1); };
+        return Column{at(x.atMin), at(x.atMax)};
+    }
+    RowOf RowAt(const Axis& y) const
+    {
+        auto at = [&](int Y) -> const BYTE* {
+            return bits && Y >= 0 && Y < H ? bits + std::size_t(H - 1 - Y) * stride : nullptr;
+        };
+        return RowOf{at(y.atMin), at(y.atMax)};
+    }
+    // Sample(x, y) with the texels' places found beforehand: the same sums
+    // in the same order.
+    void Sample(const Axis& x, const Column& cx, const Axis& y, const RowOf& ry, int& iSetR, int& iSetG,
+                int& iSetB) const
+    {
+        if (!areaMean) {
+            Get(x.nearest, y.nearest, iSetR, iSetG, iSetB);
+            return;
+        }
+        const double a[4] = {x.toMax * y.fromMin, x.fromMin * y.fromMin, x.fromMin * y.toMax, x.toMax * y.toMax};
+        const BYTE* p[4] = {
+            ry.atMin && cx.atMax >= 0 ? ry.atMin + cx.atMax : nullptr,
+            ry.atMin && cx.atMin >= 0 ? ry.atMin + cx.atMin : nullptr,
+            ry.atMax && cx.atMin >= 0 ? ry.atMax + cx.atMin : nullptr,
+            ry.atMax && cx.atMax >= 0 ? ry.atMax + cx.atMax : nullptr,
+        };
+        double r = 0, g = 0, b = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int sr = p[i] ? p[i][2] : 0, sg = p[i] ? p[i][1] : 0, sb = p[i] ? p[i][0] : 0;
             r += a[i] * sr;
             g += a[i] * sg;
             b += a[i] * sb;
@@ -452,6 +532,18 @@ const Table* KeptNamedPagesTable(int which, const char16_t* name)
     return &*kept.table;
 }
 
+// Whether an opaque colour laid on a fresh pixel of the active layer keeps
+// its value, as the vector composite takes it to.
+bool OpaqueOnFreshIsSame()
+{
+    static const bool same = [] {
+        for (int c = 0; c < 256; ++c)
+            if (meshengine::FreshCoverChannel(c, 256) != c) return false;
+        return true;
+    }();
+    return same;
+}
+
 int Scaled(int baseDot, int value, int len)
 {
     if (len <= 0) return 0;
@@ -541,9 +633,13 @@ void PaintPlainPolygon(int iPage, int iHead)
     const int cx0 = std::max(box.minX, 0), cx1 = std::min(box.maxX, w - 1);
     const int cy0 = std::max(box.minY, 0), cy1 = std::min(box.maxY, hh - 1);
     if (cx0 > cx1 || cy0 > cy1) return;
+    // The polygon's cells as a table only for the side bands, which look
+    // at the neighbours; the tiling takes each row's spans as it goes.
     Table pixel;
-    if (!pixel.MakeFor(cx0, cy0, cx1, cy1)) return;
-    FillSpans(xs, ys, box, box.maxX, pixel);
+    if (h.HSideFlag[iPage]) {
+        if (!pixel.MakeFor(cx0, cy0, cx1, cy1)) return;
+        FillSpans(xs, ys, box, box.maxX, pixel);
+    }
     auto inside = [&](int x, int y) { return pixel.data[pixel.At(x, y)] != 0; };
 
     Table side;
@@ -596,46 +692,172 @@ void PaintPlainPolygon(int iPage, int iHead)
         return MaterialTexels::MakeAxis(H - (my - H * std::trunc(my / H)), H);
     };
     std::vector<MaterialTexels::Axis> columns;
+    std::vector<MaterialTexels::Column> texelColumns;
+    // The same by column for the vector sample: overlaps and byte offsets.
+    std::vector<double> colToMax, colFromMin;
+    std::vector<std::int32_t> colAtMin, colAtMax;
+    bool sampleVector = tiled && texels.areaMean && meshsimd::Enabled() && texels.WordsReadable();
     if (tiled) {
-        columns.resize(std::size_t(cx1 - cx0 + 1));
-        for (int x = cx0; x <= cx1; ++x) columns[std::size_t(x - cx0)] = tileX(x);
+        const std::size_t n = std::size_t(cx1 - cx0 + 1);
+        columns.resize(n);
+        texelColumns.resize(n);
+        if (sampleVector) {
+            colToMax.resize(n);
+            colFromMin.resize(n);
+            colAtMin.resize(n);
+            colAtMax.resize(n);
+        }
+        for (std::size_t c = 0; c < n; ++c) {
+            columns[c] = tileX(cx0 + int(c));
+            texelColumns[c] = texels.ColumnOf(columns[c]);
+            if (!sampleVector) continue;
+            if (texelColumns[c].atMin < 0 || texelColumns[c].atMax < 0) {
+                sampleVector = false;
+                continue;
+            }
+            colToMax[c] = columns[c].toMax;
+            colFromMin[c] = columns[c].fromMin;
+            colAtMin[c] = std::int32_t(texelColumns[c].atMin);
+            colAtMax[c] = std::int32_t(texelColumns[c].atMax);
+        }
     }
+    const std::vector<char> seams = SeamEdges(xs, ys);
+    const bool matCol = h.HMatColFlag[iPage];
+    const bool grad = h.HGradFlag[iPage];
+    const int baseColor = h.HBaseColor[iPage];
+    const BYTE* const photoBits = h.BImage;
+    const BYTE* const maskBits = h.MaskTable;
+    BYTE* const layerBits = h.BLayerActive;
+    BYTE* const layerTable = h.LayerActiveTable;
+    const std::size_t stride = std::size_t(BitmapStride(w));
+    // Runs of fresh pixels (white, coverage 0) go to the vector composite,
+    // which lays an opaque colour unchanged there as SetLayerPixelColor
+    // does, where the shade's sum stays far inside int; a gradation keeps
+    // every pixel on the scalar path.
+    // The blend with the page's colour keeps channels in 0..255 when its
+    // colour and share are in range, as the composite takes them.
+    const bool inRange = !matCol || (std::min({cr, cg, cb}) >= 0 && std::max({cr, cg, cb}) <= 255 && s >= 0 && s <= 257);
+    const bool vector = meshsimd::Enabled() && !grad && inRange && OpaqueOnFreshIsSame() && baseColor > -(1 << 24) &&
+                        baseColor < (1 << 24);
+    // The colour of the page's material at (x, y) before the shade.
+    auto material = [&](int x, int y, const MaterialTexels::Axis& row, const MaterialTexels::RowOf& texelRow, int& r,
+                        int& g, int& b) {
+        if (tiled) {
+            const std::size_t c = std::size_t(x - cx0);
+            texels.Sample(columns[c], texelColumns[c], row, texelRow, r, g, b);
+        } else {
+            int gx = (x - box.minX - ox) % W;
+            int gy = (y - box.minY - oy) % H;
+            if (gx < 0) gx += W;
+            if (gy < 0) gy += H;
+            texels.Get(gx, gy, r, g, b);
+        }
+        if (matCol) {
+            r = (cr * s + r * sx) >> 8;
+            g = (cg * s + g * sx) >> 8;
+            b = (cb * s + b * sx) >> 8;
+        }
+    };
+    constexpr int kRun = 64;
+    static const std::array<BYTE, kRun> kFull = [] {
+        std::array<BYTE, kRun> full{};
+        full.fill(255);
+        return full;
+    }();
     constexpr int kBand = 8;
     const int bands = (cy1 - cy0 + 1 + kBand - 1) / kBand;
     std::vector<Box> painted(static_cast<std::size_t>(bands));
     meshengine::ParallelTasks(bands, [&](int band, int) {
         Box area;
+        std::vector<int> scratch;
+        std::vector<Span> spans(xs.size() + 1);
+        BYTE work[3 * kRun];
+        std::int32_t sampledR[kRun], sampledG[kRun], sampledB[kRun];
         const int bandEnd = std::min(cy1, cy0 + (band + 1) * kBand - 1);
         for (int y = cy0 + band * kBand; y <= bandEnd; ++y) {
+            const int spanCnt = RowSpans(xs, ys, seams, y, cx0, cx1, scratch, spans.data());
+            if (spanCnt == 0) continue;
             const MaterialTexels::Axis row = tiled ? tileY(y) : MaterialTexels::Axis{};
-            const BYTE* photoRow = h.BImage + BitmapPixelOffset(w, hh, 0, y);
-            for (int x = cx0; x <= cx1; ++x) {
-                if (IsProtected(x, y) || !inside(x, y)) continue;
-                int r = 0, g = 0, b = 0;
-                if (tiled) {
-                    texels.Sample(columns[std::size_t(x - cx0)], row, r, g, b);
-                } else {
-                    int gx = (x - box.minX - ox) % W;
-                    int gy = (y - box.minY - oy) % H;
-                    if (gx < 0) gx += W;
-                    if (gy < 0) gy += H;
-                    texels.Get(gx, gy, r, g, b);
-                }
-                if (h.HMatColFlag[iPage]) {
-                    r = (cr * s + r * sx) >> 8;
-                    g = (cg * s + g * sx) >> 8;
-                    b = (cb * s + b * sx) >> 8;
-                }
-                if (h.HGradFlag[iPage])
-                    PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
+            const MaterialTexels::RowOf texelRow = tiled ? texels.RowAt(row) : MaterialTexels::RowOf{};
+            const BYTE* const photoRow = photoBits + std::size_t(hh - 1 - y) * stride;
+            const BYTE* const maskRow = maskBits ? maskBits + std::size_t(y) * std::size_t(w) : nullptr;
+            BYTE* const layerRow = layerBits + std::size_t(hh - 1 - y) * stride;
+            BYTE* const tableRow = layerTable + std::size_t(y) * std::size_t(w);
+            auto paint = [&](int x, int r, int g, int b) {
                 const BYTE* photo = photoRow + std::size_t(x) * 3;
-                const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), h.HBaseColor[iPage]);
+                const long long add = ShadeOffset(PhotoBrightness(photo[2], photo[1], photo[0]), baseColor);
                 MeshForm->SetLayerPixelColor(x, y, ShadeChannel(r, add), ShadeChannel(g, add), ShadeChannel(b, add),
                                              256);
-                area.minX = std::min(area.minX, x);
-                area.maxX = std::max(area.maxX, x);
-                area.minY = std::min(area.minY, y);
-                area.maxY = std::max(area.maxY, y);
+            };
+            auto fresh = [&](int x) {
+                const BYTE* px = layerRow + std::size_t(x) * 3;
+                return tableRow[x] == 0 && px[0] == 255 && px[1] == 255 && px[2] == 255;
+            };
+            for (int k = 0; k < spanCnt; ++k) {
+                const Span span = spans[std::size_t(k)];
+                int x = span.x0;
+                while (x <= span.x1) {
+                    if (maskRow && maskRow[x] != 0) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x;
+                    if (vector)
+                        while (end <= span.x1 && end - x < kRun && !(maskRow && maskRow[end] != 0) && fresh(end))
+                            ++end;
+                    if (end - x < 2) {
+                        // One pixel on the scalar path.
+                        int r = 0, g = 0, b = 0;
+                        material(x, y, row, texelRow, r, g, b);
+                        if (grad)
+                            PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x, y, r, g, b);
+                        paint(x, r, g, b);
+                        area.minX = std::min(area.minX, x);
+                        area.maxX = std::max(area.maxX, x);
+                        area.minY = std::min(area.minY, y);
+                        area.maxY = std::max(area.maxY, y);
+                        ++x;
+                        continue;
+                    }
+                    // A run of fresh pixels: the colours, then the composite.
+                    const int n = end - x;
+                    int sampled = 0;
+                    if (sampleVector && texelRow.atMin && texelRow.atMax) {
+                        const std::size_t c = std::size_t(x - cx0);
+                        const housesimd::AreaMeanRun run{colToMax.data() + c, colFromMin.data() + c,
+                                                         colAtMin.data() + c, colAtMax.data() + c,
+                                                         row.fromMin,          row.toMax,
+                                                         texelRow.atMin,       texelRow.atMax,
+                                                         sampledR,             sampledG,
+                                                         sampledB};
+                        sampled = housesimd::SampleAreaMean(run, n);
+                    }
+                    for (int i = 0; i < n; ++i) {
+                        int r = 0, g = 0, b = 0;
+                        if (i < sampled) {
+                            r = sampledR[i], g = sampledG[i], b = sampledB[i];
+                            if (matCol) {
+                                r = (cr * s + r * sx) >> 8;
+                                g = (cg * s + g * sx) >> 8;
+                                b = (cb * s + b * sx) >> 8;
+                            }
+                        } else {
+                            material(x + i, y, row, texelRow, r, g, b);
+                        }
+                        work[3 * i] = BYTE(b);
+                        work[3 * i + 1] = BYTE(g);
+                        work[3 * i + 2] = BYTE(r);
+                    }
+                    const meshsimd::CompositeRun run{work, kFull.data(), photoRow + 3 * std::size_t(x),
+                                                     layerRow + 3 * std::size_t(x), tableRow + x, 256, baseColor};
+                    for (int i = meshsimd::CompositeFull(run, n); i < n; ++i)
+                        paint(x + i, work[3 * i + 2], work[3 * i + 1], work[3 * i]);
+                    area.minX = std::min(area.minX, x);
+                    area.maxX = std::max(area.maxX, end - 1);
+                    area.minY = std::min(area.minY, y);
+                    area.maxY = std::max(area.maxY, y);
+                    x = end;
+                }
             }
         }
         painted[std::size_t(band)] = area;

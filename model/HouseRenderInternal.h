@@ -67,6 +67,16 @@ std::vector<char> SeamEdges(const std::vector<int>& xs, const std::vector<int>& 
 // leaving out the seams (when given, as SeamEdges gives them).
 void ScanRow(const std::vector<int>& xs, const std::vector<int>& ys, int y, int& cnt, int* ptX, int* set,
              const std::vector<char>* seams = nullptr);
+// The cells left..right of row y inside the polygon, as spans from a
+// crossing to its closing crossing, in order and each cell once; spans has
+// room for xs.size() + 1. Returns their count. FillSpans, the renderer's
+// kernel and the hit test all take a polygon's cells from here.
+struct Span {
+    int x0;
+    int x1;
+};
+int RowSpans(const std::vector<int>& xs, const std::vector<int>& ys, const std::vector<char>& seams, int y, int left,
+             int right, std::vector<int>& scratch, Span* spans);
 // Sets to 255 the cells of t inside the polygon: spans from a crossing to
 // min(closing crossing, rightCap), rows of the box only.
 void FillSpans(const std::vector<int>& xs, const std::vector<int>& ys, const Box& box, int rightCap, Table& t);

@@ -340,11 +340,7 @@ TStagedInstall::TStagedInstall(const QString& targetFolder, const QString& tag)
 {
 }
 
-TStagedInstall::~TStagedInstall()
-{
-    if (!abandoned_ && !staging_.isEmpty()) Discard();
-    Unlock();
-}
+TStagedInstall::~TStagedInstall() { Release(); }
 
 void TStagedInstall::SetLockWaitMs(int ms) { gLockWaitMs = ms < 0 ? 0 : ms; }
 int TStagedInstall::LockWaitMs() { return gLockWaitMs; }
@@ -369,7 +365,27 @@ bool TStagedInstall::Lock()
     return lockFd_ >= 0;
 }
 
-void TStagedInstall::Unlock() { LetGoLock(LockFileOf(target_, tag_), lockFd_); }
+void TStagedInstall::Unlock()
+{
+    if (!held_) LetGoLock(LockFileOf(target_, tag_), lockFd_);
+}
+
+bool TStagedInstall::Hold(int waitMs)
+{
+    if (lockFd_ < 0) {
+        busy_ = false;
+        lockFd_ = TakeLock(LockFileOf(target_, tag_), waitMs < 0 ? int(gLockWaitMs) : waitMs, busy_);
+    }
+    held_ = lockFd_ >= 0;
+    return held_;
+}
+
+void TStagedInstall::Release()
+{
+    if (!abandoned_ && !staging_.isEmpty()) Discard();
+    held_ = false;
+    Unlock();
+}
 
 QString TStagedInstall::StagingFolderOf(const QString& targetFolder, const QString& tag)
 {
@@ -426,6 +442,10 @@ void TStagedInstall::Discard()
 {
     if (!staging_.isEmpty()) RemovePath(staging_);
     staging_.clear();
+    // An install that ended forgets its names: under a held lock the next
+    // Begin starts another one.
+    files_.clear();
+    folders_.clear();
     Unlock();
 }
 

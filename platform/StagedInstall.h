@@ -38,7 +38,8 @@
 //
 // One install at a time: Begin takes an exclusive lock (flock) on the lock
 // file "." + tag + "-lock" in the target folder and holds it until Commit or
-// Discard ends; Recover takes it too. A second install waits for it a short
+// Discard ends (or, taken earlier by Hold, until Release); Recover takes it
+// too. A second install waits for it a short
 // while (LockWaitMs) and then gives up with Busy() set. The lock file is
 // removed when the lock is let go; a taker checks that the file it locked is
 // still the one of that name, so a removed lock file is never shared. A lock
@@ -109,6 +110,17 @@ public:
     // Called before each move with its position (0-based, in commit order).
     std::function<TStagedMoveHook(int position)> MoveHook;
 
+    // Takes the lock now and keeps it until Release or the end of this
+    // object, across Begin, Commit and Discard (after which Begin may start
+    // another install under it): for a caller whose install is more than
+    // the moves (a package fetched and checked in the target folder before
+    // it is installed). False when it is held elsewhere beyond
+    // waitMs (-1: LockWaitMs; Busy() then tells) or cannot be taken.
+    bool Hold(int waitMs = -1);
+    // Lets a held lock go (a staging folder still there is removed first).
+    void Release();
+    bool Held() const { return held_ && lockFd_ >= 0; }
+
     // Puts targetFolder back from a backup of tag left by an interrupted run
     // and removes its staging folder, under the lock; the lock is taken
     // whenever anything of tag is there, its lock file included, so a running
@@ -146,5 +158,6 @@ private:
     QStringList folders_;
     bool abandoned_ = false;
     bool busy_ = false;
+    bool held_ = false;  // Hold: Commit and Discard keep the lock
     int lockFd_ = -1;
 };

@@ -148,9 +148,17 @@ bool SetMode(const QString& path, unsigned mode)
 TInstallResult InstallPackage(const QString& programFolder, const QString& packagePath, TPackageKind kind,
                               int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook)
 {
-    if (kind == TPackageKind::Data)
-        return InstallDataPackage(programFolder, packagePath, TTextureFolder::Replace, windowsLanguage, moveHook);
     TStagedInstall install(programFolder, kUpdateInstallTag);
+    return InstallPackage(install, programFolder, packagePath, kind, windowsLanguage, moveHook);
+}
+
+TInstallResult InstallPackage(TStagedInstall& install, const QString& programFolder, const QString& packagePath,
+                              TPackageKind kind, int windowsLanguage,
+                              const std::function<TStagedMoveHook(int)>& moveHook)
+{
+    if (kind == TPackageKind::Data)
+        return InstallDataPackage(install, programFolder, packagePath, TTextureFolder::Replace, windowsLanguage,
+                                  moveHook);
     TInstallResult staged = TInstallResult::Installed;
     if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
 
@@ -176,6 +184,13 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
                                   const TDataPackageChecks& checks)
 {
     TStagedInstall install(programFolder, kUpdateInstallTag);
+    return InstallDataPackage(install, programFolder, packagePath, textures, windowsLanguage, moveHook, checks);
+}
+
+TInstallResult InstallDataPackage(TStagedInstall& install, const QString& programFolder, const QString& packagePath,
+                                  TTextureFolder textures, int windowsLanguage,
+                                  const std::function<TStagedMoveHook(int)>& moveHook, const TDataPackageChecks& checks)
+{
     TInstallResult staged = TInstallResult::Installed;
     if (!ExtractIntoStaging(install, packagePath, staged)) return staged;
 
@@ -285,11 +300,25 @@ TRecoveryResult RecoverInterruptedInstall(const QString& programFolder, TRecover
     bool busy = false;
     const bool recovered = TStagedInstall::Recover(programFolder, kUpdateInstallTag, &busy, waitMs);
     if (busy) return TRecoveryResult::Busy;
+    const auto leftFiles = [&] {
+        QStringList paths;
+        for (const FileEntry& entry : ListFolder(programFolder, QStringLiteral("*"), EntryKind::Files))
+            if (IsDownloadTemporary(entry.name)) paths << entry.path;
+        if (caller == TRecoveryCaller::MainProgram)
+            for (const TPackageKind kind : {TPackageKind::System, TPackageKind::Data}) {
+                struct stat st {};
+                const QString path = PendingVersionFilePath(programFolder, kind);
+                if (::lstat(QFile::encodeName(path).constData(), &st) == 0) paths << path;
+            }
+        return paths;
+    };
+    if (leftFiles().isEmpty()) return recovered ? TRecoveryResult::Done : TRecoveryResult::Failed;
+    // Removed under the lock: a run that is fetching a package holds it, so
+    // its download and its offered text are never taken for leftovers.
+    TStagedInstall lock(programFolder, kUpdateInstallTag);
+    if (!lock.Hold(waitMs)) return lock.Busy() ? TRecoveryResult::Busy : TRecoveryResult::Failed;
     bool ok = recovered;
-    for (const FileEntry& entry : ListFolder(programFolder, QStringLiteral("*"), EntryKind::Files))
-        if (IsDownloadTemporary(entry.name) && !RemoveLeftFile(entry.path)) ok = false;
-    if (caller == TRecoveryCaller::MainProgram)
-        for (const TPackageKind kind : {TPackageKind::System, TPackageKind::Data})
-            if (!RemoveLeftFile(PendingVersionFilePath(programFolder, kind))) ok = false;
+    for (const QString& path : leftFiles())
+        if (!RemoveLeftFile(path)) ok = false;
     return ok ? TRecoveryResult::Done : TRecoveryResult::Failed;
 }

@@ -83,6 +83,19 @@ TInstallResult InstallDataPackage(const QString& programFolder, const QString& p
                                   int windowsLanguage, const std::function<TStagedMoveHook(int)>& moveHook = {},
                                   const TDataPackageChecks& checks = {});
 
+// The same with install, a staged install of programFolder with
+// kUpdateInstallTag that may hold the lock already (TStagedInstall::Hold):
+// a package fetched into the program folder is fetched, checked and
+// installed under one lock, so no other install (or run of either program)
+// writes, replaces or removes it in between.
+TInstallResult InstallPackage(TStagedInstall& install, const QString& programFolder, const QString& packagePath,
+                              TPackageKind kind, int windowsLanguage,
+                              const std::function<TStagedMoveHook(int)>& moveHook = {});
+TInstallResult InstallDataPackage(TStagedInstall& install, const QString& programFolder, const QString& packagePath,
+                                  TTextureFolder textures, int windowsLanguage,
+                                  const std::function<TStagedMoveHook(int)>& moveHook = {},
+                                  const TDataPackageChecks& checks = {});
+
 enum class TPackageSignature { Valid, NoKey, Missing, Invalid, WrongKind, Older, Unreadable, NotOffered };
 
 // The manifest's word for each kind: "program", "data".

@@ -135,6 +135,19 @@ void TMf::TimerTimer(TObject*)
     }
     running_ = true;
 
+    // Another run (or the main program's data update) holds the folder: its
+    // package files and offered texts are its own, and it restarts the main
+    // program itself when it ends.
+    folderLock_ = std::make_unique<TStagedInstall>(ProgramFolder, kUpdateInstallTag);
+    if (!folderLock_->Hold()) {
+        const TPackageOutcome outcome = folderLock_->Busy() ? TPackageOutcome::Busy : TPackageOutcome::WriteFailed;
+        folderLock_.reset();
+        MessageBox(this, UpdateFailureText({{TPackageKind::System, outcome, 0}}, AppName), kUpdateNoticeCaption,
+                   MB_OK | MB_ICONWARNING);
+        Finish();
+        return;
+    }
+
     QList<TPackageFailure> failures;
     const auto note = [&](TPackageKind kind) {
         if (outcome_ != TPackageOutcome::Installed && outcome_ != TPackageOutcome::Cancelled)
@@ -161,6 +174,7 @@ void TMf::TimerTimer(TObject*)
         }
     }
     DropPendingVersionFile(ProgramFolder, TPackageKind::Data);
+    folderLock_.reset();
     if (!failures.isEmpty())
         MessageBox(this, UpdateFailureText(failures, AppName), kUpdateNoticeCaption, MB_OK | MB_ICONWARNING);
     RestartMainProgram();
@@ -172,6 +186,7 @@ void TMf::StopRun()
     // As an error that leaves the tick: its message, no restart, and the
     // window stays until the user closes it.
     DropPendingVersionFile(ProgramFolder, TPackageKind::Data);
+    folderLock_.reset();
     running_ = false;
     Timer->SetEnabled(false);
     MessageBox(this, stopText_, kUpdateNoticeCaption, MB_OK | MB_ICONERROR);

@@ -7,7 +7,10 @@
 // main form of the same name; its single instance is Mf.
 //
 // The run starts at the first timer tick after the window is shown and goes
-// once through: an install a killed run left is put back first; program
+// once through: an install a killed run left is put back first; the program
+// folder's install lock is taken for the whole run (held elsewhere: a
+// message that another update is running, and the window closes without a
+// restart, as that run restarts the main program itself); program
 // package; the data package when asked and the program package was not
 // cancelled; the main program restarted; the window closed. The version file
 // of a package changes only once the package is installed: the text the main
@@ -70,6 +73,7 @@
 // an accepted manifest is fuzzed too.
 
 #include "platform/Language.h"
+#include "platform/StagedInstall.h"
 #include "platform/Ui.h"
 #include "update/PackageUrl.h"
 #include "update/UpdateNotice.h"
@@ -202,6 +206,11 @@ private:
 
     // One client for the run, so the cookies of the first answer are sent back.
     std::unique_ptr<net::HttpClient> http_;
+    // The program folder's install lock, held from before the first package
+    // file is made until the last one is installed or gone and its version
+    // text settled: no other run of either program writes a package file or
+    // an offered text in between.
+    std::unique_ptr<TStagedInstall> folderLock_;
     QLabel* pleaseWaitCaption_ = nullptr;
     bool placed_ = false;
     bool running_ = false;

@@ -194,7 +194,9 @@ TPackageOutcome TMf::FetchAndInstall(TPackageKind kind, const QString& url, cons
         PleaseWaitPanel->Show();
         PleaseWaitPanel->Repaint();
     }
-    switch (InstallPackage(ProgramFolder, packagePath, kind, WindowsLanguage)) {
+    const TInstallResult installed = folderLock_ ? InstallPackage(*folderLock_, ProgramFolder, packagePath, kind, WindowsLanguage)
+                                                 : InstallPackage(ProgramFolder, packagePath, kind, WindowsLanguage);
+    switch (installed) {
     case TInstallResult::Installed: return TPackageOutcome::Installed;
     case TInstallResult::BadArchive: return TPackageOutcome::BadArchive;
     case TInstallResult::Refused:

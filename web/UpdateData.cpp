@@ -103,20 +103,28 @@ bool TUpdateDataForm::GetUpdateDataFile()
     ProgressBar1->Show();
     Outcome outcome = Outcome::Failed;
     const QString packagePath = folder + PackageFileName(TPackageKind::Data);
+    // The program folder's install lock, from the offered text to the
+    // package's removal: the update program's package file and offered
+    // text, of the same names, are never touched by this one.
+    TStagedInstall folderLock(folder, kUpdateInstallTag);
     if (folder.isEmpty() || url.isEmpty()) {
         if (Mf) Mf->DebugString(QStringLiteral("data update: no product server set"));
     } else if (!proxyOk) {
         Mf->DebugString(QStringLiteral("data update: the proxy port is not a number: ") + Mf->ProxyHttpPort);
+    } else if (!folderLock.Hold()) {
+        Mf->DebugString(QStringLiteral("data update: another install holds the program folder"));
+        if (folderLock.Busy()) outcome = Outcome::Busy;
     } else if (!WriteVersionFile(PendingVersionFilePath(folder, TPackageKind::Data), OfferedVersionText)) {
         Mf->DebugString(QStringLiteral("data update: cannot write the offered version text"));
     } else {
-        outcome = FetchAndInstall(url, packagePath, settings.PackagePublicKey);
+        outcome = FetchAndInstall(folderLock, url, packagePath, settings.PackagePublicKey);
         // The offered text becomes the installed version with its package alone.
         if (outcome != Outcome::Installed || !ApplyPendingVersionFile(folder, TPackageKind::Data))
             DropPendingVersionFile(folder, TPackageKind::Data);
     }
-    // The package never stays behind, installed or not.
-    if (!folder.isEmpty()) RemovePackageFile(packagePath);
+    // Our package never stays behind, installed or not.
+    if (folderLock.Held()) RemovePackageFile(packagePath);
+    folderLock.Release();
     ProgressBar1->Hide();
     PleaseWaitPanel->Hide();
 
@@ -129,8 +137,8 @@ bool TUpdateDataForm::GetUpdateDataFile()
     return outcome == Outcome::Installed;
 }
 
-TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, const QString& packagePath,
-                                                          const QString& publicKey)
+TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(TStagedInstall& folderLock, const QString& url,
+                                                          const QString& packagePath, const QString& publicKey)
 {
     const auto log = [](const QString& text) {
         if (Mf)
@@ -200,8 +208,8 @@ TUpdateDataForm::Outcome TUpdateDataForm::FetchAndInstall(const QString& url, co
     PleaseWaitPanel->Show();
     PleaseWaitPanel->raise();
     PleaseWaitPanel->Repaint();
-    const TInstallResult installed = InstallDataPackage(
-        FixedToStr(Mf->TolvexJExePath), packagePath, TTextureFolder::Replace, Mf->WindowsLanguage);
+    const TInstallResult installed = InstallDataPackage(folderLock, FixedToStr(Mf->TolvexJExePath), packagePath,
+                                                        TTextureFolder::Replace, Mf->WindowsLanguage);
     if (installed == TInstallResult::Busy) {
         log(QStringLiteral("another install holds the program folder"));
         return Outcome::Busy;

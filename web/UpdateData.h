@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+class TStagedInstall;
+
 class TUpdateDataForm : public TUpdateNoticeForm {
 public:
     explicit TUpdateDataForm(QWidget* owner);
@@ -50,7 +52,8 @@ public:
 
 private:
     enum class Outcome { Installed, Cancelled, Failed, Unsigned, Busy };
-    Outcome FetchAndInstall(const QString& url, const QString& packagePath, const QString& publicKey);
+    Outcome FetchAndInstall(TStagedInstall& folderLock, const QString& url, const QString& packagePath,
+                            const QString& publicKey);
 
     TDownloadProgress progress_;
 };

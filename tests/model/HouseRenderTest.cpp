@@ -6,6 +6,7 @@
 #include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
 #include "model/MeHous.h"
+#include "model/MeshSimd.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
@@ -370,7 +371,7 @@ TEST_F(HouseTest, WindowPictureFromAFileIsReadAgainWhenTheFileChanges)
 // A wall reaches each of its openings by a seam from its first corner and
 // back; the seam to the far opening passes over the near one. The seam
 // bounds nothing: the openings stay bare, the wall is whole along it, and
-// the part outline (the picking table) agrees.
+// the part outline (the picking table) and a click agree.
 TEST_F(HouseTest, SeamsToOpeningsLeaveTheOpeningsBare)
 {
     MakePhoto(64, 48, 0, 0, 0);
@@ -396,9 +397,11 @@ TEST_F(HouseTest, SeamsToOpeningsLeaveTheOpeningsBare)
         for (int x = 11; x < 50; ++x) {
             const bool painted = Painted(0, x, y);
             const bool marked = ModelHost->MeshPixelTable[std::size_t(y) * 64 + x] != 0;
+            int page = -1;
+            const bool hit = PMeHous->MeshGetPreviewPoint(x, y, page) && page == 0;
             const bool hole = inOpening(near, x, y) || inOpening(far, x, y);
             const bool solid = clearOf(near, x, y) && clearOf(far, x, y);
-            if ((hole && (painted || marked)) || (solid && (!painted || !marked)))
+            if ((hole && (painted || marked || hit)) || (solid && (!painted || !marked || !hit)))
                 wrong.push_back(std::to_string(x) + "," + std::to_string(y));
         }
     MeshForm->ClosePixelTable();
@@ -584,8 +587,9 @@ TEST_F(HouseTest, InformationFileIsReplacedWholeOrKept)
 
 namespace {
 
-// The program's bounded tables against the whole-photo form on random houses:
-// every layer pixel and coverage the same.
+// The program's bounded tables against the whole-photo form, and the vector
+// kernels against the scalar form, on random houses: every layer pixel and
+// coverage the same.
 TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
 {
     constexpr int w = 80, h = 60;
@@ -689,6 +693,18 @@ TEST_F(HouseTest, BoundedTablesPaintWhatWholePhotoTablesPaint)
         const std::vector<int> whole = renderAll(houserender::HouseFrame::Whole);
         EXPECT_EQ(bounded, whole);
         EXPECT_GT(std::count_if(bounded.begin(), bounded.end(), [](int v) { return v != 0; }), 100);
+        // The scalar form, the reference, against the vector kernels on
+        // every instruction set this processor runs.
+        meshsimd::SetEnabled(false);
+        const std::vector<int> scalar = renderAll(houserender::HouseFrame::Bounded);
+        meshsimd::SetEnabled(true);
+        EXPECT_EQ(scalar, bounded);
+        for (const std::int64_t target : meshsimd::Targets()) {
+            SCOPED_TRACE(meshsimd::TargetName(target));
+            meshsimd::UseTarget(target);
+            EXPECT_EQ(renderAll(houserender::HouseFrame::Bounded), scalar);
+        }
+        meshsimd::UseTarget(0);
         // Tables kept from the renders before and rows on several threads.
         EXPECT_EQ(renderAll(houserender::HouseFrame::Bounded, 4, false), bounded);
         // The polygons move after the tables were kept: they are made again.

@@ -190,6 +190,7 @@ struct RunResult {
     bool pleaseWaitShown = false;
     bool progressBarHidden = false;
     int messages = 0;
+    bool restarted = false;
 };
 
 // For RunUpdate: the form keeps the language it took from the locale.
@@ -217,6 +218,7 @@ RunResult RunUpdate(const Installed& folder, const QStringList& args,
     r.pleaseWaitShown = !form.PleaseWaitPanel->isHidden();
     r.progressBarHidden = form.ProgressBar1->isHidden();
     r.messages = int(Dialogs().Messages().size() - before);
+    r.restarted = form.Restarted();
     return r;
 }
 
@@ -488,15 +490,78 @@ TEST_F(UpdateRunTest, AFailedPackageLeavesTheFolderAsItWasAndIsOfferedAgain)
         EXPECT_TRUE(message.Text.contains(QString::fromUtf8(c.cause))) << message.Text.toStdString();
         // One package failed, one cause is named.
         EXPECT_EQ(message.Text.count(u'\n'), 1) << message.Text.toStdString();
-        FolderSnapshot expected = WithoutPending(before);
+        // The offered texts of a run that ran go; those of the install that
+        // holds the folder are its own and stay.
+        FolderSnapshot expected = c.busy ? before : WithoutPending(before);
         // A program package that went in records its version.
         if (c.dataPackage) expected[QStringLiteral("system_structure.xml")].Content = kOfferedVersion;
         // The other install's lock went with it.
         if (c.busy) expected.remove(QStringLiteral(".update-lock"));
         const FolderSnapshot after = TakeSnapshot(folder.dir.Path());
         EXPECT_TRUE(after == expected) << DescribeDifference(expected, after).toStdString();
-        ExpectRestarted(folder);
+        // The install that holds the folder restarts the main program when it ends.
+        if (c.busy) {
+            EXPECT_FALSE(r.restarted);
+        } else {
+            ExpectRestarted(folder);
+        }
     }
+}
+
+// Two runs side by side in one program folder (two update programs, or one
+// beside the main program's data update: the package files and offered
+// texts have the same names). While the first has its package downloaded and
+// is checking it (the server holds back its signature), the second neither
+// writes, replaces nor removes that package or the offered text: it is told
+// that another update is running and ends without a restart. The first then
+// installs the very package it verified.
+TEST_F(UpdateRunTest, ASecondRunNeverTouchesThePackageTheFirstIsChecking)
+{
+    const int savedWait = TStagedInstall::LockWaitMs();
+    // The second run gives up on the lock sooner; the order of the two runs
+    // is kept by the held signature, not by this wait.
+    TStagedInstall::SetLockWaitMs(100);
+    Installed folder;
+    server.Publish(QStringLiteral("system.zip"), SystemEntries(folder));
+    ASSERT_TRUE(server.http.SetRoute(QLatin1Char('/') + kPackageFolder + QStringLiteral("system.zip.sig"),
+                                     QStringLiteral("holdfirst/release")));
+    const QString signature = QStringLiteral("GET /") + kPackageFolder + QStringLiteral("system.zip.sig");
+
+    bool secondRan = false;
+    RunResult second;
+    FolderSnapshot whileChecking, afterSecond;
+    int requestsBefore = 0, requestsAfter = 0;
+    size_t secondMessage = 0;
+    const RunResult first = RunUpdate(folder, Args(false), [&](TMf&) {
+        if (secondRan || !server.Requests().contains(signature)) return;
+        secondRan = true;
+        whileChecking = TakeSnapshot(folder.dir.Path());
+        requestsBefore = int(server.Requests().size());
+        secondMessage = Dialogs().Messages().size();
+        second = RunUpdate(folder, Args(false));
+        afterSecond = TakeSnapshot(folder.dir.Path());
+        requestsAfter = int(server.Requests().size());
+        EXPECT_TRUE(server.http.WriteFile(QStringLiteral("release"), QByteArray()));
+    });
+    TStagedInstall::SetLockWaitMs(savedWait);
+
+    ASSERT_TRUE(secondRan);
+    EXPECT_TRUE(whileChecking.contains(QStringLiteral("system.zip")));
+    EXPECT_TRUE(afterSecond == whileChecking) << DescribeDifference(whileChecking, afterSecond).toStdString();
+    EXPECT_EQ(requestsAfter, requestsBefore) << "the second run fetched something";
+    EXPECT_TRUE(second.finished);
+    EXPECT_FALSE(second.restarted);
+    ASSERT_EQ(second.messages, 1);
+    EXPECT_TRUE(Dialogs().Messages()[secondMessage].Text.contains(QStringLiteral("別のアップデートが実行中")))
+        << Dialogs().Messages()[secondMessage].Text.toStdString();
+
+    // The first run's count holds the second's message alone.
+    EXPECT_EQ(first.messages, second.messages);
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("readme.txt"))), "new readme");
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("system_structure.xml"))), kOfferedVersion);
+    EXPECT_FALSE(folder.Has(QStringLiteral("system.zip")));
+    EXPECT_FALSE(folder.Has(QStringLiteral(".update-lock")));
+    ExpectRestarted(folder);
 }
 
 // The version files record what the installer verified. The text the main

@@ -6,6 +6,7 @@
 #include "tests/support/DialogResponder.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/ZipFixture.h"
+#include "update/PackageInstall.h"
 #include "web/UpdateData.h"
 #include "web/VersionCheck.h"
 
@@ -355,4 +356,28 @@ TEST_F(UpdateDataTest, TheInstalledDataVersionIsTheSignedOne)
               "<datastructure version=\"12\" lastversion=\"11\" update=\"x\"/>\r\n");
     EXPECT_EQ(TextureFiles(), (QStringList{QStringLiteral("外壁/新しい壁.jpg"), QStringLiteral("屋根/瓦.jpg")}));
     EXPECT_FALSE(QFile::exists(PendingVersionFilePath(folder_.Path(), TPackageKind::Data)));
+}
+
+// The update program's run holds the program folder (its lock) with its own
+// "data.zip" and offered data text there: the main program's data update
+// fetches nothing, says another update is running, and leaves both alone.
+TEST_F(UpdateDataTest, WhileTheUpdateProgramHoldsTheFolderItsPackageIsLeftAlone)
+{
+    ServePackage(GoodPackage());
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral("data.zip"), "the update program's package"));
+    ASSERT_TRUE(folder_.WriteFile(QStringLiteral(".update-offered-data_structure.xml"), VersionText(13)));
+    const int savedWait = TStagedInstall::LockWaitMs();
+    TStagedInstall::SetLockWaitMs(100);
+    TStagedInstall running(folder_.Path(), kUpdateInstallTag);
+    ASSERT_TRUE(running.Hold());
+    const testsupport::FolderSnapshot before = TakeSnapshot(folder_.Path());
+    const size_t messages = Dialogs().Messages().size();
+    TUpdateDataForm form(Mf);
+    EXPECT_EQ(RunUpdateNow(form), mrCancel);
+    TStagedInstall::SetLockWaitMs(savedWait);
+    const testsupport::FolderSnapshot after = TakeSnapshot(folder_.Path());
+    EXPECT_EQ(after, before) << testsupport::DescribeDifference(before, after).toStdString();
+    EXPECT_TRUE(Requests().isEmpty()) << Requests().join(u' ').toStdString();
+    ASSERT_EQ(Dialogs().Messages().size(), messages + 1);
+    EXPECT_EQ(Dialogs().Messages()[messages].Text, kInstallBusyText);
 }

@@ -16,6 +16,8 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/nolength/<path>    the file <path> without a length, ended by closing
   /_fault/cookie/<path>      the file <path> with a cookie "visit=1"
   /_fault/plain/<path>       the file <path>
+  /_fault/holdfirst/<flag>/<path>   the file <path>; the first such request
+                             waits until the file <root>/<flag> exists
 A request below a prefix that <root>/_routes.json maps to a fault (for
 example {"/tolvexj-win/": "slow/8192/40"}) is answered as /_fault/<fault><path>,
 so a client with fixed paths meets the faults too; redirects of such a
@@ -30,6 +32,7 @@ import json
 import os
 import socket
 import sys
+import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
@@ -38,6 +41,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 
 ROOT = "."
+HELD = set()
+HELD_LOCK = threading.Lock()
 
 
 def decode_path(raw):
@@ -131,6 +136,14 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind == "status":
             return self.send_body(int(parts[1]), b"status", "text/plain", head=head)
+        if kind == "holdfirst":
+            flag = parts[1]
+            with HELD_LOCK:
+                first = flag not in HELD
+                HELD.add(flag)
+            while first and not os.path.exists(os.path.join(ROOT, flag)):
+                time.sleep(0.02)
+            return self.file_variant("plain", "/".join(parts[2:]), head)
         if kind in ("getredirect", "nolength", "cookie", "plain"):
             return self.file_variant(kind, "/".join(parts[1:]), head)
         if kind == "redirectto":
