@@ -246,7 +246,7 @@ bool OpenKeptMaterial(TMf& mf, const QString& path)
     return true;
 }
 
-TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int height)
+TBitmap* KeptTextureThumbnail(TMf&, const QString& path, int width, int height)
 {
     const bool bmp = UpperCase(ExtractFileExt(path)) == QStringLiteral(".BMP");
     const FileStamp file = StampOf(path);
@@ -258,8 +258,11 @@ TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int heigh
         g_thumbnails.splice(g_thumbnails.begin(), g_thumbnails, hit);
         return g_thumbnails.front().bitmap.get();
     }
+    // From the texture itself, never from the strip's cache: that one is
+    // made for the strip's cell, and stretched over the square it would
+    // squeeze the picture between grey bands.
     auto bitmap = std::make_unique<TBitmap>();
-    if (!mf.DisplayTexturePage(path, width, height, bitmap.get(), false)) return nullptr;
+    if (!MaterialViewFromTexture(path, width, height, bitmap.get())) return nullptr;
     g_thumbnails.push_front(Thumbnail{path, width, height, file, cache, std::move(bitmap)});
     if (g_thumbnails.size() > kThumbnails) g_thumbnails.pop_back();
     return g_thumbnails.front().bitmap.get();

@@ -22,8 +22,10 @@ class TBitmap;
 // files it reads (the texture and its ghost picture) are unchanged.
 bool OpenKeptMaterial(TMf& mf, const QString& path);
 // The thumbnail of texture `path` for a part type's material picture
-// (width x height, TMf::DisplayTexturePage), kept likewise; null when it
-// cannot be made.
+// (width x height, drawn from the texture as the strip draws a cell without
+// a cache: MaterialViewFromTexture), kept likewise; null when it cannot be
+// made. The strip's cache, made for its own cell, is never used, so the
+// thumbnail is the same whether the strip has shown the texture or not.
 TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int height);
 
 // Draws pattern p (0 to 7) from its kept display box when what it was drawn

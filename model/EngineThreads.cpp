@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -42,6 +43,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
+            stopping_.store(true);
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -60,11 +62,19 @@ public:
             joined_ = 0;
             ++job_;
         }
+        posted_.store(job_, std::memory_order_release);
         wake_.notify_all();
         Take(task, tasks, 0);
         std::unique_lock<std::mutex> lock(mutex_);
         // Every helper that joined has left and no other will join.
         helpers_ = 0;
+        if (busy_ != 0) {
+            // The helpers are on their last tasks: wait for them awake a
+            // little before sleeping on the condition.
+            lock.unlock();
+            SpinUntil([this] { return busy_.load(std::memory_order_acquire) == 0; });
+            lock.lock();
+        }
         done_.wait(lock, [this] { return busy_ == 0; });
         task_ = nullptr;
         std::exception_ptr failure;
@@ -77,6 +87,21 @@ public:
     }
 
 private:
+    // Spins until done() or about 0.5 ms have passed. The mutex-guarded
+    // state stays the only word on a job: the spin only puts off sleeping.
+    template <typename F>
+    static void SpinUntil(F&& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+        for (int k = 0;; ++k) {
+            if (done()) return;
+            if ((k & 63) == 63 && std::chrono::steady_clock::now() >= until) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
+
     // A task that throws (out of memory) ends its thread's share; the first
     // exception is raised again on the caller once every thread is done.
     void Take(const std::function<void(int, int)>& task, int tasks, int slot)
@@ -94,6 +119,14 @@ private:
         unsigned long long seen = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            if (!stop_ && job_ == seen) {
+                // A run posts its jobs close together (a pass has several):
+                // stay awake a little for the next one, so that it starts on
+                // every thread at once instead of after a wake-up each.
+                lock.unlock();
+                SpinUntil([&] { return posted_.load(std::memory_order_acquire) != seen || stopping_.load(); });
+                lock.lock();
+            }
             wake_.wait(lock, [&] { return stop_ || (job_ != seen && helpers_ > 0); });
             if (stop_) return;
             seen = job_;
@@ -116,9 +149,12 @@ private:
     int tasks_ = 0;
     std::atomic<int> next_{0};
     int helpers_ = 0;
-    int busy_ = 0;
+    std::atomic<int> busy_{0};
     int joined_ = 0;  // helpers that joined the job: their slots are 1 .. joined_
     unsigned long long job_ = 0;
+    // job_ and stop_ as the spinning threads read them without the mutex.
+    std::atomic<unsigned long long> posted_{0};
+    std::atomic<bool> stopping_{false};
     bool stop_ = false;
     std::mutex failMutex_;
     std::exception_ptr failure_;

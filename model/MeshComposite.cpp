@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace meshengine;
 
@@ -140,14 +141,50 @@ void meshengine::CompositeRun(TMeshForm& form, const TMfSceneState::MESH& m, int
     const bool shade = !m.ShadowFlag[0] && exe != 0;
     const std::size_t stride = std::size_t(BitmapStride(w));
     if (!whole) {
-        // Rows are independent: chunks of them on the engine's threads.
+        // Rows are independent: chunks of them on the engine's threads, each
+        // chunk then copied into the layer page as ActiveToImage copies it
+        // (the page lies inside the rows and columns composited), so that
+        // the copy needs no job of its own.
+        const int page = ModelHost->LayerActivePage;
+        TMfSceneState::LAYER* const to =
+            page == p && layer.PageMake && layer.BInfo && layer.BImage && layer.Table ? &ModelHost->Layer[p] : nullptr;
+        const int lw = to ? to->BInfo->biWidth : 0;
+        const int lh = to ? to->BInfo->biHeight : 0;
+        const int j0 = to ? std::max(0, -to->Pos.x) : 0;
+        const int j1 = to ? std::min(lw, w - to->Pos.x) : 0;
+        const int i0 = to ? std::max(0, -to->Pos.y) : 0;
+        const int i1 = to ? std::min(lh, h - to->Pos.y) : 0;
         const int chunk = 16;
         const int chunks = (ry1 - ry0 + chunk) / chunk;
         ParallelTasks(chunks, [&](int t, int) {
             const int y0 = ry0 + t * chunk;
-            CompositeRows(m, f, src, clar, shade, rx0, y0, rx1, std::min(ry1, y0 + chunk - 1));
+            const int y1 = std::min(ry1, y0 + chunk - 1);
+            CompositeRows(m, f, src, clar, shade, rx0, y0, rx1, y1);
+            if (!to || j0 >= j1) return;
+            const std::size_t n = std::size_t(j1 - j0);
+            for (int i = std::max(i0, y0 - to->Pos.y); i < i1 && i <= y1 - to->Pos.y; ++i) {
+                const int y = i + to->Pos.y;
+                const int x0 = j0 + to->Pos.x;
+                std::memcpy(to->BImage + BitmapPixelOffset(lw, lh, j0, i),
+                            ModelHost->BLayerActive + BitmapPixelOffset(w, h, x0, y), 3 * n);
+                std::memcpy(to->Table + std::size_t(i) * lw + j0, ModelHost->LayerActiveTable + std::size_t(y) * w + x0, n);
+            }
         });
-        LayerForm->ActiveToImage();
+        // What ActiveToImage does beyond its copy: the rows of the page
+        // outside those composited (none: the page lies inside them), and
+        // the note of the change.
+        if (to) {
+            for (int i = i0; i < i1 && j0 < j1; ++i) {
+                const int y = i + to->Pos.y;
+                if (y >= ry0 && y <= ry1) continue;
+                const std::size_t n = std::size_t(j1 - j0);
+                const int x0 = j0 + to->Pos.x;
+                std::memcpy(to->BImage + BitmapPixelOffset(lw, lh, j0, i),
+                            ModelHost->BLayerActive + BitmapPixelOffset(w, h, x0, y), 3 * n);
+                std::memcpy(to->Table + std::size_t(i) * lw + j0, ModelHost->LayerActiveTable + std::size_t(y) * w + x0, n);
+            }
+            NoteLayerPageChanged(p);
+        }
     }
     int firstCover[256];
     for (int c = 0; c < 256; ++c) firstCover[c] = FirstCoverChannel(c);

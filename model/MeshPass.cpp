@@ -67,85 +67,142 @@ constexpr std::array<BYTE, 17> kCoverOfCount = [] {
 
 // Edge coverage of one pass over the frame: E = the share of the pixel's
 // 4 x 4 sub-samples inside the page's blocks, after closing single gaps.
-// The bounded form of the same: the sub-samples are made for a band of
-// pixel rows at a time (every sub-sample row depends on its own scan line
-// only, and a pixel sums the four rows of its own band), so the sub-sample
-// table spans one band instead of the frame, in bits: two bytes a pixel.
-BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
-{
-    // The bands are shared out over the engine's threads, each with a
-    // sub-sample table of its own: together they take no more than one
-    // table of 32 rows.
-    constexpr int kBandRows = 32;
-    const int threads = EngineThreadCount();
-    const std::size_t pixels = std::size_t(f.w) * f.h;
-    const int bandRows = std::min(std::max(2, kBandRows / threads), f.h);
-    const int tables = std::min(threads, (f.h + bandRows - 1) / bandRows);
-    const int width = 4 * f.w;
-    // A spare word after each sub-row: sixteen pixels are read at once.
-    const std::size_t words = std::size_t(width + 63) / 64 + 1;
-    const std::size_t bandBytes = sizeof(std::uint64_t) * words * 4 * std::size_t(bandRows);
-    BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
-    auto* S = E ? static_cast<std::uint64_t*>(WorkAlloc(bandBytes * tables)) : nullptr;
-    if (!S) {
-        WorkFree(E, pixels);
-        return nullptr;
-    }
-    const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
-    // Rows (sub-sample units) of every block, so that a band visits only its own blocks.
-    struct BlockRows {
-        int i, j, minY, maxY;
-    };
-    const std::size_t most = std::size_t(std::max(0, (g.cnt0 - 1 + g.step0 - 1) / g.step0)) *
-                             std::size_t(std::max(0, (g.cnt1 - 1 + g.step1 - 1) / g.step1));
-    const std::size_t blockBytes = std::max<std::size_t>(most, 1) * sizeof(BlockRows);
-    BlockRows* blocks = static_cast<BlockRows*>(WorkAlloc(blockBytes));
-    if (!blocks) {
-        WorkFree(S, bandBytes * tables);
-        WorkFree(E, pixels);
-        return nullptr;
-    }
-    std::size_t blockCount = 0;
+// The bounded form of the same: the sub-samples are made for a few pixel
+// rows at a time (every sub-sample row depends on its own scan line only,
+// and a pixel sums the four rows of its own band), so the sub-sample table
+// spans those rows instead of the frame, in bits: two bytes a pixel. Any
+// split of the rows gives the same bytes, so the rows are made either all
+// at once on the engine's threads or by the bands of the paint itself,
+// each band the rows it paints (a pixel reads the coverage of its own row
+// only), which spares the pass a job and its wait.
+class BandedEdge {
+public:
+    BandedEdge() = default;
+    BandedEdge(const BandedEdge&) = delete;
+    BandedEdge& operator=(const BandedEdge&) = delete;
+    ~BandedEdge() { End(); }
+
+    // Takes the coverage table (zero) and a sub-sample table for each of
+    // `threadSlots` threads (0: as many as AllRows takes); false (nothing taken)
+    // when memory runs out.
+    bool Begin(const TMfSceneState::MESH& m, const Frame& f, int w, int h, int threadSlots)
     {
+        // Each thread's sub-sample table is of chunk rows: together they
+        // take no more than one table of 32 rows.
+        constexpr int kBandRows = 32;
+        const int threads = EngineThreadCount();
+        f_ = f;
+        w_ = w;
+        h_ = h;
+        pixels_ = std::size_t(f.w) * f.h;
+        chunk_ = std::min(std::max(2, kBandRows / threads), f.h);
+        tables_ = threadSlots > 0 ? threadSlots : std::min(threads, (f.h + chunk_ - 1) / chunk_);
+        width_ = 4 * f.w;
+        // A spare word after each sub-row: sixteen pixels are read at once.
+        words_ = std::size_t(width_ + 63) / 64 + 1;
+        bandBytes_ = sizeof(std::uint64_t) * words_ * 4 * std::size_t(chunk_);
+        E = static_cast<BYTE*>(WorkAlloc(pixels_));
+        S_ = E ? static_cast<std::uint64_t*>(WorkAlloc(bandBytes_ * tables_)) : nullptr;
+        if (!S_) {
+            End();
+            FreeCoverage();
+            return false;
+        }
+        g_ = PageGrid(m, ModelHost->MeshLotCnt);
+        // Rows (sub-sample units) of every block, so that rows visit only their own blocks.
+        const GridView& g = g_;
+        most_ = std::size_t(std::max(0, (g.cnt0 - 1 + g.step0 - 1) / g.step0)) *
+                std::size_t(std::max(0, (g.cnt1 - 1 + g.step1 - 1) / g.step1));
+        blockBytes_ = std::max<std::size_t>(most_, 1) * sizeof(BlockRows);
+        blocks_ = static_cast<BlockRows*>(WorkAlloc(blockBytes_));
+        if (!blocks_) {
+            End();
+            FreeCoverage();
+            return false;
+        }
         BlockOutline o;
         for (int i = 0; i < g.cnt0 - 1; i += g.step0)
             for (int j = 0; j < g.cnt1 - 1; j += g.step1) {
                 MakeBlockOutline(g, i, j, o);
-                if (o.n < 2 || blockCount >= most) continue;
-                blocks[blockCount++] =
+                if (o.n < 2 || blockCount_ >= most_) continue;
+                blocks_[blockCount_++] =
                     BlockRows{i, j, *std::min_element(o.ys, o.ys + o.n), *std::max_element(o.ys, o.ys + o.n)};
             }
+        x0_ = 4 * f.x0;
+        const int colEnd = std::min(x0_ + width_, 4 * w - 4);
+        const int local = colEnd - x0_;
+        last_ = std::min(local, width_ - 2);
+        return true;
     }
 
-    const int x0 = 4 * f.x0;
-    const int colEnd = std::min(x0 + width, 4 * w - 4);
-    const int local = colEnd - x0;
-    const int last = std::min(local, width - 2);
-    const int bandCount = (f.h + bandRows - 1) / bandRows;
-    ParallelTasks(bandCount, [&](int band, int slot) {
-        std::uint64_t* const table = S + bandBytes / sizeof(std::uint64_t) * std::size_t(slot);
-        const int by = band * bandRows;
-        const int rows = std::min(bandRows, f.h - by);
+    // All rows, in chunks on the engine's threads.
+    void AllRows()
+    {
+        ParallelTasks((f_.h + chunk_ - 1) / chunk_, [&](int c, int slot) {
+            const int y = c * chunk_;
+            Rows(y, std::min(f_.h, y + chunk_), slot);
+        });
+    }
+
+    // Image rows [y0, y1] (those inside the frame) on the thread of `slot`.
+    void ImageRows(int y0, int y1, int slot)
+    {
+        Rows(std::max(y0, f_.y0) - f_.y0, std::min(y1, f_.y0 + f_.h - 1) + 1 - f_.y0, slot);
+    }
+
+    // Frees the sub-sample tables and the block list; the coverage stays.
+    void End()
+    {
+        WorkFree(blocks_, blockBytes_);
+        blocks_ = nullptr;
+        WorkFree(S_, bandBytes_ * tables_);
+        S_ = nullptr;
+    }
+
+    BYTE* E = nullptr;
+
+private:
+    struct BlockRows {
+        int i, j, minY, maxY;
+    };
+
+    void FreeCoverage()
+    {
+        WorkFree(E, pixels_);
+        E = nullptr;
+    }
+
+    // Frame rows [r0, r1) in chunks of the slot's table.
+    void Rows(int r0, int r1, int slot)
+    {
+        std::uint64_t* const table = S_ + bandBytes_ / sizeof(std::uint64_t) * std::size_t(slot);
+        for (int by = r0; by < r1; by += chunk_) Chunk(table, by, std::min(chunk_, r1 - by));
+    }
+
+    void Chunk(std::uint64_t* table, int by, int rows) const
+    {
+        const Frame& f = f_;
+        const std::size_t words = words_;
         SubBits t;
         t.data = table;
         t.words = words;
-        t.x0 = x0;
-        t.width = width;
-        t.limitW = 4 * w;
-        t.limitH = 4 * h;
+        t.x0 = x0_;
+        t.width = width_;
+        t.limitW = 4 * w_;
+        t.limitH = 4 * h_;
         t.y0 = 4 * (f.y0 + by);
         t.height = 4 * rows;
         std::memset(table, 0, sizeof(std::uint64_t) * words * std::size_t(t.height));
         BlockOutline o;
-        for (std::size_t k = 0; k < blockCount; ++k) {
-            const BlockRows& b = blocks[k];
+        for (std::size_t k = 0; k < blockCount_; ++k) {
+            const BlockRows& b = blocks_[k];
             // A polygon fills the rows [minY, maxY) of the photo.
             if (b.maxY <= t.y0 || b.minY >= t.y0 + t.height) continue;
-            MakeBlockOutline(g, b.i, b.j, o);
+            MakeBlockOutline(g_, b.i, b.j, o);
             FillPolygonBits(o.n, o.xs, o.ys, t);
         }
-        const int rowEnd = std::min(t.y0 + t.height, 4 * h - 4);
-        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(table + std::size_t(sy - t.y0) * words, words, last);
+        const int rowEnd = std::min(t.y0 + t.height, 4 * h_ - 4);
+        for (int sy = t.y0; sy < rowEnd; ++sy) CloseSingleGaps(table + std::size_t(sy - t.y0) * words, words, last_);
         for (int y = 0; y < rows; ++y) {
             BYTE* const e = E + std::size_t(by + y) * f.w;
             const std::uint64_t* const s0 = table + std::size_t(4 * y) * words;
@@ -181,15 +238,34 @@ BYTE* MakeEdgeCoverageBanded(const TMfSceneState::MESH& m, const Frame& f, int w
                 }
             }
         }
-    });
-    WorkFree(blocks, blockBytes);
-    WorkFree(S, bandBytes * tables);
-    return E;
-}
+    }
+
+    Frame f_;
+    int w_ = 0, h_ = 0;
+    std::size_t pixels_ = 0;
+    int chunk_ = 1;
+    int tables_ = 1;
+    int width_ = 0;
+    std::size_t words_ = 0;
+    std::size_t bandBytes_ = 0;
+    std::uint64_t* S_ = nullptr;
+    GridView g_;
+    std::size_t most_ = 0;
+    std::size_t blockBytes_ = 0;
+    BlockRows* blocks_ = nullptr;
+    std::size_t blockCount_ = 0;
+    int x0_ = 0;
+    int last_ = 0;
+};
 
 BYTE* MakeEdgeCoverage(const TMfSceneState::MESH& m, const Frame& f, int w, int h)
 {
-    if (Engine().frameMode != MeshEngineFrame::Whole) return MakeEdgeCoverageBanded(m, f, w, h);
+    if (Engine().frameMode != MeshEngineFrame::Whole) {
+        BandedEdge edge;
+        if (!edge.Begin(m, f, w, h, 0)) return nullptr;
+        edge.AllRows();
+        return edge.E;
+    }
     const std::size_t pixels = std::size_t(f.w) * f.h;
     BYTE* E = static_cast<BYTE*>(WorkAlloc(pixels));
     BYTE* S = E ? static_cast<BYTE*>(WorkAlloc(16 * pixels)) : nullptr;
@@ -1029,46 +1105,77 @@ void PaintBand(const PassSetup& p, const GridView& g, const GridLine* lineX, con
 }
 
 // Paints one pass (kernels) in bands of rows on the engine's threads.
-void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY)
+// The band makes the rows of the pass's edge coverage it paints first, when
+// `edge` is given.
+void PaintPassInBands(const PassSetup& p, const GridView& g, const GridLine* lineX, const GridLine* lineY,
+                      BandedEdge* edge)
 {
     const Frame& f = p.f;
     const CellOrder order(g);
     if (order.total <= 0 || f.h <= 0) return;
     const int threads = EngineThreadCount();
     const int forced = Engine().bandRows;
-    const int rows = forced > 0 ? forced : std::clamp((f.h + 4 * threads - 1) / (4 * threads), 8, 64);
+    // Eight bands a thread or more: a thread that starts late or is held up
+    // leaves the others less to wait for at the end.
+    const int rows = forced > 0 ? forced : std::clamp((f.h + 8 * threads - 1) / (8 * threads), 8, 64);
     const int bandCount = (f.h + rows - 1) / rows;
     std::vector<Band> bands(static_cast<std::size_t>(bandCount));
     for (int b = 0; b < bandCount; ++b) {
         bands[b].y0 = f.y0 + b * rows;
         bands[b].y1 = std::min(f.y0 + (b + 1) * rows, f.y0 + f.h) - 1;
     }
-    // The cells of each band, with the footprint ratio the serial walk has for them.
+    // The cells of each band, with the footprint ratio the serial walk has
+    // for them: every cell's rows, own ratio and whether its inversion can
+    // fail on the engine's threads, then the ratios carried in the order.
     bool anyCanFail = false;
     std::vector<Ratio> inherited;
+    struct CellPlan {
+        int top, bottom;
+        Ratio ratio;  // the cell's own, where it has one
+        bool own, canFail;
+    };
+    std::vector<CellPlan> plan(static_cast<std::size_t>(order.total));
+    const std::size_t planBytes = plan.capacity() * sizeof(CellPlan);
+    WorkTook(planBytes);
     {
-        PassCarry carry;
-        CellMap c;
+        constexpr int kPlanCells = 256;
+        ParallelTasks((order.total + kPlanCells - 1) / kPlanCells, [&](int t, int) {
+            PassCarry carry;
+            CellMap c;
+            for (int k = t * kPlanCells; k < order.total && k < (t + 1) * kPlanCells; ++k) {
+                int i, j, ii, jj;
+                order.Decode(k, i, j, ii, jj);
+                const bool own = MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
+                plan[std::size_t(k)] =
+                    CellPlan{c.cell.top, c.cell.bottom, Ratio{carry.ratioX, carry.ratioY}, own, c.inverse.CanFail()};
+            }
+        });
+        const PassCarry start;
+        Ratio carried{start.ratioX, start.ratioY};
         for (int k = 0; k < order.total; ++k) {
-            int i, j, ii, jj;
-            order.Decode(k, i, j, ii, jj);
-            const bool own = MakeCellMap(p, g, lineX, lineY, i, j, ii, jj, c, carry);
-            const int top = std::max(c.cell.top, f.y0);
-            const int bottom = std::min(c.cell.bottom, f.y0 + f.h - 1);
+            const CellPlan& q = plan[std::size_t(k)];
+            if (q.own) carried = q.ratio;
+            const int top = std::max(q.top, f.y0);
+            const int bottom = std::min(q.bottom, f.y0 + f.h - 1);
             if (top > bottom) continue;
-            const BandCell e{k, own ? -1 : int(inherited.size()), c.inverse.CanFail()};
-            if (!own) inherited.push_back(Ratio{carry.ratioX, carry.ratioY});
+            const BandCell e{k, q.own ? -1 : int(inherited.size()), q.canFail};
+            if (!q.own) inherited.push_back(carried);
             anyCanFail = anyCanFail || e.canFail;
             for (int b = (top - f.y0) / rows; b <= (bottom - f.y0) / rows; ++b) {
                 bands[b].cells.push_back(e);
             }
         }
     }
+    plan = {};
+    WorkGave(planBytes);
     std::size_t listBytes = bands.capacity() * sizeof(Band) + inherited.capacity() * sizeof(Ratio);
     for (const Band& band : bands) listBytes += band.cells.capacity() * sizeof(BandCell);
     WorkTook(listBytes);
     std::vector<std::vector<BYTE>> keep(static_cast<std::size_t>(threads));
     ParallelTasks(bandCount, [&](int b, int slot) {
+        // A band without cells paints nothing and reads no coverage.
+        if (bands[b].cells.empty()) return;
+        if (edge) edge->ImageRows(bands[b].y0, bands[b].y1, slot);
         PaintBand(p, g, lineX, lineY, order, inherited, bands[b], anyCanFail, keep[std::size_t(slot)]);
     });
     std::size_t keepBytes = 0;
@@ -1153,7 +1260,13 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
 
     const GridView g = PageGrid(m, ModelHost->MeshLotCnt);
     p.ef = PassEdgeFrame(g, p.w, p.h);
-    p.E = MakeEdgeCoverage(m, p.ef, p.w, p.h);
+    // In bands of rows each band makes its own rows of the edge coverage.
+    const bool bands = Engine().frameMode != MeshEngineFrame::Whole && (EngineThreadCount() > 1 || Engine().bandRows > 0);
+    BandedEdge bandEdge;
+    if (!bands)
+        p.E = MakeEdgeCoverage(m, p.ef, p.w, p.h);
+    else if (bandEdge.Begin(m, p.ef, p.w, p.h, EngineThreadCount()))
+        p.E = bandEdge.E;
     p.U = ModelHost->MeshUnevenSize;
     p.shadowPass = bShadowFlag && m.DropShadowFlag[0];
     p.strength = m.DropShadowSize[0][2];
@@ -1233,8 +1346,8 @@ void TMeshForm::MeNormMeshExecute(bool bShadowFlag, int iPage)
     }
     PassCarry carry;
     CellMap c;
-    const bool bands = p.kernels && (EngineThreadCount() > 1 || Engine().bandRows > 0);
-    if (bands) PaintPassInBands(p, g, lineX, lineY);
+    if (bands) PaintPassInBands(p, g, lineX, lineY, p.E ? &bandEdge : nullptr);
+    bandEdge.End();
     for (int i = 0; i < xCnt - 1; i += g.step0) {
         for (int j = 0; j < yCnt - 1; j += g.step1) {
             int bl, bt, br, bb;

@@ -626,9 +626,13 @@ void RandomSceneTest::Run(bool collapse, bool plainFetch)
         const bool keepOld = rnd(0, 1);
 
         // The whole photo; the bounded frame on one thread; bands of 1 to 6
-        // rows on four threads; the machine's threads and bands.
+        // rows on four threads; the machine's threads and bands; 2, 6 and 13
+        // threads with the bands they choose (each band makes the rows of
+        // the edge coverage it paints).
         const int bandRows = pick(1, 6);
-        LayerSnapshot result[4];
+        constexpr int kForms = 7;
+        const int formThreads[kForms] = {0, 1, 4, 0, 2, 6, 13};
+        LayerSnapshot result[kForms];
         // Without plainFetch the vector kernels run on the best instruction
         // set; with it the bounded forms run with the scalar kernels, then
         // on every instruction set.
@@ -637,11 +641,11 @@ void RandomSceneTest::Run(bool collapse, bool plainFetch)
             SCOPED_TRACE(run);
             meshsimd::SetEnabled(!plainFetch || run > 0);
             if (plainFetch && run > 0) meshsimd::UseTarget(targets[std::size_t(run - 1)]);
-            for (int form = run == 0 ? 0 : 1; form < 4; ++form) {
+            for (int form = run == 0 ? 0 : 1; form < kForms; ++form) {
                 SCOPED_TRACE(form);
                 if (!keepOld) LayerForm->LayerMemoryFree(0);
                 SetMeshEngineFrame(form == 0 ? MeshEngineFrame::Whole : MeshEngineFrame::Bounded);
-                SetMeshEngineThreads(form == 1 ? 1 : form == 2 ? 4 : 0);
+                SetMeshEngineThreads(formThreads[form]);
                 SetMeshEngineBandRows(form == 2 ? bandRows : 0);
                 Render(0);
                 result[form] = Snapshot(0);
