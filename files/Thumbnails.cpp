@@ -314,6 +314,54 @@ bool TFileAc::TexSetViewJPGLoadFromFile(UnicodeString usFileName, TImage* Image,
     return true;
 }
 
+namespace {
+
+// The strip cell of a BMP texture drawn from the texture itself.
+bool DrawBmpCell(const QString& path, const BmpHeader& h, int iViewWidth, int iViewHeight, TBitmap* Bitmap)
+{
+    const CellFit fit = FitIntoCell(h.width, h.height, iViewWidth, iViewHeight);
+    PrepareCell(Bitmap, iViewWidth, iViewHeight);
+    Block picture;
+    const ThumbSource source = DecodeThumbBmp(path, h, picture);
+    if (source == ThumbSource::Failed) return false;
+    Block cell;
+    if (source != ThumbSource::Nothing && ShrinkInto(source, h, picture, iViewWidth, iViewHeight, cell)) {
+        SetStretchBltMode(Bitmap->Canvas(), COLORONCOLOR);
+        StretchDIBits(Bitmap->Canvas(), fit.left, fit.top, fit.width, fit.height, 0, 0, iViewWidth, iViewHeight,
+                      cell.bits, cell.info);
+    }
+    return true;
+}
+
+// The strip cell of a JPEG texture drawn from the texture itself.
+bool DrawJpegCell(const QString& path, int iViewWidth, int iViewHeight, TBitmap* Bitmap)
+{
+    JpegImage jpeg;
+    if (!JpegDecodeFile(path, jpeg)) return false;
+    const CellFit fit = FitIntoCell(jpeg.Width, jpeg.Height, iViewWidth, iViewHeight);
+    PrepareCell(Bitmap, iViewWidth, iViewHeight);
+    LPBITMAPINFOHEADER info = NewBitmapInfo(jpeg.Width, jpeg.Height);
+    if (info) {
+        SetStretchBltMode(Bitmap->Canvas(), COLORONCOLOR);
+        StretchDIBits(Bitmap->Canvas(), fit.left, fit.top, fit.width, fit.height, 0, 0, jpeg.Width, jpeg.Height,
+                      jpeg.Bits.data(), info);
+        FreeBitmapInfo(info);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MaterialViewFromTexture(const QString& texturePath, int viewWidth, int viewHeight, TBitmap* bitmap)
+{
+    if (!bitmap || viewWidth <= 0 || viewHeight <= 0 || !FileExists(texturePath)) return false;
+    const QString ext = UpperCase(ExtractFileExt(texturePath));
+    if (ext == u".JPG") return DrawJpegCell(texturePath, viewWidth, viewHeight, bitmap);
+    BmpHeader h;
+    if (ext != u".BMP" || !ReadHead(texturePath, h) || !h.signature) return false;
+    return DrawBmpCell(texturePath, h, viewWidth, viewHeight, bitmap);
+}
+
 bool TFileAc::MaterialViewBMPLoadFromFile(UnicodeString usFileName, int iViewWidth, int iViewHeight, TBitmap* Bitmap,
                                           bool bViewWrite)
 {
@@ -322,18 +370,7 @@ bool TFileAc::MaterialViewBMPLoadFromFile(UnicodeString usFileName, int iViewWid
     BmpHeader h;
     if (!ReadHead(usFileName, h) || !h.signature) return false;
     if (MaterialViewCacheTrusted(usFileName, cache)) return LoadCacheBitmap(cache, Bitmap);
-
-    const CellFit fit = FitIntoCell(h.width, h.height, iViewWidth, iViewHeight);
-    PrepareCell(Bitmap, iViewWidth, iViewHeight);
-    Block picture;
-    const ThumbSource source = DecodeThumbBmp(usFileName, h, picture);
-    if (source == ThumbSource::Failed) return false;
-    Block cell;
-    if (source != ThumbSource::Nothing && ShrinkInto(source, h, picture, iViewWidth, iViewHeight, cell)) {
-        SetStretchBltMode(Bitmap->Canvas(), COLORONCOLOR);
-        StretchDIBits(Bitmap->Canvas(), fit.left, fit.top, fit.width, fit.height, 0, 0, iViewWidth, iViewHeight,
-                      cell.bits, cell.info);
-    }
+    if (!DrawBmpCell(usFileName, h, iViewWidth, iViewHeight, Bitmap)) return false;
     if (bViewWrite) WriteCache(cache, Bitmap);
     return true;
 }
@@ -344,17 +381,7 @@ bool TFileAc::MaterialViewJPGLoadFromFile(UnicodeString usFileName, int iViewWid
     if (!Bitmap || !FileExists(usFileName)) return false;
     const QString cache = MaterialViewCacheName(usFileName, ThumbCache::JPG);
     if (MaterialViewCacheTrusted(usFileName, cache)) return LoadCacheBitmap(cache, Bitmap);
-    JpegImage jpeg;
-    if (!JpegDecodeFile(usFileName, jpeg)) return false;
-    const CellFit fit = FitIntoCell(jpeg.Width, jpeg.Height, iViewWidth, iViewHeight);
-    PrepareCell(Bitmap, iViewWidth, iViewHeight);
-    LPBITMAPINFOHEADER info = NewBitmapInfo(jpeg.Width, jpeg.Height);
-    if (info) {
-        SetStretchBltMode(Bitmap->Canvas(), COLORONCOLOR);
-        StretchDIBits(Bitmap->Canvas(), fit.left, fit.top, fit.width, fit.height, 0, 0, jpeg.Width, jpeg.Height,
-                      jpeg.Bits.data(), info);
-        FreeBitmapInfo(info);
-    }
+    if (!DrawJpegCell(usFileName, iViewWidth, iViewHeight, Bitmap)) return false;
     if (bViewWrite) WriteCache(cache, Bitmap);
     return true;
 }

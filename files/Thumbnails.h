@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class TBitmap;
+
 struct CellFit {
     int width = 0;
     int height = 0;
@@ -29,3 +31,10 @@ bool MaterialViewCacheTrusted(const QString& texturePath, const QString& cachePa
 // The editor preview cache ".VIJ" beside a JPEG: openable, not older than
 // the JPEG, not empty.
 bool TexSetViewCacheTrusted(const QString& jpegPath, const QString& cachePath);
+
+// A strip cell of viewWidth x viewHeight drawn from the texture (".bmp" or
+// ".jpg") itself, as the strip draws one without a cache: grey, the picture
+// fitted in with its aspect kept. Never reads or writes a cache, so its size
+// is always the one asked for (a trusted cache is shown at its own size, the
+// strip's cell); false when the texture cannot be read.
+bool MaterialViewFromTexture(const QString& texturePath, int viewWidth, int viewHeight, TBitmap* bitmap);

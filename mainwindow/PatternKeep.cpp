@@ -508,8 +508,11 @@ TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int heigh
         return thumbnails.front().bitmap.get();
     }
     if (!make) return nullptr;
+    // From the texture itself, never from the strip's cache: that one is
+    // made for the strip's cell, and stretched over the square it would
+    // squeeze the picture between grey bands.
     auto bitmap = std::make_unique<TBitmap>();
-    if (!mf.DisplayTexturePage(path, width, height, bitmap.get(), false)) return nullptr;
+    if (!MaterialViewFromTexture(path, width, height, bitmap.get())) return nullptr;
     thumbnails.push_front(Thumbnail{path, width, height, file, cache, std::move(bitmap)});
     if (thumbnails.size() > kThumbnails) thumbnails.pop_back();
     return thumbnails.front().bitmap.get();
@@ -539,9 +542,9 @@ bool ShowKeptPattern(TMf& mf, int p)
     meshengine::ParallelCopy(mf.BImageL, mf.BImagePattern[p], mf.BInfo->biSizeImage);
     NoteCompositeStale();
     NoteDisplayBoxShowsComposite(mf);
-    // The band of a page's texture reads its folder from the active page,
-    // which the render leaves on the last page.
-    if (mf.MeshPageCnt > 0) mf.MeshActivePage = mf.MeshPageCnt - 1;
+    // The box stands for a render of every page, which ends on the last: the
+    // band of a page's texture reads its folder from that page.
+    if (mf.MeshPageCnt > 0 && MeshForm) MeshForm->NoteRenderedPage(mf.MeshPageCnt - 1);
     mf.DisplayRefreshDraw();
     return true;
 }
@@ -600,11 +603,11 @@ void RenderShownPatternLater(TMf& mf)
     const int pattern = mf.OperImagePattern;
     for (int i = 0; i < mf.MeshPageCnt; ++i)
         keep.Defer([&mf, i] {
-            mf.MeshActivePage = i;
-            if (MeshForm) MeshForm->MeshExecute(i);
-            // Between the pages the active page is where the whole render
-            // leaves it.
-            mf.MeshActivePage = mf.MeshPageCnt - 1;
+            if (!MeshForm) return;
+            MeshForm->MeshExecute(i);
+            // Between the pages the band reads the page the whole render
+            // ends on.
+            if (mf.MeshPageCnt > 0) MeshForm->NoteRenderedPage(mf.MeshPageCnt - 1);
         });
     keep.Defer([&mf, pattern] {
         if (LayerForm) LayerForm->DisplayChangedImage();

@@ -40,8 +40,11 @@ void DecodePatternTextures(TMf& mf, int p);
 // Whether a decoded picture of texture `path`, as the file is now, is kept.
 bool DecodedTextureKept(TMf& mf, const QString& path);
 // The thumbnail of texture `path` for a part type's material picture
-// (width x height, TMf::DisplayTexturePage), kept likewise; null when it
-// cannot be made, or (`make` false) when it is not kept.
+// (width x height, drawn from the texture as the strip draws a cell without
+// a cache: MaterialViewFromTexture), kept likewise; null when it cannot be
+// made, or (`make` false) when it is not kept. The strip's cache, made for
+// its own cell, is never used, so the thumbnail is the same whether the
+// strip has shown the texture or not.
 TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int height, bool make = true);
 
 // Draws pattern p (0 to 7) from its kept display box when what it was drawn

@@ -288,7 +288,6 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
         return;
     }
     for (int i = 0; i < MeshPageCnt; ++i) {
-        MeshActivePage = i;
         TWaitCursor pageWait;
         MeshForm->MeshExecute(i);
     }
