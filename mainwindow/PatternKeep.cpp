@@ -188,7 +188,7 @@ std::optional<DecodedMaterial> DecodeAsOpened(const QString& name, bool house, c
 struct Thumbnail {
     QString path;
     int width = 0, height = 0;
-    FileStamp file, cache;
+    FileStamp file;
     std::unique_ptr<TBitmap> bitmap;
 };
 constexpr std::size_t kThumbnails = 64;
@@ -497,11 +497,10 @@ bool DecodedTextureKept(TMf& mf, const QString& path)
 TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int height, bool make)
 {
     std::list<Thumbnail>& thumbnails = TPatternKeep::Of(mf).thumbnails;
-    const bool bmp = UpperCase(ExtractFileExt(path)) == QStringLiteral(".BMP");
+    // Drawn from the texture alone: its stamp is all the thumbnail depends on.
     const FileStamp file = StampOf(path);
-    const FileStamp cache = StampOf(MaterialViewCacheName(path, bmp ? ThumbCache::BMP : ThumbCache::JPG));
     const auto hit = std::find_if(thumbnails.begin(), thumbnails.end(), [&](const Thumbnail& t) {
-        return t.path == path && t.width == width && t.height == height && t.file == file && t.cache == cache;
+        return t.path == path && t.width == width && t.height == height && t.file == file;
     });
     if (hit != thumbnails.end()) {
         thumbnails.splice(thumbnails.begin(), thumbnails, hit);
@@ -513,7 +512,7 @@ TBitmap* KeptTextureThumbnail(TMf& mf, const QString& path, int width, int heigh
     // squeeze the picture between grey bands.
     auto bitmap = std::make_unique<TBitmap>();
     if (!MaterialViewFromTexture(path, width, height, bitmap.get())) return nullptr;
-    thumbnails.push_front(Thumbnail{path, width, height, file, cache, std::move(bitmap)});
+    thumbnails.push_front(Thumbnail{path, width, height, file, std::move(bitmap)});
     if (thumbnails.size() > kThumbnails) thumbnails.pop_back();
     return thumbnails.front().bitmap.get();
 }
