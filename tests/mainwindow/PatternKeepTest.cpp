@@ -123,6 +123,7 @@ TEST_F(PatternKeepTest, APatternShownFromWhatWasKeptIsWhatAFreshRenderShows)
     // click) does not wait for them.
     PressPattern(1);
     const Render switched = Now();
+    const int switchedEstimate = Mf->EstimateTotal;
     EXPECT_TRUE(PatternRenderPending(*Mf));
     QTest::mouseRelease(Mf->SimPtnBtn[1], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_TRUE(PatternRenderPending(*Mf));
@@ -134,6 +135,8 @@ TEST_F(PatternKeepTest, APatternShownFromWhatWasKeptIsWhatAFreshRenderShows)
     const Render backRendered = Now();
 
     const Render fresh1 = FreshRender(1);
+    // The estimate of the pattern, given with the kept picture.
+    EXPECT_EQ(switchedEstimate, Mf->EstimateTotal);
     EXPECT_TRUE(kept == fresh1.shown);
     EXPECT_EQ(keptBox, fresh1.box);
     EXPECT_TRUE(switched.shown == fresh1.shown);
