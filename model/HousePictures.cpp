@@ -5,8 +5,10 @@
 
 #include "common/CalcCom.h"
 #include "common/FileCom.h"
+#include "model/EngineThreads.h"
 #include "model/HouseRenderInternal.h"
 #include "model/MeHous.h"
+#include "model/Mesh.h"
 #include "model/ModelHost.h"
 
 #include <algorithm>
@@ -139,6 +141,17 @@ bool Corners(const std::vector<int>& xs, const std::vector<int>& ys, Pt (&P)[4])
     return true;
 }
 
+// Rows y0..y1 in bands on the engine's threads, row(y) once for each.
+constexpr int kPictureBand = 8;
+template <typename Row>
+void ForRowBands(int y0, int y1, Row&& row)
+{
+    if (y0 > y1) return;
+    meshengine::ParallelTasks((y1 - y0 + 1 + kPictureBand - 1) / kPictureBand, [&](int band, int) {
+        for (int y = y0 + band * kPictureBand; y <= std::min(y1, y0 + (band + 1) * kPictureBand - 1); ++y) row(y);
+    });
+}
+
 // First order position of page g, 0 when it has none.
 int OrderPosition(int g)
 {
@@ -202,20 +215,23 @@ void TMeHous::MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, 
     const bool recolour = mesh->HouseWindowColorSetFlag && FixedToStr(mesh->PageName) == QStringLiteral("窓");
     const Rgb chosen{mesh->HouseWindowColor[0], mesh->HouseWindowColor[1], mesh->HouseWindowColor[2]};
     const QuadMap map(P, W, H);
-    for (int y = cy0; y <= cy1; ++y) {
+    // A pixel's picture colour depends on itself alone: bands of rows on
+    // the engine's threads.
+    const bool sashMode = h.HouseSashMode;
+    ForRowBands(cy0, cy1, [&](int y) {
         for (int x = cx0; x <= cx1; ++x) {
             int u = 0, v = 0;
             map.Map(x, y, u, v);
             Rgb c{0, 0, 0};
             BImgMatColorGet(iPage, u, v, c.r, c.g, c.b);
             if (recolour) {
-                if (!h.HouseSashMode ? c == sash : (!(c == glass) && !(c == white))) c = chosen;
+                if (!sashMode ? c == sash : (!(c == glass) && !(c == white))) c = chosen;
             }
             const std::size_t q = copy.At(x, y);
             picture[q] = c;
             if (c == Rgb{255, 255, 255}) copy.data[q] = 0;
         }
-    }
+    });
 
     const int position = OrderPosition(iPage);
     bool interiorBehind = false, windowInFront = false;
@@ -237,19 +253,36 @@ void TMeHous::MeshHouseMultiExecute(int iPage, int iHead, BYTE* bInteriorTable, 
     }
 
     const int extra = h.HExecuteMode[iPage] == 0 ? 0 : h.HBaseColor[iPage];
-    for (int y = cy0; y <= cy1; ++y) {
-        for (int x = cx0; x <= cx1; ++x) {
-            const std::size_t q = copy.At(x, y);
-            if (copy.data[q] == 0 || IsProtected(x, y)) continue;
-            const Rgb c = picture[q];
-            const std::size_t at = std::size_t(y) * w + x;
-            if (isWindow && interiorBehind && c == glass && bInteriorTable && bInteriorTable[at] != 0) continue;
-            if (isInterior && (!windowInFront || !bWindowTable || bWindowTable[at] == 0)) continue;
-            const int add = Brightness(x, y) + extra - 128;
-            SetLayerPixelColor(x, y, std::clamp(c.r + add, 0, 255), std::clamp(c.g + add, 0, 255),
-                               std::clamp(c.b + add, 0, 255));
+    // Each pixel writes only itself; the bands keep the box of what they
+    // painted for the undo area, which takes its corners afterwards.
+    const int bands = (cy1 - cy0 + 1 + kPictureBand - 1) / kPictureBand;
+    std::vector<Box> painted(static_cast<std::size_t>(bands));
+    meshengine::ParallelTasks(bands, [&](int band, int) {
+        Box area;
+        for (int y = cy0 + band * kPictureBand; y <= std::min(cy1, cy0 + (band + 1) * kPictureBand - 1); ++y) {
+            for (int x = cx0; x <= cx1; ++x) {
+                const std::size_t q = copy.At(x, y);
+                if (copy.data[q] == 0 || IsProtected(x, y)) continue;
+                const Rgb c = picture[q];
+                const std::size_t at = std::size_t(y) * w + x;
+                if (isWindow && interiorBehind && c == glass && bInteriorTable && bInteriorTable[at] != 0) continue;
+                if (isInterior && (!windowInFront || !bWindowTable || bWindowTable[at] == 0)) continue;
+                const int add = Brightness(x, y) + extra - 128;
+                MeshForm->SetLayerPixelColor(x, y, std::clamp(c.r + add, 0, 255), std::clamp(c.g + add, 0, 255),
+                                             std::clamp(c.b + add, 0, 255), 256);
+                area.minX = std::min(area.minX, x);
+                area.maxX = std::max(area.maxX, x);
+                area.minY = std::min(area.minY, y);
+                area.maxY = std::max(area.maxY, y);
+            }
         }
-    }
+        painted[std::size_t(band)] = area;
+    });
+    for (const Box& area : painted)
+        if (area.minX <= area.maxX) {
+            h.SetImageUndoArea(area.minX, area.minY);
+            h.SetImageUndoArea(area.maxX, area.maxY);
+        }
 }
 
 void TMeHous::MeshHouseMultiWindowBackGround(int iPage, int iHead, BYTE* bWindowTable)
@@ -268,7 +301,7 @@ void TMeHous::MeshHouseMultiWindowBackGround(int iPage, int iHead, BYTE* bWindow
     const Box box = BoundingBox(xs, ys);
     const QuadMap map(P, W, H);
     const Rgb white = WindowColor(2);
-    for (int y = std::max(box.minY, 0); y <= std::min(box.maxY, hh - 1); ++y) {
+    ForRowBands(std::max(box.minY, 0), std::min(box.maxY, hh - 1), [&](int y) {
         for (int x = std::max(box.minX, 0); x <= std::min(box.maxX, w - 1); ++x) {
             BYTE& cell = bWindowTable[std::size_t(y) * w + x];
             if (cell == 0) continue;
@@ -278,5 +311,5 @@ void TMeHous::MeshHouseMultiWindowBackGround(int iPage, int iHead, BYTE* bWindow
             BImgMatColorGet(iPage, u, v, c.r, c.g, c.b);
             if (c == white) cell = 0;
         }
-    }
+    });
 }

@@ -732,12 +732,12 @@ void PaintPlainPolygon(int iPage, int iHead)
     const std::size_t stride = std::size_t(BitmapStride(w));
     // Runs of fresh pixels (white, coverage 0) go to the vector composite,
     // which lays an opaque colour unchanged there as SetLayerPixelColor
-    // does, where the shade's sum stays far inside int; a gradation keeps
-    // every pixel on the scalar path.
+    // does, where the shade's sum stays far inside int and the colours are
+    // in 0..255 (a gradation holds them there).
     // The blend with the page's colour keeps channels in 0..255 when its
     // colour and share are in range, as the composite takes them.
     const bool inRange = !matCol || (std::min({cr, cg, cb}) >= 0 && std::max({cr, cg, cb}) <= 255 && s >= 0 && s <= 257);
-    const bool vector = meshsimd::Enabled() && !grad && inRange && OpaqueOnFreshIsSame() && baseColor > -(1 << 24) &&
+    const bool vector = meshsimd::Enabled() && (grad || inRange) && OpaqueOnFreshIsSame() && baseColor > -(1 << 24) &&
                         baseColor < (1 << 24);
     // The colour of the page's material at (x, y) before the shade.
     auto material = [&](int x, int y, const MaterialTexels::Axis& row, const MaterialTexels::RowOf& texelRow, int& r,
@@ -844,6 +844,9 @@ void PaintPlainPolygon(int iPage, int iHead)
                         } else {
                             material(x + i, y, row, texelRow, r, g, b);
                         }
+                        if (grad)
+                            PMeHous->GetGraduationPixel(iPage, box.minX, box.minY, box.maxX, box.maxY, x + i, y, r, g,
+                                                        b);
                         work[3 * i] = BYTE(b);
                         work[3 * i + 1] = BYTE(g);
                         work[3 * i + 2] = BYTE(r);
