@@ -2,6 +2,18 @@
 // Pure rules of the texture folder tree and of the texture search: the '@'
 // order of folder names, the titles shown for a row, the visible rows of a
 // tree, and the shortcuts that a listing may follow.
+//
+// The folder tree (catalogue/FolderTree.cpp) and the search follow folder
+// shortcuts (".lnk" files, or symbolic links) only through
+// FollowFolderShortcut: the target must be a local, existing folder inside the
+// program folder, the tree root in use or the user's home; network paths and
+// anything else are not followed. A shortcut that points at its own folder or
+// one above it (by text, as stored, or by the canonical folder) adds nothing.
+// The tree lists lazily (two generations, then one branch per opening), so a
+// shortcut loop only ever shows one more row; the search walk keeps the
+// canonical folders it has visited and a depth limit, so loops end there. The
+// row table stops at its 1000 rows: a listing appends rows up to the limit, an
+// insertion that would reach it is dropped whole.
 
 #include "catalogue/FolderTreeState.h"
 

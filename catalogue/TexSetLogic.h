@@ -2,6 +2,9 @@
 // The rules of the texture information editor that need no window: the
 // preview frame, the real sizes in millimetres and the units, the field
 // limits, the editor's caption, and the rows of "index.csv".
+//
+// The rows of "index.csv" are split with TFileCom::_wLineDataCommaGet on a
+// buffer of the line's own length.
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@
 #include "catalogue/TextureControlForm.h"
 
 #include "mainwindow/Main.h"
+#include "model/Mesh.h"
 #include "platform/Memory.h"
 
 #include <QShowEvent>
@@ -231,7 +232,7 @@ void TTextureControlForm::OriginalShow()
     if (m && m->MaterialReadFlag[0] && ScaledMaterial(scaled, w, h)) {
         target->Assign(&scaled);
     } else if (m && m->MaterialColorFlag[0]) {
-        const int active = Mf->MeshActivePage;
+        const int active = MeshForm ? MeshForm->RenderedPage() : -1;
         const TMfSceneState::MESH* a = active >= 0 && active < kMaxMeshPages && Mf->Mesh[active] ? Mf->Mesh[active] : m;
         target->SetPixelFormat(pf24bit);
         target->SetSize(w, h);

@@ -12,6 +12,18 @@
 // a skipped picture); the exterior section (two records and their polygons);
 // the shadow section; the pictures (UTF-16 paths or embedded 24-bit blocks);
 // the assignments of pictures to polygons; 254 closing bytes.
+//
+// A scene with a ".QSI" beside it is a house scene. The file is parsed whole
+// into plain structures first, every count and index checked against the house
+// model's limits (40 page slots, ordinary pages below slot 34, six shadow
+// pages, 65 polygons, 3000 points, 100 assignments; pictures past the
+// hundredth are stepped over by their stored sizes, and only one that cannot
+// be stepped over refuses the file) and the calibration, and the pages are
+// arranged into their slots; only then does TFileAc::LoadMeshIntegrate
+// (files/QsiFile.cpp) write the model (TMfHouseState, with the polygon store
+// HouseArea) and make one mesh page and one layer per house page. A refused
+// file leaves the open scene's model as it was. Picture paths are used only
+// inside the scene's folder or the texture root.
 
 #include "files/QsiLayout.h"
 #include "model/HouseState.h"

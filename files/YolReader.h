@@ -2,6 +2,28 @@
 // Reader of YOL text scenes: pairs of group-code and value lines describing
 // a photograph and one polygon per house part. The result feeds the scene
 // conversion (TFileAc::ConvertYolToQvaFile); nothing here touches the model.
+//
+// The text is read whole by ReadYolText into a plain TYolScene (photograph
+// values and one TYolPart per polygon, the grid carried over from part to
+// part) before the model is touched; a malformed value (an integer among them)
+// is a false result with a message naming the file and the line, never an
+// exception.
+//
+// The conversion (files/YolConvert.cpp) then builds the photograph and one
+// mesh and mask page per polygon in the model and hands the scene to the
+// shared serializer (qva::SerializeScene, version 14), with the ".uni" list
+// and a version 5 pattern file made beside it. All outputs are written under
+// temporary names and renamed into place only when every one is complete.
+// Texture copies go through ConfinePath into the texture root and through
+// CopyFileAsked (common/FileWriteQuery.h), which asks before a read-only file
+// is replaced; the command line's ".bme" copy uses the same. Their source is
+// confined too: only a "706" value with a backslash is copied, and only from
+// the YOL file's folder or below it. A texture copied in without a material
+// record gets a ".QS2" from what the YOL file says (RecordArrivedTexture): the
+// part type's name ("701", else "702") and the file's name as its number. The
+// file gives no real size of a texture ("722" is the part's), so the record
+// holds the size a texture without a record is taken at (1000 mm) and the
+// picture does not change; a record already there is kept.
 
 #include <QByteArray>
 #include <QString>

@@ -112,7 +112,7 @@ void Remember(DecodedMaterial d)
 struct Thumbnail {
     QString path;
     int width = 0, height = 0;
-    FileStamp file, cache;
+    FileStamp file;
     std::unique_ptr<TBitmap> bitmap;
 };
 constexpr std::size_t kThumbnails = 64;
@@ -248,11 +248,10 @@ bool OpenKeptMaterial(TMf& mf, const QString& path)
 
 TBitmap* KeptTextureThumbnail(TMf&, const QString& path, int width, int height)
 {
-    const bool bmp = UpperCase(ExtractFileExt(path)) == QStringLiteral(".BMP");
+    // Drawn from the texture alone: its stamp is all the thumbnail depends on.
     const FileStamp file = StampOf(path);
-    const FileStamp cache = StampOf(MaterialViewCacheName(path, bmp ? ThumbCache::BMP : ThumbCache::JPG));
     const auto hit = std::find_if(g_thumbnails.begin(), g_thumbnails.end(), [&](const Thumbnail& t) {
-        return t.path == path && t.width == width && t.height == height && t.file == file && t.cache == cache;
+        return t.path == path && t.width == width && t.height == height && t.file == file;
     });
     if (hit != g_thumbnails.end()) {
         g_thumbnails.splice(g_thumbnails.begin(), g_thumbnails, hit);
@@ -263,7 +262,7 @@ TBitmap* KeptTextureThumbnail(TMf&, const QString& path, int width, int height)
     // squeeze the picture between grey bands.
     auto bitmap = std::make_unique<TBitmap>();
     if (!MaterialViewFromTexture(path, width, height, bitmap.get())) return nullptr;
-    g_thumbnails.push_front(Thumbnail{path, width, height, file, cache, std::move(bitmap)});
+    g_thumbnails.push_front(Thumbnail{path, width, height, file, std::move(bitmap)});
     if (g_thumbnails.size() > kThumbnails) g_thumbnails.pop_back();
     return g_thumbnails.front().bitmap.get();
 }
@@ -283,9 +282,9 @@ bool ShowKeptPattern(TMf& mf, int p)
     }
     LeavingPattern(mf);
     meshengine::ParallelCopy(mf.BImgBox, k.box.data(), k.box.size());
-    // The band of a page's texture reads its folder from the active page,
-    // which the render leaves on the last page.
-    if (mf.MeshPageCnt > 0) mf.MeshActivePage = mf.MeshPageCnt - 1;
+    // The box stands for a render of every page, which ends on the last: the
+    // band of a page's texture reads its folder from that page.
+    if (mf.MeshPageCnt > 0 && MeshForm) MeshForm->NoteRenderedPage(mf.MeshPageCnt - 1);
     mf.DisplayRefreshDraw();
     return true;
 }

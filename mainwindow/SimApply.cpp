@@ -122,7 +122,6 @@ bool ApplyGlazingColour(TMf& mf, int t, int p, int k, int red, int green, int bl
     entry.SelColNumber = k;
     for (int g = 0; g < mf.SimTypeGroupCnt[t]; ++g) {
         TMf::MESH& m = PageOf(mf, t, g);
-        mf.MeshActivePage = mf.SimTypeReal[t][g];
         mf.DisplayColTexImage(false);
         TWaitCursor wait;
         m.IvraGlazingColFlag[0] = true;

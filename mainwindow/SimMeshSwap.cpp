@@ -127,7 +127,6 @@ void TMf::SetSimMatClear(int iTag)
     // In a house-mode scene every page is rendered again.
     if (HouseProjectMode)
         for (int i = 0; i < MeshPageCnt; ++i) {
-            MeshActivePage = i;
             TWaitCursor pageWait;
             MeshForm->MeshExecute(i);
         }

@@ -187,7 +187,6 @@ void TMf::SimTypeTexImageMouseDown(TObject* Sender, TMouseButton, TShiftState, i
         for (int g = 0; g < SimTypeGroupCnt[t]; ++g) {
             const int p = SimTypeReal[t][g];
             MESH& m = *Mesh[p];
-            MeshActivePage = p;
             m.CorrectionRed = red;
             m.CorrectionGreen = green;
             m.CorrectionBlue = blue;

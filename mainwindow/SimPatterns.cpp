@@ -237,7 +237,6 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
         DisplayColTexImage(true);
     }
     for (int i = 0; i < MeshPageCnt; ++i) {
-        MeshActivePage = i;
         TWaitCursor pageWait;
         MeshForm->MeshExecute(i);
     }

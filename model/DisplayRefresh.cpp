@@ -7,6 +7,7 @@
 #include "common/FileCom.h"
 #include "common/ImageGeometry.h"
 #include "model/Layer.h"
+#include "model/Mesh.h"
 #include "model/ModelHost.h"
 #include "model/RenderState.h"
 #include "platform/Graphics.h"
@@ -50,9 +51,10 @@ HintTexts CurrentHintTexts(TModelHost& host)
     UnicodeString root;
     if (hint.kind == TMaterialHint::Kind::GroundTexture)
         root = host.GroundPanelFolder();
-    else if (hint.kind == TMaterialHint::Kind::PageTexture && host.MeshActivePage >= 0 &&
-             host.MeshActivePage < kMaxMeshPages && host.Mesh[host.MeshActivePage])
-        root = FixedToStr(host.Mesh[host.MeshActivePage]->PageDirectory);
+    else if (hint.kind == TMaterialHint::Kind::PageTexture && MeshForm) {
+        const int page = MeshForm->RenderedPage();
+        if (page >= 0 && page < kMaxMeshPages && host.Mesh[page]) root = FixedToStr(host.Mesh[page]->PageDirectory);
+    }
     QString path;
     if (root.isEmpty() || !ConfinePath(PathFromStored(root), hint.folder + hint.materialName, path)) return texts;
     TModelHost::TBandRecord& record = host.BandRecord;

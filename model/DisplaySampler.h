@@ -2,6 +2,22 @@
 // The screen samplers of the display refresh: the colour of one screen pixel
 // read from a 24-bit bottom-up picture of iSizX x iSizY at a fractional
 // position. A null picture or an empty size leaves the colour as it was.
+//
+// The display refresh (model/DisplayRefresh.cpp) remembers what the display
+// box was last sampled from: the view (scale, scroll position, control and box
+// size, the source buffer, smooth or not), kept in the render state
+// (model/RenderState.h). A refresh with the same view samples again only the
+// box pixels whose footprint meets a changed pixel: for the layer composite,
+// the area its change record (model/Layer.h) reports since the last refresh,
+// read straight from the composite; for the bare photograph, which has no
+// record, the pixels that differ from a copy kept of it. A new view, a box
+// made again (ForgetDisplayBox, called by the buffers' making and freeing) or
+// the first refresh samples it whole; the result is the same box either way.
+// The area mean of a reduced view depends on a box pixel's column and row
+// alone (AreaSide): the columns' sides are made once per refresh and a row's
+// pixels are sampled in groups by a vector kernel (meshsimd::AreaMeanRow)
+// whose lanes make the scalar form's sums in its order, so the bytes are the
+// same.
 
 #include "platform/WinTypes.h"
 

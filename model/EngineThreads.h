@@ -5,6 +5,27 @@
 // machine; the environment variable TOLVEX_ENGINE_THREADS (1 and up) or
 // SetMeshEngineThreads overrides it, 1 meaning everything runs on the
 // calling thread.
+//
+// A pass of MeshExecute is painted in bands of rows: a pixel reads and writes
+// only its own row of the run's tables and each row meets the cells in the
+// serial order, so a band gives the serial bytes. The state the serial walk
+// carries (PassCarry) is handled apart: the footprint ratio each cell starts
+// with is found by a walk over the cells beforehand; the cell position carried
+// where the inversion finds none is the same as the serial walk's whenever an
+// earlier pixel of the same cell row found one. A band in which a cell row's
+// first inverted pixel finds none (a triangle's apex, a collapsed side) is put
+// back and painted afterwards in the serial order, with the positions the
+// other bands recorded for each cell. Each band makes the rows of the pass's
+// edge coverage it paints before painting them (a pixel reads its own row's
+// coverage only), and the composite's chunks copy their rows into the layer
+// page themselves, so that a pass is three jobs (the cells' rows and ratios,
+// the bands, the composite) after the run's copy of the photograph. A pass
+// has eight bands a thread or more, and the pool's threads stay awake about
+// half a millisecond after a job before sleeping, so that the next job of the
+// run starts on every thread at once. The final composite, the layer pages'
+// composite (with its copy of the photograph), the display box and its copy
+// into the control's bitmap, the pattern picture store's copy and the house
+// renderer's plain pages are shared out by rows the same way.
 
 #include <cstddef>
 #include <functional>

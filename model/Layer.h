@@ -6,6 +6,29 @@
 // masks and mesh records of model/SceneState.h, buffers of
 // model/ImageState.h). Every allocation failure is reported by a false
 // result; nothing here shows a message.
+//
+// The layer composite (BImageL, model/LayerStore.cpp) is built again only
+// where something changed, and the code that changes its inputs says so:
+// NoteLayerPageChanged for a page's contents or place (the engine's and the
+// house renderer's write of the active layer into the page, the clearing of a
+// page's coverage, a page fitted, moved or freed), NoteCompositeWritten for
+// pixels written straight into the composite (the part highlight, single-pixel
+// writes) and NoteCompositeStale for anything else (the photograph, the BME
+// picture or the composite made, loaded or written, a resolution change).
+// DisplayChangedImage (used after a render) compares what the composite was
+// last built from (the picture buffers, the page count, every page's order,
+// shown flag, opacity, place and buffers) with the present state and builds
+// the whole picture when anything differs or a stale note came, otherwise only
+// the rectangle of the notes since; DisplayImage always builds the whole
+// picture. Pixels are independent, so both give the same bytes. The
+// composite's changes are counted (CompositeSerial, CompositeChangedSince: the
+// union of the areas changed after a count, the whole picture when a change
+// was not told by area or the short log no longer reaches back); the display
+// box and the pattern picture store (StorePatternPicture: a slot stored from
+// the same composite before takes only the changed columns of the changed
+// rows; ForgetPatternPictures when a slot is made or written another way) keep
+// the count they last saw. The record is part of the render state
+// (model/RenderState.h).
 
 #include "platform/Strings.h"
 #include "platform/WinTypes.h"

@@ -10,6 +10,42 @@
 // HouseRender.cpp (plain pages, scan line, material sampling),
 // HousePictures.cpp (window and interior pictures), HouseHitTest.cpp (hit
 // test, outline, model picture), HouseEdit.cpp (polygon editing helpers).
+//
+// The mesh engine hands a page to this renderer when HouseProjectMode is set.
+// Each polygon's tables cover its bounding box cut to the photograph, so a
+// page's cost follows its polygons; the photo-sized interior and window tables
+// are made only for picture pages. They are kept between renders with the
+// inputs they were made from (the photograph's size and every polygon's pixel
+// points of the pages of that name) and made again when those differ; an
+// interior page, which clears window cells under white picture pixels, works
+// on a copy. Pictures that picture pages read from files are kept decoded
+// while the file's name, path, size and time of change stay the same
+// (houserender::ForgetKeptTables drops both). Both live in the render state
+// (model/RenderState.h).
+//
+// A wall's outline reaches its openings by seams, edges walked out and back
+// along the same line. The scan lines (houserender::ScanRow) leave out such
+// edge pairs (houserender::SeamEdges): they bound nothing, and where a seam
+// passed over another opening its two crossings would paint a one-pixel line
+// across it. houserender::RowSpans turns a row's crossings into its spans,
+// each cell once; the fill, the plain pages' tiling, the part outline and the
+// house click all take a polygon's cells from it (the click one column short
+// of the box's right edge), so a click on a seam over an opening does not
+// pick the wall. Crossings are the engine's closed form (meshengine::CrossX),
+// not an edge walk per row.
+//
+// A plain page's tiling walks each row's spans: runs of fresh active-layer
+// pixels are sampled by housesimd::SampleAreaMean (model/HouseRenderSimd.h,
+// Highway, lanes doing the scalar sums in order) and laid, shaded, by the
+// engine's meshsimd::CompositeFull; a pixel already painted by another
+// polygon of the page, a page colour out of range or TOLVEX_ENGINE_SIMD=0
+// takes the scalar form, which stays the reference. Picture pages map and lay
+// their pixels in bands of rows on the engine's threads; the undo area takes
+// the corners of the bands' painted boxes.
+//
+// The renderer's messages go through TModelHost::ShowModelError; the program
+// folder and the confined texture folders come through ProgramFolder and
+// TextureFolder.
 
 #include "platform/Graphics.h"
 #include "platform/Events.h"

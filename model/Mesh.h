@@ -63,6 +63,13 @@ public:
     // --- the engine (MeshEngine.cpp; a pass in MeshPass.cpp, the modes in MeshRectModes.cpp) ---
     // Renders mesh page iPage into its layer page.
     void MeshExecute(int iPage);
+    // The page MeshExecute was last called for, whether or not it had
+    // anything to draw (0 before the first call): the page the information
+    // band names a texture of, and the colour fill of the texture correction
+    // form falls back to. A picture shown in place of a render of every page
+    // notes the last page with NoteRenderedPage, as that render would.
+    int RenderedPage() const;
+    void NoteRenderedPage(int iPage);
     void MeNormMeshExecute(bool bShadowFlag, int iPage);
     void MeshRectExecute(int iPage);
     void CopyKite2Norm(int iPage, int k);

@@ -236,8 +236,13 @@ void TMeshForm::CopyKite2Norm(int iPage, int k)
     }
 }
 
+int TMeshForm::RenderedPage() const { return Engine().renderedPage; }
+
+void TMeshForm::NoteRenderedPage(int iPage) { Engine().renderedPage = iPage; }
+
 void TMeshForm::MeshExecute(int p)
 {
+    Engine().renderedPage = p;
     VuxtExeMode = false;
     if (p < 0 || p >= kMaxMeshPages || !ModelHost->Mesh[p] || !ModelHost->BInfo) return;
     TMfSceneState::MESH& m = *ModelHost->Mesh[p];

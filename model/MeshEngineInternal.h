@@ -7,6 +7,10 @@
 // list, the cell geometry, the accounting of the engine's working memory and
 // the state of a run, which the render state (model/RenderState.h) holds.
 // Not for other modules.
+//
+// The edge coverage keeps its sub-samples (four by four a pixel) in bits, a
+// few rows per thread at a time (any split of the rows gives the same bytes);
+// the whole-photo form, kept for the tests, keeps them in bytes.
 
 #include "common/ImageGeometry.h"
 #include "model/ModelHost.h"
@@ -216,6 +220,8 @@ struct EngineState {
     std::mutex memoryLock;
     Run run;
     SavedControlGrid savedGrid;
+    // The page of the last MeshExecute (TMeshForm::RenderedPage).
+    int renderedPage = 0;
 };
 // The engine's state in the running render state.
 EngineState& Engine();

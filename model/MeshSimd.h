@@ -7,6 +7,25 @@
 // precision, so the results are the same bit for bit; the scalar form
 // stays the reference and the path for what the vector forms do not take.
 // Not for other modules but the display refresh's sampler.
+//
+// Built with Google Highway (libhwy-dev, found through pkg-config libhwy) once
+// per instruction set through foreach_target.h; HWY_DYNAMIC_DISPATCH picks the
+// best the processor runs at the first call, so one binary runs on every
+// x86-64 and on ARM. Lanes are pixels, and each lane does the scalar form's
+// operations in its order and precision (separate multiplies and adds,
+// correctly rounded division and square root, integer blends): the textured
+// fetch (a batch of up to 64 pixels of a cell row inverted, positioned and
+// fetched, single texel or area mean, then laid on neighbouring fresh pixels
+// in groups), the fill of a plain colour's fresh pixels, the composite of
+// fully covered pixels into the fresh layer, and in the edge coverage the
+// closing of single gaps and the pixels wholly inside or outside. They take
+// the common case only (no tile turn, mix, gradation, relief or arrangement,
+// no protection under a plain fill, no blend over earlier paint); everything
+// else, and a batch in which a cell gives a pixel no position, stays on the
+// scalar kernels. TOLVEX_ENGINE_SIMD=0 (or SetEnabled(false)) runs the scalar
+// kernels only; the random-scene test renders the scalar kernels and the
+// vector kernels on every instruction set the processor runs (UseTarget)
+// against the whole-photo step-by-step form.
 
 #include <cstddef>
 #include <cstdint>

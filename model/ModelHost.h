@@ -128,7 +128,13 @@ public:
     // --- resolution change (model/ResolutionChange.cpp) ---
     // Scales the open scene's photograph to tmp size, centred on a grey canvas
     // of the new size, with its mask pages and meshes. False, with the scene
-    // as it was, when a size is unusable or memory runs out.
+    // as it was, when a size is unusable or memory runs out: everything (the
+    // canvas, the companion block, the active mask table, every rescaled mask
+    // table) is allocated before the scene is touched, and the resampler
+    // (TFileCom::Stretch) reports a missing intermediate block. Mask pages
+    // are scaled with the horizontal ratio in x and the vertical one in y;
+    // every write into a canvas or table is clipped. Log lines go through
+    // ModelLog.
     bool ChangeResolution(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight);
     // Whether the two sizes of a change are bitmap sizes the model can hold.
     static bool ResolutionSizesUsable(int iTmpWidth, int iTmpHeight, int iNewWidth, int iNewHeight);

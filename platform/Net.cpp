@@ -128,6 +128,7 @@ struct Transfer {
     const ProgressFn* progress = nullptr;
     const bool* cancelFlag = nullptr;
     std::int64_t lastReported = -1;
+    CURL* easy = nullptr;  // the handle, for the announced length
     // Uploads: the file read and the progress of bytes sent.
     QFile* source = nullptr;
     bool readFailed = false;
@@ -157,9 +158,26 @@ size_t ReadBody(char* data, size_t size, size_t count, void* user)
     return static_cast<size_t>(n);
 }
 
+// Tells the caller's progress function of the bytes received so far; false
+// (the transfer is cancelled) when it says to stop.
+bool ReportReceived(Transfer* t)
+{
+    if (!t->progress || !*t->progress || t->received == t->lastReported) return true;
+    t->lastReported = t->received;
+    curl_off_t total = -1;
+    if (t->easy) curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    if ((*t->progress)(t->received, total > 0 ? total : -1)) return true;
+    t->cancelled = true;
+    return false;
+}
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
+    if (t->cancelFlag && *t->cancelFlag) {
+        t->cancelled = true;
+        return 0;
+    }
     const size_t n = size * count;
     t->lastActivity.restart();
     if (t->head.size() < 16) t->head.append(data, static_cast<qsizetype>(std::min<size_t>(16 - t->head.size(), n)));
@@ -177,6 +195,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     t->received += static_cast<std::int64_t>(n);
+    // Every block is reported as it is written, not only at libcurl's own
+    // progress calls: a process that gets to read late finds many blocks
+    // waiting and reads them in one go, and a cancel must still take effect
+    // at the block it was asked at.
+    if (!ReportReceived(t)) return 0;
     return n;
 }
 
@@ -232,13 +255,11 @@ int XferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultota
             return 1;
         }
     }
-    if (t->progress && *t->progress && dlnow != t->lastReported) {
-        t->lastReported = dlnow;
-        if (!(*t->progress)(dlnow, dltotal > 0 ? dltotal : -1)) {
-            t->cancelled = true;
-            return 1;
-        }
-    }
+    (void)dltotal;
+    (void)dlnow;
+    // What was received is reported as it is written (WriteBody); here only
+    // a function that asked to stop is heard again.
+    if (t->cancelled || !ReportReceived(t)) return 1;
     return 0;
 }
 
@@ -289,6 +310,7 @@ void SetCommonOptions(CURL* easy, const NetTimeouts& timeouts, Transfer& t, char
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &XferInfo);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    t.easy = easy;
 }
 
 // Runs one transfer of easy on multi, waking every 50 ms to process window
@@ -316,16 +338,19 @@ CURLcode RunTransfer(CURLM* multi, CURL* easy, Transfer& t, const NetTimeouts& t
             }
         }
         if (done) break;
+        // Judged right after the transfer has taken what arrived: a process
+        // that was kept waiting itself (a busy machine) has just read what
+        // the server sent meanwhile, and is not taken for a stalled one.
+        if (t.lastActivity.elapsed() > std::max(1, timeouts.idleMs)) {
+            idleExpired = true;
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         curl_multi_poll(multi, nullptr, 0, 50, nullptr);
         if (ui.processEvents && QCoreApplication::instance()) QCoreApplication::processEvents();
         if (*t.cancelFlag) {
             t.cancelled = true;
             code = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        if (t.lastActivity.elapsed() > std::max(1, timeouts.idleMs)) {
-            idleExpired = true;
-            code = CURLE_OPERATION_TIMEDOUT;
             break;
         }
     }

@@ -2,6 +2,23 @@
 // The installer's five forms and what they share: the global instances,
 // their creation in start-up order, the centring rule, the question of the
 // cancel dialog, and the end of the run.
+//
+// Setup is a thin main over setupcore: TSetupForms creates the backdrop
+// MainForm, the wizard Form1, the folder chooser RefForm, the progress window
+// InstForm and the cancel dialog CancelForm in that order; every form reads
+// and writes MainForm->InstallDir and MainForm->SetupDir directly. Ending the
+// run goes through TerminateSetup (tests put their own handler in place); once
+// it is asked, the windows close without the cancel question, so the run ends.
+// A failed installation keeps the copy page after its message.
+//
+// The installation reads "Setup.inf" beside the installer (setup/SetupList.h),
+// copies the listed folders of the medium (regular files and real folders
+// only, no links, no hidden names) into the install folder and names
+// everything it could not do in one message. The desktop shortcut is an XDG
+// desktop entry (setup/DesktopEntry.h), written to the desktop folder and to
+// $XDG_DATA_HOME/applications/. It installs per user (default
+// $XDG_DATA_HOME/TolvexViewer) and writes no settings. tools/make-medium.sh
+// lays out a medium from a build.
 
 #include <QString>
 

@@ -12,6 +12,18 @@
 //
 // All integer divisions truncate; a paper position u is the pixel
 // (int)(u x dRatio + origin).
+//
+// The print screen hands kind 9 to this sheet, kind 3 to the exterior plan
+// (sheets/ExteriorPlanSheet.h) and kind 2 to the second firm's layout, whose
+// pages draw nothing; kinds 2, 3 and 9 get the landscape page bitmap.
+// ArrangeLayoutFor turns the settings and a scale and origin into every
+// measure (cells, swatch, font, the ring of cells in filling order, the
+// scene's block) as plain data that the tests read. Picture files go through
+// sheets/SheetPicture.h, so a missing, damaged or empty picture leaves its
+// place blank and no decoding error reaches the print job; texture paths from
+// the pattern are confined to the page's texture folder (PageTexturePath). The
+// logo selection dialog (printsheets/PrintZenoraSel.h) is made once at
+// start-up and anew by the second firm's layout-comment button.
 
 #include "platform/WinTypes.h"
 #include "sheets/EstimateSheet.h"

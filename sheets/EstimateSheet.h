@@ -8,6 +8,20 @@
 // Every measure n‰ is H × n ÷ 1000 of the page height H (multiplied first),
 // horizontal ones too. Texts are centred or right-aligned on their width as
 // measured with the canvas font then in force.
+//
+// The sheets are built in three steps: EstimateTable (sheets/EstimateTable.h)
+// turns the estimate data, the part types and the material records of the
+// pattern of slot 0 into rows of texts and a total, summed in 64 bits; this
+// drawing places the table and the page on any canvas, the printer getting the
+// scene in tiles from the full buffer, not resampled; layout 8 is printed
+// turned a quarter turn anticlockwise onto the portrait page
+// (sheets/EstimateTurned.cpp): a point (x, y) of the landscape layout goes to
+// (y, L − x), and as every text of that sheet has a white cell on paper, each
+// is drawn upright into a white cell and sent turned as a picture (the canvas
+// has no turned fonts). printsheets/SheetsPrint.cpp holds the TMf operations
+// the print screen dispatches to: the preview reloads the area and item files
+// and renders stale slot patterns first; the printer pass re-reads nothing. A
+// page wider than high is refused by the print job with a message.
 
 #include "sheets/EstimateTable.h"
 #include "sheets/SheetScene.h"

@@ -9,6 +9,8 @@
 // ".JPG" are read by the program's bounded readers; another extension, a
 // damaged file or a picture of size 0 is an empty picture (size 0 x 0,
 // nothing drawn), which is not an error. Only a missing file is.
+//
+// PrintOutFilesR takes only a picture inside the program folder.
 
 #include <QString>
 

@@ -13,6 +13,18 @@
 // only when they are plain names (CatalogueNameUsable) and the path they
 // make stays inside it; names that go into addresses must pass
 // CatalogueWebFieldUsable. Anything else is left out and logged.
+//
+// The readers of the service's lists are free functions (ParseCatalogueIndex,
+// ParseCatalogueItems, ReadCatalogueRecord), so that tests and the fuzz target
+// reach them without a server; names that go into addresses are
+// percent-encoded by platform/Net. With the catalogue server or the scene FTP
+// server missing from the settings the login says which values to write
+// (ServerNotSetText, web/ServerNotSet.h, also used by the upload dialogs for
+// their upload server) instead of calling the code wrong; a key the code field
+// refuses shows a hint below it. The clean-up removes only folders this
+// opening created, inside the texture folder, without following links. The
+// list controls that are never shown are QStringList members. A progress bar
+// in the bottom band counts the transfers of a page display or a download.
 
 #include "platform/Ui.h"
 #include "platform/UiControls.h"

@@ -7,6 +7,7 @@
 #include "common/ImageGeometry.h"
 #include "model/EngineThreads.h"
 #include "model/Layer.h"
+#include "model/Mesh.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "tests/support/MainFormScope.h"
@@ -381,6 +382,39 @@ TEST_F(DisplayRefresh, BandReadsTheMaterialRecordOnlyWhenTheMaterialChanges)
                                       maker, none, none, none, none));
     Mf->DisplayRefreshDraw();
     EXPECT_TRUE(BandInked());
+}
+
+// A page texture is named under the directory of the page rendered last,
+// whichever page the window last worked on.
+TEST_F(DisplayRefresh, BandReadsTheTextureUnderThePageRenderedLast)
+{
+    testsupport::TempProgramFolder program;
+    ASSERT_TRUE(program.MakeFolder(QStringLiteral("pages/wall")));
+    ASSERT_TRUE(program.MakeFolder(QStringLiteral("pages/roof")));
+    const char16_t maker[] = u"Maker", none[] = u"";
+    ASSERT_TRUE(TFileAc().SaveMatSize(nullptr, program.File(QStringLiteral("pages/wall/tile.jpg")), false, 300, 0,
+                                      maker, none, none, none, none));
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    ASSERT_TRUE(LayerForm->MakeMesh());
+    StrToFixed(Mf->Mesh[0]->PageDirectory, program.File(QStringLiteral("pages/wall/")));
+    StrToFixed(Mf->Mesh[1]->PageDirectory, program.File(QStringLiteral("pages/roof/")));
+    MakeImage(50, 30);
+    Mf->ScalePar = 40000;
+    TMfSimulationState::SETDATA& entry = Mf->Setdata[0][0][0];
+    entry.MaterialReadFlag = true;
+    StrToFixed(entry.MaterialName, QStringLiteral("tile.jpg"));
+    struct Case {
+        int rendered;
+        bool inked;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.rendered);
+        // The pages wear nothing: the engine only notes the page it was given.
+        MeshForm->MeshExecute(c.rendered);
+        Mf->MeshActivePage = 1 - c.rendered;
+        Mf->DisplayImage();
+        EXPECT_EQ(BandInked(), c.inked);
+    }
 }
 
 // The strip's hint draws the band alone: the control ends as a full drawing

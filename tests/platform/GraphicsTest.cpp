@@ -170,12 +170,19 @@ TEST(Canvas, PixelsReadAndWriteAndOutsideIsInvalid)
 
 TEST(Font, MsPGothicResolvesToIpaPGothic)
 {
+    // Fontconfig reports a family under the name of the user's language
+    // ("IPA Pゴシック" under a Japanese locale): the faces are compared with
+    // what the installed IPA fonts themselves resolve to, which are two
+    // different faces wherever both are installed.
+    const QString pGothic = QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family();
+    const QString gothic = QFontInfo(QFont(QStringLiteral("IPAGothic"))).family();
+    ASSERT_NE(pGothic, gothic);
     TFont f;
     f.Name = QStringLiteral("ＭＳ Ｐゴシック");
     f.Height = 18;
-    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), pGothic);
     f.Name = QStringLiteral("ＭＳ ゴシック");
-    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(QFontInfo(f.ToQFont()).family(), gothic);
 }
 
 TEST(Canvas, PositiveFontHeightIsTheCellHeight)

@@ -286,8 +286,12 @@ TEST_F(NetTest, CancelFromProgressEndsWithinOneBlockAndLeavesNoFile)
     NetResult r;
     EXPECT_FALSE(client.GetFile(server.BaseUrl() + QStringLiteral("/_fault/slow/10000/30/slow.bin"), target, r));
     EXPECT_EQ(r.status, NetStatus::Cancelled);
-    EXPECT_LE(r.received, 30000);
+    // The transfer ends at the read the function stopped it at: nothing is
+    // taken after it, and that read is at most one of libcurl's (16 kB),
+    // however much the server had sent by the time a busy test got to read.
+    EXPECT_EQ(r.received, seen);
     EXPECT_GE(seen, 20000);
+    EXPECT_LT(seen, 20000 + 16384);
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

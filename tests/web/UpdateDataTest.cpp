@@ -174,12 +174,13 @@ TEST_F(UpdateDataTest, HeadAsDesignedThenGetFollowingRedirects)
 
 TEST_F(UpdateDataTest, CancelDuringTheDownloadKeepsTheTextures)
 {
-    // About 6 s of transfer at the server's pace: 400 kB in blocks of 2 kB
-    // every 30 ms; the cancel comes at the first progress.
+    // The server sends the first 2 kB and then a byte at a time: the
+    // download cannot end by itself however late the test gets to run, and
+    // the cancel comes at the first progress.
     const QByteArray package =
         PackageOf({{Cp932(QStringLiteral("テクスチャ/大.bmp")), testsupport::RandomBytes(400000)}});
     ServePackage(package);
-    ASSERT_TRUE(server_.SetRoute(UserPath(QStringLiteral("data.zip")), QStringLiteral("slow/2048/30")));
+    ASSERT_TRUE(server_.SetRoute(UserPath(QStringLiteral("data.zip")), QStringLiteral("trickle/2048")));
     const testsupport::FolderSnapshot before = TakeSnapshot(folder_.Path());
     const size_t messages = Dialogs().Messages().size();
     TUpdateDataForm form(Mf);

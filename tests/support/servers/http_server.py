@@ -18,6 +18,10 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/plain/<path>       the file <path>
   /_fault/holdfirst/<flag>/<path>   the file <path>; the first such request
                              waits until the file <root>/<flag> exists
+  /_fault/trickle/<bytes>/<path>    the file <path>: its first <bytes> at
+                             once, then one byte every 500 ms until the client
+                             goes away; never ends by itself within a test,
+                             never leaves the client idle
 A request below a prefix that <root>/_routes.json maps to a fault (for
 example {"/tolvexj-win/": "slow/8192/40"}) is answered as /_fault/<fault><path>,
 so a client with fixed paths meets the faults too; redirects of such a
@@ -183,6 +187,29 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"y" * sent)
             self.wfile.flush()
             time.sleep(60)
+            self.close_connection = True
+            return
+        if kind == "trickle":
+            first = int(parts[1])
+            full = self.local_file("/".join(parts[2:]))
+            if not full:
+                return self.not_found(head)
+            with open(full, "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            if head:
+                return
+            try:
+                self.wfile.write(data[:first])
+                self.wfile.flush()
+                for pos in range(first, len(data)):
+                    time.sleep(0.5)
+                    self.wfile.write(data[pos:pos + 1])
+                    self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                pass
             self.close_connection = True
             return
         if kind in ("slow", "blocks"):
