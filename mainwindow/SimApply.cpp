@@ -294,6 +294,8 @@ void TMf::ColTexImageMouseDown(TObject*, TMouseButton, TShiftState Shift, int X,
 {
     if (!Shift.Contains(ssLeft)) return;
     if (SimTypeNow < 0 || SimTypeNow >= SimPageCnt) return;
+    // The pages of a pattern switch still being rendered are done first.
+    FinishPatternRender(*this);
     const int t = SimTypeNow;
     bool applied = false;
     // A texture counts only once it was opened on at least one page.

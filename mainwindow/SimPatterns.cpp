@@ -36,6 +36,33 @@ void FillPicture(TImage* image, TColor colour)
     image->Invalidate();
 }
 
+// What a part type's material picture shows after its pages took a pattern:
+// the colours and textures of its pages in turn, the last one drawn over
+// the others.
+struct PictureStep {
+    bool colour = false;
+    TColor fill = 0;
+    QString texture;
+};
+
+void DrawPictureSteps(TMf& mf, int t, const std::vector<PictureStep>& steps, bool make)
+{
+    const int side = mf.GetPositionDisplayRatio(42);
+    for (const PictureStep& step : steps) {
+        if (step.colour) {
+            FillPicture(mf.SimTypeTexImage[t], step.fill);
+        } else if (TBitmap* thumb = KeptTextureThumbnail(mf, step.texture, side, side, make)) {
+            StretchMaterialPicture(mf.SimTypeTexImage[t], thumb);
+        } else if (!make) {
+            // Not made yet: this step and the rest are drawn when the window
+            // is idle, after the picture.
+            std::vector<PictureStep> rest(steps.begin() + (&step - steps.data()), steps.end());
+            DeferPatternWork(mf, [&mf, t, rest = std::move(rest)] { DrawPictureSteps(mf, t, rest, true); });
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void FillMaterialPicture(TImage* image, unsigned colour)
@@ -139,6 +166,9 @@ void TMf::StoreCurrentPatternImage()
 
 void FinishRender(TMf& mf, TRenderFinish finish)
 {
+    // A render that came while a switch's pages were still left renders
+    // them all first, from the records as they are now.
+    FinishPatternRender(mf);
     if (mf.LayerPageCnt > 0) LayerForm->DisplayChangedImage();
     if (finish.show) mf.DisplayImage();
     mf.StoreCurrentPatternImage();
@@ -151,18 +181,27 @@ void FinishRender(TMf& mf, TRenderFinish finish)
 
 void TMf::DisplayColorPattern(int iSim, bool bMode)
 {
+    // What the last switch left to render is done first.
+    FinishPatternRender(*this);
     // The timer stays off while the pages are rendered.
     TimerFlag = false;
     TWaitCursor wait;
+    // A scene's first pattern: nothing kept of the scene before is its.
+    if (std::none_of(std::begin(SimImagePatternSetFlag), std::end(SimImagePatternSetFlag), [](bool b) { return b; }))
+        ForgetKeptBoxes(*this);
     LeavingPattern(*this);
     OperImagePattern = iSim;
     // A pattern shown before is on screen at once, from what was kept of
-    // it; the pages are rendered as always below.
+    // it; its pages are rendered while the window is idle (below).
     const bool kept = bMode && ShowKeptPattern(*this, iSim);
+    // Otherwise the textures it wears that are not kept yet are read side by
+    // side, before the pages take them one after another.
+    if (!kept && iSim >= 0 && iSim < 8) DecodePatternTextures(*this, iSim);
     // Every page takes what its part type wears in the pattern.
     for (int t = 0; t < SimPageCnt; ++t) {
         const SETDATA& e = Setdata[SetDataNow][OperImagePattern][t];
         if (bMode) FillPicture(SimTypeTexImage[t], 0x505050);
+        std::vector<PictureStep> picture;
         for (int g = 0; g < SimTypeGroupCnt[t]; ++g) {
             const int p = SimTypeReal[t][g];
             if (p < 0 || p >= MeshPageCnt || !Mesh[p]) continue;
@@ -198,9 +237,10 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
                 if (p < kHouseTypeSlots) HouseMatScale[p] = 1800;
                 MeshForm->MaterialColor(0, e.MaterialColorRGB[0], e.MaterialColorRGB[1], e.MaterialColorRGB[2]);
                 if (m.ExtendMeshPage >= 0 && m.AtMarkFlag) SwapMeshToMeshX(p, m.ExtendMeshPage);
-                if (bMode)
-                    FillPicture(SimTypeTexImage[t], TColor(e.MaterialColorRGB[0] + e.MaterialColorRGB[1] * 256 +
-                                                           e.MaterialColorRGB[2] * 65536));
+                picture.push_back({.colour = true,
+                                   .fill = TColor(e.MaterialColorRGB[0] + e.MaterialColorRGB[1] * 256 +
+                                                  e.MaterialColorRGB[2] * 65536),
+                                   .texture = QString()});
             } else if (m.MaterialReadFlag[0] || m.IvraGroundTexFlag[0]) {
                 QString path;
                 const bool inside = PatternTexturePath(*this, OperImagePattern, t, p, path);
@@ -224,33 +264,35 @@ void TMf::DisplayColorPattern(int iSim, bool bMode)
                     TextureRepeats(size, direct, m.BInfMat[0]->biWidth, m.BInfMat[0]->biHeight, m.AutoSetSize[0][0],
                                    m.AutoSetSize[0][1], m.MatCntX[0], m.MatCntY[0], sizeX);
                 if (p < kHouseTypeSlots) HouseMatScale[p] = sizeX;
-                if (bMode)
-                    if (TBitmap* thumb = KeptTextureThumbnail(*this, path, GetPositionDisplayRatio(42),
-                                                                    GetPositionDisplayRatio(42)))
-                        StretchMaterialPicture(SimTypeTexImage[t], thumb);
+                picture.push_back({.colour = false, .fill = 0, .texture = path});
             }
         }
+        // Thumbnails kept are drawn now; one to be made waits for the picture.
+        if (bMode) DrawPictureSteps(*this, t, picture, false);
     }
     TScopedCursor appStart(crAppStart);
     if (bMode) {
         DisplayTextureTree();
         DisplayColTexImage(true);
     }
+    // A scene opened from the command line shows no estimate.
+    const bool estimate = !DirectSimurationMode && !DirectYolMode;
+    if (kept) {
+        // The estimate reads the pattern's records, not its pages. The timer
+        // comes back when the pages are rendered.
+        if (estimate) {
+            EstimateTotal = TolvexEstimateViewForm->CheckNowTolvexEstimate(CurrentEstimateScene(*this));
+            EstimateViewerForm->DisplayLabel(EstimateTotal);
+        }
+        RenderShownPatternLater(*this);
+        return;
+    }
     for (int i = 0; i < MeshPageCnt; ++i) {
         TWaitCursor pageWait;
         MeshForm->MeshExecute(i);
     }
-    if (kept) {
-        // The kept box is right only if the render gave the picture it was
-        // drawn from: otherwise (something it does not see changed) the
-        // display is sampled again whole.
-        LayerForm->DisplayChangedImage();
-        if (!BImageL || std::memcmp(BImageL, BImagePattern[OperImagePattern], BInfo->biSizeImage) != 0)
-            ForgetDisplayBox();
-    }
     if (OperImagePattern < 8) SimImagePatternSetFlag[OperImagePattern] = true;
-    // A scene opened from the command line shows no estimate.
-    FinishRender(*this, {.show = bMode, .estimate = !DirectSimurationMode && !DirectYolMode});
+    FinishRender(*this, {.show = bMode, .estimate = estimate});
     TimerFlag = true;
 }
 

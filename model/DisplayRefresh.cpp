@@ -2,6 +2,7 @@
 // display scale into the screen-size display box, the box drawn centred into
 // the control, and the darkened information band of the material in view.
 
+#include "model/DisplayRefresh.h"
 #include "model/DisplaySampler.h"
 #include "model/EngineThreads.h"
 #include "common/FileCom.h"
@@ -123,6 +124,24 @@ void TModelHost::ForgetDisplayBox()
     if (!RenderState) return;
     RenderState->display.valid = false;
     std::vector<BYTE>().swap(RenderState->display.copy);
+}
+
+void NoteDisplayBoxShowsComposite(TModelHost& host)
+{
+    if (!RenderState) return;
+    renderstate::DisplayBox& kept = RenderState->display;
+    kept.valid = false;
+    std::vector<BYTE>().swap(kept.copy);
+    TImage* view = host.ViewImage();
+    if (!host.BInfBox || !host.BImgBox || !host.BInfo || !host.BImage || !host.BImageL || host.LayerPageCnt <= 0 ||
+        !view || host.ScalePar <= 0 || view->Width() <= 0 || view->Height() <= 0)
+        return;
+    kept.shown = renderstate::ShownBox{host.BImgBox,         host.BImageL,      host.BInfBox->biWidth,
+                                       host.BInfBox->biHeight, host.BInfo->biWidth, host.BInfo->biHeight,
+                                       host.ScalePar,          host.ImagePos[0],  host.ImagePos[1],
+                                       view->Width(),          view->Height(),    host.SmoothDisplay()};
+    kept.valid = true;
+    kept.serial = CompositeSerial();
 }
 
 void TModelHost::DisplayRefreshArea()

@@ -17,13 +17,12 @@ protected:
     void SetUp() override
     {
         DemoSceneTest::SetUp();
-        ForgetKeptPatterns();
         WriteDemo();
         OpenScene();
     }
     void TearDown() override
     {
-        ForgetKeptPatterns();
+        if (Mf) ForgetKeptPatterns(*Mf);
         DemoSceneTest::TearDown();
     }
     int TypeOf(const QString& caption) const
@@ -33,11 +32,17 @@ protected:
         return -1;
     }
     void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
-    QImage Thumbnail(int t) const { return Mf->SimTypeTexImage[t]->Picture()->Bitmap()->Image().copy(); }
+    // A thumbnail not kept yet is drawn after the picture, with what the
+    // window does when idle: that is done first.
+    QImage Thumbnail(int t) const
+    {
+        FinishPatternRender(*Mf);
+        return Mf->SimTypeTexImage[t]->Picture()->Bitmap()->Image().copy();
+    }
     // Pattern 0 shown again after pattern 1, with nothing kept in memory.
     QImage ThumbnailAfterASwitch(int t)
     {
-        ForgetKeptPatterns();
+        ForgetKeptPatterns(*Mf);
         PressPattern(1);
         PressPattern(0);
         return Thumbnail(t);

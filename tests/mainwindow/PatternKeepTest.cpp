@@ -1,9 +1,12 @@
 // What the simulation screen keeps between pattern switches: a pattern shown
-// again from its kept display box shows what a fresh render shows, anything
-// the box depends on makes it go, decoded textures are what the material
-// opening reads, and the strip's hint paints only the band.
+// again from its kept display box shows what a fresh render shows, its pages
+// follow while the window is idle and any press finds them done, anything
+// the box depends on makes it go, decoded textures (read one by one or side
+// by side) are what the material opening reads, and the strip's hint paints
+// only the band.
 
 #include "tests/mainwindow/MainFixture.h"
+#include "common/ImageGeometry.h"
 #include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
 #include "model/Layer.h"
@@ -26,13 +29,12 @@ protected:
     void SetUp() override
     {
         DemoSceneTest::SetUp();
-        ForgetKeptPatterns();
         WriteDemo();
         OpenScene();
     }
     void TearDown() override
     {
-        ForgetKeptPatterns();
+        if (Mf) ForgetKeptPatterns(*Mf);
         DemoSceneTest::TearDown();
     }
     int TypeOf(const QString& caption) const
@@ -42,6 +44,34 @@ protected:
         return -1;
     }
     void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
+    void ClickColourCell(int cell)
+    {
+        const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);
+        QTest::mouseClick(Mf->ColTexImage, Qt::LeftButton, Qt::NoModifier, QPoint(r70 + 1 + cell * a + 1, 2));
+    }
+    // Lets the window's event loop run until what a switch left is done.
+    void WaitIdle()
+    {
+        while (PatternRenderPending(*Mf)) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    // Every layer page: its place, coverage and the pixels it covers (what
+    // lies under no coverage is whatever an earlier render left there).
+    QByteArray Pages() const
+    {
+        QByteArray all;
+        for (int i = 0; i < Mf->LayerPageCnt; ++i) {
+            const TMf::LAYER& l = Mf->Layer[i];
+            if (!l.PageMake || !l.BInfo) continue;
+            const int w = l.BInfo->biWidth, h = l.BInfo->biHeight;
+            all += QByteArray::number(i) + ':' + QByteArray::number(l.Pos.x) + ',' + QByteArray::number(l.Pos.y);
+            all += QByteArray(reinterpret_cast<const char*>(l.Table), w * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (l.Table[std::size_t(y) * w + x] != 0)
+                        all += QByteArray(reinterpret_cast<const char*>(l.BImage + BitmapPixelOffset(w, h, x, y)), 3);
+        }
+        return all;
+    }
     // The texture part type t wears in pattern p on its first page.
     QString TextureOf(int p, int t) const
     {
@@ -62,14 +92,16 @@ protected:
     // and the composite.
     struct Render {
         QImage shown;
-        QByteArray box, composite;
+        QByteArray box, composite, pages;
     };
+    Render Now() const { return Render{Shown(), Box(), Composite(), Pages()}; }
     Render FreshRender(int p)
     {
-        ForgetKeptPatterns();
+        ForgetKeptPatterns(*Mf);
         Mf->ForgetDisplayBox();
         Mf->DisplayColorPattern(p, true);
-        return Render{Shown(), Box(), Composite()};
+        WaitIdle();
+        return Now();
     }
 };
 
@@ -86,11 +118,20 @@ TEST_F(PatternKeepTest, APatternShownFromWhatWasKeptIsWhatAFreshRenderShows)
     Mf->ForgetDisplayBox();
     Mf->DisplayColorPattern(0, true);
 
-    // The whole switch from what is kept, and back.
+    // The whole switch from what is kept, as the press leaves it: the
+    // pages are still to be rendered, and the button's release (the same
+    // click) does not wait for them.
     PressPattern(1);
-    const Render switched{Shown(), Box(), Composite()};
+    const Render switched = Now();
+    EXPECT_TRUE(PatternRenderPending(*Mf));
+    QTest::mouseRelease(Mf->SimPtnBtn[1], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_TRUE(PatternRenderPending(*Mf));
+    WaitIdle();
+    const Render rendered = Now();
     PressPattern(0);
-    const Render back{Shown(), Box(), Composite()};
+    const Render back = Now();
+    WaitIdle();
+    const Render backRendered = Now();
 
     const Render fresh1 = FreshRender(1);
     EXPECT_TRUE(kept == fresh1.shown);
@@ -98,10 +139,62 @@ TEST_F(PatternKeepTest, APatternShownFromWhatWasKeptIsWhatAFreshRenderShows)
     EXPECT_TRUE(switched.shown == fresh1.shown);
     EXPECT_EQ(switched.box, fresh1.box);
     EXPECT_EQ(switched.composite, fresh1.composite);
+    // The idle window's render leaves every page as a full render does, and
+    // the picture as it was shown.
+    EXPECT_EQ(rendered.pages, fresh1.pages);
+    EXPECT_EQ(rendered.composite, fresh1.composite);
+    EXPECT_EQ(rendered.box, fresh1.box);
+    EXPECT_TRUE(rendered.shown == fresh1.shown);
     const Render fresh0 = FreshRender(0);
     EXPECT_TRUE(back.shown == fresh0.shown);
     EXPECT_EQ(back.composite, fresh0.composite);
+    EXPECT_EQ(backRendered.pages, fresh0.pages);
+    EXPECT_TRUE(backRendered.shown == fresh0.shown);
     EXPECT_NE(fresh0.composite, fresh1.composite);
+    EXPECT_NE(fresh0.pages, fresh1.pages);
+}
+
+// A press while the pages of a switch are still left finds them done: what
+// it does is what it does after a full render.
+TEST_F(PatternKeepTest, InputWhileTheSwitchIsRenderedSeesEveryPage)
+{
+    Mf->NowColTexMode = 0;
+    Mf->DisplayColTexImage(false);
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+    };
+    const Case cases[] = {
+        {"a colour of the strip", [&] { ClickColourCell(3); }},
+        {"a key", [&] { QTest::keyClick(Mf, Qt::Key_Shift); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = [&](bool finishFirst) {
+            Stop();
+            OpenScene();
+            Mf->NowColTexMode = 0;
+            Mf->DisplayColTexImage(false);
+            PressPattern(1);
+            PressPattern(0);
+            WaitIdle();
+            PressPattern(1);
+            EXPECT_TRUE(PatternRenderPending(*Mf));
+            if (finishFirst) FinishPatternRender(*Mf);
+            c.input();
+            // The pages as the input left them, before the window is idle.
+            const QByteArray atOnce = Pages();
+            WaitIdle();
+            return std::pair{atOnce, Now()};
+        };
+        const auto [duringPages, during] = run(false);
+        const auto [afterPages, after] = run(true);
+        EXPECT_EQ(duringPages, afterPages);
+        EXPECT_EQ(during.pages, after.pages);
+        EXPECT_EQ(during.composite, after.composite);
+        EXPECT_EQ(during.box, after.box);
+        EXPECT_TRUE(during.shown == after.shown);
+    }
 }
 
 TEST_F(PatternKeepTest, WhatIsKeptOfAPatternGoesWithAnythingItWasDrawnFrom)
@@ -136,6 +229,13 @@ TEST_F(PatternKeepTest, WhatIsKeptOfAPatternGoesWithAnythingItWasDrawnFrom)
          [] {
              Mf->DisplayColorPattern(1, false);
              Mf->DisplayColorPattern(0, true);
+         },
+         false},
+        {"a scene's first pattern drawn (its flags all clear)",
+         [] {
+             for (bool& shown : Mf->SimImagePatternSetFlag) shown = false;
+             Mf->DisplayColorPattern(0, true);
+             Mf->SimImagePatternSetFlag[1] = true;
          },
          false},
         {"the scene opened again",
@@ -195,8 +295,10 @@ TEST_F(PatternKeepTest, ASwitchEndsOnTheFreshPictureWhenTheKeptOneIsOld)
     FinishRender(*Mf, {.show = true, .estimate = false});
 
     PressPattern(1);
-    const Render switched{Shown(), Box(), Composite()};
+    WaitIdle();
+    const Render switched = Now();
     const Render fresh = FreshRender(1);
+    EXPECT_EQ(switched.pages, fresh.pages);
     EXPECT_EQ(switched.composite, fresh.composite);
     EXPECT_EQ(switched.box, fresh.box);
     EXPECT_TRUE(switched.shown == fresh.shown);
@@ -239,15 +341,16 @@ TEST_F(PatternKeepTest, KeptTexturesOpenAsTheFilesDo)
     struct Case {
         const char* what;
         QString path;
+        int pattern;  // one that wears it on the wall
         std::function<void()> before;
     };
     const QString ghost = ChangeFileExt(brick, QStringLiteral(".GHO"));
     const Case cases[] = {
-        {"a JPEG", brick, [] {}},
-        {"a BMP", stucco, [] {}},
-        {"a JPEG with a ghost picture", brick, [&] { ASSERT_TRUE(QFile::copy(slate, ghost)); }},
-        {"the ghost picture gone", brick, [&] { ASSERT_TRUE(QFile::remove(ghost)); }},
-        {"the JPEG written over with another picture", brick,
+        {"a JPEG", brick, 1, [] {}},
+        {"a BMP", stucco, 3, [] {}},
+        {"a JPEG with a ghost picture", brick, 1, [&] { ASSERT_TRUE(QFile::copy(slate, ghost)); }},
+        {"the ghost picture gone", brick, 1, [&] { ASSERT_TRUE(QFile::remove(ghost)); }},
+        {"the JPEG written over with another picture", brick, 1,
          [&] {
              QFile::remove(brick);
              ASSERT_TRUE(QFile::copy(slate, brick));
@@ -259,6 +362,12 @@ TEST_F(PatternKeepTest, KeptTexturesOpenAsTheFilesDo)
         const Slot want = fresh(c.path);
         EXPECT_EQ(kept(c.path), want);  // read and kept, or taken from what was kept before
         EXPECT_EQ(kept(c.path), want);  // taken from what was kept
+        // Read side by side ahead of the pattern's pages.
+        ForgetKeptPatterns(*Mf);
+        EXPECT_FALSE(DecodedTextureKept(*Mf, c.path));
+        DecodePatternTextures(*Mf, c.pattern);
+        EXPECT_TRUE(DecodedTextureKept(*Mf, c.path));
+        EXPECT_EQ(kept(c.path), want);
     }
     // The last case opened the slate's picture under the brick's name.
     EXPECT_EQ(kept(brick).pixels, fresh(slate).pixels);

@@ -14,6 +14,7 @@
 #include "estimate/TolvexEstimate.h"
 #include "estimate/TolvexEstimateView.h"
 #include "mainwindow/EstimateGather.h"
+#include "mainwindow/PatternKeep.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/SimScreen.h"
 #include "common/ImageGeometry.h"
@@ -73,6 +74,9 @@ protected:
     // its first page's layer.
     std::vector<TPoint> CoveredPixels(int t) const
     {
+        // A switch to a pattern seen before renders its pages while the
+        // window is idle: they are read once rendered.
+        FinishPatternRender(*Mf);
         std::vector<TPoint> points;
         const int p = Mf->SimTypeReal[t][0];
         const TMf::LAYER& l = Mf->Layer[p];
@@ -84,6 +88,7 @@ protected:
     }
     bool Covered(int x, int y) const
     {
+        FinishPatternRender(*Mf);
         for (int p = 0; p < Mf->LayerPageCnt; ++p) {
             const TMf::LAYER& l = Mf->Layer[p];
             if (!l.PageMake || !l.BInfo) continue;
