@@ -18,8 +18,8 @@
 // other bands recorded for each cell. Each band makes the rows of the pass's
 // edge coverage it paints before painting them (a pixel reads its own row's
 // coverage only), and the composite's chunks copy their rows into the layer
-// page themselves, so that a pass is three jobs (the cells' rows and ratios,
-// the bands, the composite) after the run's copy of the photograph. A pass
+// page themselves, so that a run of one pass is four jobs (the photograph's
+// copy, the cells' rows and ratios, the bands, the composite). A pass
 // has eight bands a thread or more, and the pool's threads stay awake about
 // half a millisecond after a job before sleeping, so that the next job of the
 // run starts on every thread at once. The final composite, the layer pages'

@@ -37,9 +37,11 @@
 // A plain page's tiling walks each row's spans: runs of fresh active-layer
 // pixels are sampled by housesimd::SampleAreaMean (model/HouseRenderSimd.h,
 // Highway, lanes doing the scalar sums in order) and laid, shaded, by the
-// engine's meshsimd::CompositeFull; a gradation, a pixel already painted by
-// another polygon of the page or TOLVEX_ENGINE_SIMD=0 takes the scalar form,
-// which stays the reference.
+// engine's meshsimd::CompositeFull; a pixel already painted by another
+// polygon of the page, a page colour out of range or TOLVEX_ENGINE_SIMD=0
+// takes the scalar form, which stays the reference. Picture pages map and lay
+// their pixels in bands of rows on the engine's threads; the undo area takes
+// the corners of the bands' painted boxes.
 //
 // The renderer's messages go through TModelHost::ShowModelError; the program
 // folder and the confined texture folders come through ProgramFolder and

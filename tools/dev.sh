@@ -59,7 +59,8 @@ case "${1:-}" in
     install_deps
     cmake -S "$ROOT" -B "$ROOT/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEX_SANITIZE=ON
     cmake --build "$ROOT/build/test" -j"$(jobs)"
-    ctest --test-dir "$ROOT/build/test" --output-on-failure -j"$(jobs)"
+    # A build that registered no tests fails instead of passing with none run.
+    ctest --test-dir "$ROOT/build/test" --output-on-failure --no-tests=error -j"$(jobs)"
     ;;
   *)
     echo "usage: $0 run|test|deps" >&2
