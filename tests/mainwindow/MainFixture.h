@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,14 @@ protected:
         else
             qputenv("LC_ALL", savedLocale_);
     }
+    // The part type whose button carries the caption, or -1.
+    int TypeOf(const QString& caption) const
+    {
+        for (int t = 0; t < Mf->SimPageCnt; ++t)
+            if (FixedToStr(Mf->SimTypeBtnName[t]) == caption) return t;
+        return -1;
+    }
+    void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
     // Writes the demo folder (small, so the sanitised build stays quick).
     void WriteDemo()
     {

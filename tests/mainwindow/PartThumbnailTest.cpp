@@ -2,7 +2,7 @@
 // the same picture at the scene's opening, after the strip has shown the
 // texture (and written its cell cache beside it) and after a pattern switch.
 
-#include "tests/mainwindow/MainFixture.h"
+#include "tests/mainwindow/KeptPatternFixture.h"
 #include "files/Thumbnails.h"
 #include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
@@ -12,26 +12,8 @@
 
 namespace {
 
-class PartThumbnailTest : public DemoSceneTest {
+class PartThumbnailTest : public KeptPatternSceneTest {
 protected:
-    void SetUp() override
-    {
-        DemoSceneTest::SetUp();
-        WriteDemo();
-        OpenScene();
-    }
-    void TearDown() override
-    {
-        if (Mf) ForgetKeptPatterns(*Mf);
-        DemoSceneTest::TearDown();
-    }
-    int TypeOf(const QString& caption) const
-    {
-        for (int t = 0; t < Mf->SimPageCnt; ++t)
-            if (FixedToStr(Mf->SimTypeBtnName[t]) == caption) return t;
-        return -1;
-    }
-    void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
     // A thumbnail not kept yet is drawn after the picture, with what the
     // window does when idle: that is done first.
     QImage Thumbnail(int t) const

@@ -5,7 +5,7 @@
 // by side) are what the material opening reads, and the strip's hint paints
 // only the band.
 
-#include "tests/mainwindow/MainFixture.h"
+#include "tests/mainwindow/KeptPatternFixture.h"
 #include "common/ImageGeometry.h"
 #include "mainwindow/PatternKeep.h"
 #include "mainwindow/SimScreen.h"
@@ -24,26 +24,8 @@
 
 namespace {
 
-class PatternKeepTest : public DemoSceneTest {
+class PatternKeepTest : public KeptPatternSceneTest {
 protected:
-    void SetUp() override
-    {
-        DemoSceneTest::SetUp();
-        WriteDemo();
-        OpenScene();
-    }
-    void TearDown() override
-    {
-        if (Mf) ForgetKeptPatterns(*Mf);
-        DemoSceneTest::TearDown();
-    }
-    int TypeOf(const QString& caption) const
-    {
-        for (int t = 0; t < Mf->SimPageCnt; ++t)
-            if (FixedToStr(Mf->SimTypeBtnName[t]) == caption) return t;
-        return -1;
-    }
-    void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
     void ClickColourCell(int cell)
     {
         const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);

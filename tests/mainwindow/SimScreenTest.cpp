@@ -63,12 +63,6 @@ protected:
         if (makeFolder) WriteDemo();
         OpenScene();
     }
-    int TypeOf(const QString& caption) const
-    {
-        for (int t = 0; t < Mf->SimPageCnt; ++t)
-            if (FixedToStr(Mf->SimTypeBtnName[t]) == caption) return t;
-        return -1;
-    }
 
     // A pixel of the working picture inside part type t: covered fully by
     // its first page's layer.
@@ -113,7 +107,6 @@ protected:
                         y * Mf->ScalePar / 10000 + Mf->SimImageTopPos + 1);
         QTest::mouseClick(Mf->SimImage, button, Qt::NoModifier, at);
     }
-    void PressPattern(int i) { QTest::mousePress(Mf->SimPtnBtn[i], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); }
     void ClickColourCell(int position, int cell)
     {
         const int a = Mf->GetPositionDisplayRatio(26), r70 = Mf->GetPositionDisplayRatio(70);
