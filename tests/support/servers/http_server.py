@@ -91,6 +91,21 @@ class Handler(BaseHTTPRequestHandler):
     def not_found(self, head):
         self.send_body(404, b"<!DOCTYPE html><html><body>Not Found</body></html>", "text/html", head=head)
 
+    # Answers 200 with the length of the served file rel and returns its
+    # bytes for the caller to send at its own pace; None when nothing more
+    # is to be sent (a HEAD, or no such file: then 404 has been answered).
+    def begin_local_file(self, rel, head):
+        full = self.local_file(rel)
+        if not full:
+            self.not_found(head)
+            return None
+        with open(full, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        return None if head else data
+
     def routed(self, path):
         self.routed_request = False
         if path.startswith("/_fault/"):
@@ -191,15 +206,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind == "trickle":
             first = int(parts[1])
-            full = self.local_file("/".join(parts[2:]))
-            if not full:
-                return self.not_found(head)
-            with open(full, "rb") as f:
-                data = f.read()
-            self.send_response(200)
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            if head:
+            data = self.begin_local_file("/".join(parts[2:]), head)
+            if data is None:
                 return
             try:
                 self.wfile.write(data[:first])
@@ -220,15 +228,8 @@ class Handler(BaseHTTPRequestHandler):
                 sizes = [int(x) for x in parts[1].split(",")]
                 delay = 0.05
                 rel = "/".join(parts[2:])
-            full = self.local_file(rel)
-            if not full:
-                return self.not_found(head)
-            with open(full, "rb") as f:
-                data = f.read()
-            self.send_response(200)
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            if head:
+            data = self.begin_local_file(rel, head)
+            if data is None:
                 return
             pos = 0
             index = 0
