@@ -368,16 +368,24 @@ struct MaterialTexels {
             Get(x.nearest, y.nearest, iSetR, iSetG, iSetB);
             return;
         }
-        const double a[4] = {x.toMax * y.fromMin, x.fromMin * y.fromMin, x.fromMin * y.toMax, x.toMax * y.toMax};
         const int px[4] = {x.atMax, x.atMin, x.atMin, x.atMax};
         const int py[4] = {y.atMin, y.atMin, y.atMax, y.atMax};
+        int texel[4][3] = {};
+        for (int i = 0; i < 4; ++i) Get(px[i], py[i], texel[i][0], texel[i][1], texel[i][2]);
+        WeighFour(x, y, texel, iSetR, iSetG, iSetB);
+    }
+    // The four texels around a pixel (top right, top left, bottom left,
+    // bottom right) weighted by their overlap with the pixel's square and
+    // summed in that order.
+    static void WeighFour(const Axis& x, const Axis& y, const int (&texel)[4][3], int& iSetR, int& iSetG,
+                          int& iSetB)
+    {
+        const double a[4] = {x.toMax * y.fromMin, x.fromMin * y.fromMin, x.fromMin * y.toMax, x.toMax * y.toMax};
         double r = 0, g = 0, b = 0;
         for (int i = 0; i < 4; ++i) {
-            int sr = 0, sg = 0, sb = 0;
-            Get(px[i], py[i], sr, sg, sb);
-            r += a[i] * sr;
-            g += a[i] * sg;
-            b += a[i] * sb;
+            r += a[i] * texel[i][0];
+            g += a[i] * texel[i][1];
+            b += a[i] * texel[i][2];
         }
         iSetR = int(r + 0.5);
         iSetG = int(g + 0.5);
@@ -415,23 +423,16 @@ struct MaterialTexels {
             Get(x.nearest, y.nearest, iSetR, iSetG, iSetB);
             return;
         }
-        const double a[4] = {x.toMax * y.fromMin, x.fromMin * y.fromMin, x.fromMin * y.toMax, x.toMax * y.toMax};
         const BYTE* p[4] = {
             ry.atMin && cx.atMax >= 0 ? ry.atMin + cx.atMax : nullptr,
             ry.atMin && cx.atMin >= 0 ? ry.atMin + cx.atMin : nullptr,
             ry.atMax && cx.atMin >= 0 ? ry.atMax + cx.atMin : nullptr,
             ry.atMax && cx.atMax >= 0 ? ry.atMax + cx.atMax : nullptr,
         };
-        double r = 0, g = 0, b = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int sr = p[i] ? p[i][2] : 0, sg = p[i] ? p[i][1] : 0, sb = p[i] ? p[i][0] : 0;
-            r += a[i] * sr;
-            g += a[i] * sg;
-            b += a[i] * sb;
-        }
-        iSetR = int(r + 0.5);
-        iSetG = int(g + 0.5);
-        iSetB = int(b + 0.5);
+        int texel[4][3] = {};
+        for (int i = 0; i < 4; ++i)
+            if (p[i]) texel[i][0] = p[i][2], texel[i][1] = p[i][1], texel[i][2] = p[i][0];
+        WeighFour(x, y, texel, iSetR, iSetG, iSetB);
     }
     void Sample(int iSizX, int iSizY, double dGetX, double dGetY, int& iSetR, int& iSetG, int& iSetB) const
     {
