@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackServers.h"
 
+#include "platform/Net.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -229,6 +231,19 @@ bool HttpTestServer::SetRoute(const QString& pathPrefix, const QString& fault) c
     QJsonObject routes;
     if (!fault.isEmpty()) routes.insert(pathPrefix, fault);
     return WriteFile(QStringLiteral("_routes.json"), QJsonDocument(routes).toJson(QJsonDocument::Compact));
+}
+
+bool HttpTestServer::Release(const QString& flag) const
+{
+    // Its own client, asked from inside another transfer's handler: it must
+    // not run the window's events again.
+    net::HttpClient client;
+    net::NetUiOptions ui;
+    ui.processEvents = false;
+    client.SetUi(ui);
+    QByteArray body;
+    net::NetResult result;
+    return client.Get(BaseUrl() + QStringLiteral("/_fault/release/") + flag, body, result);
 }
 
 QStringList HttpTestServer::Paths(const QString& method) const

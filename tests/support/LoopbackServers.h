@@ -15,7 +15,10 @@
 // "/_fault/slow/<bytes>/<ms>/<path>", "/_fault/blocks/<a,b,c>/<path>",
 // "/_fault/status/<code>", "/_fault/getredirect/<path>" (HEAD answered,
 // GET redirected), "/_fault/nolength/<path>", "/_fault/cookie/<path>",
-// "/_fault/redirectto/<hex>" (a 302 to the URL whose UTF-8 bytes are <hex>).
+// "/_fault/redirectto/<hex>" (a 302 to the URL whose UTF-8 bytes are <hex>),
+// "/_fault/holdafter/<n>/<path>" (the file's first n bytes, then nothing
+// until the client goes away), "/_fault/holdfirst/<flag>/<path>" (the
+// flag's first request waits for Release(flag), then the file).
 // Any other path is a file below Root().
 //
 // FTP: an account made per run (User(), Password()); a SIZE or RETR of a file
@@ -86,6 +89,9 @@ public:
     // path "/_fault/<fault>" followed by the request's path, for clients
     // whose paths are fixed; an empty fault removes the route.
     bool SetRoute(const QString& pathPrefix, const QString& fault) const;
+    // Lets the request held by the fault "holdfirst/<flag>/…" go on (and
+    // any later first request under that flag pass at once).
+    bool Release(const QString& flag) const;
     // "http://127.0.0.1:<port>" ("https://" over TLS)
     QString BaseUrl() const;
     // Paths of every logged request with this method ("GET", "HEAD").

@@ -29,6 +29,27 @@ inline constexpr int kHangStopMs = 120000;
 inline constexpr int kNetConnectTimeoutMs = 15000;
 inline constexpr int kNetIdleTimeoutMs = 10000;
 
+// A version text of one datastructure line (its update mark "x"), as the
+// update tests store and offer it.
+inline QByteArray DataStructureLine(int version, const char* lineEnd = "\r\n")
+{
+    return QStringLiteral("<datastructure version=\"%1\" lastversion=\"%2\" update=\"x\"/>")
+               .arg(version)
+               .arg(version - 1)
+               .toLatin1() +
+           lineEnd;
+}
+
+// What the main program stored of an offered text whose 300 empty lines kept
+// its datastructure line (version 999) within the 511 characters read: with
+// CR LF the stored file is 659 bytes, the line past what is read of it.
+inline QByteArray VersionPaddedPastTheReadLimit()
+{
+    QByteArray padded;
+    for (int i = 0; i < 300; ++i) padded += "\r\n";
+    return padded + DataStructureLine(999);
+}
+
 // Lets events through until condition holds; false (the test should fail)
 // only when it still does not after kHangStopMs.
 bool WaitUntil(const std::function<bool()>& condition, int hangStopMs = kHangStopMs);

@@ -541,7 +541,7 @@ TEST_F(UpdateRunTest, ASecondRunNeverTouchesThePackageTheFirstIsChecking)
         second = RunUpdate(folder, Args(false));
         afterSecond = TakeSnapshot(folder.dir.Path());
         requestsAfter = int(server.Requests().size());
-        EXPECT_TRUE(server.http.WriteFile(QStringLiteral("release"), QByteArray()));
+        EXPECT_TRUE(server.http.Release(QStringLiteral("release")));
     });
     TStagedInstall::SetLockWaitMs(savedWait);
 
@@ -571,17 +571,8 @@ TEST_F(UpdateRunTest, ASecondRunNeverTouchesThePackageTheFirstIsChecking)
 // as the main program reads it.
 TEST_F(UpdateRunTest, TheVersionFilesHoldOnlyASignedVersion)
 {
-    auto versionText = [](int version) {
-        return QStringLiteral("<datastructure version=\"%1\" lastversion=\"%2\" update=\"x\"/>\r\n")
-            .arg(version)
-            .arg(version - 1)
-            .toLatin1();
-    };
-    // What the main program stored of an offered text whose 300 empty lines
-    // keep the datastructure line within its 511 characters: 659 bytes with CR LF.
-    QByteArray padded999;
-    for (int i = 0; i < 300; ++i) padded999 += "\r\n";
-    padded999 += "<datastructure version=\"999\" lastversion=\"998\" update=\"x\"/>\r\n";
+    const auto versionText = [](int version) { return testsupport::DataStructureLine(version); };
+    const QByteArray padded999 = testsupport::VersionPaddedPastTheReadLimit();
     ASSERT_GT(padded999.size(), 511);
     struct Case {
         const char* name;

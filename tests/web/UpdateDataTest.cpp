@@ -174,13 +174,13 @@ TEST_F(UpdateDataTest, HeadAsDesignedThenGetFollowingRedirects)
 
 TEST_F(UpdateDataTest, CancelDuringTheDownloadKeepsTheTextures)
 {
-    // The server sends the first 2 kB and then a byte at a time: the
-    // download cannot end by itself however late the test gets to run, and
-    // the cancel comes at the first progress.
+    // The server sends the first 2 kB and then nothing until the client
+    // goes away: the download cannot end by itself however late the test
+    // gets to run, and the cancel comes at the first progress.
     const QByteArray package =
         PackageOf({{Cp932(QStringLiteral("テクスチャ/大.bmp")), testsupport::RandomBytes(400000)}});
     ServePackage(package);
-    ASSERT_TRUE(server_.SetRoute(UserPath(QStringLiteral("data.zip")), QStringLiteral("trickle/2048")));
+    ASSERT_TRUE(server_.SetRoute(UserPath(QStringLiteral("data.zip")), QStringLiteral("holdafter/2048")));
     const testsupport::FolderSnapshot before = TakeSnapshot(folder_.Path());
     const size_t messages = Dialogs().Messages().size();
     TUpdateDataForm form(Mf);
@@ -307,17 +307,8 @@ TEST_F(UpdateDataTest, FailuresAreLoggedWithoutTheUserCode)
 // check and the notice, as a user meets it.
 TEST_F(UpdateDataTest, TheInstalledDataVersionIsTheSignedOne)
 {
-    const auto text = [](int version) {
-        return QStringLiteral("<datastructure version=\"%1\" lastversion=\"%2\" update=\"x\"/>\n")
-            .arg(version)
-            .arg(version - 1)
-            .toUtf8();
-    };
-    // What the main program stored of an offered text whose 300 empty lines
-    // kept the datastructure line within its 511 characters: past 511 bytes with CR LF.
-    QByteArray padded999;
-    for (int i = 0; i < 300; ++i) padded999 += "\r\n";
-    padded999 += "<datastructure version=\"999\" lastversion=\"998\" update=\"x\"/>\r\n";
+    const auto text = [](int version) { return testsupport::DataStructureLine(version, "\n"); };
+    const QByteArray padded999 = testsupport::VersionPaddedPastTheReadLimit();
     struct Case {
         const char* name;
         QByteArray installed;

@@ -7,6 +7,7 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/200-bang           200 with a body beginning "<!"
   /_fault/short/<n>/<sent>   announces n bytes, sends <sent>, closes
   /_fault/stall/<sent>       announces 1 MB, sends <sent> bytes, then stalls
+                             until the client goes away
   /_fault/redirect/<path>    302 to /<path>
   /_fault/redirectto/<hex>   302 to the address whose UTF-8 bytes are <hex>
   /_fault/slow/<bytes>/<ms>/<path>   the file <path> in blocks of <bytes> every <ms>
@@ -17,11 +18,11 @@ or as code page 932 when that fails). Paths below /_fault/ act out faults:
   /_fault/cookie/<path>      the file <path> with a cookie "visit=1"
   /_fault/plain/<path>       the file <path>
   /_fault/holdfirst/<flag>/<path>   the file <path>; the first such request
-                             waits until the file <root>/<flag> exists
-  /_fault/trickle/<bytes>/<path>    the file <path>: its first <bytes> at
-                             once, then one byte every 500 ms until the client
-                             goes away; never ends by itself within a test,
-                             never leaves the client idle
+                             waits until /_fault/release/<flag> is asked
+  /_fault/release/<flag>     lets the held request of <flag> go on
+  /_fault/holdafter/<bytes>/<path>  the file <path>: its first <bytes>, then
+                             nothing until the client goes away; never ends
+                             by itself
 A request below a prefix that <root>/_routes.json maps to a fault (for
 example {"/tolvexj-win/": "slow/8192/40"}) is answered as /_fault/<fault><path>,
 so a client with fixed paths meets the faults too; redirects of such a
@@ -45,8 +46,19 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 
 ROOT = "."
-HELD = set()
+# "holdfirst" flags: the first request under a flag waits until
+# "/_fault/release/<flag>" sets its event.
+HELD = {}
 HELD_LOCK = threading.Lock()
+# Only ends a request whose test never released it or went away.
+HANG_GUARD_SECONDS = 600
+
+
+def held_event(flag):
+    """The flag's event, and whether this is the flag's first request."""
+    with HELD_LOCK:
+        first = flag not in HELD
+        return HELD.setdefault(flag, threading.Event()), first
 
 
 def decode_path(raw):
@@ -90,6 +102,17 @@ class Handler(BaseHTTPRequestHandler):
 
     def not_found(self, head):
         self.send_body(404, b"<!DOCTYPE html><html><body>Not Found</body></html>", "text/html", head=head)
+
+    # Sends nothing more and returns when the client has closed the
+    # connection (or sends anything), so a stalled answer lasts exactly as
+    # long as the client waits for it.
+    def wait_for_client_to_leave(self):
+        self.close_connection = True
+        try:
+            self.connection.settimeout(HANG_GUARD_SECONDS)
+            self.connection.recv(1)
+        except OSError:
+            pass
 
     # Answers 200 with the length of the served file rel and returns its
     # bytes for the caller to send at its own pace; None when nothing more
@@ -156,13 +179,14 @@ class Handler(BaseHTTPRequestHandler):
         if kind == "status":
             return self.send_body(int(parts[1]), b"status", "text/plain", head=head)
         if kind == "holdfirst":
-            flag = parts[1]
-            with HELD_LOCK:
-                first = flag not in HELD
-                HELD.add(flag)
-            while first and not os.path.exists(os.path.join(ROOT, flag)):
-                time.sleep(0.02)
+            event, first = held_event(parts[1])
+            if first:
+                event.wait(HANG_GUARD_SECONDS)
             return self.file_variant("plain", "/".join(parts[2:]), head)
+        if kind == "release":
+            event, _ = held_event(parts[1])
+            event.set()
+            return self.send_body(200, b"released", "text/plain", head=head)
         if kind in ("getredirect", "nolength", "cookie", "plain"):
             return self.file_variant(kind, "/".join(parts[1:]), head)
         if kind == "redirectto":
@@ -201,10 +225,11 @@ class Handler(BaseHTTPRequestHandler):
                 return
             self.wfile.write(b"y" * sent)
             self.wfile.flush()
-            time.sleep(60)
-            self.close_connection = True
+            self.wait_for_client_to_leave()
             return
-        if kind == "trickle":
+        if kind == "holdafter":
+            # The first bytes of the file, then nothing until the client
+            # goes away: such a download only ends by the client's hand.
             first = int(parts[1])
             data = self.begin_local_file("/".join(parts[2:]), head)
             if data is None:
@@ -212,13 +237,9 @@ class Handler(BaseHTTPRequestHandler):
             try:
                 self.wfile.write(data[:first])
                 self.wfile.flush()
-                for pos in range(first, len(data)):
-                    time.sleep(0.5)
-                    self.wfile.write(data[pos:pos + 1])
-                    self.wfile.flush()
             except (BrokenPipeError, ConnectionResetError):
-                pass
-            self.close_connection = True
+                return
+            self.wait_for_client_to_leave()
             return
         if kind in ("slow", "blocks"):
             if kind == "slow":
